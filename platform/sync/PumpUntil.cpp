@@ -1,0 +1,111 @@
+#include "platform/sync/PumpUntil.h"
+
+#include "platform/sync/InputHoldBack.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// A generation count rather than a flag: a waiter notes it before testing its predicate, so a
+// notification between the test and the wait is not lost.
+struct Waiters {
+    std::mutex mutex;
+    std::condition_variable woken;
+    std::uint64_t generation = 0;
+};
+
+Waiters& waiters()
+{
+    static Waiters instance;
+    return instance;
+}
+
+std::uint64_t currentGeneration()
+{
+    Waiters& shared = waiters();
+    const std::lock_guard lock(shared.mutex);
+    return shared.generation;
+}
+
+bool onGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void wakeGuiThread()
+{
+    if (const QCoreApplication* app = QCoreApplication::instance()) {
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread()))
+            dispatcher->wakeUp();
+    }
+}
+
+std::chrono::milliseconds nextWake(SteadyClock::time_point now, SteadyClock::time_point deadline)
+{
+    const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+    return std::clamp(remaining, std::chrono::milliseconds{1}, kPumpPollInterval);
+}
+
+bool pumpOnGuiThread(const std::function<bool()>& predicate, SteadyClock::time_point deadline)
+{
+    const InputHoldBack holdBack;
+    QTimer wake;
+    wake.setSingleShot(true);
+    while (!predicate()) {
+        const auto now = SteadyClock::now();
+        if (now >= deadline)
+            return false;
+        wake.start(nextWake(now, deadline));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+bool waitOffGuiThread(const std::function<bool()>& predicate, SteadyClock::time_point deadline)
+{
+    Waiters& shared = waiters();
+    for (;;) {
+        const std::uint64_t seen = currentGeneration();
+        if (predicate())
+            return true;
+        const auto now = SteadyClock::now();
+        if (now >= deadline)
+            return false;
+        std::unique_lock lock(shared.mutex);
+        shared.woken.wait_until(lock, now + nextWake(now, deadline), [&] { return shared.generation != seen; });
+    }
+}
+
+}  // namespace
+
+bool pumpUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout)
+{
+    const auto deadline = SteadyClock::now() + timeout;
+    return onGuiThread() ? pumpOnGuiThread(predicate, deadline) : waitOffGuiThread(predicate, deadline);
+}
+
+void notifyWaiters()
+{
+    Waiters& shared = waiters();
+    {
+        const std::lock_guard lock(shared.mutex);
+        ++shared.generation;
+    }
+    shared.woken.notify_all();
+    wakeGuiThread();
+}
+
+}  // namespace platform

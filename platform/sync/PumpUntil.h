@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace platform {
+
+// The longest a pump goes without re-checking its predicate.
+inline constexpr std::chrono::milliseconds kPumpPollInterval{10};
+
+// Waits until predicate() holds or the timeout has passed, and tells whether it held.
+//
+// On the GUI thread (the thread of the QCoreApplication) the wait keeps the application alive:
+// it runs posted events, queued calls and timers, but holds back user input (mouse, keys, wheel,
+// touch, tablet, context menus) until the outermost pump returns, so a wait never re-enters the
+// user interface; the held input then reaches its widgets on the event loop's next pass. On any
+// other thread it sleeps on a process-wide condition variable.
+//
+// The predicate is re-checked after every batch of events (GUI thread), whenever notifyWaiters()
+// is called, and at least every kPumpPollInterval. Code that changes state somebody may wait for
+// calls notifyWaiters() so that the waiter reacts at once instead of on its next poll
+// (Event::set() and ManualClock do so themselves).
+bool pumpUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout);
+
+// Wakes every pumpUntil() in the process to re-check its predicate. Callable from any thread.
+void notifyWaiters();
+
+}  // namespace platform
