@@ -1,0 +1,129 @@
+#include "standin/Instrument.h"
+
+#include "standin/IdentityCommands.h"
+#include "standin/InstrumentLink.h"
+#include "standin/NodeConfig.h"
+#include "standin/ParameterCommands.h"
+#include "standin/WireText.h"
+
+#include <cstdio>
+
+namespace standin {
+
+namespace {
+
+InstrumentState initialState(const NodeConfig& config)
+{
+    InstrumentState state;
+    state.model = config.model;
+    state.firmware = WireText::field(config.firmware, NodeConfig::kFirmwareWidth);
+    state.serial = WireText::field(config.serial, NodeConfig::kSerialWidth);
+    for (const std::string* name : {&config.site, &config.alias, &config.group, &config.code}) {
+        const auto field = WireText::field(*name, NodeConfig::kNameWidth);
+        state.nameData.insert(state.nameData.end(), field.begin(), field.end());
+    }
+    return state;
+}
+
+std::string hexBytes(const std::vector<std::uint8_t>& bytes)
+{
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, text.empty() ? "%02X" : " %02X", byte);
+        text += hex;
+    }
+    return text;
+}
+
+std::string commandText(int command, int argument)
+{
+    return std::to_string(command) + "," + std::to_string(argument);
+}
+
+}  // namespace
+
+Instrument::Instrument(const NodeConfig& config, InstrumentLink& link)
+    : link_(link), state_(initialState(config))
+{
+    IdentityCommands::install(*this);
+    ParameterCommands::install(*this);
+}
+
+void Instrument::registerCommand(int command, CommandHandler handler)
+{
+    commands_[command] = std::move(handler);
+}
+
+void Instrument::expectPackets(int count, PacketHandler handler)
+{
+    decoder_.expectPackets(count);
+    packetHandler_ = std::move(handler);
+}
+
+void Instrument::receive(std::span<const std::uint8_t> bytes)
+{
+    decoder_.append(bytes);
+    while (const auto event = decoder_.next())
+        dispatch(*event);
+}
+
+void Instrument::reply(std::vector<std::uint8_t> bytes)
+{
+    link_.sendReply(std::move(bytes));
+}
+
+void Instrument::note(std::string event)
+{
+    link_.note(std::move(event));
+}
+
+InstrumentState& Instrument::state()
+{
+    return state_;
+}
+
+void Instrument::dispatch(const WireEvent& event)
+{
+    switch (event.kind) {
+    case WireEvent::Kind::Frame:
+        onFrame(event.command, event.argument);
+        break;
+    case WireEvent::Kind::Packet:
+        onPacket(event.packet);
+        break;
+    case WireEvent::Kind::Garbage:
+        link_.note("rx garbage " + std::to_string(event.garbageBytes) + " bytes");
+        break;
+    }
+}
+
+void Instrument::onFrame(int command, int argument)
+{
+    link_.note("rx frame " + commandText(command, argument));
+    abandonExpectedPackets();
+    const auto handler = commands_.find(command);
+    if (handler == commands_.end() || !handler->second(*this, argument))
+        link_.note("ignored unknown command " + commandText(command, argument));
+}
+
+void Instrument::onPacket(const std::vector<std::uint8_t>& packet)
+{
+    link_.note("rx packet " + hexBytes(packet));
+    // A copy, because the handler may replace itself by asking for further packets.
+    const PacketHandler handler = packetHandler_;
+    if (decoder_.expectedPackets() == 0)
+        packetHandler_ = nullptr;
+    if (handler)
+        handler(*this, packet);
+}
+
+void Instrument::abandonExpectedPackets()
+{
+    if (decoder_.expectedPackets() == 0)
+        return;
+    link_.note("missing " + std::to_string(decoder_.expectedPackets()) + " packets");
+    expectPackets(0, nullptr);
+}
+
+}  // namespace standin

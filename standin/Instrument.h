@@ -1,0 +1,51 @@
+#pragma once
+
+#include "standin/FrameDecoder.h"
+#include "standin/InstrumentState.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+class InstrumentLink;
+struct NodeConfig;
+
+// One simulated instrument: decodes what the host writes and runs the handler registered for
+// each command. A handler answers through reply() and may ask for the packets that follow its
+// frame; it returns false for an argument it does not know. Commands without a handler, and
+// unknown arguments, are logged and ignored.
+class Instrument {
+public:
+    using CommandHandler = std::function<bool(Instrument&, int argument)>;
+    using PacketHandler = std::function<void(Instrument&, const std::vector<std::uint8_t>& packet)>;
+
+    Instrument(const NodeConfig& config, InstrumentLink& link);
+
+    void registerCommand(int command, CommandHandler handler);
+    void expectPackets(int count, PacketHandler handler);
+
+    void receive(std::span<const std::uint8_t> bytes);
+    void reply(std::vector<std::uint8_t> bytes);
+    void note(std::string event);
+
+    InstrumentState& state();
+
+private:
+    void dispatch(const WireEvent& event);
+    void onFrame(int command, int argument);
+    void onPacket(const std::vector<std::uint8_t>& packet);
+    void abandonExpectedPackets();
+
+    InstrumentLink& link_;
+    InstrumentState state_;
+    FrameDecoder decoder_;
+    std::map<int, CommandHandler> commands_;
+    PacketHandler packetHandler_;
+};
+
+}  // namespace standin

@@ -1,0 +1,190 @@
+#include "standin/Node.h"
+
+#include "standin/SimClock.h"
+
+namespace standin {
+
+using namespace platform::d2xx;
+
+Node::Node(const NodeConfig& config, const SimClock& clock)
+    : clock_(clock), config_(config), instrument_(config_, *this)
+{
+}
+
+const NodeConfig& Node::config() const
+{
+    return config_;
+}
+
+FT_HANDLE Node::holder() const
+{
+    const std::lock_guard lock(mutex_);
+    return holder_;
+}
+
+FT_STATUS Node::open(FT_HANDLE handle)
+{
+    const std::lock_guard lock(mutex_);
+    if (holder_)
+        return FT_DEVICE_NOT_OPENED;
+    if (refuseNextOpen_) {
+        refuseNextOpen_ = false;
+        note("open refused");
+        return FT_DEVICE_NOT_OPENED;
+    }
+    holder_ = handle;
+    readTimeoutMs_ = kDefaultReadTimeoutMs;
+    queue_.clear();
+    note("open");
+    return FT_OK;
+}
+
+void Node::close(FT_HANDLE handle)
+{
+    const std::lock_guard lock(mutex_);
+    if (holder_ == handle)
+        release();
+}
+
+void Node::closeAny()
+{
+    const std::lock_guard lock(mutex_);
+    if (holder_)
+        release();
+}
+
+FT_STATUS Node::read(FT_HANDLE handle, std::span<std::uint8_t> buffer, DWORD& received)
+{
+    received = 0;
+    std::unique_lock lock(mutex_);
+    if (holder_ != handle)
+        return FT_INVALID_HANDLE;
+    double now = clock_.now();
+    const std::optional<double> deadline =
+        readTimeoutMs_ ? std::optional<double>(now + readTimeoutMs_) : std::nullopt;
+    while (queue_.arrived(now) < buffer.size() && !(deadline && now >= *deadline)) {
+        waitForChange(lock, deadline, now);
+        if (holder_ != handle)
+            return FT_INVALID_HANDLE;
+        now = clock_.now();
+    }
+    received = static_cast<DWORD>(queue_.take(buffer, now));
+    return FT_OK;
+}
+
+FT_STATUS Node::write(FT_HANDLE handle, std::span<const std::uint8_t> bytes, DWORD& written)
+{
+    written = 0;
+    const std::lock_guard lock(mutex_);
+    if (holder_ != handle)
+        return FT_INVALID_HANDLE;
+    instrument_.receive(bytes);
+    written = static_cast<DWORD>(bytes.size());
+    changed_.notify_all();
+    return FT_OK;
+}
+
+FT_STATUS Node::setReadTimeout(FT_HANDLE handle, ULONG milliseconds)
+{
+    const std::lock_guard lock(mutex_);
+    if (holder_ != handle)
+        return FT_INVALID_HANDLE;
+    readTimeoutMs_ = milliseconds;
+    return FT_OK;
+}
+
+FT_STATUS Node::purge(FT_HANDLE handle, ULONG mask)
+{
+    const std::lock_guard lock(mutex_);
+    if (holder_ != handle)
+        return FT_INVALID_HANDLE;
+    if (mask & kPurgeRx)
+        note("purge rx " + std::to_string(queue_.discardArrived(clock_.now())) + " bytes");
+    // Writes reach the instrument at once, so nothing ever waits on the transmit side.
+    if (mask & kPurgeTx)
+        note("purge tx");
+    return FT_OK;
+}
+
+FT_STATUS Node::queueStatus(FT_HANDLE handle, DWORD& queued)
+{
+    const std::lock_guard lock(mutex_);
+    if (holder_ != handle)
+        return FT_INVALID_HANDLE;
+    queued = static_cast<DWORD>(queue_.arrived(clock_.now()));
+    return FT_OK;
+}
+
+void Node::wake()
+{
+    const std::lock_guard lock(mutex_);
+    changed_.notify_all();
+}
+
+std::string Node::wireLog() const
+{
+    const std::lock_guard lock(mutex_);
+    return log_.text();
+}
+
+void Node::clearWireLog()
+{
+    const std::lock_guard lock(mutex_);
+    log_.clear();
+}
+
+void Node::armFaults(const std::function<void(ReplyFaults&)>& arm)
+{
+    const std::lock_guard lock(mutex_);
+    arm(faults_);
+}
+
+void Node::refuseNextOpen()
+{
+    const std::lock_guard lock(mutex_);
+    refuseNextOpen_ = true;
+}
+
+bool Node::inject(std::vector<std::uint8_t> bytes)
+{
+    const std::lock_guard lock(mutex_);
+    if (!holder_)
+        return false;
+    note("tx " + std::to_string(bytes.size()) + " bytes (injected)");
+    queue_.push(std::move(bytes), clock_.now());
+    changed_.notify_all();
+    return true;
+}
+
+void Node::sendReply(std::vector<std::uint8_t> bytes)
+{
+    ReplyFaults::Outcome outcome = faults_.applyTo(std::move(bytes));
+    note(std::move(outcome.description));
+    queue_.push(std::move(outcome.bytes), clock_.now() + outcome.delayMs);
+}
+
+void Node::note(std::string event)
+{
+    log_.add(clock_.now(), std::move(event));
+}
+
+void Node::waitForChange(std::unique_lock<std::mutex>& lock, std::optional<double> deadline, double now)
+{
+    std::optional<double> wakeAt = queue_.nextArrivalAfter(now);
+    if (deadline && (!wakeAt || *deadline < *wakeAt))
+        wakeAt = deadline;
+    if (wakeAt)
+        changed_.wait_until(lock, clock_.realTimeOf(*wakeAt));
+    else
+        changed_.wait(lock);
+}
+
+void Node::release()
+{
+    holder_ = nullptr;
+    queue_.clear();
+    note("close");
+    changed_.notify_all();
+}
+
+}  // namespace standin

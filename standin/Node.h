@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/d2xx/D2xxTypes.h"
+#include "standin/Instrument.h"
+#include "standin/InstrumentLink.h"
+#include "standin/NodeConfig.h"
+#include "standin/ReceiveQueue.h"
+#include "standin/ReplyFaults.h"
+#include "standin/WireLog.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+class SimClock;
+
+// One FTDI interface with its instrument: who holds it open, its time-outs, the bytes waiting
+// for the host, the wire log and the armed faults. Every member is safe to call from any
+// thread; a read blocks only this node, and wakes when bytes arrive, the node closes or the
+// clock changes speed.
+class Node final : private InstrumentLink {
+public:
+    // The real driver waits without limit by default; a bounded default keeps a host that
+    // never sets time-outs from hanging forever.
+    static constexpr ULONG kDefaultReadTimeoutMs = 300;
+
+    Node(const NodeConfig& config, const SimClock& clock);
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    const NodeConfig& config() const;
+    FT_HANDLE holder() const;
+
+    FT_STATUS open(FT_HANDLE handle);
+    void close(FT_HANDLE handle);
+    void closeAny();
+    FT_STATUS read(FT_HANDLE handle, std::span<std::uint8_t> buffer, DWORD& received);
+    FT_STATUS write(FT_HANDLE handle, std::span<const std::uint8_t> bytes, DWORD& written);
+    FT_STATUS setReadTimeout(FT_HANDLE handle, ULONG milliseconds);
+    FT_STATUS purge(FT_HANDLE handle, ULONG mask);
+    FT_STATUS queueStatus(FT_HANDLE handle, DWORD& queued);
+    void wake();
+
+    std::string wireLog() const;
+    void clearWireLog();
+    void armFaults(const std::function<void(ReplyFaults&)>& arm);
+    void refuseNextOpen();
+    bool inject(std::vector<std::uint8_t> bytes);
+
+private:
+    void sendReply(std::vector<std::uint8_t> bytes) override;
+    void note(std::string event) override;
+    void waitForChange(std::unique_lock<std::mutex>& lock, std::optional<double> deadline, double now);
+    void release();
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    const SimClock& clock_;
+    const NodeConfig config_;
+    WireLog log_;
+    ReplyFaults faults_;
+    ReceiveQueue queue_;
+    Instrument instrument_;
+    FT_HANDLE holder_ = nullptr;
+    ULONG readTimeoutMs_ = kDefaultReadTimeoutMs;
+    bool refuseNextOpen_ = false;
+};
+
+}  // namespace standin

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace standin {
+
+// One node of the bus: the FTDI interface and the instrument behind it.
+struct NodeConfig {
+    static constexpr std::size_t kUsbSerialMax = 15;
+    static constexpr std::size_t kUsbDescriptionMax = 63;
+    static constexpr std::size_t kFirmwareWidth = 40;
+    static constexpr std::size_t kSerialWidth = 16;
+    static constexpr std::size_t kNameWidth = 22;
+
+    std::string usbSerial;
+    std::string usbDescription;
+    std::uint32_t location = 0;
+    std::uint32_t type = 0;
+    std::uint32_t id = 0;
+
+    int model = 0;
+    std::string firmware;
+    std::string serial;
+    std::string site;
+    std::string alias;
+    std::string group;
+    std::string code;
+
+    static bool validModel(int model);
+    static int defaultModel(int index);
+    static NodeConfig defaults(int index, int model);
+};
+
+}  // namespace standin

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace standin {
+
+class Instrument;
+
+// The parameter store: 24,1 announces a ParameterPacket, 23,1 applies it and answers the
+// 8-byte acknowledgement; without a packet since the last 24,1 there is nothing to
+// acknowledge. No parameter has an effect yet; each is acknowledged with zero data.
+class ParameterCommands {
+public:
+    static void install(Instrument& instrument);
+
+private:
+    static bool announce(Instrument& instrument, int argument);
+    static bool apply(Instrument& instrument, int argument);
+    static void keep(Instrument& instrument, const std::vector<std::uint8_t>& packet);
+};
+
+}  // namespace standin

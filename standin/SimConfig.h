@@ -1,0 +1,20 @@
+#pragma once
+
+#include "standin/NodeConfig.h"
+
+#include <vector>
+
+namespace standin {
+
+// The bus as configured: its nodes and the speed of the simulated clock.
+struct SimConfig {
+    static constexpr int kDefaultNodes = 3;
+    static constexpr int kMaxNodes = 64;
+
+    std::vector<NodeConfig> nodes;
+    double timeScale = 1.0;
+
+    static SimConfig defaults(int nodeCount = kDefaultNodes);
+};
+
+}  // namespace standin

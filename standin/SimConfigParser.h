@@ -1,0 +1,54 @@
+#pragma once
+
+#include "standin/SimConfig.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace standin {
+
+// Reads the bus configuration: plain "key = value" lines, blank lines and "#" comments.
+//
+//   nodes = 2                      number of nodes, 0..64 (default 3)
+//   time_scale = 10                simulated ms per real ms (default 1)
+//   node.0.model = 194             192, 194 or 200 (default 194, 192, 200, 194, ...)
+//   node.0.serial = QM3/1001       instrument serial text, up to 16 characters
+//   node.0.firmware = ...          version text, up to 40; the engine reads the date at 27-37
+//   node.0.site / alias / group / code = ...     NameData texts, up to 22 characters each
+//   node.0.usb.serial = 12345679   FTDI interface serial, up to 15 characters
+//   node.0.usb.description = ...   FTDI interface description, up to 63 characters
+//   node.0.usb.location / usb.type / usb.id = 0x1011   numbers, decimal or 0x-hexadecimal
+//
+// Keys and values are trimmed; texts are blank-padded to their width. Unset values of a node
+// follow its model (serial prefix, version text). A malformed line is reported and skipped;
+// the other lines still apply.
+class SimConfigParser {
+public:
+    struct Error {
+        int line;
+        std::string message;
+    };
+
+    SimConfig parse(std::string_view text);
+    SimConfig fromFile(const std::string& path);
+
+    const std::vector<Error>& errors() const;
+
+private:
+    struct Entry {
+        int line;
+        std::string key;
+        std::string value;
+    };
+
+    std::vector<Entry> entries(std::string_view text);
+    void applyGlobal(const Entry& entry, int& nodeCount, SimConfig& config);
+    NodeConfig buildNode(int index, const std::vector<Entry>& entries);
+    void applyNodeField(const Entry& entry, std::string_view field, NodeConfig& node);
+    void fail(int line, std::string message);
+
+    std::vector<Error> errors_;
+};
+
+}  // namespace standin

@@ -1,0 +1,76 @@
+#ifndef ZELVARK_STANDIN_SIMCONTROL_H
+#define ZELVARK_STANDIN_SIMCONTROL_H
+
+/*
+ * Test control of the simulated instruments, exported beside the D2XX functions by
+ * libzvstandin.so. Resolve these from the same library that the D2XX loader opened
+ * (dlopen of the same path returns the same instance).
+ *
+ * Nodes are numbered from 0 in the order of FT_GetDeviceInfoList. Functions that take a node
+ * return -1 for a node that does not exist, else 0 unless stated otherwise.
+ *
+ * Time: the simulation runs on its own clock, which advances `scale` simulated milliseconds
+ * per real millisecond. Read time-outs, reply delays and the wire-log time stamps are in
+ * simulated milliseconds, so a test speeds everything up with ZvSim_SetTimeScale.
+ */
+
+#if defined(__GNUC__)
+#define ZV_SIM_API __attribute__((visibility("default")))
+#else
+#define ZV_SIM_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Closes every handle (blocked reads return FT_INVALID_HANDLE), reloads the configuration
+ * (ZELVARK_SIM_CONFIG or the defaults), clears wire logs and faults and restarts the clock. */
+ZV_SIM_API void ZvSim_Reset(void);
+
+/* Like ZvSim_Reset, but with the configuration given as text in the ZELVARK_SIM_CONFIG format.
+ * Returns 0, or the 1-based number of the first malformed line (that line is skipped, the
+ * rest applies). */
+ZV_SIM_API int ZvSim_Configure(const char* text);
+
+/* Number of nodes on the bus. */
+ZV_SIM_API int ZvSim_NodeCount(void);
+
+/* Speed of the simulated clock relative to real time; -1 for a factor outside 1e-3..1e9. */
+ZV_SIM_API int ZvSim_SetTimeScale(double factor);
+ZV_SIM_API double ZvSim_TimeScale(void);
+
+/* Simulated milliseconds since the last reset. */
+ZV_SIM_API double ZvSim_Now(void);
+
+/* The node's wire log as text, one event a line: "<simulated ms> <event>". Events:
+ *   open | open refused | close | purge rx N bytes | purge tx
+ *   rx frame C,A | rx packet 0D 0A 03 ... (hex) | rx garbage N bytes
+ *   ignored unknown command C,A | missing N packets (a frame came instead)
+ *   tx N bytes | tx N of M bytes (truncated) | tx dropped N bytes, where a sent reply may
+ *   carry " (corrupted)" and " (delayed D ms)"; bytes from ZvSim_InjectRx: tx N bytes (injected)
+ * Commands add their own lines (e.g. "no parameter packet to apply").
+ * Copies at most size - 1 bytes and a terminating NUL; returns the full length of the text
+ * (call with size 0 to learn it). */
+ZV_SIM_API int ZvSim_WireLog(int node, char* buffer, int size);
+ZV_SIM_API int ZvSim_ClearWireLog(int node);
+
+/* One-shot faults applied to the node's next reply (they combine; drop wins). */
+ZV_SIM_API int ZvSim_DropNextReply(int node);
+ZV_SIM_API int ZvSim_DelayNextReply(int node, int milliseconds);
+ZV_SIM_API int ZvSim_TruncateNextReply(int node, int bytes);
+/* Inverts the bits of the first byte of the next reply. */
+ZV_SIM_API int ZvSim_CorruptNextReply(int node);
+
+/* The next FT_Open or FT_OpenEx of the node fails with FT_DEVICE_NOT_OPENED. */
+ZV_SIM_API int ZvSim_RefuseNextOpen(int node);
+
+/* Queues bytes on the receive side of an open node as if the instrument had sent them;
+ * -1 also when the node is not open. */
+ZV_SIM_API int ZvSim_InjectRx(int node, const void* bytes, int count);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,159 @@
+#include "tests/support/Simulator.h"
+
+#include "standin/SimControl.h"
+
+#include <dlfcn.h>
+
+#include <sstream>
+
+namespace zvtest {
+
+struct Simulator::Functions {
+    decltype(&ZvSim_Reset) reset = nullptr;
+    decltype(&ZvSim_Configure) configure = nullptr;
+    decltype(&ZvSim_NodeCount) nodeCount = nullptr;
+    decltype(&ZvSim_SetTimeScale) setTimeScale = nullptr;
+    decltype(&ZvSim_TimeScale) timeScale = nullptr;
+    decltype(&ZvSim_Now) now = nullptr;
+    decltype(&ZvSim_WireLog) wireLog = nullptr;
+    decltype(&ZvSim_ClearWireLog) clearWireLog = nullptr;
+    decltype(&ZvSim_DropNextReply) dropNextReply = nullptr;
+    decltype(&ZvSim_DelayNextReply) delayNextReply = nullptr;
+    decltype(&ZvSim_TruncateNextReply) truncateNextReply = nullptr;
+    decltype(&ZvSim_CorruptNextReply) corruptNextReply = nullptr;
+    decltype(&ZvSim_RefuseNextOpen) refuseNextOpen = nullptr;
+    decltype(&ZvSim_InjectRx) injectRx = nullptr;
+};
+
+namespace {
+
+template <typename Fn>
+bool resolve(void* module, const char* name, Fn& target)
+{
+    target = reinterpret_cast<Fn>(dlsym(module, name));
+    return target != nullptr;
+}
+
+}  // namespace
+
+Simulator::Simulator(const std::string& libraryPath)
+{
+    module_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module_)
+        return;
+    auto functions = std::make_unique<Functions>();
+    const bool complete = resolve(module_, "ZvSim_Reset", functions->reset)
+        && resolve(module_, "ZvSim_Configure", functions->configure)
+        && resolve(module_, "ZvSim_NodeCount", functions->nodeCount)
+        && resolve(module_, "ZvSim_SetTimeScale", functions->setTimeScale)
+        && resolve(module_, "ZvSim_TimeScale", functions->timeScale)
+        && resolve(module_, "ZvSim_Now", functions->now)
+        && resolve(module_, "ZvSim_WireLog", functions->wireLog)
+        && resolve(module_, "ZvSim_ClearWireLog", functions->clearWireLog)
+        && resolve(module_, "ZvSim_DropNextReply", functions->dropNextReply)
+        && resolve(module_, "ZvSim_DelayNextReply", functions->delayNextReply)
+        && resolve(module_, "ZvSim_TruncateNextReply", functions->truncateNextReply)
+        && resolve(module_, "ZvSim_CorruptNextReply", functions->corruptNextReply)
+        && resolve(module_, "ZvSim_RefuseNextOpen", functions->refuseNextOpen)
+        && resolve(module_, "ZvSim_InjectRx", functions->injectRx);
+    if (complete)
+        functions_ = std::move(functions);
+}
+
+Simulator::~Simulator()
+{
+    if (module_)
+        dlclose(module_);
+}
+
+bool Simulator::loaded() const
+{
+    return functions_ != nullptr;
+}
+
+void Simulator::reset() const
+{
+    functions_->reset();
+}
+
+int Simulator::configure(const std::string& text) const
+{
+    return functions_->configure(text.c_str());
+}
+
+int Simulator::nodeCount() const
+{
+    return functions_->nodeCount();
+}
+
+bool Simulator::setTimeScale(double factor) const
+{
+    return functions_->setTimeScale(factor) == 0;
+}
+
+double Simulator::timeScale() const
+{
+    return functions_->timeScale();
+}
+
+double Simulator::now() const
+{
+    return functions_->now();
+}
+
+std::string Simulator::wireLog(int node) const
+{
+    const int length = functions_->wireLog(node, nullptr, 0);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    functions_->wireLog(node, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+std::vector<std::string> Simulator::wireEvents(int node) const
+{
+    std::vector<std::string> events;
+    std::istringstream lines(wireLog(node));
+    for (std::string line; std::getline(lines, line);)
+        events.push_back(line.substr(line.find(' ') + 1));
+    return events;
+}
+
+bool Simulator::clearWireLog(int node) const
+{
+    return functions_->clearWireLog(node) == 0;
+}
+
+bool Simulator::dropNextReply(int node) const
+{
+    return functions_->dropNextReply(node) == 0;
+}
+
+bool Simulator::delayNextReply(int node, int milliseconds) const
+{
+    return functions_->delayNextReply(node, milliseconds) == 0;
+}
+
+bool Simulator::truncateNextReply(int node, int bytes) const
+{
+    return functions_->truncateNextReply(node, bytes) == 0;
+}
+
+bool Simulator::corruptNextReply(int node) const
+{
+    return functions_->corruptNextReply(node) == 0;
+}
+
+bool Simulator::refuseNextOpen(int node) const
+{
+    return functions_->refuseNextOpen(node) == 0;
+}
+
+bool Simulator::injectRx(int node, std::span<const std::uint8_t> bytes) const
+{
+    return functions_->injectRx(node, bytes.data(), static_cast<int>(bytes.size())) == 0;
+}
+
+}  // namespace zvtest

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zvtest {
+
+// The test controls of the simulated instruments (standin/SimControl.h), resolved from the
+// library file that the D2XX loader opens, so that both reach the same instance.
+class Simulator {
+public:
+    explicit Simulator(const std::string& libraryPath);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    bool loaded() const;
+
+    void reset() const;
+    int configure(const std::string& text) const;
+    int nodeCount() const;
+    bool setTimeScale(double factor) const;
+    double timeScale() const;
+    double now() const;
+
+    std::string wireLog(int node) const;
+    // The wire log without time stamps, one event per entry.
+    std::vector<std::string> wireEvents(int node) const;
+    bool clearWireLog(int node) const;
+
+    bool dropNextReply(int node) const;
+    bool delayNextReply(int node, int milliseconds) const;
+    bool truncateNextReply(int node, int bytes) const;
+    bool corruptNextReply(int node) const;
+    bool refuseNextOpen(int node) const;
+    bool injectRx(int node, std::span<const std::uint8_t> bytes) const;
+
+private:
+    struct Functions;
+    void* module_ = nullptr;
+    std::unique_ptr<Functions> functions_;
+};
+
+}  // namespace zvtest

@@ -1,0 +1,22 @@
+// zvhost: a small command-line host for demonstrations and end-to-end checks.
+
+#include "tools/zvhost/InfoVerb.h"
+#include "tools/zvhost/VerbTable.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <iostream>
+
+int main(int argc, char* argv[])
+{
+    const QCoreApplication app(argc, argv);
+    zvhost::VerbTable verbs;
+    verbs.add("info", zvhost::InfoVerb::kSynopsis, zvhost::InfoVerb::run);
+
+    zvhost::VerbTable::Arguments arguments;
+    const QStringList commandLine = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < commandLine.size(); ++i)
+        arguments.push_back(commandLine[i].toLocal8Bit().toStdString());
+    return verbs.run(arguments, std::cout, std::cerr);
+}
