@@ -19,6 +19,7 @@ inline constexpr StandardError kUnknownName{0x80020006, "Unknown name."};
 inline constexpr StandardError kBadParamCount{0x8002000E, "Invalid number of parameters."};
 inline constexpr StandardError kSetNotSupported{0x800A017F, "'Set' not supported (read-only property)"};
 inline constexpr StandardError kGetNotSupported{0x800A018A, "'Get' not supported (write-only property)"};
+inline constexpr StandardError kNotImplemented{0x80004001, "Not implemented."};
 
 // The one exception a control's members throw at a late-bound caller: the code, the source
 // (who raised it) and the exact description, which is also what().
@@ -29,6 +30,8 @@ public:
     ~DispatchError() override;
 
     std::uint32_t code() const { return code_; }
+    // The error number a late-bound caller sees: the low 16 bits of the code.
+    int number() const { return static_cast<int>(code_ & 0xFFFF); }
     const QString& source() const { return source_; }
     const QString& description() const { return description_; }
 

@@ -1,0 +1,651 @@
+#include "plotter/core/PlotterCore.h"
+
+#include "plotter/core/PropertyBag.h"
+#include "plotter/objects/GraphicObject.h"
+#include "plotter/raster/RasterOps.h"
+#include "platform/OleColor.h"
+
+#include <QMessageBox>
+
+#include <algorithm>
+#include <utility>
+
+namespace plotter {
+
+namespace {
+
+// A persisted custom property: its name, the type its value is stored as, and its default.
+struct PersistedProperty {
+    enum class Kind { Short, Bool, Long, Color };
+    const char* name;
+    Kind kind;
+    int64_t defaultValue;
+};
+
+// The persisted custom properties, in the order they are saved.
+constexpr std::array<PersistedProperty, 18> kPersisted = {{
+    {"GainType", PersistedProperty::Kind::Short, PlotterEnums::ABSOLUTE},
+    {"Vertical", PersistedProperty::Kind::Bool, 0},
+    {"Panning", PersistedProperty::Kind::Bool, 0},
+    {"TimeGainChange", PersistedProperty::Kind::Long, 500},
+    {"TraceAutoPosition", PersistedProperty::Kind::Bool, 1},
+    {"ShowTraceLabels", PersistedProperty::Kind::Bool, 0},
+    {"TraceLabelPosition", PersistedProperty::Kind::Short, PlotterEnums::PAGE_BEGIN},
+    {"TraceOverLabel", PersistedProperty::Kind::Bool, 0},
+    {"BackColor", PersistedProperty::Kind::Color, 0xD0FFFF},
+    {"GridDivisionX", PersistedProperty::Kind::Short, 10},
+    {"GridDivisionY", PersistedProperty::Kind::Short, 1},
+    {"SubGridDivisionX", PersistedProperty::Kind::Short, 5},
+    {"SubGridDivisionY", PersistedProperty::Kind::Short, 1},
+    {"GridColor", PersistedProperty::Kind::Color, 0x808080},
+    {"SubGridColor", PersistedProperty::Kind::Color, 0xA0A0A0},
+    {"GridVisible", PersistedProperty::Kind::Bool, 1},
+    {"GridStyle", PersistedProperty::Kind::Short, PlotterEnums::DOT},
+    {"SubGridStyle", PersistedProperty::Kind::Short, PlotterEnums::DOT},
+}};
+
+QVariant toStoredVariant(PersistedProperty::Kind kind, int64_t value) {
+    switch (kind) {
+    case PersistedProperty::Kind::Short:
+        return QVariant::fromValue(static_cast<int16_t>(value));
+    case PersistedProperty::Kind::Bool:
+        return QVariant::fromValue(value != 0);
+    case PersistedProperty::Kind::Long:
+        return QVariant::fromValue(static_cast<int32_t>(value));
+    case PersistedProperty::Kind::Color:
+        return QVariant::fromValue(static_cast<uint32_t>(value));
+    }
+    return {};
+}
+
+// The loaded value as a number; the default when the name is missing or holds no number.
+int64_t loadedValue(const PropertyBag& bag, const PersistedProperty& property) {
+    const std::optional<QVariant> stored = bag.read(QString::fromLatin1(property.name));
+    if (!stored) {
+        return property.defaultValue;
+    }
+    bool ok = false;
+    const qlonglong value = stored->toLongLong(&ok);
+    return ok ? value : property.defaultValue;
+}
+
+QFont defaultFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    return font;
+}
+
+}  // namespace
+
+PlotterCore::PlotterCore(QObject* parent) : QObject(parent), font_(defaultFont()) {
+    tickTimer_.setInterval(kTickIntervalMs);
+    connect(&tickTimer_, &QTimer::timeout, this, &PlotterCore::tick);
+}
+
+PlotterCore::~PlotterCore() {
+    cursorMarkers_.clear();
+    removeOverlays({ObjectKind::Label, ObjectKind::CursorSimple, ObjectKind::CursorSymmetric,
+                    ObjectKind::Band});
+    deleteAll(traces_);
+    deleteAll(traceLabels_);
+}
+
+bool PlotterCore::ShowTraceLabels() const { return showTraceLabels_; }
+void PlotterCore::setShowTraceLabels(bool value) {
+    showTraceLabels_ = value;
+    setModifiedFlag();
+}
+
+int16_t PlotterCore::TraceLabelPosition() const { return traceLabelPosition_; }
+void PlotterCore::setTraceLabelPosition(int16_t value) {
+    traceLabelPosition_ = value;
+    setModifiedFlag();
+}
+
+bool PlotterCore::TraceOverLabel() const { return traceOverLabel_; }
+void PlotterCore::setTraceOverLabel(bool value) {
+    traceOverLabel_ = value;
+    setModifiedFlag();
+}
+
+uint32_t PlotterCore::BackColor() const { return backColor_; }
+void PlotterCore::setBackColor(uint32_t value) {
+    backColor_ = value;
+    setModifiedFlag();
+}
+
+int16_t PlotterCore::GridDivisionX() const { return gridDivisionX_; }
+void PlotterCore::setGridDivisionX(int16_t value) {
+    gridDivisionX_ = value;
+    setModifiedFlag();
+}
+
+int16_t PlotterCore::GridDivisionY() const { return gridDivisionY_; }
+void PlotterCore::setGridDivisionY(int16_t value) {
+    gridDivisionY_ = value;
+    setModifiedFlag();
+}
+
+bool PlotterCore::GridVisible() const { return gridVisible_; }
+void PlotterCore::setGridVisible(bool value) {
+    gridVisible_ = value;
+    setModifiedFlag();
+}
+
+int16_t PlotterCore::SubGridDivisionX() const { return subGridDivisionX_; }
+void PlotterCore::setSubGridDivisionX(int16_t value) {
+    subGridDivisionX_ = value;
+    setModifiedFlag();
+}
+
+int16_t PlotterCore::SubGridDivisionY() const { return subGridDivisionY_; }
+void PlotterCore::setSubGridDivisionY(int16_t value) {
+    subGridDivisionY_ = value;
+    setModifiedFlag();
+}
+
+uint32_t PlotterCore::GridColor() const { return gridColor_; }
+void PlotterCore::setGridColor(uint32_t value) {
+    gridColor_ = value;
+    setModifiedFlag();
+}
+
+uint32_t PlotterCore::SubGridColor() const { return subGridColor_; }
+void PlotterCore::setSubGridColor(uint32_t value) {
+    subGridColor_ = value;
+    setModifiedFlag();
+}
+
+// Drawing never reads SubGridVisible: a put only marks the control modified.
+bool PlotterCore::SubGridVisible() const { return subGridVisible_; }
+void PlotterCore::setSubGridVisible(bool value) {
+    subGridVisible_ = value;
+    setModifiedFlag();
+}
+
+bool PlotterCore::Vertical() const { return vertical_; }
+void PlotterCore::setVertical(bool value) {
+    vertical_ = value;
+    setModifiedFlag();
+}
+
+bool PlotterCore::Panning() const { return panning_; }
+void PlotterCore::setPanning(bool value) {
+    panning_ = value;
+    setModifiedFlag();
+}
+
+bool PlotterCore::EmptyBarTransparent() const { return emptyBarTransparent_; }
+void PlotterCore::setEmptyBarTransparent(bool value) {
+    emptyBarTransparent_ = value;
+    setModifiedFlag();
+}
+
+uint32_t PlotterCore::EmptyBarColor() const { return emptyBarColor_; }
+void PlotterCore::setEmptyBarColor(uint32_t value) {
+    emptyBarColor_ = value;
+    setModifiedFlag();
+}
+
+int32_t PlotterCore::TimeGainChange() const { return timeGainChange_; }
+void PlotterCore::setTimeGainChange(int32_t value) {
+    timeGainChange_ = value;
+    setModifiedFlag();
+}
+
+// A pending baseline animation resumes on its own at the next tick; nothing is redrawn.
+bool PlotterCore::TraceAutoPosition() const { return traceAutoPosition_; }
+void PlotterCore::setTraceAutoPosition(bool value) {
+    traceAutoPosition_ = value;
+    setModifiedFlag();
+}
+
+int16_t PlotterCore::GainType() const { return gainType_; }
+void PlotterCore::setGainType(int16_t value) {
+    gainType_ = value;
+    setModifiedFlag();
+}
+
+QFont PlotterCore::Font() const { return font_; }
+void PlotterCore::setFont(const QFont& value) {
+    font_ = value;
+    setModifiedFlag();
+}
+
+int16_t PlotterCore::BorderStyle() const { return borderStyle_; }
+void PlotterCore::setBorderStyle(int16_t value) {
+    borderStyle_ = value;
+    setModifiedFlag();
+}
+
+int16_t PlotterCore::Appearance() const { return appearance_; }
+void PlotterCore::setAppearance(int16_t value) {
+    appearance_ = value;
+    setModifiedFlag();
+}
+
+float PlotterCore::TimeDrawing() const { return timeDrawing_; }
+float PlotterCore::TimeDataWriting() const { return timeDataWriting_; }
+int16_t PlotterCore::GridStyle() const { return gridStyle_; }
+int16_t PlotterCore::SubGridStyle() const { return subGridStyle_; }
+
+int32_t PlotterCore::animationDurationMs() const { return std::max(0, timeGainChange_); }
+
+void PlotterCore::AboutBox() {
+    if (!aboutBox_) {
+        aboutBox_ = std::make_unique<QMessageBox>(
+            QMessageBox::Information, QStringLiteral("About Plotter"),
+            QStringLiteral("Plotter control, version 1.0"), QMessageBox::Ok);
+        aboutBox_->setWindowModality(Qt::NonModal);
+    }
+    aboutBox_->show();
+    aboutBox_->raise();
+}
+
+// Trace order was never implemented by the control: every index is accepted and nothing moves.
+void PlotterCore::TraceOrderUp(int16_t) {}
+void PlotterCore::TraceOrderDown(int16_t) {}
+void PlotterCore::TraceOrderFront(int16_t) {}
+void PlotterCore::TraceOrderBack(int16_t) {}
+void PlotterCore::TraceOrder(int16_t, int16_t) {}
+
+bool PlotterCore::isModified() const { return modified_; }
+void PlotterCore::setModifiedFlag(bool modified) { modified_ = modified; }
+const ErrorManager& PlotterCore::errors() const { return errors_; }
+
+void PlotterCore::createWindow() {
+    emptyBarTransparent_ = true;
+    emptyBarColor_ = backColor_;
+    dataTimer_.start();
+    drawTimer_.start();
+    timeDataWriting_ = 0.0f;
+    timeDrawing_ = 0.0f;
+    tickTimer_.start();
+}
+
+void PlotterCore::destroyWindow() { tickTimer_.stop(); }
+
+const QTimer& PlotterCore::tickTimer() const { return tickTimer_; }
+
+// Runs without the lock. A tick that changes a trace recomposes the whole picture and leaves
+// the overlays for the next one; otherwise only the overlays that changed are recomposed.
+void PlotterCore::tick() {
+    if (tickTraces()) {
+        recompose(false);
+        paintDirty();
+    } else {
+        tickOverlays();
+    }
+}
+
+bool PlotterCore::tickTraces() {
+    bool changed = false;
+    for (size_t i = 0; i < traces_.size(); ++i) {
+        const std::shared_ptr<GraphicObject> trace = traces_[i];
+        changed = trace->tick() || changed;
+    }
+    return changed;
+}
+
+void PlotterCore::tickOverlays() {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        const std::shared_ptr<GraphicObject> object = objects_[i];
+        if (object->tick()) {
+            recomposeObject(object);
+        }
+    }
+}
+
+void PlotterCore::saveProperties(PropertyBag& bag) const {
+    bag.write(QStringLiteral("Font"), QVariant::fromValue(font_));
+    bag.write(QStringLiteral("BorderStyle"), QVariant::fromValue(borderStyle_));
+    bag.write(QStringLiteral("Appearance"), QVariant::fromValue(appearance_));
+    const std::array<int64_t, kPersisted.size()> values = {
+        gainType_,           vertical_,         panning_,          timeGainChange_,
+        traceAutoPosition_,  showTraceLabels_,  traceLabelPosition_, traceOverLabel_,
+        backColor_,          gridDivisionX_,    gridDivisionY_,    subGridDivisionX_,
+        subGridDivisionY_,   gridColor_,        subGridColor_,     gridVisible_,
+        gridStyle_,          subGridStyle_};
+    for (size_t i = 0; i < kPersisted.size(); ++i) {
+        bag.write(QString::fromLatin1(kPersisted[i].name),
+                  toStoredVariant(kPersisted[i].kind, values[i]));
+    }
+}
+
+void PlotterCore::loadProperties(const PropertyBag& bag) {
+    const std::optional<QVariant> font = bag.read(QStringLiteral("Font"));
+    font_ = font && font->canConvert<QFont>() ? font->value<QFont>() : defaultFont();
+    borderStyle_ = static_cast<int16_t>(bag.read(QStringLiteral("BorderStyle")).value_or(0).toInt());
+    appearance_ = static_cast<int16_t>(bag.read(QStringLiteral("Appearance")).value_or(0).toInt());
+
+    const auto load = [&bag](size_t i) { return loadedValue(bag, kPersisted[i]); };
+    gainType_ = static_cast<int16_t>(load(0));
+    vertical_ = load(1) != 0;
+    panning_ = load(2) != 0;
+    timeGainChange_ = static_cast<int32_t>(load(3));
+    traceAutoPosition_ = load(4) != 0;
+    showTraceLabels_ = load(5) != 0;
+    traceLabelPosition_ = static_cast<int16_t>(load(6));
+    traceOverLabel_ = load(7) != 0;
+    backColor_ = static_cast<uint32_t>(load(8));
+    gridDivisionX_ = static_cast<int16_t>(load(9));
+    gridDivisionY_ = static_cast<int16_t>(load(10));
+    subGridDivisionX_ = static_cast<int16_t>(load(11));
+    subGridDivisionY_ = static_cast<int16_t>(load(12));
+    gridColor_ = static_cast<uint32_t>(load(13));
+    subGridColor_ = static_cast<uint32_t>(load(14));
+    gridVisible_ = load(15) != 0;
+    gridStyle_ = static_cast<int16_t>(load(16));
+    subGridStyle_ = static_cast<int16_t>(load(17));
+}
+
+void PlotterCore::onDraw(const QRect& bounds) {
+    const std::lock_guard guard(lock_);
+    drawTimer_.start();
+    if (bounds.size() != controlRect_.size()) {
+        resizeBuffers(bounds.size());
+        controlRect_ = bounds;
+        recompose(true);
+    }
+    timeDrawing_ = drawTimer_.elapsedMs();
+}
+
+void PlotterCore::resizeBuffers(const QSize& size) {
+    const QRgb background = platform::OleColor::toArgb(backColor_);
+    for (QImage* buffer : {&backgroundBuffer_, &traceBuffer_, &frontBuffer_}) {
+        *buffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        buffer->fill(background);
+    }
+    ++bufferRecreations_;
+}
+
+int PlotterCore::bufferRecreations() const { return bufferRecreations_; }
+const QImage& PlotterCore::backgroundBuffer() const { return backgroundBuffer_; }
+QImage& PlotterCore::backgroundBuffer() { return backgroundBuffer_; }
+const QImage& PlotterCore::traceBuffer() const { return traceBuffer_; }
+QImage& PlotterCore::traceBuffer() { return traceBuffer_; }
+const QImage& PlotterCore::frontBuffer() const { return frontBuffer_; }
+QImage& PlotterCore::frontBuffer() { return frontBuffer_; }
+QRect PlotterCore::controlRect() const { return controlRect_; }
+QRect PlotterCore::traceRect() const { return traceRect_; }
+void PlotterCore::setTraceRect(const QRect& rect) { traceRect_ = rect; }
+
+// The picture is rebuilt from the buffers below it: background, then trace buffer, then front
+// buffer with the overlays blended in list order and the trace labels last.
+void PlotterCore::recompose(bool withLayout) {
+    if (controlRect_.isEmpty()) {
+        return;
+    }
+    raster::copyRect(backgroundBuffer_, withLayout ? controlRect_ : traceRect_, traceBuffer_,
+                     (withLayout ? controlRect_ : traceRect_).topLeft());
+    dirtyRects_ = {controlRect_, QRect()};
+    raster::copyRect(traceBuffer_, controlRect_, frontBuffer_, controlRect_.topLeft());
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        const std::shared_ptr<GraphicObject> object = objects_[i];
+        object->draw();
+        object->blendAll();
+    }
+    if (showTraceLabels_) {
+        for (size_t i = 0; i < traceLabels_.size(); ++i) {
+            const std::shared_ptr<GraphicObject> label = traceLabels_[i];
+            label->draw();
+            label->blendAll();
+        }
+    }
+}
+
+void PlotterCore::paintDirty() {
+    for (const QRect& rect : dirtyRects_) {
+        if (!rect.isEmpty()) {
+            emit invalidated(rect);
+        }
+    }
+}
+
+void PlotterCore::invalidateRect(const QRect& rect) { emit invalidated(rect); }
+
+void PlotterCore::setAxes() {
+    const QRect r = traceRect_;
+    if (vertical_) {
+        timeOrigin_ = r.bottom();
+        timeEnd_ = r.top();
+        ampOrigin_ = r.right();
+        ampEnd_ = r.left();
+    } else {
+        timeOrigin_ = r.left();
+        timeEnd_ = r.right();
+        ampOrigin_ = r.bottom();
+        ampEnd_ = r.top();
+    }
+    timeScale_ = timeEnd_ - timeOrigin_;
+    ampScale_ = ampEnd_ - ampOrigin_;
+}
+
+double PlotterCore::offsetToPixelX(double offset) const { return offset * timeScale_ + timeOrigin_; }
+double PlotterCore::offsetToPixelY(double offset) const { return offset * ampScale_ + ampOrigin_; }
+
+double PlotterCore::pixelToOffsetX(double pixel) const {
+    return timeScale_ == 0.0 ? 0.0 : (pixel - timeOrigin_) / timeScale_;
+}
+
+double PlotterCore::pixelToOffsetY(double pixel) const {
+    return ampScale_ == 0.0 ? 0.0 : (pixel - ampOrigin_) / ampScale_;
+}
+
+QPointF PlotterCore::offsetToPixel(double offsetX, double offsetY) const {
+    return {offsetToPixelX(offsetX), offsetToPixelY(offsetY)};
+}
+
+QPointF PlotterCore::pixelToOffset(double pixelX, double pixelY) const {
+    return {pixelToOffsetX(pixelX), pixelToOffsetY(pixelY)};
+}
+
+const PlotterCore::ObjectList& PlotterCore::traces() const { return traces_; }
+const PlotterCore::ObjectList& PlotterCore::traceLabels() const { return traceLabels_; }
+const PlotterCore::ObjectList& PlotterCore::objects() const { return objects_; }
+const std::vector<::plotter::CursorMarker>& PlotterCore::cursorMarkers() const {
+    return cursorMarkers_;
+}
+
+void PlotterCore::appendTrace(std::shared_ptr<GraphicObject> trace,
+                              std::shared_ptr<GraphicObject> label) {
+    traces_.push_back(std::move(trace));
+    traceLabels_.push_back(std::move(label));
+}
+
+void PlotterCore::appendObject(std::shared_ptr<GraphicObject> object) {
+    objects_.push_back(std::move(object));
+}
+
+void PlotterCore::removeOverlays(std::initializer_list<ObjectKind> kinds) {
+    const auto ofKinds = [kinds](const std::shared_ptr<GraphicObject>& object) {
+        return std::find(kinds.begin(), kinds.end(), object->kind()) != kinds.end();
+    };
+    // Detached first, destroyed after: a destructor never sees a half-edited list.
+    ObjectList removed;
+    ObjectList kept;
+    for (std::shared_ptr<GraphicObject>& object : objects_) {
+        (ofKinds(object) ? removed : kept).push_back(std::move(object));
+    }
+    objects_ = std::move(kept);
+    removed.clear();
+}
+
+void PlotterCore::deleteAll(ObjectList& list) {
+    ObjectList removed;
+    removed.swap(list);
+    removed.clear();
+}
+
+std::shared_ptr<GraphicObject> PlotterCore::hitTestAll(int32_t x, int32_t y) const {
+    for (size_t i = 0; i < traces_.size(); ++i) {
+        if (traces_[i]->hitTest(x, y)) {
+            return traces_[i];
+        }
+        if (i < traceLabels_.size() && traceLabels_[i] && traceLabels_[i]->hitTest(x, y)) {
+            return traceLabels_[i];
+        }
+    }
+    // Creation order: where overlays overlap, the first created wins although it lies below.
+    for (const std::shared_ptr<GraphicObject>& object : objects_) {
+        if (object->hitTest(x, y)) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<GraphicObject> PlotterCore::findOverlay(ObjectKind kind, int16_t index) const {
+    const auto found =
+        std::find_if(objects_.begin(), objects_.end(), [kind, index](const auto& object) {
+            return object->kind() == kind && object->index() == int32_t{index};
+        });
+    return found == objects_.end() ? nullptr : *found;
+}
+
+std::shared_ptr<GraphicObject> PlotterCore::findCursorSimple(int16_t index) const {
+    return findOverlay(ObjectKind::CursorSimple, index);
+}
+
+std::shared_ptr<GraphicObject> PlotterCore::findCursorSymmetric(int16_t index) const {
+    return findOverlay(ObjectKind::CursorSymmetric, index);
+}
+
+std::shared_ptr<GraphicObject> PlotterCore::findBand(int16_t index) const {
+    return findOverlay(ObjectKind::Band, index);
+}
+
+std::shared_ptr<GraphicObject> PlotterCore::findLabel(int16_t index) const {
+    return findOverlay(ObjectKind::Label, index);
+}
+
+void PlotterCore::recomposeObject(std::shared_ptr<GraphicObject> object) {
+    if (!object) {
+        return;
+    }
+    object->erase(traceBuffer_);
+    object->draw();
+    reblendOverlays(object);
+}
+
+void PlotterCore::moveObject(std::shared_ptr<GraphicObject> object, int32_t x, int32_t y) {
+    if (!object) {
+        return;
+    }
+    object->erase(traceBuffer_);
+    object->move(x, y);
+    reblendOverlays(object);
+}
+
+void PlotterCore::resizeObject(std::shared_ptr<GraphicObject> object, int32_t x, int32_t y) {
+    if (!object) {
+        return;
+    }
+    object->erase(traceBuffer_);
+    object->resize(x, y);
+    reblendOverlays(object);
+}
+
+void PlotterCore::reblendOverlays(const std::shared_ptr<GraphicObject>& changed) {
+    reblendList(objects_, changed);
+    if (showTraceLabels_) {
+        reblendList(traceLabels_, changed);
+    }
+}
+
+// The changed object is blended whole; every other one only where the changed one was.
+void PlotterCore::reblendList(const ObjectList& list, const std::shared_ptr<GraphicObject>& changed) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::shared_ptr<GraphicObject> object = list[i];
+        if (!object) {
+            continue;
+        }
+        if (object == changed) {
+            object->blendAll();
+        } else {
+            object->blendOverOld(changed.get());
+        }
+        object->invalidate();
+    }
+}
+
+Qt::CursorShape PlotterCore::cursorShape() const { return cursorShape_; }
+
+void PlotterCore::setCursorShape(Qt::CursorShape shape) {
+    cursorShape_ = shape;
+    emit cursorShapeChanged(shape);
+}
+
+template <typename... Params, typename... Args>
+void PlotterCore::fire(int32_t dispid, void (PlotterCore::*signal)(Params...), Args... args) {
+    (this->*signal)(args...);
+    emit eventFired(dispid, QVariantList{QVariant::fromValue(args)...});
+}
+
+void PlotterCore::fireMouseOverTraceArea(float OffsetX, float OffsetY) {
+    fire(1, &PlotterCore::MouseOverTraceArea, OffsetX, OffsetY);
+}
+void PlotterCore::fireMouseOverCursorSimple(int16_t Index, int32_t xPos, int32_t yPos) {
+    fire(2, &PlotterCore::MouseOverCursorSimple, Index, xPos, yPos);
+}
+void PlotterCore::fireEndMovingCursorSimple(int16_t Index) {
+    fire(3, &PlotterCore::EndMovingCursorSimple, Index);
+}
+void PlotterCore::fireStartMovingCursorSimple(int16_t Index, int32_t xPos, int32_t yPos) {
+    fire(4, &PlotterCore::StartMovingCursorSimple, Index, xPos, yPos);
+}
+void PlotterCore::fireMouseOverCursorSymmetric(int16_t Index, int32_t xPos, int32_t yPos) {
+    fire(5, &PlotterCore::MouseOverCursorSymmetric, Index, xPos, yPos);
+}
+void PlotterCore::fireMouseOverBand(int16_t Index, int32_t xPos, int32_t yPos) {
+    fire(6, &PlotterCore::MouseOverBand, Index, xPos, yPos);
+}
+void PlotterCore::fireMouseOverLabel(int16_t Index, int32_t xPos, int32_t yPos) {
+    fire(7, &PlotterCore::MouseOverLabel, Index, xPos, yPos);
+}
+void PlotterCore::fireStartMovingCursorSymmetric(int16_t Index, int32_t xPos, int32_t yPos) {
+    fire(8, &PlotterCore::StartMovingCursorSymmetric, Index, xPos, yPos);
+}
+void PlotterCore::fireStartMovingBand(int16_t Index, int32_t xPos, int32_t yPos) {
+    fire(9, &PlotterCore::StartMovingBand, Index, xPos, yPos);
+}
+void PlotterCore::fireStartMovingLabel(int16_t Index, int32_t xPos, int32_t yPos) {
+    fire(10, &PlotterCore::StartMovingLabel, Index, xPos, yPos);
+}
+void PlotterCore::fireEndMovingCursorSymmetric(int16_t Index) {
+    fire(11, &PlotterCore::EndMovingCursorSymmetric, Index);
+}
+void PlotterCore::fireEndMovingBand(int16_t Index) { fire(12, &PlotterCore::EndMovingBand, Index); }
+void PlotterCore::fireEndMovingLabel(int16_t Index) {
+    fire(13, &PlotterCore::EndMovingLabel, Index);
+}
+void PlotterCore::fireStartSizingBand(int16_t Index, int32_t xPos, int32_t yPos) {
+    fire(14, &PlotterCore::StartSizingBand, Index, xPos, yPos);
+}
+void PlotterCore::fireEndSizingBand(int16_t Index) { fire(15, &PlotterCore::EndSizingBand, Index); }
+void PlotterCore::fireMouseOverTraceLabel(int16_t Index, int32_t xPos, int32_t yPos) {
+    fire(16, &PlotterCore::MouseOverTraceLabel, Index, xPos, yPos);
+}
+void PlotterCore::fireMouseDownOnTraceLabel(int16_t Index, int16_t Shift, int32_t xPos,
+                                            int32_t yPos) {
+    fire(17, &PlotterCore::MouseDownOnTraceLabel, Index, Shift, xPos, yPos);
+}
+void PlotterCore::fireMouseOverTrace(int16_t Index, int32_t xPos, int32_t yPos) {
+    fire(18, &PlotterCore::MouseOverTrace, Index, xPos, yPos);
+}
+void PlotterCore::fireMouseEnterTrace(int16_t Index, int32_t xPos, int32_t yPos) {
+    fire(19, &PlotterCore::MouseEnterTrace, Index, xPos, yPos);
+}
+void PlotterCore::fireMouseLeaveTrace(int16_t Index, int32_t xPos, int32_t yPos) {
+    fire(20, &PlotterCore::MouseLeaveTrace, Index, xPos, yPos);
+}
+void PlotterCore::fireMouseHover(int16_t Index, int32_t xPos, int32_t yPos) {
+    fire(21, &PlotterCore::MouseHover, Index, xPos, yPos);
+}
+void PlotterCore::fireCursorMarker(int16_t Index, float offset) {
+    fire(22, &PlotterCore::CursorMarker, Index, offset);
+}
+void PlotterCore::fireStartMovingTraces() { fire(23, &PlotterCore::StartMovingTraces); }
+void PlotterCore::fireEndMovingTraces() { fire(24, &PlotterCore::EndMovingTraces); }
+
+}  // namespace plotter

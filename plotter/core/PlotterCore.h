@@ -1,0 +1,322 @@
+#pragma once
+
+#include "plotter/core/ErrorManager.h"
+#include "plotter/core/PlotterEnums.h"
+#include "plotter/core/Stopwatch.h"
+#include "plotter/objects/CursorMarker.h"
+#include "plotter/objects/ObjectKind.h"
+
+#include <QFont>
+#include <QImage>
+#include <QObject>
+#include <QPointF>
+#include <QRect>
+#include <QTimer>
+#include <QVariantList>
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QMessageBox;
+
+namespace plotter {
+
+class GraphicObject;
+class PropertyBag;
+
+// The plotter control without a window: its properties, buffers, objects, tick and events.
+// A PlotterWidget hosts it on screen; tests drive it directly.
+class PlotterCore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool ShowTraceLabels READ ShowTraceLabels WRITE setShowTraceLabels)
+    Q_PROPERTY(int16_t TraceLabelPosition READ TraceLabelPosition WRITE setTraceLabelPosition)
+    Q_PROPERTY(bool TraceOverLabel READ TraceOverLabel WRITE setTraceOverLabel)
+    Q_PROPERTY(uint32_t BackColor READ BackColor WRITE setBackColor)
+    Q_PROPERTY(int16_t GridDivisionX READ GridDivisionX WRITE setGridDivisionX)
+    Q_PROPERTY(int16_t GridDivisionY READ GridDivisionY WRITE setGridDivisionY)
+    Q_PROPERTY(bool GridVisible READ GridVisible WRITE setGridVisible)
+    Q_PROPERTY(int16_t SubGridDivisionX READ SubGridDivisionX WRITE setSubGridDivisionX)
+    Q_PROPERTY(int16_t SubGridDivisionY READ SubGridDivisionY WRITE setSubGridDivisionY)
+    Q_PROPERTY(uint32_t GridColor READ GridColor WRITE setGridColor)
+    Q_PROPERTY(uint32_t SubGridColor READ SubGridColor WRITE setSubGridColor)
+    Q_PROPERTY(bool SubGridVisible READ SubGridVisible WRITE setSubGridVisible)
+    Q_PROPERTY(bool Vertical READ Vertical WRITE setVertical)
+    Q_PROPERTY(bool Panning READ Panning WRITE setPanning)
+    Q_PROPERTY(bool EmptyBarTransparent READ EmptyBarTransparent WRITE setEmptyBarTransparent)
+    Q_PROPERTY(uint32_t EmptyBarColor READ EmptyBarColor WRITE setEmptyBarColor)
+    Q_PROPERTY(int32_t TimeGainChange READ TimeGainChange WRITE setTimeGainChange)
+    Q_PROPERTY(bool TraceAutoPosition READ TraceAutoPosition WRITE setTraceAutoPosition)
+    Q_PROPERTY(int16_t GainType READ GainType WRITE setGainType)
+    Q_PROPERTY(QFont Font READ Font WRITE setFont)
+    Q_PROPERTY(int16_t BorderStyle READ BorderStyle WRITE setBorderStyle)
+    Q_PROPERTY(int16_t Appearance READ Appearance WRITE setAppearance)
+    Q_PROPERTY(float TimeDrawing READ TimeDrawing)
+    Q_PROPERTY(float TimeDataWriting READ TimeDataWriting)
+    Q_PROPERTY(int16_t GridStyle READ GridStyle)
+    Q_PROPERTY(int16_t SubGridStyle READ SubGridStyle)
+
+public:
+    using ObjectList = std::vector<std::shared_ptr<GraphicObject>>;
+
+    static constexpr int kTickIntervalMs = 50;
+
+    explicit PlotterCore(QObject* parent = nullptr);
+    ~PlotterCore() override;
+
+    // Plain properties: a put stores the value, then runs the property's notification.
+    bool ShowTraceLabels() const;
+    void setShowTraceLabels(bool value);
+    int16_t TraceLabelPosition() const;
+    void setTraceLabelPosition(int16_t value);
+    bool TraceOverLabel() const;
+    void setTraceOverLabel(bool value);
+    uint32_t BackColor() const;
+    void setBackColor(uint32_t value);
+    int16_t GridDivisionX() const;
+    void setGridDivisionX(int16_t value);
+    int16_t GridDivisionY() const;
+    void setGridDivisionY(int16_t value);
+    bool GridVisible() const;
+    void setGridVisible(bool value);
+    int16_t SubGridDivisionX() const;
+    void setSubGridDivisionX(int16_t value);
+    int16_t SubGridDivisionY() const;
+    void setSubGridDivisionY(int16_t value);
+    uint32_t GridColor() const;
+    void setGridColor(uint32_t value);
+    uint32_t SubGridColor() const;
+    void setSubGridColor(uint32_t value);
+    bool SubGridVisible() const;
+    void setSubGridVisible(bool value);
+    bool Vertical() const;
+    void setVertical(bool value);
+    bool Panning() const;
+    void setPanning(bool value);
+    bool EmptyBarTransparent() const;
+    void setEmptyBarTransparent(bool value);
+    uint32_t EmptyBarColor() const;
+    void setEmptyBarColor(uint32_t value);
+    int32_t TimeGainChange() const;
+    void setTimeGainChange(int32_t value);
+    bool TraceAutoPosition() const;
+    void setTraceAutoPosition(bool value);
+    int16_t GainType() const;
+    void setGainType(int16_t value);
+
+    // Stock properties.
+    QFont Font() const;
+    void setFont(const QFont& value);
+    int16_t BorderStyle() const;
+    void setBorderStyle(int16_t value);
+    int16_t Appearance() const;
+    void setAppearance(int16_t value);
+
+    // Status properties.
+    float TimeDrawing() const;
+    float TimeDataWriting() const;
+    int16_t GridStyle() const;
+    int16_t SubGridStyle() const;
+
+    // Every duration derived from TimeGainChange uses this: a negative value counts as 0.
+    int32_t animationDurationMs() const;
+
+    void AboutBox();
+    void TraceOrderUp(int16_t Index);
+    void TraceOrderDown(int16_t Index);
+    void TraceOrderFront(int16_t Index);
+    void TraceOrderBack(int16_t Index);
+    void TraceOrder(int16_t Index, int16_t Order);
+
+    bool isModified() const;
+    void setModifiedFlag(bool modified = true);
+    const ErrorManager& errors() const;
+
+    // Lifecycle of the window that hosts the control.
+    void createWindow();
+    void destroyWindow();
+    const QTimer& tickTimer() const;
+    void tick();
+
+    // Persistence: a load stores straight into the members, checks nothing and notifies nothing.
+    void saveProperties(PropertyBag& bag) const;
+    void loadProperties(const PropertyBag& bag);
+
+    // Buffers and painting. The buffers are addressed in the coordinates of controlRect.
+    void onDraw(const QRect& bounds);
+    int bufferRecreations() const;
+    const QImage& backgroundBuffer() const;
+    QImage& backgroundBuffer();
+    const QImage& traceBuffer() const;
+    QImage& traceBuffer();
+    const QImage& frontBuffer() const;
+    QImage& frontBuffer();
+    QRect controlRect() const;
+    QRect traceRect() const;
+    void setTraceRect(const QRect& rect);
+    void recompose(bool withLayout);
+    void paintDirty();
+    // The one way a region reaches the window: an invalidation, or a dirty rectangle to copy.
+    void invalidateRect(const QRect& rect);
+
+    // Axes of the trace rectangle: offsets 0..1 to pixels and back.
+    void setAxes();
+    double offsetToPixelX(double offset) const;
+    double offsetToPixelY(double offset) const;
+    double pixelToOffsetX(double pixel) const;
+    double pixelToOffsetY(double pixel) const;
+    // (X-axis pixel, Y-axis pixel) and back.
+    QPointF offsetToPixel(double offsetX, double offsetY) const;
+    QPointF pixelToOffset(double pixelX, double pixelY) const;
+
+    // Objects. Traces and trace labels share indices; overlays are in creation order.
+    const ObjectList& traces() const;
+    const ObjectList& traceLabels() const;
+    const ObjectList& objects() const;
+    const std::vector<::plotter::CursorMarker>& cursorMarkers() const;
+    void appendTrace(std::shared_ptr<GraphicObject> trace, std::shared_ptr<GraphicObject> label);
+    void appendObject(std::shared_ptr<GraphicObject> object);
+    // The one removal path of overlays: destroys every overlay of the given kinds.
+    void removeOverlays(std::initializer_list<ObjectKind> kinds);
+    void deleteAll(ObjectList& list);
+
+    std::shared_ptr<GraphicObject> hitTestAll(int32_t x, int32_t y) const;
+    std::shared_ptr<GraphicObject> findCursorSimple(int16_t index) const;
+    std::shared_ptr<GraphicObject> findCursorSymmetric(int16_t index) const;
+    std::shared_ptr<GraphicObject> findBand(int16_t index) const;
+    std::shared_ptr<GraphicObject> findLabel(int16_t index) const;
+
+    void recomposeObject(std::shared_ptr<GraphicObject> object);
+    void moveObject(std::shared_ptr<GraphicObject> object, int32_t x, int32_t y);
+    void resizeObject(std::shared_ptr<GraphicObject> object, int32_t x, int32_t y);
+    void reblendOverlays(const std::shared_ptr<GraphicObject>& changed);
+
+    Qt::CursorShape cursorShape() const;
+    void setCursorShape(Qt::CursorShape shape);
+
+    // Emission points: each fires the typed signal and eventFired with the event's DISPID.
+    void fireMouseOverTraceArea(float OffsetX, float OffsetY);
+    void fireMouseOverCursorSimple(int16_t Index, int32_t xPos, int32_t yPos);
+    void fireEndMovingCursorSimple(int16_t Index);
+    void fireStartMovingCursorSimple(int16_t Index, int32_t xPos, int32_t yPos);
+    void fireMouseOverCursorSymmetric(int16_t Index, int32_t xPos, int32_t yPos);
+    void fireMouseOverBand(int16_t Index, int32_t xPos, int32_t yPos);
+    void fireMouseOverLabel(int16_t Index, int32_t xPos, int32_t yPos);
+    void fireStartMovingCursorSymmetric(int16_t Index, int32_t xPos, int32_t yPos);
+    void fireStartMovingBand(int16_t Index, int32_t xPos, int32_t yPos);
+    void fireStartMovingLabel(int16_t Index, int32_t xPos, int32_t yPos);
+    void fireEndMovingCursorSymmetric(int16_t Index);
+    void fireEndMovingBand(int16_t Index);
+    void fireEndMovingLabel(int16_t Index);
+    void fireStartSizingBand(int16_t Index, int32_t xPos, int32_t yPos);
+    void fireEndSizingBand(int16_t Index);
+    void fireMouseOverTraceLabel(int16_t Index, int32_t xPos, int32_t yPos);
+    void fireMouseDownOnTraceLabel(int16_t Index, int16_t Shift, int32_t xPos, int32_t yPos);
+    void fireMouseOverTrace(int16_t Index, int32_t xPos, int32_t yPos);
+    void fireMouseEnterTrace(int16_t Index, int32_t xPos, int32_t yPos);
+    void fireMouseLeaveTrace(int16_t Index, int32_t xPos, int32_t yPos);
+    void fireMouseHover(int16_t Index, int32_t xPos, int32_t yPos);
+    void fireCursorMarker(int16_t Index, float offset);
+    void fireStartMovingTraces();
+    void fireEndMovingTraces();
+
+signals:
+    void MouseOverTraceArea(float OffsetX, float OffsetY);
+    void MouseOverCursorSimple(int16_t Index, int32_t xPos, int32_t yPos);
+    void EndMovingCursorSimple(int16_t Index);
+    void StartMovingCursorSimple(int16_t Index, int32_t xPos, int32_t yPos);
+    void MouseOverCursorSymmetric(int16_t Index, int32_t xPos, int32_t yPos);
+    void MouseOverBand(int16_t Index, int32_t xPos, int32_t yPos);
+    void MouseOverLabel(int16_t Index, int32_t xPos, int32_t yPos);
+    void StartMovingCursorSymmetric(int16_t Index, int32_t xPos, int32_t yPos);
+    void StartMovingBand(int16_t Index, int32_t xPos, int32_t yPos);
+    void StartMovingLabel(int16_t Index, int32_t xPos, int32_t yPos);
+    void EndMovingCursorSymmetric(int16_t Index);
+    void EndMovingBand(int16_t Index);
+    void EndMovingLabel(int16_t Index);
+    void StartSizingBand(int16_t Index, int32_t xPos, int32_t yPos);
+    void EndSizingBand(int16_t Index);
+    void MouseOverTraceLabel(int16_t Index, int32_t xPos, int32_t yPos);
+    void MouseDownOnTraceLabel(int16_t Index, int16_t Shift, int32_t xPos, int32_t yPos);
+    void MouseOverTrace(int16_t Index, int32_t xPos, int32_t yPos);
+    void MouseEnterTrace(int16_t Index, int32_t xPos, int32_t yPos);
+    void MouseLeaveTrace(int16_t Index, int32_t xPos, int32_t yPos);
+    void MouseHover(int16_t Index, int32_t xPos, int32_t yPos);
+    void CursorMarker(int16_t Index, float offset);
+    void StartMovingTraces();
+    void EndMovingTraces();
+
+    // Every event again, for late-bound hosts.
+    void eventFired(int32_t dispid, const QVariantList& args);
+    void invalidated(const QRect& rect);
+    void cursorShapeChanged(Qt::CursorShape shape);
+
+private:
+    template <typename... Params, typename... Args>
+    void fire(int32_t dispid, void (PlotterCore::*signal)(Params...), Args... args);
+
+    void resizeBuffers(const QSize& size);
+    bool tickTraces();
+    void tickOverlays();
+    std::shared_ptr<GraphicObject> findOverlay(ObjectKind kind, int16_t index) const;
+    void reblendList(const ObjectList& list, const std::shared_ptr<GraphicObject>& changed);
+
+    bool showTraceLabels_ = false;
+    int16_t traceLabelPosition_ = PlotterEnums::PAGE_BEGIN;
+    bool traceOverLabel_ = false;
+    uint32_t backColor_ = 0xD0FFFF;
+    int16_t gridDivisionX_ = 10;
+    int16_t gridDivisionY_ = 1;
+    bool gridVisible_ = true;
+    int16_t subGridDivisionX_ = 5;
+    int16_t subGridDivisionY_ = 1;
+    uint32_t gridColor_ = 0x808080;
+    uint32_t subGridColor_ = 0xA0A0A0;
+    bool subGridVisible_ = true;
+    bool vertical_ = false;
+    bool panning_ = false;
+    bool emptyBarTransparent_ = true;
+    uint32_t emptyBarColor_ = 0xD0FFFF;
+    int32_t timeGainChange_ = 500;
+    bool traceAutoPosition_ = true;
+    int16_t gainType_ = PlotterEnums::ABSOLUTE;
+    QFont font_;
+    int16_t borderStyle_ = 0;
+    int16_t appearance_ = PlotterEnums::Flat;
+
+    ErrorManager errors_{QStringLiteral("Plotter")};
+    std::array<QRect, 2> dirtyRects_{};
+    QRect controlRect_;
+    QRect traceRect_;
+    double timeScale_ = 0.0;
+    double ampScale_ = 0.0;
+    double timeOrigin_ = 0.0;
+    double ampOrigin_ = 0.0;
+    double timeEnd_ = 0.0;
+    double ampEnd_ = 0.0;
+    std::recursive_mutex lock_;
+    Stopwatch drawTimer_;
+    Stopwatch dataTimer_;
+    float timeDrawing_ = 0.0f;
+    float timeDataWriting_ = 0.0f;
+    int16_t gridStyle_ = PlotterEnums::DOT;
+    int16_t subGridStyle_ = PlotterEnums::DOT;
+    ObjectList traces_;
+    ObjectList traceLabels_;
+    ObjectList objects_;
+    std::vector<::plotter::CursorMarker> cursorMarkers_;
+    QImage backgroundBuffer_;
+    QImage traceBuffer_;
+    QImage frontBuffer_;
+
+    bool modified_ = false;
+    int bufferRecreations_ = 0;
+    QTimer tickTimer_;
+    Qt::CursorShape cursorShape_ = Qt::ArrowCursor;
+    std::unique_ptr<QMessageBox> aboutBox_;
+};
+
+}  // namespace plotter

@@ -1,0 +1,123 @@
+#include "plotter/raster/RasterOps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace plotter::raster {
+
+namespace {
+
+constexpr int kBytesPerPixel = 4;
+
+// A transfer of one rectangle between two images, already clipped to both.
+struct Transfer {
+    QRect source;
+    QPoint target;
+};
+
+bool isRaster32(const QImage& image) { return !image.isNull() && image.depth() == 32; }
+
+Transfer clipTransfer(const QImage& source, const QRect& sourceRect, const QImage& target,
+                      QPoint targetTopLeft) {
+    const QRect clamped = clampRect(sourceRect);
+    const QPoint targetStart(clampPixel(targetTopLeft.x()), clampPixel(targetTopLeft.y()));
+    const QPoint shift = targetStart - clamped.topLeft();
+    const QRect inTarget =
+        clamped.intersected(source.rect()).translated(shift).intersected(target.rect());
+    return {inTarget.translated(-shift), inTarget.topLeft()};
+}
+
+uchar blendChannel(int s, int d, int alpha) {
+    return static_cast<uchar>((s * alpha + d * (255 - alpha) + 127) / 255);
+}
+
+}  // namespace
+
+double nearest(double x) { return std::trunc(x > 0.0 ? x + 0.5 : x - 0.5); }
+
+int clampPixel(double x) {
+    if (std::isnan(x)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(x, double{kMinPixel}, double{kMaxPixel}));
+}
+
+int toPixel(double x) { return clampPixel(nearest(x)); }
+
+int opacityToAlpha(double opacity) {
+    const double clamped = std::isnan(opacity) ? 0.0 : std::clamp(opacity, 0.0, 1.0);
+    return static_cast<int>(nearest(clamped * 255.0));
+}
+
+QRect clampRect(const QRect& rect) {
+    return QRect(QPoint(clampPixel(rect.left()), clampPixel(rect.top())),
+                 QPoint(clampPixel(rect.right()), clampPixel(rect.bottom())));
+}
+
+void copyRect(const QImage& source, const QRect& sourceRect, QImage& target, QPoint targetTopLeft) {
+    if (!isRaster32(source) || !isRaster32(target)) {
+        return;
+    }
+    const Transfer transfer = clipTransfer(source, sourceRect, target, targetTopLeft);
+    if (transfer.source.isEmpty()) {
+        return;
+    }
+    uchar* const targetBits = target.bits();  // detaches first, so a shared source keeps its data
+    const uchar* const sourceBits = source.constBits();
+    const bool sameBuffer = sourceBits == targetBits;
+    const int rows = transfer.source.height();
+    const size_t rowBytes = static_cast<size_t>(transfer.source.width()) * kBytesPerPixel;
+    // Rows run bottom-up when copying downwards inside one buffer, so no row is overwritten
+    // before it is read; memmove covers the overlap within a row.
+    const bool bottomUp = sameBuffer && transfer.target.y() > transfer.source.y();
+    for (int i = 0; i < rows; ++i) {
+        const int row = bottomUp ? rows - 1 - i : i;
+        const uchar* from = source.constScanLine(transfer.source.y() + row) +
+                            static_cast<size_t>(transfer.source.x()) * kBytesPerPixel;
+        uchar* to = target.scanLine(transfer.target.y() + row) +
+                    static_cast<size_t>(transfer.target.x()) * kBytesPerPixel;
+        std::memmove(to, from, rowBytes);
+    }
+}
+
+void fillRect(QImage& image, const QRect& rect, QRgb color) {
+    if (!isRaster32(image)) {
+        return;
+    }
+    const QRect area = clampRect(rect).intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(line + area.left(), line + area.right() + 1, color);
+    }
+}
+
+void setPixel(QImage& image, int x, int y, QRgb color) {
+    if (isRaster32(image) && image.rect().contains(x, y)) {
+        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = color;
+    }
+}
+
+void blendConst(QImage& target, const QRect& targetRect, const QImage& source, QPoint sourceTopLeft,
+                int alpha) {
+    if (!isRaster32(source) || !isRaster32(target)) {
+        return;
+    }
+    const QRect clampedTarget = clampRect(targetRect);
+    const QRect sourceRect(QPoint(clampPixel(sourceTopLeft.x()), clampPixel(sourceTopLeft.y())),
+                           clampedTarget.size());
+    const Transfer transfer = clipTransfer(source, sourceRect, target, clampedTarget.topLeft());
+    const int a = std::clamp(alpha, 0, 255);
+    const size_t rowBytes = static_cast<size_t>(transfer.source.width()) * kBytesPerPixel;
+    for (int row = 0; row < transfer.source.height(); ++row) {
+        const uchar* from = source.constScanLine(transfer.source.y() + row) +
+                            static_cast<size_t>(transfer.source.x()) * kBytesPerPixel;
+        uchar* to = target.scanLine(transfer.target.y() + row) +
+                    static_cast<size_t>(transfer.target.x()) * kBytesPerPixel;
+        for (size_t byte = 0; byte < rowBytes; ++byte) {
+            to[byte] = blendChannel(from[byte], to[byte], a);
+        }
+    }
+}
+
+}  // namespace plotter::raster

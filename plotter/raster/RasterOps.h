@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+// Pixel routines of the plotter. All buffers are 32-bit images; every read and write is
+// clipped to the images involved and coordinates are clamped to the 16-bit range first.
+namespace plotter::raster {
+
+constexpr int kMinPixel = -32768;
+constexpr int kMaxPixel = 32767;
+
+// Half away from zero: add 0.5 to a positive value and -0.5 to zero or less, then truncate.
+double nearest(double x);
+// Clamps to kMinPixel..kMaxPixel; NaN gives 0.
+int clampPixel(double x);
+// nearest() then clampPixel(): the one way a coordinate becomes a pixel.
+int toPixel(double x);
+// Blend alpha of an opacity: nearest(o x 255) with o clamped to 0..1.
+int opacityToAlpha(double opacity);
+QRect clampRect(const QRect& rect);
+
+// Copies sourceRect of source to target at targetTopLeft. Source and target may be the same
+// image and the areas may overlap.
+void copyRect(const QImage& source, const QRect& sourceRect, QImage& target, QPoint targetTopLeft);
+void fillRect(QImage& image, const QRect& rect, QRgb color);
+void setPixel(QImage& image, int x, int y, QRgb color);
+// Constant-alpha blend of source (from sourceTopLeft) over targetRect, per channel
+// d' = (s x a + d x (255 - a) + 127) / 255. Source and target are distinct images.
+void blendConst(QImage& target, const QRect& targetRect, const QImage& source, QPoint sourceTopLeft,
+                int alpha);
+
+}  // namespace plotter::raster

@@ -1,0 +1,49 @@
+#include "PlotterTestSupport.h"
+
+#include "plotter/raster/RasterOps.h"
+
+#include "tests/support/TestApplication.h"
+
+namespace plotter::test {
+
+void ensureApplication() { zvtest::TestApplication::instance(); }
+
+FilledRect::FilledRect(PlotterCore& core, const QRect& area, ObjectKind kind, int32_t index)
+    : GraphicObject(&core, &core.frontBuffer(), static_cast<int32_t>(core.objects().size()), index),
+      area_(area),
+      kind_(kind) {
+    show();
+}
+
+ObjectKind FilledRect::kind() const { return kind_; }
+
+void FilledRect::draw() {
+    editableRects()[0] = area_;
+    createBitmap(area_);
+}
+
+void FilledRect::move(int32_t x, int32_t y) {
+    area_.moveTopLeft(QPoint(x, y));
+    draw();
+}
+
+bool FilledRect::hitTestEdge(int32_t x, int32_t y) const {
+    return x == area_.left() && y >= area_.top() && y <= area_.bottom();
+}
+
+bool FilledRect::tick() { return tickResult; }
+
+void prepareBuffers(PlotterCore& core, const QSize& size, QRgb pattern) {
+    core.onDraw(QRect(QPoint(0, 0), size));
+    core.traceBuffer().fill(pattern);
+    raster::copyRect(core.traceBuffer(), core.traceBuffer().rect(), core.frontBuffer(), QPoint(0, 0));
+}
+
+std::shared_ptr<std::vector<QRect>> recordInvalidations(PlotterCore& core) {
+    auto recorded = std::make_shared<std::vector<QRect>>();
+    QObject::connect(&core, &PlotterCore::invalidated,
+                     [recorded](const QRect& rect) { recorded->push_back(rect); });
+    return recorded;
+}
+
+}  // namespace plotter::test
