@@ -172,3 +172,86 @@ TEST(MemberTable, TakenOrMalformedMembersAreRefused)
     EXPECT_EQ(table.idOf("start"), 1);
     EXPECT_THROW(table.idOf("Stop"), DispatchError);
 }
+
+TEST(MemberTable, ConvertsArgumentsToAutomationTypes)
+{
+    const struct {
+        QVariant value;
+        VarType type;
+        QVariant expected;  // invalid: not convertible
+    } cases[] = {
+        {7, VarType::I2, QVariant::fromValue<std::int16_t>(7)},
+        {QStringLiteral("-12"), VarType::I2, QVariant::fromValue<std::int16_t>(-12)},
+        {3.0, VarType::I2, QVariant::fromValue<std::int16_t>(3)},
+        {3.5, VarType::I2, QVariant()},
+        {40000, VarType::I2, QVariant()},
+        {QStringLiteral("ten"), VarType::I4, QVariant()},
+        {QVariant(), VarType::I4, QVariant()},
+        {true, VarType::I4, QVariant::fromValue<std::int32_t>(-1)},
+        {-2147483643, VarType::OleColor, QVariant::fromValue<std::uint32_t>(0x80000005u)},
+        {0xFFFFFFFFu, VarType::OleColor, QVariant::fromValue<std::uint32_t>(0xFFFFFFFFu)},
+        {2, VarType::R4, QVariant::fromValue(2.0f)},
+        {1e40, VarType::R4, QVariant()},
+        {QStringLiteral("0.25"), VarType::R8, QVariant::fromValue(0.25)},
+        {true, VarType::Bool, true},
+        {1, VarType::Bool, true},
+        {-1, VarType::Bool, true},
+        {2, VarType::Bool, false},
+        {QStringLiteral("1"), VarType::Bool, false},
+        {QVariant(), VarType::Bool, false},
+        {12, VarType::BStr, QStringLiteral("12")},
+        {QVariant(), VarType::BStr, QVariant()},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QVariant> converted = MemberTable::convert(c.value, c.type);
+        if (!c.expected.isValid()) {
+            EXPECT_FALSE(converted) << c.value.toString().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(converted) << c.value.toString().toStdString();
+        EXPECT_EQ(converted->metaType(), c.expected.metaType()) << c.value.toString().toStdString();
+        EXPECT_EQ(*converted, c.expected) << c.value.toString().toStdString();
+    }
+}
+
+TEST(MemberTable, TypedMembersDescribeThemselvesAndCheckBeforeRunning)
+{
+    MemberTable table(kSource);
+    std::int16_t level = 0;
+    int runs = 0;
+    table.addTypedProperty(1, "Level", VarType::I2, {},
+             [&](const QVariantList&) { return QVariant::fromValue(level); },
+             [&](const QVariantList&, const QVariant& value) {
+                 ++runs;
+                 level = value.value<std::int16_t>();
+             },
+             false)
+        .addTypedProperty(2, "Reading", VarType::R4, {VarType::I2}, {}, {}, true)
+        .addTypedMethod(3, "Pulse", {VarType::I4, VarType::Bool}, VarType::I2, {});
+
+    table.set("level", QStringLiteral("5"));
+    EXPECT_EQ(level, 5);
+    EXPECT_EQ(table.info(2).kinds, unsigned{EntryKind::IndexedGet});
+    EXPECT_TRUE(table.info(2).readOnly);
+    EXPECT_EQ(table.info(1).kinds, unsigned{EntryKind::Get | EntryKind::Put});
+    EXPECT_EQ(table.info(3).params, (std::vector<VarType>{VarType::I4, VarType::Bool}));
+    EXPECT_EQ(table.members().size(), 3u);
+
+    const std::vector<FailureCase> cases = {
+        {"not convertible", [](const MemberTable& m) { m.set("Level", "x"); }, kTypeMismatch},
+        {"read-only before the count", [](const MemberTable& m) { m.set(2, 1.0); }, kSetNotSupported},
+        {"declared, not built", [](const MemberTable& m) { m.get(2, {0}); }, kNotImplemented},
+        {"exact argument count", [](const MemberTable& m) { m.call(3, {1}); }, kBadParamCount},
+        {"method not built", [](const MemberTable& m) { m.call(3, {1, true}); }, kNotImplemented},
+    };
+    for (const FailureCase& c : cases) {
+        try {
+            c.attempt(table);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const DispatchError& error) {
+            EXPECT_EQ(error.code(), c.expected.code) << c.what;
+            EXPECT_EQ(error.number(), static_cast<int>(c.expected.code & 0xFFFF)) << c.what;
+        }
+    }
+    EXPECT_EQ(runs, 1);
+}
