@@ -4,25 +4,20 @@
 #include "standin/WireText.h"
 #include "standin/WordSumRecord.h"
 
+#include <algorithm>
+
 namespace standin {
 
-namespace {
+using Fault = InstrumentFaults::Fault;
 
-// InfoBlock words. The ones left at 0 say: not acquiring (3), the link is accepted (16), not
-// recording into memory (20), nothing to report at acquisition start (21).
-constexpr std::size_t kReplyMarkerWord = 0;
-constexpr std::size_t kModelWord = 22;
-constexpr std::uint16_t kReplyMarker = 0xAA55;
-
-std::vector<std::uint8_t> infoBlock(const InstrumentState& state)
+std::vector<std::uint8_t> IdentityCommands::wordSumReply(InstrumentState& state,
+                                                         const std::array<std::uint16_t, InstrumentState::kRecordWords>& words)
 {
     WordSumRecord record;
-    record.setWord(kReplyMarkerWord, kReplyMarker);
-    record.setWord(kModelWord, static_cast<std::uint16_t>(state.model));
-    return record.bytes();
+    for (std::size_t i = 0; i < words.size(); ++i)
+        record.setWord(i, words[i]);
+    return record.bytes(state.faults.take(Fault::WordSum).value_or(0));
 }
-
-}  // namespace
 
 void IdentityCommands::install(Instrument& instrument)
 {
@@ -34,7 +29,8 @@ bool IdentityCommands::query(Instrument& instrument, int argument)
 {
     if (argument != 0)
         return false;
-    instrument.reply(infoBlock(instrument.state()));
+    InstrumentState& state = instrument.state();
+    instrument.reply(wordSumReply(state, state.infoWords));
     return true;
 }
 
@@ -42,7 +38,7 @@ bool IdentityCommands::identity(Instrument& instrument, int argument)
 {
     switch (argument) {
     case 0:
-        instrument.reply(WireText::wordSwapped(instrument.state().firmware));
+        instrument.reply(WireText::wordSwapped(versionText(instrument.state())));
         return true;
     case 2:
         instrument.reply(WireText::wordSwapped(instrument.state().serial));
@@ -50,6 +46,16 @@ bool IdentityCommands::identity(Instrument& instrument, int argument)
     default:
         return false;
     }
+}
+
+std::vector<std::uint8_t> IdentityCommands::versionText(InstrumentState& state)
+{
+    std::vector<std::uint8_t> text = state.firmware;
+    // A chosen length: the text ends there and NULs fill the rest of its field.
+    if (const auto length = state.faults.take(Fault::VersionLength))
+        std::fill(text.begin() + std::clamp<std::ptrdiff_t>(*length, 0, static_cast<std::ptrdiff_t>(text.size())),
+                  text.end(), 0);
+    return text;
 }
 
 }  // namespace standin

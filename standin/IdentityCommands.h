@@ -1,5 +1,11 @@
 #pragma once
 
+#include "standin/InstrumentState.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
 namespace standin {
 
 class Instrument;
@@ -9,9 +15,14 @@ class IdentityCommands {
 public:
     static void install(Instrument& instrument);
 
+    // A 48-byte word-sum record of the words, its sum spoilt when that fault is armed.
+    static std::vector<std::uint8_t> wordSumReply(InstrumentState& state,
+                                                  const std::array<std::uint16_t, InstrumentState::kRecordWords>& words);
+
 private:
     static bool query(Instrument& instrument, int argument);
     static bool identity(Instrument& instrument, int argument);
+    static std::vector<std::uint8_t> versionText(InstrumentState& state);
 };
 
 }  // namespace standin

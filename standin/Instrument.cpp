@@ -2,8 +2,11 @@
 
 #include "standin/IdentityCommands.h"
 #include "standin/InstrumentLink.h"
+#include "standin/InstrumentMemory.h"
 #include "standin/NodeConfig.h"
 #include "standin/ParameterCommands.h"
+#include "standin/SectorCommands.h"
+#include "standin/StatusCommands.h"
 #include "standin/WireText.h"
 
 #include <cstdio>
@@ -11,6 +14,25 @@
 namespace standin {
 
 namespace {
+
+// InfoBlock words. The ones left at 0 say: not acquiring (3), the link is accepted (16), not
+// recording into memory (20), nothing to report at acquisition start (21).
+constexpr std::uint16_t kReplyMarker = 0xAA55;
+constexpr std::size_t kModelWord = 22;
+
+// StatusBlock: three channels of the velocity group at 128 Hz, linked to module 1, site 1 of
+// five (partitions 0-4), no recording duration.
+void setDefaultStatus(InstrumentState& state)
+{
+    state.statusWords[0] = kReplyMarker;
+    state.statusWords[1] = 3;
+    state.statusWords[2] = 128;
+    state.statusWords[5] = 1;
+    state.statusWords[12] = 1;
+    state.statusWords[13] = 1;
+    state.statusWords[14] = 1;
+    state.statusWords[15] = 4;
+}
 
 InstrumentState initialState(const NodeConfig& config)
 {
@@ -22,6 +44,10 @@ InstrumentState initialState(const NodeConfig& config)
         const auto field = WireText::field(*name, NodeConfig::kNameWidth);
         state.nameData.insert(state.nameData.end(), field.begin(), field.end());
     }
+    state.infoWords[0] = kReplyMarker;
+    state.infoWords[kModelWord] = static_cast<std::uint16_t>(config.model);
+    setDefaultStatus(state);
+    state.channelTable = InstrumentMemory::defaultChannelTable(config.model);
     return state;
 }
 
@@ -48,6 +74,8 @@ Instrument::Instrument(const NodeConfig& config, InstrumentLink& link)
 {
     IdentityCommands::install(*this);
     ParameterCommands::install(*this);
+    StatusCommands::install(*this);
+    SectorCommands::install(*this);
 }
 
 void Instrument::registerCommand(int command, CommandHandler handler)

@@ -1,17 +1,42 @@
 #pragma once
 
+#include "standin/InstrumentFaults.h"
+
+#include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace standin {
 
 // What the instrument knows about itself; texts at their fixed widths, in reading order.
 struct InstrumentState {
+    static constexpr std::size_t kRecordWords = 23;
+
     int model = 0;
     std::vector<std::uint8_t> firmware;
     std::vector<std::uint8_t> serial;
     std::vector<std::uint8_t> nameData;
     std::vector<std::uint8_t> pendingParameter;
+
+    // Data words of the InfoBlock and the StatusBlock; their sums are computed when sent.
+    std::array<std::uint16_t, kRecordWords> infoWords{};
+    std::array<std::uint16_t, kRecordWords> statusWords{};
+    std::vector<std::uint8_t> channelTable;
+    // Header region of each partition, made when first asked for.
+    std::map<int, std::vector<std::uint8_t>> headerRegions;
+
+    // The last packet of each parameter id and the data bytes every acknowledgement carries.
+    std::map<int, std::vector<std::uint8_t>> parameters;
+    std::array<std::uint8_t, 4> parameterReply{};
+
+    // Sector address of the memory transfer opened by 7,1 and 8,0 with its address packet.
+    std::optional<std::uint32_t> transferAddress;
+    // Texts received since 30,4.
+    std::vector<std::vector<std::uint8_t>> siteTexts;
+
+    InstrumentFaults faults;
 };
 
 }  // namespace standin

@@ -2,9 +2,20 @@
 
 #include "standin/SimClock.h"
 
+#include <algorithm>
+
 namespace standin {
 
 using namespace platform::d2xx;
+using Fault = InstrumentFaults::Fault;
+
+namespace {
+
+// Input that never empties: what every read delivers and what the queue always holds.
+constexpr std::uint8_t kEndlessFill = 0xEE;
+constexpr DWORD kEndlessQueued = 4096;
+
+}  // namespace
 
 Node::Node(const NodeConfig& config, const SimClock& clock)
     : clock_(clock), config_(config), instrument_(config_, *this)
@@ -59,6 +70,15 @@ FT_STATUS Node::read(FT_HANDLE handle, std::span<std::uint8_t> buffer, DWORD& re
     std::unique_lock lock(mutex_);
     if (holder_ != handle)
         return FT_INVALID_HANDLE;
+    InstrumentFaults& faults = instrument_.state().faults;
+    if (const auto status = faults.take(Fault::ReadStatus))
+        return failCall("read", buffer.size(), static_cast<FT_STATUS>(*status));
+    if (faults.armed(Fault::EndlessInput)) {
+        std::fill(buffer.begin(), buffer.end(), kEndlessFill);
+        received = static_cast<DWORD>(buffer.size());
+        noteRead(received, buffer.size());
+        return FT_OK;
+    }
     double now = clock_.now();
     const std::optional<double> deadline =
         readTimeoutMs_ ? std::optional<double>(now + readTimeoutMs_) : std::nullopt;
@@ -69,6 +89,7 @@ FT_STATUS Node::read(FT_HANDLE handle, std::span<std::uint8_t> buffer, DWORD& re
         now = clock_.now();
     }
     received = static_cast<DWORD>(queue_.take(buffer, now));
+    noteRead(received, buffer.size());
     return FT_OK;
 }
 
@@ -78,6 +99,8 @@ FT_STATUS Node::write(FT_HANDLE handle, std::span<const std::uint8_t> bytes, DWO
     const std::lock_guard lock(mutex_);
     if (holder_ != handle)
         return FT_INVALID_HANDLE;
+    if (const auto status = instrument_.state().faults.take(Fault::WriteStatus))
+        return failCall("write", bytes.size(), static_cast<FT_STATUS>(*status));
     instrument_.receive(bytes);
     written = static_cast<DWORD>(bytes.size());
     changed_.notify_all();
@@ -112,6 +135,9 @@ FT_STATUS Node::queueStatus(FT_HANDLE handle, DWORD& queued)
     if (holder_ != handle)
         return FT_INVALID_HANDLE;
     queued = static_cast<DWORD>(queue_.arrived(clock_.now()));
+    if (instrument_.state().faults.armed(Fault::EndlessInput))
+        queued += kEndlessQueued;
+    note("queue status " + std::to_string(queued) + " bytes");
     return FT_OK;
 }
 
@@ -154,6 +180,23 @@ bool Node::inject(std::vector<std::uint8_t> bytes)
     queue_.push(std::move(bytes), clock_.now());
     changed_.notify_all();
     return true;
+}
+
+void Node::inspect(const std::function<void(Instrument&)>& visit)
+{
+    const std::lock_guard lock(mutex_);
+    visit(instrument_);
+}
+
+FT_STATUS Node::failCall(const char* call, std::size_t bytes, FT_STATUS status)
+{
+    note(std::string(call) + " " + std::to_string(bytes) + " bytes failed with status " + std::to_string(status));
+    return status;
+}
+
+void Node::noteRead(DWORD received, std::size_t asked)
+{
+    note("read " + std::to_string(received) + " of " + std::to_string(asked) + " bytes");
 }
 
 void Node::sendReply(std::vector<std::uint8_t> bytes)

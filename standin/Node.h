@@ -53,12 +53,16 @@ public:
     void armFaults(const std::function<void(ReplyFaults&)>& arm);
     void refuseNextOpen();
     bool inject(std::vector<std::uint8_t> bytes);
+    // Runs visit on the instrument with the node locked.
+    void inspect(const std::function<void(Instrument&)>& visit);
 
 private:
     void sendReply(std::vector<std::uint8_t> bytes) override;
     void note(std::string event) override;
     void waitForChange(std::unique_lock<std::mutex>& lock, std::optional<double> deadline, double now);
     void release();
+    FT_STATUS failCall(const char* call, std::size_t bytes, FT_STATUS status);
+    void noteRead(DWORD received, std::size_t asked);
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

@@ -7,10 +7,17 @@ namespace standin {
 namespace {
 
 constexpr std::size_t kParameterPacketSize = 11;
+constexpr std::size_t kParameterIdByte = 6;
 
-std::vector<std::uint8_t> acknowledgement()
+std::vector<std::uint8_t> acknowledgement(InstrumentState& state)
 {
-    return {0x55, 0xAA, 0, 0, 0, 0, 0xAA, 0x55};
+    const auto& data = state.parameterReply;
+    std::vector<std::uint8_t> ack{0x55, 0xAA, data[0], data[1], data[2], data[3], 0xAA, 0x55};
+    if (state.faults.take(InstrumentFaults::Fault::AckTail)) {
+        ack[6] = 0x55;
+        ack[7] = 0xAA;
+    }
+    return ack;
 }
 
 }  // namespace
@@ -34,12 +41,14 @@ bool ParameterCommands::apply(Instrument& instrument, int argument)
 {
     if (argument != 1)
         return false;
-    if (instrument.state().pendingParameter.empty()) {
+    InstrumentState& state = instrument.state();
+    if (state.pendingParameter.empty()) {
         instrument.note("no parameter packet to apply");
         return true;
     }
-    instrument.state().pendingParameter.clear();
-    instrument.reply(acknowledgement());
+    state.parameters[state.pendingParameter[kParameterIdByte]] = state.pendingParameter;
+    state.pendingParameter.clear();
+    instrument.reply(acknowledgement(state));
     return true;
 }
 

@@ -49,6 +49,8 @@ ZV_SIM_API double ZvSim_Now(void);
  *   ignored unknown command C,A | missing N packets (a frame came instead)
  *   tx N bytes | tx N of M bytes (truncated) | tx dropped N bytes, where a sent reply may
  *   carry " (corrupted)" and " (delayed D ms)"; bytes from ZvSim_InjectRx: tx N bytes (injected)
+ *   queue status N bytes | read N of M bytes | read N bytes failed with status S
+ *   write N bytes failed with status S
  * Commands add their own lines (e.g. "no parameter packet to apply").
  * Copies at most size - 1 bytes and a terminating NUL; returns the full length of the text
  * (call with size 0 to learn it). */
@@ -68,6 +70,47 @@ ZV_SIM_API int ZvSim_RefuseNextOpen(int node);
 /* Queues bytes on the receive side of an open node as if the instrument had sent them;
  * -1 also when the node is not open. */
 ZV_SIM_API int ZvSim_InjectRx(int node, const void* bytes, int count);
+
+/* Instrument state. Words 0-22 of the InfoBlock (1,0) and of the StatusBlock (20,2); word 23,
+ * the sum, is computed whenever a record is sent. */
+ZV_SIM_API int ZvSim_SetInfoWord(int node, int word, int value);
+ZV_SIM_API int ZvSim_SetStatusWord(int node, int word, int value);
+
+/* The 64-sector header region of a partition (0 up to the low byte of StatusBlock word 15),
+ * laid out like a trace header from its offset 0x4000: identity marker, sector table, model,
+ * serial, channel table, site title and NameData, texts word-swapped. Copies at most size
+ * bytes; returns the region's size, or -1 for a partition the instrument does not have. */
+ZV_SIM_API int ZvSim_HeaderRegion(int node, int partition, void* buffer, int size);
+/* Overwrites count bytes of the region from offset; -1 when they do not fit. */
+ZV_SIM_API int ZvSim_SetHeaderBytes(int node, int partition, int offset, const void* bytes, int count);
+
+/* The 1,024-byte channel descriptor table (31,1) and the 88-byte NameData in reading order.
+ * Copy at most size bytes; return the full size. */
+ZV_SIM_API int ZvSim_ChannelTable(int node, void* buffer, int size);
+ZV_SIM_API int ZvSim_NameData(int node, void* buffer, int size);
+
+/* The four data bytes of every later parameter acknowledgement. */
+ZV_SIM_API int ZvSim_SetParameterReply(int node, const void* bytes4);
+/* The last 11-byte packet written for parameter id (its byte 6); returns its size, 0 when
+ * that parameter was never written. */
+ZV_SIM_API int ZvSim_Parameter(int node, int id, void* buffer, int size);
+
+/* Fault switches, for the next occurrence (persistent 0) or until ZvSim_ClearFaults. */
+enum ZvSimFault {
+    ZV_FAULT_WORD_SUM = 1,      /* value added to the sum of the next InfoBlock/StatusBlock */
+    ZV_FAULT_ACK_TAIL = 2,      /* parameter acknowledgement ends 55 AA */
+    ZV_FAULT_SECTOR_COUNT = 3,  /* value (16 bits) in place of the count after "SC" */
+    ZV_FAULT_SECTOR_MARKER = 4, /* value's two bytes, low first, in place of "SC" */
+    ZV_FAULT_SITE_UNTITLED = 5, /* site block without its title */
+    ZV_FAULT_HEADER_UNMARKED = 6, /* header region without the identity marker */
+    ZV_FAULT_CHANNELS_EMPTY = 7,  /* digital maximum of descriptor 0 is 0 */
+    ZV_FAULT_VERSION_LENGTH = 8,  /* version text cut to value characters, NUL-padded */
+    ZV_FAULT_ENDLESS_INPUT = 9,   /* the receive queue never empties (reads always fill) */
+    ZV_FAULT_READ_STATUS = 10,    /* FT_Read fails with status value */
+    ZV_FAULT_WRITE_STATUS = 11    /* FT_Write fails with status value, nothing reaches the instrument */
+};
+ZV_SIM_API int ZvSim_SetFault(int node, int fault, int value, int persistent);
+ZV_SIM_API int ZvSim_ClearFaults(int node);
 
 #ifdef __cplusplus
 }

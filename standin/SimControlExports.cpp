@@ -3,6 +3,8 @@
 #include "standin/SimControl.h"
 
 #include "standin/Bus.h"
+#include "standin/Instrument.h"
+#include "standin/InstrumentMemory.h"
 #include "standin/Node.h"
 
 #include <algorithm>
@@ -12,6 +14,10 @@
 namespace {
 
 using standin::Bus;
+using standin::Instrument;
+using standin::InstrumentFaults;
+using standin::InstrumentMemory;
+using standin::InstrumentState;
 using standin::Node;
 using standin::ReplyFaults;
 
@@ -32,6 +38,34 @@ int armFaults(int index, void (*arm)(ReplyFaults&, int), int value)
 {
     return onNode(index, [&](Node& node) {
         node.armFaults([&](ReplyFaults& faults) { arm(faults, value); });
+        return 0;
+    });
+}
+
+// Runs operation on the node's instrument state with the node locked.
+template <typename Operation>
+int onState(int index, Operation&& operation) noexcept
+{
+    return onNode(index, [&](Node& node) {
+        int result = kRefused;
+        node.inspect([&](Instrument& instrument) { result = operation(instrument.state()); });
+        return result;
+    });
+}
+
+int copyOut(const std::vector<std::uint8_t>& bytes, void* buffer, int size)
+{
+    if (buffer && size > 0)
+        std::memcpy(buffer, bytes.data(), std::min(bytes.size(), static_cast<std::size_t>(size)));
+    return static_cast<int>(bytes.size());
+}
+
+int setRecordWord(int index, int word, int value, bool info)
+{
+    if (word < 0 || word >= static_cast<int>(InstrumentState::kRecordWords))
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        (info ? state.infoWords : state.statusWords)[static_cast<std::size_t>(word)] = static_cast<std::uint16_t>(value);
         return 0;
     });
 }
@@ -130,5 +164,82 @@ int ZvSim_InjectRx(int index, const void* bytes, int count)
     return onNode(index, [&](Node& node) {
         const auto* first = static_cast<const std::uint8_t*>(bytes);
         return node.inject(std::vector<std::uint8_t>(first, first + count)) ? 0 : kRefused;
+    });
+}
+
+int ZvSim_SetInfoWord(int index, int word, int value)
+{
+    return setRecordWord(index, word, value, true);
+}
+
+int ZvSim_SetStatusWord(int index, int word, int value)
+{
+    return setRecordWord(index, word, value, false);
+}
+
+int ZvSim_HeaderRegion(int index, int partition, void* buffer, int size)
+{
+    return onState(index, [&](InstrumentState& state) {
+        const std::vector<std::uint8_t>* region = InstrumentMemory::headerRegion(state, partition);
+        return region ? copyOut(*region, buffer, size) : kRefused;
+    });
+}
+
+int ZvSim_SetHeaderBytes(int index, int partition, int offset, const void* bytes, int count)
+{
+    if (offset < 0 || count < 0 || (!bytes && count > 0))
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        std::vector<std::uint8_t>* region = InstrumentMemory::headerRegion(state, partition);
+        if (!region || static_cast<std::size_t>(offset) + static_cast<std::size_t>(count) > region->size())
+            return kRefused;
+        std::memcpy(region->data() + offset, bytes, static_cast<std::size_t>(count));
+        return 0;
+    });
+}
+
+int ZvSim_ChannelTable(int index, void* buffer, int size)
+{
+    return onState(index, [&](InstrumentState& state) { return copyOut(state.channelTable, buffer, size); });
+}
+
+int ZvSim_NameData(int index, void* buffer, int size)
+{
+    return onState(index, [&](InstrumentState& state) { return copyOut(state.nameData, buffer, size); });
+}
+
+int ZvSim_SetParameterReply(int index, const void* bytes4)
+{
+    if (!bytes4)
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        std::memcpy(state.parameterReply.data(), bytes4, state.parameterReply.size());
+        return 0;
+    });
+}
+
+int ZvSim_Parameter(int index, int id, void* buffer, int size)
+{
+    return onState(index, [&](InstrumentState& state) {
+        const auto found = state.parameters.find(id);
+        return found == state.parameters.end() ? 0 : copyOut(found->second, buffer, size);
+    });
+}
+
+int ZvSim_SetFault(int index, int fault, int value, int persistent)
+{
+    if (fault < 1 || fault > InstrumentFaults::kLast)
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        state.faults.arm(static_cast<InstrumentFaults::Fault>(fault), value, persistent != 0);
+        return 0;
+    });
+}
+
+int ZvSim_ClearFaults(int index)
+{
+    return onState(index, [](InstrumentState& state) {
+        state.faults.clear();
+        return 0;
     });
 }

@@ -15,7 +15,8 @@ public:
     static constexpr std::size_t kSumWord = kWords - 1;
 
     void setWord(std::size_t index, std::uint16_t value);
-    std::vector<std::uint8_t> bytes() const;
+    // sumOffset spoils the sum on purpose; 0 sends it right.
+    std::vector<std::uint8_t> bytes(int sumOffset = 0) const;
 
 private:
     std::array<std::uint16_t, kWords> words_{};

@@ -116,7 +116,7 @@ TEST_F(WireProtocolTest, VersionTextIsFortyWordSwappedBytesWithTheFirmwareDate)
     EXPECT_EQ(text.substr(27, 2), "14");
     EXPECT_EQ(text.substr(30, 3), "oct");
     EXPECT_EQ(text.substr(34, 4), "2015");
-    EXPECT_EQ(sim().wireEvents(0), (Events{"rx frame 2,0", "tx 40 bytes"}));
+    EXPECT_EQ(sim().wireEvents(0), (Events{"rx frame 2,0", "tx 40 bytes", "read 40 of 64 bytes"}));
 }
 
 TEST_F(WireProtocolTest, SerialTextIsSixteenWordSwappedBytes)
@@ -169,7 +169,7 @@ TEST_F(WireProtocolTest, AnnouncedParameterPacketIsAcknowledged)
     const auto ack = exchange(handle_, frame(24, 1) + packet + frame(23, 1), 16);
     EXPECT_EQ(ack, (std::vector<std::uint8_t>{0x55, 0xAA, 0, 0, 0, 0, 0xAA, 0x55}));
     EXPECT_EQ(sim().wireEvents(0), (Events{"rx frame 24,1", "rx packet 0D 0A 03 00 00 18 0D 0D 0C 0D 0A",
-                                           "rx frame 23,1", "tx 8 bytes"}));
+                                           "rx frame 23,1", "tx 8 bytes", "read 8 of 16 bytes"}));
 }
 
 TEST_F(WireProtocolTest, PacketsAreOnlyRecognisedWhenAnnounced)

@@ -23,6 +23,16 @@ struct Simulator::Functions {
     decltype(&ZvSim_CorruptNextReply) corruptNextReply = nullptr;
     decltype(&ZvSim_RefuseNextOpen) refuseNextOpen = nullptr;
     decltype(&ZvSim_InjectRx) injectRx = nullptr;
+    decltype(&ZvSim_SetInfoWord) setInfoWord = nullptr;
+    decltype(&ZvSim_SetStatusWord) setStatusWord = nullptr;
+    decltype(&ZvSim_HeaderRegion) headerRegion = nullptr;
+    decltype(&ZvSim_SetHeaderBytes) setHeaderBytes = nullptr;
+    decltype(&ZvSim_ChannelTable) channelTable = nullptr;
+    decltype(&ZvSim_NameData) nameData = nullptr;
+    decltype(&ZvSim_SetParameterReply) setParameterReply = nullptr;
+    decltype(&ZvSim_Parameter) parameter = nullptr;
+    decltype(&ZvSim_SetFault) setFault = nullptr;
+    decltype(&ZvSim_ClearFaults) clearFaults = nullptr;
 };
 
 namespace {
@@ -55,7 +65,17 @@ Simulator::Simulator(const std::string& libraryPath)
         && resolve(module_, "ZvSim_TruncateNextReply", functions->truncateNextReply)
         && resolve(module_, "ZvSim_CorruptNextReply", functions->corruptNextReply)
         && resolve(module_, "ZvSim_RefuseNextOpen", functions->refuseNextOpen)
-        && resolve(module_, "ZvSim_InjectRx", functions->injectRx);
+        && resolve(module_, "ZvSim_InjectRx", functions->injectRx)
+        && resolve(module_, "ZvSim_SetInfoWord", functions->setInfoWord)
+        && resolve(module_, "ZvSim_SetStatusWord", functions->setStatusWord)
+        && resolve(module_, "ZvSim_HeaderRegion", functions->headerRegion)
+        && resolve(module_, "ZvSim_SetHeaderBytes", functions->setHeaderBytes)
+        && resolve(module_, "ZvSim_ChannelTable", functions->channelTable)
+        && resolve(module_, "ZvSim_NameData", functions->nameData)
+        && resolve(module_, "ZvSim_SetParameterReply", functions->setParameterReply)
+        && resolve(module_, "ZvSim_Parameter", functions->parameter)
+        && resolve(module_, "ZvSim_SetFault", functions->setFault)
+        && resolve(module_, "ZvSim_ClearFaults", functions->clearFaults);
     if (complete)
         functions_ = std::move(functions);
 }
@@ -154,6 +174,73 @@ bool Simulator::refuseNextOpen(int node) const
 bool Simulator::injectRx(int node, std::span<const std::uint8_t> bytes) const
 {
     return functions_->injectRx(node, bytes.data(), static_cast<int>(bytes.size())) == 0;
+}
+
+bool Simulator::setInfoWord(int node, int word, int value) const
+{
+    return functions_->setInfoWord(node, word, value) == 0;
+}
+
+bool Simulator::setStatusWord(int node, int word, int value) const
+{
+    return functions_->setStatusWord(node, word, value) == 0;
+}
+
+namespace {
+
+// Asks for the size first, then copies; empty when the simulator refuses.
+template <typename Copy>
+std::vector<std::uint8_t> copiedBytes(Copy&& copy)
+{
+    const int size = copy(nullptr, 0);
+    if (size <= 0)
+        return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    copy(bytes.data(), size);
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Simulator::headerRegion(int node, int partition) const
+{
+    return copiedBytes([&](void* buffer, int size) { return functions_->headerRegion(node, partition, buffer, size); });
+}
+
+bool Simulator::setHeaderBytes(int node, int partition, int offset, std::span<const std::uint8_t> bytes) const
+{
+    return functions_->setHeaderBytes(node, partition, offset, bytes.data(), static_cast<int>(bytes.size())) == 0;
+}
+
+std::vector<std::uint8_t> Simulator::channelTable(int node) const
+{
+    return copiedBytes([&](void* buffer, int size) { return functions_->channelTable(node, buffer, size); });
+}
+
+std::string Simulator::nameData(int node) const
+{
+    const auto bytes = copiedBytes([&](void* buffer, int size) { return functions_->nameData(node, buffer, size); });
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool Simulator::setParameterReply(int node, const std::array<std::uint8_t, 4>& data) const
+{
+    return functions_->setParameterReply(node, data.data()) == 0;
+}
+
+std::vector<std::uint8_t> Simulator::parameter(int node, int id) const
+{
+    return copiedBytes([&](void* buffer, int size) { return functions_->parameter(node, id, buffer, size); });
+}
+
+bool Simulator::setFault(int node, int fault, int value, bool persistent) const
+{
+    return functions_->setFault(node, fault, value, persistent ? 1 : 0) == 0;
+}
+
+bool Simulator::clearFaults(int node) const
+{
+    return functions_->clearFaults(node) == 0;
 }
 
 }  // namespace zvtest

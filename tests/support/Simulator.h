@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -37,6 +38,19 @@ public:
     bool corruptNextReply(int node) const;
     bool refuseNextOpen(int node) const;
     bool injectRx(int node, std::span<const std::uint8_t> bytes) const;
+
+    // Instrument state (words 0-22 of the two word-sum records, header regions, channel
+    // table, NameData, parameter store) and the fault switches (ZV_FAULT_*).
+    bool setInfoWord(int node, int word, int value) const;
+    bool setStatusWord(int node, int word, int value) const;
+    std::vector<std::uint8_t> headerRegion(int node, int partition) const;
+    bool setHeaderBytes(int node, int partition, int offset, std::span<const std::uint8_t> bytes) const;
+    std::vector<std::uint8_t> channelTable(int node) const;
+    std::string nameData(int node) const;
+    bool setParameterReply(int node, const std::array<std::uint8_t, 4>& data) const;
+    std::vector<std::uint8_t> parameter(int node, int id) const;
+    bool setFault(int node, int fault, int value, bool persistent) const;
+    bool clearFaults(int node) const;
 
 private:
     struct Functions;

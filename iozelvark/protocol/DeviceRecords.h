@@ -1,0 +1,24 @@
+#pragma once
+
+namespace iozelvark::protocol {
+
+class Link;
+struct DeviceState;
+struct WordSumRecord;
+
+inline constexpr int kFirstFirmwareWithChannelTable = 20131014;
+
+// Sends (command, argument) and reads a 48-byte word-sum record into record; record keeps
+// its value unless the reply arrives whole with a matching sum.
+int readWordSumRecord(Link& link, int command, int argument, WordSumRecord& record);
+
+// The InfoBlock (1,0).
+int readInfoBlock(Link& link, DeviceState& state);
+
+// The instrument's 32 channel descriptors (31,1) into the header's channel table.
+int readChannelBlock(Link& link, DeviceState& state);
+
+// True when the first descriptor's digital maximum is 0: the instrument keeps no table.
+bool channelTableEmpty(const DeviceState& state);
+
+}  // namespace iozelvark::protocol

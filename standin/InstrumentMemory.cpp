@@ -1,0 +1,156 @@
+#include "standin/InstrumentMemory.h"
+
+#include "shared/IdentityMarker.h"
+#include "standin/InstrumentState.h"
+#include "standin/WireText.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace standin {
+
+namespace {
+
+constexpr std::string_view kSiteTitle = "SITE NAME & DATA      ";
+
+// Offsets inside the region: a trace header's offsets less 0x4000.
+constexpr std::size_t kStartTime = 0x020;
+constexpr std::size_t kChannels = 0x02C;
+constexpr std::size_t kRate = 0x02E;
+constexpr std::size_t kBlockSize = 0x03A;
+constexpr std::size_t kSectorTable = 0x100;
+constexpr std::size_t kModel = 0x19A;
+constexpr std::size_t kSerial = 0x1F0;
+constexpr std::size_t kLostSamples = 0x20C;
+constexpr std::size_t kChannelTable = 0x400;
+constexpr std::size_t kSiteTitleAt = 0x800;
+constexpr std::size_t kFirstFreeByte = 0x1000;
+constexpr std::uint16_t kGranularitySeconds = 12;
+
+void putU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
+{
+    bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8 & 0xFF);
+}
+
+// High word first, each word little-endian.
+void putW32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
+{
+    putU16(bytes, at, value >> 16);
+    putU16(bytes, at + 2, value & 0xFFFF);
+}
+
+void putBytes(std::vector<std::uint8_t>& bytes, std::size_t at, const std::vector<std::uint8_t>& source)
+{
+    std::copy(source.begin(), source.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void putSectorTable(std::vector<std::uint8_t>& region)
+{
+    const struct {
+        std::string_view name;
+        std::uint32_t sector;
+    } rows[] = {
+        {"HEADER SECTOR   ", 0},  {"SEL PROG SECTOR ", 2},  {"SITE SECTOR     ", 6}, {"MARKER SECTOR   ", 8},
+        {"ALARMS SECTOR   ", 64}, {"FREE DATA SECTOR", 64}, {"POLY DATA SECTOR", 64},
+    };
+    std::size_t at = kSectorTable;
+    for (const auto& row : rows) {
+        putBytes(region, at, WireText::wordSwapped(WireText::field(row.name, 16)));
+        putW32(region, at + 16, row.sector);
+        at += 22;
+    }
+}
+
+struct Descriptor {
+    std::string_view labels;
+    std::uint32_t maximum;
+    std::uint32_t minimum;
+    std::uint32_t rangeA;
+    std::uint32_t rangeB;
+};
+
+}  // namespace
+
+bool InstrumentMemory::hasPartition(const InstrumentState& state, int partition)
+{
+    return partition >= 0 && partition <= (state.statusWords[kSitesWord] & 0xFF);
+}
+
+std::vector<std::uint8_t>* InstrumentMemory::headerRegion(InstrumentState& state, int partition)
+{
+    if (!hasPartition(state, partition))
+        return nullptr;
+    auto found = state.headerRegions.find(partition);
+    if (found == state.headerRegions.end())
+        found = state.headerRegions.emplace(partition, buildRegion(state, partition)).first;
+    return &found->second;
+}
+
+std::vector<std::uint8_t> InstrumentMemory::buildRegion(const InstrumentState& state, int partition)
+{
+    std::vector<std::uint8_t> region(kRegionSize, 0);
+    // Bytes the engine does not interpret still differ from sector to sector and from one
+    // partition to the next, so a misplaced copy shows.
+    for (std::size_t i = kFirstFreeByte; i < region.size(); ++i)
+        region[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(partition) * 13 + i / kSectorSize) & 0xFF);
+
+    std::copy(shared::kIdentityMarker.begin(), shared::kIdentityMarker.end(), region.begin());
+    putBytes(region, kStartTime, {0x09, 0, 0x04, 0, 0x17, 0, 0x05, 0, 0x03, 0, 0x14, 0});
+    const std::uint16_t channels = state.statusWords[1];
+    const std::uint16_t rate = state.statusWords[2];
+    putU16(region, kChannels, channels);
+    putU16(region, kRate, rate);
+    putU16(region, kBlockSize, kGranularitySeconds * rate * channels * 2 / kSectorSize);
+    putSectorTable(region);
+    putU16(region, kModel, static_cast<std::uint32_t>(state.model));
+    putBytes(region, kSerial, WireText::wordSwapped(state.serial));
+    putW32(region, kLostSamples, static_cast<std::uint32_t>(partition));
+    putBytes(region, kChannelTable, state.channelTable);
+    putBytes(region, kSiteTitleAt, siteBlock(state, true));
+    return region;
+}
+
+std::vector<std::uint8_t> InstrumentMemory::siteBlock(const InstrumentState& state, bool titled)
+{
+    std::vector<std::uint8_t> block(kSectorSize, 0);
+    if (titled)
+        putBytes(block, 0, WireText::field(kSiteTitle, kSiteTitleSize));
+    putBytes(block, kSiteTitleSize, state.nameData);
+    return WireText::wordSwapped(std::move(block));
+}
+
+void InstrumentMemory::refreshSiteBlocks(InstrumentState& state)
+{
+    const std::vector<std::uint8_t> block = siteBlock(state, true);
+    for (auto& entry : state.headerRegions)
+        putBytes(entry.second, kSiteTitleAt, block);
+}
+
+std::vector<std::uint8_t> InstrumentMemory::defaultChannelTable(int model)
+{
+    const bool wide = model == 194;
+    const std::uint32_t maximum = wide ? 2147483647u : 65535u;
+    const std::uint32_t minimum = wide ? 0x80000000u : 0u;
+    const std::uint32_t rangeA = wide ? 51210u : 51200u;
+    const std::uint32_t rangeB = wide ? 26181100u : 0u;
+    const Descriptor descriptors[] = {
+        {"NORTH SOUTH ", maximum, minimum, rangeA, rangeB},
+        {"EAST  WEST  ", maximum, minimum, rangeA, rangeB},
+        {"UP    DOWN  ", maximum, minimum, rangeA, rangeB},
+    };
+    std::vector<std::uint8_t> table(kChannelTableSize, 0);
+    std::size_t at = 0;
+    for (const Descriptor& descriptor : descriptors) {
+        putBytes(table, at, WireText::wordSwapped(WireText::field(descriptor.labels, 12)));
+        putW32(table, at + 12, descriptor.maximum);
+        putW32(table, at + 16, descriptor.minimum);
+        putW32(table, at + 20, descriptor.rangeA);
+        putW32(table, at + 24, descriptor.rangeB);
+        at += 32;
+    }
+    return table;
+}
+
+}  // namespace standin
