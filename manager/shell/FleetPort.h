@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace shell {
+
+// The device windows as a whole.
+class FleetPort {
+public:
+    virtual ~FleetPort() = default;
+
+    // Starts or stops acquisition on the window of that serial; the empty serial means every
+    // bound instrument window.
+    virtual void setAcquisition(const QString& serial, bool start) = 0;
+};
+
+}  // namespace shell

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace shell {
+
+// Where the shell's helpers report failures: the program log.
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+
+    virtual void addLogLine(const QString& text) = 0;
+};
+
+}  // namespace shell

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace shell {
+
+class FleetPort;
+class MainFramePort;
+class MessageTable;
+class OptionsPort;
+struct FormGeometry;
+
+// The program's own message box: a text and up to two buttons, never modal. The caller sets the
+// type, shows the text and goes on; the buttons act later.
+//   0  no button, centred on the main window, the text also in status panel 1
+//   1  one button "OK" that only closes
+//   2  Cancel and OK; OK stops acquisition on every device window
+//   3  Cancel and OK; OK opens the options dialog
+// Types other than 0 stand at the remembered place, which a close writes back.
+class MsgBox final : public QWidget {
+    Q_OBJECT
+
+public:
+    MsgBox(const MessageTable& messages, FormGeometry& msgWindow, MainFramePort& mainFrame, FleetPort& fleet,
+        OptionsPort& options);
+
+    void setTypeOfMessage(qint32 type);
+    void msgBx(const QString& messaggio);
+    void closeMsg();
+    void updateNewLanguage();
+    // At program end: the next close request closes the box for good.
+    void unloadForShutdown();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createControls();
+    int clientWidth() const;
+    void setBoxSize(int widthTwips, int heightTwips);
+    void setBoxWidth(int widthTwips);
+    void moveToRememberedPosition();
+    void centreOnMainFrame(int boxWidth, int boxHeight);
+    void rememberPosition();
+
+    void commandOkClick();
+    void commandCancelClick();
+
+    const MessageTable& messages_;
+    FormGeometry& msgWindow_;
+    MainFramePort& mainFrame_;
+    FleetPort& fleet_;
+    OptionsPort& options_;
+    QLabel* labelMsg_ = nullptr;
+    QPushButton* commandCancel_ = nullptr;
+    QPushButton* commandOk_ = nullptr;
+    qint32 typeOfMessage_ = 0;
+    bool unloading_ = false;
+};
+
+}  // namespace shell

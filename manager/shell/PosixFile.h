@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+namespace shell {
+
+// A file descriptor that closes itself. It keeps the errno of its first failure, because the
+// log reports the system's own error number and text.
+class PosixFile {
+public:
+    static PosixFile openForReading(const QString& path);
+    // Creates the file or empties an existing one.
+    static PosixFile createForWriting(const QString& path);
+
+    PosixFile(PosixFile&& other) noexcept;
+    PosixFile& operator=(PosixFile&&) = delete;
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+    ~PosixFile();
+
+    bool isOpen() const { return fd_ >= 0; }
+    int error() const { return error_; }
+
+    // The whole file from its first byte. Nothing on a read failure, or when the file holds more
+    // than maxBytes (EFBIG), so that nothing is allocated beyond what the caller accepts.
+    std::optional<QByteArray> readAll(qint64 maxBytes);
+    bool writeAll(QByteArrayView bytes);
+    // Closing can report a failed write; false then.
+    bool close();
+
+private:
+    PosixFile(int fd, int error) : fd_(fd), error_(error) {}
+    void fail();
+
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+}  // namespace shell

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "manager/shell/Log.h"
+#include "manager/shell/MessageTable.h"
+#include "manager/shell/ShellTiming.h"
+#include "manager/shell/VersionInfo.h"
+#include "platform/time/Clock.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace shell {
+
+class FleetPort;
+class MainFramePort;
+class MsgBox;
+class OptionsPort;
+struct FormGeometry;
+
+// What the rest of the program reaches the shell's services through, instead of globals:
+// the program log, the message table and the message box.
+class ShellServices {
+public:
+    struct Ports {
+        MainFramePort& mainFrame;
+        FleetPort& fleet;
+        OptionsPort& options;
+    };
+
+    // msgWindow is the message box's place in the settings; it must outlive the services.
+    ShellServices(const platform::Clock& clock, const ShellTiming& timing, const VersionInfo& version,
+        const QString& baseFolder, FormGeometry& msgWindow, Ports ports);
+    ~ShellServices();
+    ShellServices(const ShellServices&) = delete;
+    ShellServices& operator=(const ShellServices&) = delete;
+
+    Log& log() { return log_; }
+    MessageTable& messages() { return messages_; }
+    // Made on first use, then kept.
+    MsgBox& msgBox();
+
+private:
+    Log log_;
+    MessageTable messages_;
+    FormGeometry& msgWindow_;
+    Ports ports_;
+    std::unique_ptr<MsgBox> msgBox_;
+};
+
+}  // namespace shell
