@@ -2,10 +2,14 @@
 
 #include "plotter/core/PropertyBag.h"
 #include "plotter/objects/GraphicObject.h"
+#include "plotter/objects/Trace.h"
 #include "plotter/raster/RasterOps.h"
 #include "platform/OleColor.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
+#include <QPainter>
 
 #include <algorithm>
 #include <utility>
@@ -69,6 +73,13 @@ int64_t loadedValue(const PropertyBag& bag, const PersistedProperty& property) {
     return ok ? value : property.defaultValue;
 }
 
+// The standard beep, when there is an application to sound it.
+void beep() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        QApplication::beep();
+    }
+}
+
 QFont defaultFont() {
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(8);
@@ -91,10 +102,7 @@ PlotterCore::~PlotterCore() {
 }
 
 bool PlotterCore::ShowTraceLabels() const { return showTraceLabels_; }
-void PlotterCore::setShowTraceLabels(bool value) {
-    showTraceLabels_ = value;
-    setModifiedFlag();
-}
+void PlotterCore::setShowTraceLabels(bool value) { storeAndRedraw(showTraceLabels_, value); }
 
 int16_t PlotterCore::TraceLabelPosition() const { return traceLabelPosition_; }
 void PlotterCore::setTraceLabelPosition(int16_t value) {
@@ -103,58 +111,39 @@ void PlotterCore::setTraceLabelPosition(int16_t value) {
 }
 
 bool PlotterCore::TraceOverLabel() const { return traceOverLabel_; }
-void PlotterCore::setTraceOverLabel(bool value) {
-    traceOverLabel_ = value;
-    setModifiedFlag();
-}
+void PlotterCore::setTraceOverLabel(bool value) { storeAndRedraw(traceOverLabel_, value); }
 
 uint32_t PlotterCore::BackColor() const { return backColor_; }
-void PlotterCore::setBackColor(uint32_t value) {
-    backColor_ = value;
-    setModifiedFlag();
-}
+void PlotterCore::setBackColor(uint32_t value) { storeAndRedraw(backColor_, value); }
 
 int16_t PlotterCore::GridDivisionX() const { return gridDivisionX_; }
 void PlotterCore::setGridDivisionX(int16_t value) {
-    gridDivisionX_ = value;
-    setModifiedFlag();
+    setGridDivision(gridDivisionX_, value, QStringLiteral("GridDivisionX"));
 }
 
 int16_t PlotterCore::GridDivisionY() const { return gridDivisionY_; }
 void PlotterCore::setGridDivisionY(int16_t value) {
-    gridDivisionY_ = value;
-    setModifiedFlag();
+    setGridDivision(gridDivisionY_, value, QStringLiteral("GridDivisionY"));
 }
 
 bool PlotterCore::GridVisible() const { return gridVisible_; }
-void PlotterCore::setGridVisible(bool value) {
-    gridVisible_ = value;
-    setModifiedFlag();
-}
+void PlotterCore::setGridVisible(bool value) { storeAndRedrawGrid(gridVisible_, value); }
 
 int16_t PlotterCore::SubGridDivisionX() const { return subGridDivisionX_; }
 void PlotterCore::setSubGridDivisionX(int16_t value) {
-    subGridDivisionX_ = value;
-    setModifiedFlag();
+    setGridDivision(subGridDivisionX_, value, QStringLiteral("SubGridDivisionX"));
 }
 
 int16_t PlotterCore::SubGridDivisionY() const { return subGridDivisionY_; }
 void PlotterCore::setSubGridDivisionY(int16_t value) {
-    subGridDivisionY_ = value;
-    setModifiedFlag();
+    setGridDivision(subGridDivisionY_, value, QStringLiteral("SubGridDivisionY"));
 }
 
 uint32_t PlotterCore::GridColor() const { return gridColor_; }
-void PlotterCore::setGridColor(uint32_t value) {
-    gridColor_ = value;
-    setModifiedFlag();
-}
+void PlotterCore::setGridColor(uint32_t value) { storeAndRedrawGrid(gridColor_, value); }
 
 uint32_t PlotterCore::SubGridColor() const { return subGridColor_; }
-void PlotterCore::setSubGridColor(uint32_t value) {
-    subGridColor_ = value;
-    setModifiedFlag();
-}
+void PlotterCore::setSubGridColor(uint32_t value) { storeAndRedrawGrid(subGridColor_, value); }
 
 // Drawing never reads SubGridVisible: a put only marks the control modified.
 bool PlotterCore::SubGridVisible() const { return subGridVisible_; }
@@ -165,31 +154,32 @@ void PlotterCore::setSubGridVisible(bool value) {
 
 bool PlotterCore::Vertical() const { return vertical_; }
 void PlotterCore::setVertical(bool value) {
+    const std::lock_guard guard(lock_);
     vertical_ = value;
+    for (const std::shared_ptr<Trace>& trace : traces_) {
+        trace->layout();
+    }
+    Redraw();
     setModifiedFlag();
 }
 
 bool PlotterCore::Panning() const { return panning_; }
-void PlotterCore::setPanning(bool value) {
-    panning_ = value;
-    setModifiedFlag();
-}
+void PlotterCore::setPanning(bool value) { storeAndRedraw(panning_, value); }
 
 bool PlotterCore::EmptyBarTransparent() const { return emptyBarTransparent_; }
-void PlotterCore::setEmptyBarTransparent(bool value) {
-    emptyBarTransparent_ = value;
-    setModifiedFlag();
-}
+void PlotterCore::setEmptyBarTransparent(bool value) { storeAndRedraw(emptyBarTransparent_, value); }
 
 uint32_t PlotterCore::EmptyBarColor() const { return emptyBarColor_; }
-void PlotterCore::setEmptyBarColor(uint32_t value) {
-    emptyBarColor_ = value;
-    setModifiedFlag();
-}
+void PlotterCore::setEmptyBarColor(uint32_t value) { storeAndRedraw(emptyBarColor_, value); }
 
 int32_t PlotterCore::TimeGainChange() const { return timeGainChange_; }
+// A negative value is kept and reported; animations then switch at once.
 void PlotterCore::setTimeGainChange(int32_t value) {
     timeGainChange_ = value;
+    if (value < 0) {
+        errors_.propertyError(QStringLiteral("TimeGainChange"),
+                              QStringLiteral("value must be greater or equal to zero"));
+    }
     setModifiedFlag();
 }
 
@@ -201,10 +191,7 @@ void PlotterCore::setTraceAutoPosition(bool value) {
 }
 
 int16_t PlotterCore::GainType() const { return gainType_; }
-void PlotterCore::setGainType(int16_t value) {
-    gainType_ = value;
-    setModifiedFlag();
-}
+void PlotterCore::setGainType(int16_t value) { storeAndRedraw(gainType_, value); }
 
 QFont PlotterCore::Font() const { return font_; }
 void PlotterCore::setFont(const QFont& value) {
@@ -229,6 +216,52 @@ float PlotterCore::TimeDataWriting() const { return timeDataWriting_; }
 int16_t PlotterCore::GridStyle() const { return gridStyle_; }
 int16_t PlotterCore::SubGridStyle() const { return subGridStyle_; }
 
+void PlotterCore::setGridStyle(int16_t value) {
+    if (value < PlotterEnums::DOT || value > PlotterEnums::CIRCLE) {
+        errors_.propertyError(QStringLiteral("SetGridStyle"), QStringLiteral("bad property value"));
+    }
+    storeAndRedrawGrid(gridStyle_, value);
+}
+
+void PlotterCore::setSubGridStyle(int16_t value) {
+    if (value < PlotterEnums::DOT || value > PlotterEnums::CIRCLE) {
+        errors_.propertyError(QStringLiteral("SubGridStyle"), QStringLiteral("bad property value"));
+    }
+    storeAndRedrawGrid(subGridStyle_, value);
+}
+
+template <typename T>
+void PlotterCore::storeAndRedraw(T& member, T value) {
+    member = value;
+    Redraw();
+    setModifiedFlag();
+}
+
+template <typename T>
+void PlotterCore::storeAndRedrawGrid(T& member, T value) {
+    member = value;
+    redrawGrid();
+    setModifiedFlag();
+}
+
+void PlotterCore::redrawGrid() {
+    background_.draw(backgroundBuffer_);
+    recompose(false);
+    paintDirty();
+}
+
+// Out of 1..1000 the nearest bound is kept and reported, and nothing is redrawn.
+void PlotterCore::setGridDivision(int16_t& division, int16_t value, const QString& name) {
+    constexpr int16_t kMin = 1;
+    constexpr int16_t kMax = 1000;
+    division = std::clamp(value, kMin, kMax);
+    if (division != value) {
+        errors_.propertyError(name, QStringLiteral("bad property value"));
+    }
+    redrawGrid();
+    setModifiedFlag();
+}
+
 int32_t PlotterCore::animationDurationMs() const { return std::max(0, timeGainChange_); }
 
 void PlotterCore::AboutBox() {
@@ -248,6 +281,30 @@ void PlotterCore::TraceOrderDown(int16_t) {}
 void PlotterCore::TraceOrderFront(int16_t) {}
 void PlotterCore::TraceOrderBack(int16_t) {}
 void PlotterCore::TraceOrder(int16_t, int16_t) {}
+
+void PlotterCore::Redraw() {
+    const std::lock_guard guard(lock_);
+    drawTimer_.start();
+    recompose(true);
+    paintDirty();
+    timeDrawing_ = drawTimer_.elapsedMs();
+}
+
+// A copy made now: the clipboard must not share a buffer the control keeps drawing into.
+void PlotterCore::SnapshotToClipboard() {
+    const std::lock_guard guard(lock_);
+    QClipboard* const clipboard =
+        QGuiApplication::instance() != nullptr ? QGuiApplication::clipboard() : nullptr;
+    if (clipboard == nullptr) {
+        beep();
+        return;
+    }
+    try {
+        clipboard->setImage(frontBuffer_.copy());
+    } catch (const std::exception&) {
+        beep();
+    }
+}
 
 bool PlotterCore::isModified() const { return modified_; }
 void PlotterCore::setModifiedFlag(bool modified) { modified_ = modified; }
@@ -281,7 +338,7 @@ void PlotterCore::tick() {
 bool PlotterCore::tickTraces() {
     bool changed = false;
     for (size_t i = 0; i < traces_.size(); ++i) {
-        const std::shared_ptr<GraphicObject> trace = traces_[i];
+        const std::shared_ptr<Trace> trace = traces_[i];
         changed = trace->tick() || changed;
     }
     return changed;
@@ -339,13 +396,17 @@ void PlotterCore::loadProperties(const PropertyBag& bag) {
     subGridStyle_ = static_cast<int16_t>(load(17));
 }
 
-void PlotterCore::onDraw(const QRect& bounds) {
+void PlotterCore::onDraw(const QRect& bounds, QPainter* dc, const QRect& invalid) {
     const std::lock_guard guard(lock_);
     drawTimer_.start();
     if (bounds.size() != controlRect_.size()) {
         resizeBuffers(bounds.size());
         controlRect_ = bounds;
         recompose(true);
+    }
+    if (dc != nullptr && !invalid.isEmpty()) {
+        dc->setCompositionMode(QPainter::CompositionMode_Source);
+        dc->drawImage(invalid, frontBuffer_, invalid);
     }
     timeDrawing_ = drawTimer_.elapsedMs();
 }
@@ -370,16 +431,75 @@ QRect PlotterCore::controlRect() const { return controlRect_; }
 QRect PlotterCore::traceRect() const { return traceRect_; }
 void PlotterCore::setTraceRect(const QRect& rect) { traceRect_ = rect; }
 
+// The trace rectangle is the control less the band of the trace labels; the axes and every
+// trace follow it.
+void PlotterCore::layoutTraces() {
+    traceRect_ = controlRect_;
+    if (traceRect_.isEmpty()) {
+        return;
+    }
+    if (showTraceLabels_ && !traceOverLabel_) {
+        traceRect_ = labelBandCut(traceRect_);
+    }
+    setAxes();
+    for (const std::shared_ptr<Trace>& trace : traces_) {
+        trace->setTraceRect(traceRect_);
+        trace->layout();
+    }
+}
+
+// The band lies at the page end named by TraceLabelPosition; a band as wide as the rectangle
+// leaves nothing of it.
+QRect PlotterCore::labelBandCut(const QRect& rect) const {
+    const int band = kTraceLabelMargin;
+    const bool atBegin = traceLabelPosition_ != PlotterEnums::PAGE_END;
+    int left = rect.left();
+    int top = rect.top();
+    int right = rect.right() + 1;
+    int bottom = rect.bottom() + 1;
+    if (vertical_) {
+        const bool swallowed = band >= bottom - top;
+        if (atBegin) {
+            bottom = swallowed ? top : bottom - band;
+        } else {
+            top = swallowed ? bottom : top + band;
+        }
+    } else {
+        const bool swallowed = band >= right - left;
+        if (atBegin) {
+            left = swallowed ? right : left + band;
+        } else {
+            right = swallowed ? left : right - band;
+        }
+    }
+    return QRect(left, top, right - left, bottom - top);
+}
+
 // The picture is rebuilt from the buffers below it: background, then trace buffer, then front
 // buffer with the overlays blended in list order and the trace labels last.
 void PlotterCore::recompose(bool withLayout) {
     if (controlRect_.isEmpty()) {
         return;
     }
-    raster::copyRect(backgroundBuffer_, withLayout ? controlRect_ : traceRect_, traceBuffer_,
-                     (withLayout ? controlRect_ : traceRect_).topLeft());
+    if (withLayout) {
+        layoutTraces();
+        background_.draw(backgroundBuffer_);
+    }
+    const QRect margin = raster::subtractRect(controlRect_, traceRect_);
+    if (panning_) {
+        copyBackgroundForPanning(margin, withLayout);
+    } else {
+        const QRect copied = withLayout ? controlRect_ : traceRect_;
+        raster::copyRect(backgroundBuffer_, copied, traceBuffer_, copied.topLeft());
+    }
+    if (!traceRect_.isEmpty() && !traces_.empty()) {
+        drawTraces();
+    }
     dirtyRects_ = {controlRect_, QRect()};
-    raster::copyRect(traceBuffer_, controlRect_, frontBuffer_, controlRect_.topLeft());
+    raster::copyRect(traceBuffer_, traceRect_, frontBuffer_, traceRect_.topLeft());
+    if (!margin.isEmpty()) {
+        raster::copyRect(traceBuffer_, margin, frontBuffer_, margin.topLeft());
+    }
     for (size_t i = 0; i < objects_.size(); ++i) {
         const std::shared_ptr<GraphicObject> object = objects_[i];
         object->draw();
@@ -388,11 +508,78 @@ void PlotterCore::recompose(bool withLayout) {
     if (showTraceLabels_) {
         for (size_t i = 0; i < traceLabels_.size(); ++i) {
             const std::shared_ptr<GraphicObject> label = traceLabels_[i];
-            label->draw();
-            label->blendAll();
+            if (label) {
+                label->draw();
+                label->blendAll();
+            }
         }
     }
 }
+
+// The grid scrolls with the samples: the background is copied shifted by trace 0's sweep
+// offset, its start wrapping round to the time-axis end.
+void PlotterCore::copyBackgroundForPanning(const QRect& margin, bool withLayout) {
+    if (withLayout && !margin.isEmpty()) {
+        raster::copyRect(backgroundBuffer_, margin, traceBuffer_, margin.topLeft());
+    }
+    const QRect r = traceRect_;
+    const int extent = vertical_ ? r.height() : r.width();
+    const int s = traces_.empty() ? 0 : std::clamp(traces_[0]->sweepOffset(), 0, extent);
+    if (vertical_) {
+        raster::copyRect(backgroundBuffer_, QRect(r.left(), r.top(), r.width(), extent - s),
+                         traceBuffer_, QPoint(r.left(), r.top() + s));
+        raster::copyRect(backgroundBuffer_, QRect(r.left(), r.bottom() + 1 - s, r.width(), s),
+                         traceBuffer_, r.topLeft());
+    } else {
+        raster::copyRect(backgroundBuffer_, QRect(r.left() + s, r.top(), extent - s, r.height()),
+                         traceBuffer_, r.topLeft());
+        raster::copyRect(backgroundBuffer_, QRect(r.left(), r.top(), s, r.height()), traceBuffer_,
+                         QPoint(r.right() + 1 - s, r.top()));
+    }
+}
+
+// In sweep mode the empty bar follows the newest sample of trace 0.
+void PlotterCore::drawTraces() {
+    for (const std::shared_ptr<Trace>& trace : traces_) {
+        trace->drawPage(traceBuffer_);
+    }
+    if (panning_) {
+        return;
+    }
+    const Trace& first = *traces_.front();
+    const int32_t newest = first.slotPixel(-1);
+    if (vertical_) {
+        drawEmptyBar(newest - 1, first.slotPitch(), traceRect_.top());
+    } else {
+        drawEmptyBar(newest + 1, first.slotPitch(), traceRect_.right() + 1);
+    }
+}
+
+QRect PlotterCore::drawEmptyBar(int32_t pos, int32_t width, int32_t limit) {
+    const int32_t w = std::max(width, kMinEmptyBarWidth);
+    const QRect r = traceRect_.normalized();
+    int left = r.left();
+    int top = r.top();
+    int right = r.right() + 1;
+    int bottom = r.bottom() + 1;
+    if (vertical_) {
+        bottom = pos;
+        top = pos - w <= limit ? limit : pos - w;
+    } else {
+        left = pos;
+        right = pos + w >= limit ? limit : pos + w;
+    }
+    const QRect bar(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    if (!bar.isEmpty()) {
+        raster::copyRect(backgroundBuffer_, bar, traceBuffer_, bar.topLeft());
+        if (!emptyBarTransparent_) {
+            raster::fillRect(traceBuffer_, bar, platform::OleColor::toArgb(emptyBarColor_));
+        }
+    }
+    return bar;
+}
+
+const Background& PlotterCore::background() const { return background_; }
 
 void PlotterCore::paintDirty() {
     for (const QRect& rect : dirtyRects_) {
@@ -421,6 +608,11 @@ void PlotterCore::setAxes() {
     ampScale_ = ampEnd_ - ampOrigin_;
 }
 
+double PlotterCore::timeOrigin() const { return timeOrigin_; }
+double PlotterCore::timeScale() const { return timeScale_; }
+double PlotterCore::ampOrigin() const { return ampOrigin_; }
+double PlotterCore::ampScale() const { return ampScale_; }
+
 double PlotterCore::offsetToPixelX(double offset) const { return offset * timeScale_ + timeOrigin_; }
 double PlotterCore::offsetToPixelY(double offset) const { return offset * ampScale_ + ampOrigin_; }
 
@@ -440,17 +632,33 @@ QPointF PlotterCore::pixelToOffset(double pixelX, double pixelY) const {
     return {pixelToOffsetX(pixelX), pixelToOffsetY(pixelY)};
 }
 
-const PlotterCore::ObjectList& PlotterCore::traces() const { return traces_; }
+const PlotterCore::TraceList& PlotterCore::traces() const { return traces_; }
 const PlotterCore::ObjectList& PlotterCore::traceLabels() const { return traceLabels_; }
 const PlotterCore::ObjectList& PlotterCore::objects() const { return objects_; }
 const std::vector<::plotter::CursorMarker>& PlotterCore::cursorMarkers() const {
     return cursorMarkers_;
 }
 
-void PlotterCore::appendTrace(std::shared_ptr<GraphicObject> trace,
-                              std::shared_ptr<GraphicObject> label) {
+bool PlotterCore::appendTrace(int32_t samplesForPage) {
+    std::shared_ptr<Trace> trace;
+    try {
+        trace = std::make_shared<Trace>(this, static_cast<int16_t>(traces_.size()));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return appendTrace(std::move(trace), samplesForPage);
+}
+
+// The label slot stays empty until the trace has a label, so that indices stay aligned.
+bool PlotterCore::appendTrace(std::shared_ptr<Trace> trace, int32_t samplesForPage) {
+    if (!trace || trace->allocQueue(samplesForPage) != 0) {
+        return false;
+    }
+    trace->setTraceRect(traceRect_);
+    trace->layout();
     traces_.push_back(std::move(trace));
-    traceLabels_.push_back(std::move(label));
+    traceLabels_.emplace_back();
+    return true;
 }
 
 void PlotterCore::appendObject(std::shared_ptr<GraphicObject> object) {
@@ -468,12 +676,6 @@ void PlotterCore::removeOverlays(std::initializer_list<ObjectKind> kinds) {
         (ofKinds(object) ? removed : kept).push_back(std::move(object));
     }
     objects_ = std::move(kept);
-    removed.clear();
-}
-
-void PlotterCore::deleteAll(ObjectList& list) {
-    ObjectList removed;
-    removed.swap(list);
     removed.clear();
 }
 

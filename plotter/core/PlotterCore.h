@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plotter/core/Background.h"
 #include "plotter/core/ErrorManager.h"
 #include "plotter/core/PlotterEnums.h"
 #include "plotter/core/Stopwatch.h"
@@ -22,11 +23,13 @@
 #include <vector>
 
 class QMessageBox;
+class QPainter;
 
 namespace plotter {
 
 class GraphicObject;
 class PropertyBag;
+class Trace;
 
 // The plotter control without a window: its properties, buffers, objects, tick and events.
 // A PlotterWidget hosts it on screen; tests drive it directly.
@@ -56,13 +59,18 @@ class PlotterCore : public QObject {
     Q_PROPERTY(int16_t Appearance READ Appearance WRITE setAppearance)
     Q_PROPERTY(float TimeDrawing READ TimeDrawing)
     Q_PROPERTY(float TimeDataWriting READ TimeDataWriting)
-    Q_PROPERTY(int16_t GridStyle READ GridStyle)
-    Q_PROPERTY(int16_t SubGridStyle READ SubGridStyle)
+    Q_PROPERTY(int16_t GridStyle READ GridStyle WRITE setGridStyle)
+    Q_PROPERTY(int16_t SubGridStyle READ SubGridStyle WRITE setSubGridStyle)
 
 public:
     using ObjectList = std::vector<std::shared_ptr<GraphicObject>>;
+    using TraceList = std::vector<std::shared_ptr<Trace>>;
 
     static constexpr int kTickIntervalMs = 50;
+    // Room reserved beside the traces for their labels, besides the labels' own extent.
+    static constexpr int kTraceLabelMargin = 10;
+    // The bar ahead of the newest sample is never narrower than this.
+    static constexpr int kMinEmptyBarWidth = 10;
 
     explicit PlotterCore(QObject* parent = nullptr);
     ~PlotterCore() override;
@@ -119,7 +127,10 @@ public:
     float TimeDrawing() const;
     float TimeDataWriting() const;
     int16_t GridStyle() const;
+    // Styles outside DOT..CIRCLE are rejected before anything is stored.
+    void setGridStyle(int16_t value);
     int16_t SubGridStyle() const;
+    void setSubGridStyle(int16_t value);
 
     // Every duration derived from TimeGainChange uses this: a negative value counts as 0.
     int32_t animationDurationMs() const;
@@ -130,6 +141,9 @@ public:
     void TraceOrderFront(int16_t Index);
     void TraceOrderBack(int16_t Index);
     void TraceOrder(int16_t Index, int16_t Order);
+    void Redraw();
+    // Hands the clipboard a copy of the front buffer; a failure only beeps.
+    void SnapshotToClipboard();
 
     bool isModified() const;
     void setModifiedFlag(bool modified = true);
@@ -146,7 +160,9 @@ public:
     void loadProperties(const PropertyBag& bag);
 
     // Buffers and painting. The buffers are addressed in the coordinates of controlRect.
-    void onDraw(const QRect& bounds);
+    // A change of size rebuilds the buffers and recomposes; then the invalid rectangle is
+    // copied from the front buffer to dc.
+    void onDraw(const QRect& bounds, QPainter* dc = nullptr, const QRect& invalid = QRect());
     int bufferRecreations() const;
     const QImage& backgroundBuffer() const;
     QImage& backgroundBuffer();
@@ -157,13 +173,22 @@ public:
     QRect controlRect() const;
     QRect traceRect() const;
     void setTraceRect(const QRect& rect);
+    void layoutTraces();
     void recompose(bool withLayout);
     void paintDirty();
+    // The bar of background (or of EmptyBarColor) ahead of the newest sample, from pos along
+    // the time axis, at least kMinEmptyBarWidth wide and cut at limit. Returns the bar.
+    QRect drawEmptyBar(int32_t pos, int32_t width, int32_t limit);
+    const Background& background() const;
     // The one way a region reaches the window: an invalidation, or a dirty rectangle to copy.
     void invalidateRect(const QRect& rect);
 
     // Axes of the trace rectangle: offsets 0..1 to pixels and back.
     void setAxes();
+    double timeOrigin() const;
+    double timeScale() const;
+    double ampOrigin() const;
+    double ampScale() const;
     double offsetToPixelX(double offset) const;
     double offsetToPixelY(double offset) const;
     double pixelToOffsetX(double pixel) const;
@@ -173,15 +198,24 @@ public:
     QPointF pixelToOffset(double pixelX, double pixelY) const;
 
     // Objects. Traces and trace labels share indices; overlays are in creation order.
-    const ObjectList& traces() const;
+    const TraceList& traces() const;
     const ObjectList& traceLabels() const;
     const ObjectList& objects() const;
     const std::vector<::plotter::CursorMarker>& cursorMarkers() const;
-    void appendTrace(std::shared_ptr<GraphicObject> trace, std::shared_ptr<GraphicObject> label);
+    // Creates trace n with a ring for samplesForPage samples, lays it out and appends it. False
+    // when its ring or slots cannot be allocated; the traces are then unchanged.
+    bool appendTrace(int32_t samplesForPage);
+    bool appendTrace(std::shared_ptr<Trace> trace, int32_t samplesForPage);
     void appendObject(std::shared_ptr<GraphicObject> object);
     // The one removal path of overlays: destroys every overlay of the given kinds.
     void removeOverlays(std::initializer_list<ObjectKind> kinds);
-    void deleteAll(ObjectList& list);
+    // Detached first, destroyed after: a destructor never sees a half-emptied list.
+    template <typename List>
+    void deleteAll(List& list) {
+        List removed;
+        removed.swap(list);
+        removed.clear();
+    }
 
     std::shared_ptr<GraphicObject> hitTestAll(int32_t x, int32_t y) const;
     std::shared_ptr<GraphicObject> findCursorSimple(int16_t index) const;
@@ -259,6 +293,15 @@ private:
     void fire(int32_t dispid, void (PlotterCore::*signal)(Params...), Args... args);
 
     void resizeBuffers(const QSize& size);
+    void redrawGrid();
+    void setGridDivision(int16_t& division, int16_t value, const QString& name);
+    template <typename T>
+    void storeAndRedraw(T& member, T value);
+    template <typename T>
+    void storeAndRedrawGrid(T& member, T value);
+    QRect labelBandCut(const QRect& rect) const;
+    void copyBackgroundForPanning(const QRect& margin, bool withLayout);
+    void drawTraces();
     bool tickTraces();
     void tickOverlays();
     std::shared_ptr<GraphicObject> findOverlay(ObjectKind kind, int16_t index) const;
@@ -304,13 +347,14 @@ private:
     float timeDataWriting_ = 0.0f;
     int16_t gridStyle_ = PlotterEnums::DOT;
     int16_t subGridStyle_ = PlotterEnums::DOT;
-    ObjectList traces_;
+    TraceList traces_;
     ObjectList traceLabels_;
     ObjectList objects_;
     std::vector<::plotter::CursorMarker> cursorMarkers_;
     QImage backgroundBuffer_;
     QImage traceBuffer_;
     QImage frontBuffer_;
+    Background background_{this};
 
     bool modified_ = false;
     int bufferRecreations_ = 0;

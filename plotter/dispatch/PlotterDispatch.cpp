@@ -2,6 +2,8 @@
 
 #include "plotter/core/PlotterCore.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 
 namespace plotter {
@@ -215,6 +217,24 @@ Binding readOnly(PlotterCore& core, T (PlotterCore::*get)() const) {
     return {[&core, get](const QVariantList&) { return QVariant::fromValue((core.*get)()); }, {}, {}};
 }
 
+// Styles travel as 32-bit values; one beyond 16 bits stays out of range instead of wrapping.
+Binding gridStyle(PlotterCore& core, int16_t (PlotterCore::*get)() const,
+                  void (PlotterCore::*set)(int16_t)) {
+    return {[&core, get](const QVariantList&) { return QVariant::fromValue((core.*get)()); },
+            [&core, set](const QVariantList&, const QVariant& value) {
+                const int style = std::clamp(value.toInt(), int{INT16_MIN}, int{INT16_MAX});
+                (core.*set)(static_cast<int16_t>(style));
+            },
+            {}};
+}
+
+Binding plainMethod(PlotterCore& core, void (PlotterCore::*call)()) {
+    return {{}, {}, [&core, call](const QVariantList&) {
+                (core.*call)();
+                return QVariant();
+            }};
+}
+
 Binding indexMethod(PlotterCore& core, void (PlotterCore::*call)(int16_t)) {
     return {{}, {}, [&core, call](const QVariantList& args) {
                 (core.*call)(args.at(0).value<int16_t>());
@@ -255,6 +275,10 @@ std::map<DispId, Binding> bindings(PlotterCore& core) {
         {19, property(core, &C::GainType, &C::setGainType)},
         {20, readOnly(core, &C::TimeDrawing)},
         {21, readOnly(core, &C::TimeDataWriting)},
+        {30, gridStyle(core, &C::GridStyle, &C::setGridStyle)},
+        {31, gridStyle(core, &C::SubGridStyle, &C::setSubGridStyle)},
+        {39, plainMethod(core, &C::Redraw)},
+        {60, plainMethod(core, &C::SnapshotToClipboard)},
         {52, indexMethod(core, &C::TraceOrderUp)},
         {53, indexMethod(core, &C::TraceOrderDown)},
         {54, indexMethod(core, &C::TraceOrderFront)},

@@ -55,6 +55,31 @@ QRect clampRect(const QRect& rect) {
                  QPoint(clampPixel(rect.right()), clampPixel(rect.bottom())));
 }
 
+QRect subtractRect(const QRect& a, const QRect& b) {
+    const QRect cut = a.intersected(b);
+    if (a.isEmpty() || cut.isEmpty()) {
+        return a;
+    }
+    if (cut == a) {
+        return QRect();
+    }
+    QRect rest = a;
+    if (cut.top() == a.top() && cut.bottom() == a.bottom()) {
+        if (cut.left() == a.left()) {
+            rest.setLeft(cut.right() + 1);
+        } else if (cut.right() == a.right()) {
+            rest.setRight(cut.left() - 1);
+        }
+    } else if (cut.left() == a.left() && cut.right() == a.right()) {
+        if (cut.top() == a.top()) {
+            rest.setTop(cut.bottom() + 1);
+        } else if (cut.bottom() == a.bottom()) {
+            rest.setBottom(cut.top() - 1);
+        }
+    }
+    return rest;
+}
+
 void copyRect(const QImage& source, const QRect& sourceRect, QImage& target, QPoint targetTopLeft) {
     if (!isRaster32(source) || !isRaster32(target)) {
         return;

@@ -20,6 +20,9 @@ int toPixel(double x);
 // Blend alpha of an opacity: nearest(o x 255) with o clamped to 0..1.
 int opacityToAlpha(double opacity);
 QRect clampRect(const QRect& rect);
+// What remains of a when b is taken away, when that is a rectangle: b must cover a whole
+// side of a; otherwise a is returned unchanged. Empty when b covers all of a.
+QRect subtractRect(const QRect& a, const QRect& b);
 
 // Copies sourceRect of source to target at targetTopLeft. Source and target may be the same
 // image and the areas may overlap.

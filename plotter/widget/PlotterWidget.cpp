@@ -29,9 +29,8 @@ void PlotterWidget::showEvent(QShowEvent* event) {
 }
 
 void PlotterWidget::paintEvent(QPaintEvent* event) {
-    core_->onDraw(rect());
     QPainter painter(this);
-    painter.drawImage(event->rect(), core_->frontBuffer(), event->rect());
+    core_->onDraw(rect(), &painter, event->rect());
 }
 
 }  // namespace plotter

@@ -156,7 +156,7 @@ TEST(PlotterDispatch, PlainPropertiesByNameAndDispidMatchTheTypedApi) {
         {"Panning", 14, 1, [](const PlotterCore& c) { return QVariant(c.Panning()); }},
         {"EmptyBarTransparent", 15, 2, [](const PlotterCore& c) { return QVariant(c.EmptyBarTransparent()); }},
         {"EmptyBarColor", 16, 0xFF, [](const PlotterCore& c) { return QVariant(c.EmptyBarColor()); }},
-        {"TimeGainChange", 17, -5, [](const PlotterCore& c) { return QVariant(c.TimeGainChange()); }},
+        {"TimeGainChange", 17, 250, [](const PlotterCore& c) { return QVariant(c.TimeGainChange()); }},
         {"TraceAutoPosition", 18, false, [](const PlotterCore& c) { return QVariant(c.TraceAutoPosition()); }},
         {"GainType", 19, 1, [](const PlotterCore& c) { return QVariant(c.GainType()); }},
         {"BorderStyle", -504, 1, [](const PlotterCore& c) { return QVariant(c.BorderStyle()); }},

@@ -1,6 +1,7 @@
 #include "PlotterTestSupport.h"
 
 #include "plotter/core/PropertyBag.h"
+#include "plotter/objects/Trace.h"
 #include "plotter/widget/PlotterWidget.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,7 @@ TEST(PlotterLifecycle, TimerRunsOnlyWhileTheWindowExists) {
 
 TEST(PlotterLifecycle, DestroyWindowKeepsEveryObject) {
     PlotterCore core;
-    core.appendTrace(std::make_shared<FilledRect>(core, QRect(0, 0, 5, 5), ObjectKind::Trace),
-                     std::make_shared<FilledRect>(core, QRect(0, 0, 5, 5), ObjectKind::TraceLabel));
+    ASSERT_TRUE(core.appendTrace(10));
     core.appendObject(std::make_shared<FilledRect>(core, QRect(1, 1, 2, 2)));
     core.createWindow();
     core.destroyWindow();
@@ -135,10 +135,11 @@ TEST(PlotterLifecycle, AboutBoxIsNotModal) {
 TEST(PlotterLifecycle, TickRecomposesOnATraceChangeAndOtherwiseOnlyChangedOverlays) {
     PlotterCore core;
     test::prepareBuffers(core, QSize(20, 10));
-    auto trace = std::make_shared<FilledRect>(core, QRect(), ObjectKind::Trace);
+    ASSERT_TRUE(core.appendTrace(10));
+    Trace& trace = *core.traces()[0];
+    trace.setGain(1.0f);
     auto overlay = std::make_shared<FilledRect>(core, QRect(2, 2, 3, 3));
     auto still = std::make_shared<FilledRect>(core, QRect(10, 2, 3, 3));
-    core.appendTrace(trace, nullptr);
     core.appendObject(overlay);
     core.appendObject(still);
     core.recompose(false);
@@ -149,11 +150,19 @@ TEST(PlotterLifecycle, TickRecomposesOnATraceChangeAndOtherwiseOnlyChangedOverla
     EXPECT_EQ(*invalidated,
               std::vector<QRect>({QRect(2, 2, 3, 3), QRect(2, 2, 3, 3), QRect(10, 2, 3, 3)}))
         << "the erased area, then the current area of every overlay";
+    EXPECT_EQ(overlay->ticks, 1);
 
     invalidated->clear();
-    trace->tickResult = true;
+    trace.setGain(2.0f);
+    for (int tick = 1; tick <= 10; ++tick) {
+        core.tick();
+        EXPECT_EQ(*invalidated, std::vector<QRect>({core.controlRect()})) << tick;
+        invalidated->clear();
+    }
+    EXPECT_EQ(overlay->ticks, 1) << "overlays wait while a trace animates";
+    EXPECT_EQ(trace.currentGain(), 2.0f);
     core.tick();
-    EXPECT_EQ(*invalidated, std::vector<QRect>({core.controlRect()}));
+    EXPECT_EQ(overlay->ticks, 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "PlotterTestSupport.h"
 
+#include "plotter/objects/Trace.h"
 #include "plotter/raster/RasterOps.h"
 
 #include <gtest/gtest.h>
@@ -96,13 +97,9 @@ TEST_F(PlotterOverlays, HitTestAllPrefersTracesThenTheFirstCreatedOverlay) {
     EXPECT_EQ(core.hitTestAll(12, 5), second);
     EXPECT_EQ(core.hitTestAll(30, 5), nullptr);
 
-    auto trace = std::make_shared<FilledRect>(core, QRect(6, 4, 2, 2), ObjectKind::Trace);
-    auto label = std::make_shared<FilledRect>(core, QRect(20, 0, 2, 2), ObjectKind::TraceLabel);
-    trace->draw();
-    label->draw();
-    core.appendTrace(trace, label);
-    EXPECT_EQ(core.hitTestAll(7, 5), trace);
-    EXPECT_EQ(core.hitTestAll(21, 1), label) << "trace labels are hit even when not shown";
+    ASSERT_TRUE(core.appendTrace(10));
+    EXPECT_EQ(core.hitTestAll(7, 9), core.traces()[0]) << "the baseline band of a trace comes first";
+    EXPECT_EQ(core.hitTestAll(7, 8), first);
 }
 
 TEST_F(PlotterOverlays, LookupsMatchTheExactKindAndTheCreationIndex) {

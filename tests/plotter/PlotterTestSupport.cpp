@@ -1,5 +1,6 @@
 #include "PlotterTestSupport.h"
 
+#include "plotter/objects/Trace.h"
 #include "plotter/raster/RasterOps.h"
 
 #include "tests/support/TestApplication.h"
@@ -31,12 +32,34 @@ bool FilledRect::hitTestEdge(int32_t x, int32_t y) const {
     return x == area_.left() && y >= area_.top() && y <= area_.bottom();
 }
 
-bool FilledRect::tick() { return tickResult; }
+bool FilledRect::tick() {
+    ++ticks;
+    return tickResult;
+}
 
 void prepareBuffers(PlotterCore& core, const QSize& size, QRgb pattern) {
     core.onDraw(QRect(QPoint(0, 0), size));
     core.traceBuffer().fill(pattern);
     raster::copyRect(core.traceBuffer(), core.traceBuffer().rect(), core.frontBuffer(), QPoint(0, 0));
+}
+
+std::unique_ptr<PlotterCore> composedCore(const QSize& size) {
+    auto core = std::make_unique<PlotterCore>();
+    core->onDraw(QRect(QPoint(0, 0), size));
+    return core;
+}
+
+void push(PlotterCore& core, size_t index, const std::vector<float>& samples) {
+    core.traces().at(index)->queue().push(samples.data(), static_cast<int32_t>(samples.size()));
+}
+
+std::optional<platform::dispatch::DispatchError> raisedBy(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const platform::dispatch::DispatchError& error) {
+        return error;
+    }
+    return std::nullopt;
 }
 
 std::shared_ptr<std::vector<QRect>> recordInvalidations(PlotterCore& core) {

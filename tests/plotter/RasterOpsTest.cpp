@@ -137,5 +137,22 @@ TEST(Raster, WritesAndCopiesAtTheLimitsAreClipped) {
     EXPECT_EQ(image.pixel(2, 2), qRgb(0, 0, 0));
 }
 
+TEST(SubtractRect, LeavesARectangleOnlyWhenASideIsCovered) {
+    const QRect a(0, 0, 300, 200);
+    const struct {
+        QRect b;
+        QRect rest;
+    } cases[] = {{QRect(10, 0, 290, 200), QRect(0, 0, 10, 200)},
+                 {QRect(0, 0, 290, 200), QRect(290, 0, 10, 200)},
+                 {QRect(0, 10, 300, 190), QRect(0, 0, 300, 10)},
+                 {QRect(0, 0, 300, 190), QRect(0, 190, 300, 10)},
+                 {a, QRect()},
+                 {QRect(), a},
+                 {QRect(10, 10, 20, 20), a}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(subtractRect(a, c.b), c.rest) << c.b.x() << "," << c.b.y() << " " << c.b.width();
+    }
+}
+
 }  // namespace
 }  // namespace plotter::raster

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "plotter/objects/TraceDrawer.h"
+
+namespace plotter {
+
+// The area between the curve and the baseline filled on both sides, the curve on top.
+class DrawerFill : public TraceDrawer {
+public:
+    using TraceDrawer::TraceDrawer;
+
+    void draw(QImage& dc, const Pass& pass) override;
+};
+
+}  // namespace plotter

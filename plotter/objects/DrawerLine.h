@@ -1,0 +1,15 @@
+#pragma once
+
+#include "plotter/objects/TraceDrawer.h"
+
+namespace plotter {
+
+// The trace as one polyline through its slots.
+class DrawerLine : public TraceDrawer {
+public:
+    using TraceDrawer::TraceDrawer;
+
+    void draw(QImage& dc, const Pass& pass) override;
+};
+
+}  // namespace plotter

@@ -1,0 +1,93 @@
+#include "plotter/objects/DrawerWiggle.h"
+
+#include "plotter/raster/RasterOps.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace plotter {
+
+DrawerWiggle::DrawerWiggle(TraceQueue& queue, std::vector<QPoint>& points, Side side)
+    : TraceDrawer(queue, points), side_(side) {}
+
+void DrawerWiggle::draw(QImage& dc, const Pass& pass) {
+    if (!computeAmplitudes(pass) || !pass.paint) {
+        return;
+    }
+    const int32_t b = raster::toPixel(pass.baselinePixel);
+    QPainter painter(&dc);
+    preparePainter(painter, pass);
+    int32_t i = pass.first;
+    while (i < pass.last) {
+        if (beyond(i, pass, b) <= 0) {
+            i = fillLobe(painter, i, pass, b);
+        } else {
+            if (i + 1 < pass.last && beyond(i + 1, pass, b) < 0) {
+                fillEntry(painter, i, pass, b);
+            }
+            ++i;
+        }
+    }
+    strokeCurve(painter, pass.first, pass.last);
+}
+
+int32_t DrawerWiggle::beyond(int32_t slot, const Pass& pass, int32_t baseline) const {
+    const int32_t distance = amplitudeOf(point(slot), pass.timeAlongX) - baseline;
+    return side_ == Side::Up ? distance : -distance;
+}
+
+// Integer interpolation truncating towards zero; 64 bits keep far-off points from overflowing.
+int32_t DrawerWiggle::crossing(int32_t p, const Pass& pass, int32_t baseline) const {
+    const QPoint from = point(p);
+    const QPoint to = point(p + 1);
+    const int64_t t0 = timeOf(from, pass.timeAlongX);
+    const int64_t t1 = timeOf(to, pass.timeAlongX);
+    const int64_t a0 = amplitudeOf(from, pass.timeAlongX);
+    const int64_t a1 = amplitudeOf(to, pass.timeAlongX);
+    if (t1 == t0 || a1 == a0) {
+        return static_cast<int32_t>(t1);
+    }
+    return static_cast<int32_t>((baseline - a0) * (t1 - t0) / (a1 - a0) + t0);
+}
+
+// A lobe from slot i (on the filled side) up to the first slot strictly off it; returns that
+// slot, or last.
+int32_t DrawerWiggle::fillLobe(QPainter& painter, int32_t i, const Pass& pass, int32_t baseline) const {
+    const bool alongX = pass.timeAlongX;
+    const int32_t start = timeOf(point(i), alongX);
+    int32_t k = i + 1;
+    while (k < pass.last && beyond(k, pass, baseline) <= 0) {
+        ++k;
+    }
+    QPainterPath lobe;
+    lobe.moveTo(pointAt(start, baseline, alongX));
+    for (int32_t j = i; j < k; ++j) {
+        lobe.lineTo(point(j));
+    }
+    const int32_t end = k == pass.last ? timeOf(point(pass.last - 1), alongX)
+                                       : crossing(k - 1, pass, baseline);
+    lobe.lineTo(pointAt(end, baseline, alongX));
+    lobe.lineTo(pointAt(start, baseline, alongX));
+    fillPath(painter, lobe);
+    return k;
+}
+
+// The start of a lobe between slot i (off the filled side) and slot i + 1 (on it).
+void DrawerWiggle::fillEntry(QPainter& painter, int32_t i, const Pass& pass, int32_t baseline) const {
+    const bool alongX = pass.timeAlongX;
+    const QPoint entry = pointAt(crossing(i, pass, baseline), baseline, alongX);
+    QPainterPath wedge;
+    wedge.moveTo(entry);
+    wedge.lineTo(point(i + 1));
+    wedge.lineTo(pointAt(timeOf(point(i + 1), alongX), baseline, alongX));
+    wedge.lineTo(entry);
+    fillPath(painter, wedge);
+}
+
+void DrawerWiggle::fillPath(QPainter& painter, QPainterPath& path) {
+    path.closeSubpath();
+    path.setFillRule(Qt::OddEvenFill);
+    painter.drawPath(path);
+}
+
+}  // namespace plotter

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "plotter/objects/TraceDrawer.h"
+
+class QPainterPath;
+
+namespace plotter {
+
+// Fills only the lobes on one side of the baseline, each closed at the interpolated baseline
+// crossings, then strokes the whole curve on top. Up fills the side of positive samples
+// (above the baseline when time runs along x, left of it otherwise); Down the other side.
+class DrawerWiggle : public TraceDrawer {
+public:
+    enum class Side { Up, Down };
+
+    DrawerWiggle(TraceQueue& queue, std::vector<QPoint>& points, Side side);
+
+    void draw(QImage& dc, const Pass& pass) override;
+
+private:
+    // Distance from the baseline towards the unfilled side: 0 or less is on the filled side.
+    int32_t beyond(int32_t slot, const Pass& pass, int32_t baseline) const;
+    // The time coordinate where the segment from slot p to slot p + 1 meets the baseline.
+    int32_t crossing(int32_t p, const Pass& pass, int32_t baseline) const;
+    int32_t fillLobe(QPainter& painter, int32_t i, const Pass& pass, int32_t baseline) const;
+    void fillEntry(QPainter& painter, int32_t i, const Pass& pass, int32_t baseline) const;
+    static void fillPath(QPainter& painter, QPainterPath& path);
+
+    Side side_;
+};
+
+}  // namespace plotter

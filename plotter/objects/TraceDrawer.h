@@ -1,0 +1,58 @@
+#pragma once
+
+#include "plotter/objects/TraceQueue.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRgb>
+
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+
+namespace plotter {
+
+// Turns the samples of a trace into pixels: reads one sample per slot from the queue's read
+// position, writes the slot's amplitude pixel and paints the slots with the trace's pen.
+class TraceDrawer {
+public:
+    // One call of a drawer: slots [first, last) and how to map and paint them.
+    struct Pass {
+        int32_t first = 0;
+        int32_t last = 0;
+        double baselinePixel = 0.0;
+        float pixelGain = 1.0f;
+        bool timeAlongX = true;
+        bool paint = true;
+        QRgb color = 0;
+        int32_t thickness = 1;
+    };
+
+    TraceDrawer(TraceQueue& queue, std::vector<QPoint>& points);
+    virtual ~TraceDrawer();
+    TraceDrawer(const TraceDrawer&) = delete;
+    TraceDrawer& operator=(const TraceDrawer&) = delete;
+
+    virtual void draw(QImage& dc, const Pass& pass) = 0;
+
+protected:
+    // Reads the samples of [first, last) and sets the amplitude pixel of each slot. The points
+    // move on even when nothing is painted. False when the range does not fit the slots.
+    bool computeAmplitudes(const Pass& pass);
+    // The pen of the trace: one pixel wide with flat caps, so that each segment leaves out
+    // its end point; wider pens are round. Never antialiased.
+    static void preparePainter(QPainter& painter, const Pass& pass);
+    // One polyline through the points of [first, last), when there are at least two.
+    void strokeCurve(QPainter& painter, int32_t first, int32_t last) const;
+    QPoint point(int32_t slot) const;
+    static int32_t timeOf(QPoint p, bool timeAlongX);
+    static int32_t amplitudeOf(QPoint p, bool timeAlongX);
+    static QPoint pointAt(int32_t time, int32_t amplitude, bool timeAlongX);
+
+private:
+    TraceQueue& queue_;
+    std::vector<QPoint>& points_;
+};
+
+}  // namespace plotter
