@@ -12,6 +12,10 @@ public:
     // Starts or stops acquisition on the window of that serial; the empty serial means every
     // bound instrument window.
     virtual void setAcquisition(const QString& serial, bool start) = 0;
+
+    // Hands a new data folder (ending in "/") to every bound instrument window that is not
+    // acquiring.
+    virtual void applyDataFolder(const QString& folder) = 0;
 };
 
 }  // namespace shell

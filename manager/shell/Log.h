@@ -40,8 +40,7 @@ public:
     // The ring's bytes at (start + i) modulo its size; a length of a whole ring or more reads
     // nothing.
     void addRingLine(quint32 start, quint32 length);
-    // For texts that are not to reach the log.
-    void addDebugLine(const QString& text);
+    void addDebugLine(const QString& text) override;
     void clearLog();
     void setLogOnTop();
     // Writes a new save file in the log folder and returns its name, or "" after logging why not.

@@ -10,6 +10,8 @@ public:
     virtual ~LogSink() = default;
 
     virtual void addLogLine(const QString& text) = 0;
+    // For texts that are not to reach the log.
+    virtual void addDebugLine(const QString& text) = 0;
 };
 
 }  // namespace shell

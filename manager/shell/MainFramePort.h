@@ -15,6 +15,13 @@ public:
     virtual int height() const = 0;
     virtual int width() const = 0;
 
+    // The size of the area inside the frame that child windows fill, in twips.
+    virtual int innerHeight() const = 0;
+    virtual int innerWidth() const = 0;
+
+    // Shows or hides the toolbar tool with that key ("ID_Alert").
+    virtual void setToolVisible(const QString& key, bool visible) = 0;
+
     // Panel 1 of the status bar.
     virtual void setStatusText(const QString& text) = 0;
     virtual void refreshStatusBar() = 0;

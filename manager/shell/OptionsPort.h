@@ -9,6 +9,9 @@ public:
 
     // Fills the dialog from the current settings, shows it and gives it the focus.
     virtual void restore() = 0;
+
+    // 1 ticks the "Same as trace folder" box, which disables the alarm-folder controls.
+    virtual void updateCheckSameFolder(int check) = 0;
 };
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,14 @@ PosixFile PosixFile::openForReading(const QString& path)
 PosixFile PosixFile::createForWriting(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return PosixFile(fd, fd < 0 ? errno : 0);
+}
+
+PosixFile PosixFile::createUnique(const QString& path, QString& createdPath)
+{
+    QByteArray name = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    createdPath = fd < 0 ? QString() : QFile::decodeName(name);
     return PosixFile(fd, fd < 0 ? errno : 0);
 }
 
@@ -76,6 +85,14 @@ bool PosixFile::writeAll(QByteArrayView bytes)
         done += n;
     }
     return isOpen();
+}
+
+bool PosixFile::sync()
+{
+    if (isOpen() && ::fsync(fd_) == 0)
+        return true;
+    fail();
+    return false;
 }
 
 bool PosixFile::close()

@@ -15,6 +15,9 @@ public:
     static PosixFile openForReading(const QString& path);
     // Creates the file or empties an existing one.
     static PosixFile createForWriting(const QString& path);
+    // Creates a new file named path + a unique suffix, readable and writable by the owner;
+    // createdPath receives its name.
+    static PosixFile createUnique(const QString& path, QString& createdPath);
 
     PosixFile(PosixFile&& other) noexcept;
     PosixFile& operator=(PosixFile&&) = delete;
@@ -23,12 +26,15 @@ public:
     ~PosixFile();
 
     bool isOpen() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
     int error() const { return error_; }
 
     // The whole file from its first byte. Nothing on a read failure, or when the file holds more
     // than maxBytes (EFBIG), so that nothing is allocated beyond what the caller accepts.
     std::optional<QByteArray> readAll(qint64 maxBytes);
     bool writeAll(QByteArrayView bytes);
+    // Waits until the written bytes are on the disk.
+    bool sync();
     // Closing can report a failed write; false then.
     bool close();
 

@@ -4,21 +4,29 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace shelltest {
 
-// The main window, 100, 200, 600 and 800 pixels from top, left, high and wide; it keeps the
-// status text.
+// The main window, 100, 200, 600 and 800 pixels from top, left, high and wide, 500 by 780
+// pixels inside; it keeps the status text and every change of a tool's visibility.
 class FakeMainFrame final : public shell::MainFramePort {
 public:
     int top() const override { return 1500; }
     int left() const override { return 3000; }
     int height() const override { return 9000; }
     int width() const override { return 12000; }
+    int innerHeight() const override { return 7500; }
+    int innerWidth() const override { return 11700; }
+
+    void setToolVisible(const QString& key, bool visible) override { toolVisibility.emplace_back(key, visible); }
 
     void setStatusText(const QString& text) override { statusText = text; }
     void refreshStatusBar() override { ++refreshes; }
 
     QString statusText;
+    std::vector<std::pair<QString, bool>> toolVisibility;
     int refreshes = 0;
 };
 

@@ -3,18 +3,21 @@
 #include "manager/shell/FleetPort.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
 
 namespace shelltest {
 
-// The device windows: keeps every acquisition call.
+// The device windows: keeps every acquisition call and every data folder handed out.
 class RecordingFleet final : public shell::FleetPort {
 public:
     void setAcquisition(const QString& serial, bool start) override { calls.emplace_back(serial, start); }
+    void applyDataFolder(const QString& folder) override { dataFolders.append(folder); }
 
     std::vector<std::pair<QString, bool>> calls;
+    QStringList dataFolders;
 };
 
 }  // namespace shelltest

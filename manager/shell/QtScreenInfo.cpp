@@ -1,0 +1,30 @@
+#include "manager/shell/QtScreenInfo.h"
+
+#include "manager/shell/Twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace shell {
+
+namespace {
+
+QSize screenPixels()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize();
+}
+
+}  // namespace
+
+int QtScreenInfo::heightTwips() const
+{
+    return pixelsToTwips(screenPixels().height());
+}
+
+int QtScreenInfo::widthTwips() const
+{
+    return pixelsToTwips(screenPixels().width());
+}
+
+}  // namespace shell

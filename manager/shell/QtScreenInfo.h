@@ -1,0 +1,14 @@
+#pragma once
+
+#include "manager/shell/ScreenInfo.h"
+
+namespace shell {
+
+// The primary screen of the running application.
+class QtScreenInfo final : public ScreenInfo {
+public:
+    int heightTwips() const override;
+    int widthTwips() const override;
+};
+
+}  // namespace shell

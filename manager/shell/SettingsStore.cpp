@@ -1,0 +1,368 @@
+#include "manager/shell/SettingsStore.h"
+
+#include "manager/shell/AtomicFile.h"
+#include "manager/shell/FleetPort.h"
+#include "manager/shell/IniSettingsCodec.h"
+#include "manager/shell/LogSink.h"
+#include "manager/shell/MainFramePort.h"
+#include "manager/shell/OptionsPort.h"
+#include "manager/shell/PosixFile.h"
+#include "manager/shell/ScreenInfo.h"
+#include "manager/shell/SettingsRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace shell {
+
+namespace {
+
+// Far beyond any real settings file; a larger one is not read at all.
+constexpr qint64 kMaxSettingsBytes = 64 * 1024 * 1024;
+const QString kAllAlarmsFileName = QStringLiteral("All alarms.alm");
+
+QString withTrailingSlash(const QString& folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+bool isExistingFolder(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+
+// Makes the folder when missing; true when it exists afterwards.
+bool makeFolder(const QString& folder)
+{
+    QDir().mkpath(folder);
+    return isExistingFolder(folder);
+}
+
+std::optional<QByteArray> readFileBytes(const QString& path)
+{
+    PosixFile file = PosixFile::openForReading(path);
+    return file.readAll(kMaxSettingsBytes);
+}
+
+FormGeometry placed(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width)
+{
+    return FormGeometry{1, top, left, height, width, 0};
+}
+
+// Rounded to whole twips, halves to even as the forms run time rounds.
+std::int32_t centredOffset(int screen, int size)
+{
+    return static_cast<std::int32_t>(std::nearbyint(screen / 2.0 - size / 2.0));
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(const QString& baseFolder, const MessageTable& messages, LogSink& log, const bool& busy,
+    Ports ports)
+    : baseFolder_(baseFolder), messages_(messages), log_(log), busy_(busy), ports_(ports)
+{
+}
+
+void SettingsStore::loadSettings()
+{
+    settingsFilePath_ = SettingsRegistry::iniFile();
+    if (settingsFilePath_.isEmpty()) {
+        firstRun_ = true;
+        settingsFilePath_ = defaultSettingsFilePath();
+    }
+    readSettingsFile(settingsFilePath_);
+    settingsLoaded_ = true;
+    refreshAfterLoad();
+}
+
+void SettingsStore::readSettingsFile(const QString& path)
+{
+    const qint16 layout = path.isEmpty() ? qint16{-1} : readSettingsVersion(path);
+    if (layout == IniSettings::kLayout && readSettingsRecord(layout, path)) {
+        firstRun_ = false;
+        deriveFolders();
+        return;
+    }
+    if ((layout == 1 || layout == 2) && readSettingsRecord(layout, path)) {
+        firstRun_ = false;
+        convertOldSettings(layout);
+        return;
+    }
+    firstRun_ = true;
+    resetSettings();
+}
+
+qint16 SettingsStore::readSettingsVersion(const QString& path)
+{
+    if (path.isEmpty())
+        return -1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray head = file.read(2);
+    return head.size() == 2 ? qFromLittleEndian<qint16>(head.constData()) : qint16{-1};
+}
+
+bool SettingsStore::readSettingsRecord(int layout, const QString& path)
+{
+    oldRecord_.reset();
+    const std::optional<QByteArray> bytes = readFileBytes(path);
+    if (!bytes)
+        return false;
+    if (layout == IniSettings::kLayout) {
+        std::optional<IniSettings> record = decodeIniSettings(*bytes);
+        if (!record || record->version != layout || record->versionCheck != layout)
+            return false;
+        settings_ = std::move(*record);
+        return true;
+    }
+    if (layout == 1 || layout == 2) {
+        std::optional<OldSettings> record = decodeOldSettings(*bytes, layout);
+        if (!record || record->version != layout || record->versionCopy != layout)
+            return false;
+        oldRecord_ = std::move(record);
+        return true;
+    }
+    return false;
+}
+
+bool SettingsStore::saveSettings(const QString& path)
+{
+    const QString named = settings_.settingsPath.fullPath();
+    const bool moved = !named.isEmpty() && named != path;
+    const QString target = moved ? named : path;
+    const AtomicFile::Result result = AtomicFile::save(target, encodeIniSettings(settings_));
+    if (!result.ok()) {
+        log_.addLogLine(result.logLine());
+        return false;
+    }
+    if (moved)
+        SettingsRegistry::setIniFile(target);
+    settingsFilePath_ = target;
+    return true;
+}
+
+void SettingsStore::resetSettings()
+{
+    setSettingsDefaults();
+    settings_.version = IniSettings::kLayout;
+    settings_.versionCheck = IniSettings::kLayout;
+}
+
+void SettingsStore::setSettingsDefaults()
+{
+    settingsLoaded_ = false;
+    IniSettings& s = settings_;
+    s.version = IniSettings::kLayout;
+    s.fileNameFlags = 0;
+    s.reservedLong = 0;
+    s.reservedInteger = 0;
+    s.logFlags = 20;
+    s.applicationState = 0;
+    s.foldersVersion = 1;
+    setConfigFolder(programFolder());
+    setDataFolder(filesFolder());
+    s.tracePath.file.clear();
+    s.alarmPath.file.clear();
+    s.allAlarmsPath.file = kAllAlarmsFileName;
+    s.snapshotPath.file.clear();
+    s.alarmSameAsTrace = -1;
+    s.foldersReserved = -1;
+    setWindowDefaults();
+    s.recentVersion = 1;
+    s.recentFileCount = 5;
+    s.recentFilesLowerBound = 0;
+    s.recentFiles = QStringList(5, QString());
+    setMailAndAlertDefaults();
+    setDisplayDefaults(s.display, messages_);
+    s.versionCheck = IniSettings::kLayout;
+    deriveFolders();
+    settingsLoaded_ = true;
+    refreshAfterLoad();
+}
+
+void SettingsStore::setConfigFolder(const QString& base)
+{
+    const QString folder = withTrailingSlash(base);
+    if (makeFolder(folder))
+        settings_.settingsPath = {folder, kFileName};
+    settings_.languagePath = {};
+    if (const QString config = subfolder(folder, QStringLiteral("Config")); !config.isEmpty())
+        settings_.configPath = {config, {}};
+    settings_.reservedPath = {};
+    if (const QString log = subfolder(folder, QStringLiteral("Log")); !log.isEmpty())
+        settings_.logPath = {log, {}};
+    logFolder_ = settings_.logPath.folder;
+    if (const QString schedules = subfolder(folder, QStringLiteral("Schedules")); !schedules.isEmpty())
+        settings_.schedulesPath = {schedules, {}};
+}
+
+void SettingsStore::convertOldSettings(int layout)
+{
+    resetSettings();
+    if (!oldRecord_)
+        return;
+    const OldSettings& old = *oldRecord_;
+    IniSettings& s = settings_;
+    s.reservedInteger = old.a;
+    s.logFlags = old.b;
+    s.applicationState = old.c;
+    convertFolders(old);
+    s.alarmSameAsTrace = old.d;
+    s.foldersReserved = old.e;
+    s.mainWindow.top = old.mainTop;
+    s.mainWindow.left = old.mainLeft;
+    s.mainWindow.height = old.mainHeight;
+    s.mainWindow.width = old.mainWidth;
+    if (layout == 2) {
+        s.mainWindow.state = old.mainState;
+        s.fileNameFlags = old.fileNameFlags;
+        convertMailAndAlert(old);
+    }
+    deriveFolders();
+}
+
+void SettingsStore::refreshAfterLoad()
+{
+    if (!settingsLoaded_ || busy_)
+        return;
+    ports_.options.updateCheckSameFolder(settings_.alarmSameAsTrace == -1 ? 1 : 0);
+    ports_.mainFrame.setToolVisible(QStringLiteral("ID_Alert"), settings_.alertEnabled != 0);
+}
+
+void SettingsStore::setDataFolder(const QString& folder)
+{
+    const QString data = withTrailingSlash(folder);
+    if (!makeFolder(data))
+        return;
+    for (PathEntry* path : {&settings_.tracePath, &settings_.alarmPath, &settings_.allAlarmsPath, &settings_.snapshotPath})
+        path->folder = data;
+    allAlarmsFile_ = data + kAllAlarmsFileName;
+    ports_.fleet.applyDataFolder(data);
+}
+
+QString SettingsStore::programFolder() const
+{
+    return withTrailingSlash(baseFolder_);
+}
+
+QString SettingsStore::defaultSettingsFilePath() const
+{
+    return programFolder() + kFileName;
+}
+
+QString SettingsStore::filesFolder() const
+{
+    return programFolder() + QStringLiteral("Files/");
+}
+
+QString SettingsStore::subfolder(const QString& base, const QString& name)
+{
+    const QString folder = base + name + u'/';
+    return makeFolder(folder) ? folder : QString();
+}
+
+void SettingsStore::setWindowDefaults()
+{
+    const int screenHeight = ports_.screen.heightTwips();
+    const int screenWidth = ports_.screen.widthTwips();
+    const auto centred = [&](std::int32_t height, std::int32_t width) {
+        return placed(centredOffset(screenHeight, height), centredOffset(screenWidth, width), height, width);
+    };
+    IniSettings& s = settings_;
+    s.windowsVersion = 1;
+    s.mainWindow = placed(0, 0, screenHeight, screenWidth);
+    s.linkWindow = placed(0, 0, 100, 500);
+    s.logWindow = centred(4300, 5700);
+    s.msgWindow = centred(2500, 4500);
+    s.optionsWindow = placed(0, 0, 9600, 8300);
+    s.scheduleWindow = placed(ports_.mainFrame.innerHeight() - 5000, 0, 5000, 12450);
+    s.setAlarmWindow = placed(0, 0, 6100, 6100);
+    s.alertWindow = centred(3700, 6000);
+    s.reservedWindow = placed(screenHeight - 5655, 0, 5655, 16935);
+}
+
+// The e-mail interval and counts keep their values.
+void SettingsStore::setMailAndAlertDefaults()
+{
+    IniSettings& s = settings_;
+    s.mailVersion = 1;
+    s.mailEnabled = 0;
+    s.mailCode.fill(0);
+    s.mailCodeEntered.fill(0);
+    for (QString* text : {&s.smtpServer, &s.mailFrom, &s.mailTo, &s.mailCc, &s.mailBcc, &s.mailSubject})
+        text->clear();
+    s.mailFlags = 0;
+    s.mailReserved = 0;
+
+    s.alertVersion = 1;
+    s.alertEnabled = 0;
+    s.alertReserved1 = -1;
+    s.alertReserved2 = 0;
+    s.alertBoxEnabled = 0;
+    s.alertReserved3 = 0;
+    s.alertWindowEnabled = -1;
+    s.multipleAlarmsEnabled = 0;
+    s.multipleAlarmsCount = 2;
+    s.alertAutoStop = -1;
+    s.alertStopSeconds = 10;
+    s.alertBoxPort = 0;
+    s.alertReserved.fill(0);
+}
+
+void SettingsStore::deriveFolders()
+{
+    logFolder_ = settings_.logPath.folder;
+    allAlarmsFile_ = settings_.allAlarmsPath.fullPath();
+}
+
+// A folder that no longer exists gives way to one under the program folder.
+void SettingsStore::convertFolders(const OldSettings& old)
+{
+    const std::array<PathEntry*, 4> targets{&settings_.tracePath, &settings_.alarmPath, &settings_.allAlarmsPath,
+        &settings_.snapshotPath};
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const PathEntry& carried = old.dataPaths[i];
+        QString folder = withTrailingSlash(carried.folder);
+        if (!isExistingFolder(carried.folder)) {
+            folder = filesFolder();
+            makeFolder(folder);
+        }
+        *targets[i] = {folder, carried.file};
+    }
+    const QString logParent = isExistingFolder(old.logFolder) ? withTrailingSlash(old.logFolder) : programFolder();
+    const QString log = logParent + QStringLiteral("Log/");
+    makeFolder(log);
+    settings_.logPath = {log, {}};
+}
+
+void SettingsStore::convertMailAndAlert(const OldSettings& old)
+{
+    IniSettings& s = settings_;
+    s.mailEnabled = old.mailEnabled;
+    s.mailCode = old.mailCode;
+    s.mailCodeEntered = old.mailCodeEntered;
+    const std::array<QString*, 6> texts{&s.smtpServer, &s.mailFrom, &s.mailTo, &s.mailCc, &s.mailBcc, &s.mailSubject};
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        *texts[i] = old.mailTexts[i];
+    s.mailFlags = old.mailFlags;
+    s.mailInterval = old.mailInterval;
+    s.eventsPerMail = old.eventsPerMail;
+    s.mailEventCount = old.mailEventCount;
+
+    const std::array<std::int16_t*, 7> integers{&s.alertEnabled, &s.alertReserved1, &s.alertReserved2, &s.alertBoxEnabled,
+        &s.alertReserved3, &s.alertWindowEnabled, &s.multipleAlarmsEnabled};
+    for (std::size_t i = 0; i < integers.size(); ++i)
+        *integers[i] = old.alertIntegers[i];
+    s.multipleAlarmsCount = old.multipleAlarmsCount;
+    s.alertAutoStop = old.alertAutoStop;
+    s.alertStopSeconds = old.alertStopSeconds;
+    s.alertBoxPort = old.alertBoxPort;
+    s.alertReserved = old.alertReserved;
+}
+
+}  // namespace shell
