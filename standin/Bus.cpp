@@ -102,7 +102,7 @@ FT_STATUS Bus::deviceInfoList(FT_DEVICE_LIST_INFO_NODE* nodes, DWORD* count) con
         const NodeConfig& config = nodes_[i]->config();
         FT_DEVICE_LIST_INFO_NODE& info = nodes[i];
         info.ftHandle = nodes_[i]->holder();
-        info.Flags = info.ftHandle ? kNodeFlagOpened : 0;
+        info.Flags = info.ftHandle || nodes_[i]->heldElsewhere() ? kNodeFlagOpened : 0;
         info.Type = config.type;
         info.ID = config.id;
         info.LocId = config.location;
@@ -145,6 +145,18 @@ FT_STATUS Bus::close(FT_HANDLE handle)
     found->second->close(handle);
     handles_.erase(found);
     return FT_OK;
+}
+
+bool Bus::unplug(int index)
+{
+    const std::lock_guard lock(mutex_);
+    if (index < 0 || index >= static_cast<int>(nodes_.size()))
+        return false;
+    const auto node = nodes_[static_cast<std::size_t>(index)];
+    std::erase_if(handles_, [&](const auto& entry) { return entry.second == node; });
+    node->closeAny();
+    nodes_.erase(nodes_.begin() + index);
+    return true;
 }
 
 const SimClock& Bus::clock() const

@@ -36,6 +36,8 @@ public:
     FT_STATUS open(int index, FT_HANDLE* handle);
     FT_STATUS openEx(PVOID argument, DWORD flags, FT_HANDLE* handle);
     FT_STATUS close(FT_HANDLE handle);
+    // Takes the node off the bus: its handles close and the nodes after it move up one place.
+    bool unplug(int index);
 
     const SimClock& clock() const;
     bool setTimeScale(double scale);

@@ -11,12 +11,13 @@ namespace standin {
 using Fault = InstrumentFaults::Fault;
 
 std::vector<std::uint8_t> IdentityCommands::wordSumReply(InstrumentState& state,
-                                                         const std::array<std::uint16_t, InstrumentState::kRecordWords>& words)
+                                                         const std::array<std::uint16_t, InstrumentState::kRecordWords>& words,
+                                                         int extraSumOffset)
 {
     WordSumRecord record;
     for (std::size_t i = 0; i < words.size(); ++i)
         record.setWord(i, words[i]);
-    return record.bytes(state.faults.take(Fault::WordSum).value_or(0));
+    return record.bytes(state.faults.take(Fault::WordSum).value_or(0) + extraSumOffset);
 }
 
 void IdentityCommands::install(Instrument& instrument)
@@ -41,7 +42,7 @@ bool IdentityCommands::identity(Instrument& instrument, int argument)
         instrument.reply(WireText::wordSwapped(versionText(instrument.state())));
         return true;
     case 2:
-        instrument.reply(WireText::wordSwapped(instrument.state().serial));
+        instrument.reply(WireText::wordSwapped(serialText(instrument.state())));
         return true;
     default:
         return false;
@@ -55,6 +56,14 @@ std::vector<std::uint8_t> IdentityCommands::versionText(InstrumentState& state)
     if (const auto length = state.faults.take(Fault::VersionLength))
         std::fill(text.begin() + std::clamp<std::ptrdiff_t>(*length, 0, static_cast<std::ptrdiff_t>(text.size())),
                   text.end(), 0);
+    return text;
+}
+
+std::vector<std::uint8_t> IdentityCommands::serialText(InstrumentState& state)
+{
+    std::vector<std::uint8_t> text = state.serial;
+    if (const auto byte = state.faults.take(Fault::IdentityByte); byte && !text.empty())
+        text.back() = static_cast<std::uint8_t>(*byte);
     return text;
 }
 

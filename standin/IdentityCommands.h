@@ -17,12 +17,14 @@ public:
 
     // A 48-byte word-sum record of the words, its sum spoilt when that fault is armed.
     static std::vector<std::uint8_t> wordSumReply(InstrumentState& state,
-                                                  const std::array<std::uint16_t, InstrumentState::kRecordWords>& words);
+                                                  const std::array<std::uint16_t, InstrumentState::kRecordWords>& words,
+                                                  int extraSumOffset = 0);
 
 private:
     static bool query(Instrument& instrument, int argument);
     static bool identity(Instrument& instrument, int argument);
     static std::vector<std::uint8_t> versionText(InstrumentState& state);
+    static std::vector<std::uint8_t> serialText(InstrumentState& state);
 };
 
 }  // namespace standin

@@ -9,6 +9,7 @@
 #include "standin/StatusCommands.h"
 #include "standin/WireText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace standin {
@@ -72,6 +73,9 @@ std::string commandText(int command, int argument)
 Instrument::Instrument(const NodeConfig& config, InstrumentLink& link)
     : link_(link), state_(initialState(config))
 {
+    // Another FTDI product: no command of the instruments means anything to it.
+    if (config.foreign)
+        return;
     IdentityCommands::install(*this);
     ParameterCommands::install(*this);
     StatusCommands::install(*this);
@@ -98,6 +102,15 @@ void Instrument::receive(std::span<const std::uint8_t> bytes)
 
 void Instrument::reply(std::vector<std::uint8_t> bytes)
 {
+    const auto cut = state_.cutReplies.find(currentFrame_);
+    if (cut != state_.cutReplies.end()) {
+        bytes.resize(std::min(bytes.size(), cut->second));
+        link_.note("reply to " + commandText(currentFrame_.first, currentFrame_.second) + " cut to "
+                   + std::to_string(bytes.size()) + " bytes");
+        state_.cutReplies.erase(cut);
+        if (bytes.empty())
+            return;
+    }
     link_.sendReply(std::move(bytes));
 }
 
@@ -130,6 +143,7 @@ void Instrument::onFrame(int command, int argument)
 {
     link_.note("rx frame " + commandText(command, argument));
     abandonExpectedPackets();
+    currentFrame_ = {command, argument};
     const auto handler = commands_.find(command);
     if (handler == commands_.end() || !handler->second(*this, argument))
         link_.note("ignored unknown command " + commandText(command, argument));

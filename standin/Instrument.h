@@ -8,6 +8,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace standin {
@@ -46,6 +47,8 @@ private:
     FrameDecoder decoder_;
     std::map<int, CommandHandler> commands_;
     PacketHandler packetHandler_;
+    // The frame whose handler is answering, for the replies cut by frame.
+    std::pair<int, int> currentFrame_{-1, -1};
 };
 
 }  // namespace standin

@@ -21,8 +21,11 @@ public:
         EndlessInput,
         ReadStatus,
         WriteStatus,
+        StatusSum,
+        IdentityByte,
+        PendingStream,
     };
-    static constexpr int kLast = static_cast<int>(Fault::WriteStatus);
+    static constexpr int kLast = static_cast<int>(Fault::PendingStream);
 
     void arm(Fault fault, int value, bool persistent);
     void clear();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace standin {
@@ -37,6 +38,8 @@ struct InstrumentState {
     std::vector<std::vector<std::uint8_t>> siteTexts;
 
     InstrumentFaults faults;
+    // The next reply to (command, argument) is cut to this many bytes (0: no reply).
+    std::map<std::pair<int, int>, std::size_t> cutReplies;
 };
 
 }  // namespace standin

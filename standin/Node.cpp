@@ -18,7 +18,7 @@ constexpr DWORD kEndlessQueued = 4096;
 }  // namespace
 
 Node::Node(const NodeConfig& config, const SimClock& clock)
-    : clock_(clock), config_(config), instrument_(config_, *this)
+    : clock_(clock), config_(config), instrument_(config_, *this), heldElsewhere_(config.heldElsewhere)
 {
 }
 
@@ -38,6 +38,10 @@ FT_STATUS Node::open(FT_HANDLE handle)
     const std::lock_guard lock(mutex_);
     if (holder_)
         return FT_DEVICE_NOT_OPENED;
+    if (heldElsewhere_) {
+        note("open refused");
+        return FT_DEVICE_NOT_OPENED;
+    }
     if (refuseNextOpen_) {
         refuseNextOpen_ = false;
         note("open refused");
@@ -47,7 +51,33 @@ FT_STATUS Node::open(FT_HANDLE handle)
     readTimeoutMs_ = kDefaultReadTimeoutMs;
     queue_.clear();
     note("open");
+    queuePendingStream();
     return FT_OK;
+}
+
+void Node::queuePendingStream()
+{
+    // A stream the instrument kept sending while nobody listened: samples at mid-scale.
+    const auto count = instrument_.state().faults.take(Fault::PendingStream);
+    if (!count || *count <= 0)
+        return;
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(*count));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = i % 2 ? 0x80 : 0x00;
+    note("tx " + std::to_string(samples.size()) + " bytes (pending stream)");
+    queue_.push(std::move(samples), clock_.now());
+}
+
+void Node::setHeldElsewhere(bool held)
+{
+    const std::lock_guard lock(mutex_);
+    heldElsewhere_ = held;
+}
+
+bool Node::heldElsewhere() const
+{
+    const std::lock_guard lock(mutex_);
+    return heldElsewhere_;
 }
 
 void Node::close(FT_HANDLE handle)

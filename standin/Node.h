@@ -52,6 +52,9 @@ public:
     void clearWireLog();
     void armFaults(const std::function<void(ReplyFaults&)>& arm);
     void refuseNextOpen();
+    // Open in another process: every open is refused and the list shows it opened.
+    void setHeldElsewhere(bool held);
+    bool heldElsewhere() const;
     bool inject(std::vector<std::uint8_t> bytes);
     // Runs visit on the instrument with the node locked.
     void inspect(const std::function<void(Instrument&)>& visit);
@@ -63,6 +66,7 @@ private:
     void release();
     FT_STATUS failCall(const char* call, std::size_t bytes, FT_STATUS status);
     void noteRead(DWORD received, std::size_t asked);
+    void queuePendingStream();
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -75,6 +79,7 @@ private:
     FT_HANDLE holder_ = nullptr;
     ULONG readTimeoutMs_ = kDefaultReadTimeoutMs;
     bool refuseNextOpen_ = false;
+    bool heldElsewhere_;
 };
 
 }  // namespace standin

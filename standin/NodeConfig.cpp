@@ -60,4 +60,11 @@ NodeConfig NodeConfig::defaults(int index, int model)
     return node;
 }
 
+void NodeConfig::makeForeign(int index)
+{
+    foreign = true;
+    usbDescription = "FT232R USB UART";
+    usbSerial = "A50285B" + std::to_string(index);
+}
+
 }  // namespace standin

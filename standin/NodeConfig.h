@@ -19,6 +19,12 @@ struct NodeConfig {
     std::uint32_t type = 0;
     std::uint32_t id = 0;
 
+    // An FTDI product that is not an instrument: its own description and serial, and nothing
+    // behind it answers.
+    bool foreign = false;
+    // Open in another process: listed as opened with no handle, every open refused.
+    bool heldElsewhere = false;
+
     int model = 0;
     std::string firmware;
     std::string serial;
@@ -30,6 +36,7 @@ struct NodeConfig {
     static bool validModel(int model);
     static int defaultModel(int index);
     static NodeConfig defaults(int index, int model);
+    void makeForeign(int index);
 };
 
 }  // namespace standin

@@ -9,7 +9,8 @@ namespace standin {
 // The bus as configured: its nodes and the speed of the simulated clock.
 struct SimConfig {
     static constexpr int kDefaultNodes = 3;
-    static constexpr int kMaxNodes = 64;
+    // Beyond the 64 positions of the device list, to test hosts that must ignore the rest.
+    static constexpr int kMaxNodes = 128;
 
     std::vector<NodeConfig> nodes;
     double timeScale = 1.0;

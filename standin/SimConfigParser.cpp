@@ -192,7 +192,13 @@ NodeConfig SimConfigParser::buildNode(int index, const std::vector<Entry>& entri
     }
     NodeConfig node = NodeConfig::defaults(index, model);
     for (const Entry& entry : entries) {
-        if (entry.key != "model")
+        if (entry.key == "foreign" && switchedOn(entry))
+            node.makeForeign(index);
+    }
+    for (const Entry& entry : entries) {
+        if (entry.key == "held_elsewhere")
+            node.heldElsewhere = switchedOn(entry);
+        else if (entry.key != "model" && entry.key != "foreign")
             applyNodeField(entry, entry.key, node);
     }
     return node;
@@ -221,6 +227,15 @@ void SimConfigParser::applyNodeField(const Entry& entry, std::string_view field,
         return;
     }
     fail(entry.line, "unknown node field " + std::string(field));
+}
+
+bool SimConfigParser::switchedOn(const Entry& entry)
+{
+    if (entry.value == "1")
+        return true;
+    if (entry.value != "0")
+        fail(entry.line, entry.key + " must be 0 or 1");
+    return false;
 }
 
 void SimConfigParser::fail(int line, std::string message)

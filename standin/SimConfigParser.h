@@ -10,7 +10,7 @@ namespace standin {
 
 // Reads the bus configuration: plain "key = value" lines, blank lines and "#" comments.
 //
-//   nodes = 2                      number of nodes, 0..64 (default 3)
+//   nodes = 2                      number of nodes, 0..128 (default 3)
 //   time_scale = 10                simulated ms per real ms (default 1)
 //   node.0.model = 194             192, 194 or 200 (default 194, 192, 200, 194, ...)
 //   node.0.serial = QM3/1001       instrument serial text, up to 16 characters
@@ -19,6 +19,9 @@ namespace standin {
 //   node.0.usb.serial = 12345679   FTDI interface serial, up to 15 characters
 //   node.0.usb.description = ...   FTDI interface description, up to 63 characters
 //   node.0.usb.location / usb.type / usb.id = 0x1011   numbers, decimal or 0x-hexadecimal
+//   node.0.foreign = 1             another FTDI product: description "FT232R USB UART", its
+//                                  own serial, nothing answers (set before the usb texts apply)
+//   node.0.held_elsewhere = 1      open in another process: flag 1, no handle, opens refused
 //
 // Keys and values are trimmed; texts are blank-padded to their width. Unset values of a node
 // follow its model (serial prefix, version text). A malformed line is reported and skipped;
@@ -46,6 +49,7 @@ private:
     void applyGlobal(const Entry& entry, int& nodeCount, SimConfig& config);
     NodeConfig buildNode(int index, const std::vector<Entry>& entries);
     void applyNodeField(const Entry& entry, std::string_view field, NodeConfig& node);
+    bool switchedOn(const Entry& entry);
     void fail(int line, std::string message);
 
     std::vector<Error> errors_;

@@ -67,6 +67,17 @@ ZV_SIM_API int ZvSim_CorruptNextReply(int node);
 /* The next FT_Open or FT_OpenEx of the node fails with FT_DEVICE_NOT_OPENED. */
 ZV_SIM_API int ZvSim_RefuseNextOpen(int node);
 
+/* Takes the node off the bus as if its cable were pulled: its handles are closed (later calls
+ * on them return FT_INVALID_HANDLE) and the nodes after it move up one number. */
+ZV_SIM_API int ZvSim_Unplug(int node);
+
+/* Holds the node open in another process (held != 0): FT_GetDeviceInfoList shows flag 1 and
+ * no handle, and every FT_Open and FT_OpenEx fails with FT_DEVICE_NOT_OPENED. */
+ZV_SIM_API int ZvSim_SetHeldElsewhere(int node, int held);
+
+/* The node's next reply to the frame (command, argument) is cut to bytes; 0 sends nothing. */
+ZV_SIM_API int ZvSim_CutReply(int node, int command, int argument, int bytes);
+
 /* Queues bytes on the receive side of an open node as if the instrument had sent them;
  * -1 also when the node is not open. */
 ZV_SIM_API int ZvSim_InjectRx(int node, const void* bytes, int count);
@@ -107,7 +118,10 @@ enum ZvSimFault {
     ZV_FAULT_VERSION_LENGTH = 8,  /* version text cut to value characters, NUL-padded */
     ZV_FAULT_ENDLESS_INPUT = 9,   /* the receive queue never empties (reads always fill) */
     ZV_FAULT_READ_STATUS = 10,    /* FT_Read fails with status value */
-    ZV_FAULT_WRITE_STATUS = 11    /* FT_Write fails with status value, nothing reaches the instrument */
+    ZV_FAULT_WRITE_STATUS = 11,   /* FT_Write fails with status value, nothing reaches the instrument */
+    ZV_FAULT_STATUS_SUM = 12,     /* value added to the sum of the next StatusBlock only */
+    ZV_FAULT_IDENTITY_BYTE = 13,  /* the serial text (2,2) ends with the byte value instead */
+    ZV_FAULT_PENDING_STREAM = 14  /* value bytes of stream wait in the receive queue at the next open */
 };
 ZV_SIM_API int ZvSim_SetFault(int node, int fault, int value, int persistent);
 ZV_SIM_API int ZvSim_ClearFaults(int node);

@@ -157,6 +157,33 @@ int ZvSim_RefuseNextOpen(int index)
     });
 }
 
+int ZvSim_Unplug(int index)
+{
+    try {
+        return Bus::instance().unplug(index) ? 0 : kRefused;
+    } catch (const std::bad_alloc&) {
+        return kRefused;
+    }
+}
+
+int ZvSim_SetHeldElsewhere(int index, int held)
+{
+    return onNode(index, [&](Node& node) {
+        node.setHeldElsewhere(held != 0);
+        return 0;
+    });
+}
+
+int ZvSim_CutReply(int index, int command, int argument, int bytes)
+{
+    if (bytes < 0)
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        state.cutReplies[{command, argument}] = static_cast<std::size_t>(bytes);
+        return 0;
+    });
+}
+
 int ZvSim_InjectRx(int index, const void* bytes, int count)
 {
     if (count < 0 || (!bytes && count > 0))

@@ -25,7 +25,8 @@ bool StatusCommands::status(Instrument& instrument, int argument)
     if (argument != 2)
         return false;
     InstrumentState& state = instrument.state();
-    instrument.reply(IdentityCommands::wordSumReply(state, state.statusWords));
+    const int statusOffset = state.faults.take(InstrumentFaults::Fault::StatusSum).value_or(0);
+    instrument.reply(IdentityCommands::wordSumReply(state, state.statusWords, statusOffset));
     return true;
 }
 

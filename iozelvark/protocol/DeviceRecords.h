@@ -1,10 +1,11 @@
 #pragma once
 
+#include "iozelvark/protocol/WireRecords.h"
+
 namespace iozelvark::protocol {
 
 class Link;
 struct DeviceState;
-struct WordSumRecord;
 
 inline constexpr int kFirstFirmwareWithChannelTable = 20131014;
 

@@ -153,6 +153,16 @@ std::uint32_t HandleMap::idOf(FT_HANDLE handle)
     return id;
 }
 
+std::uint32_t HandleMap::knownIdOf(FT_HANDLE handle)
+{
+    if (!handle)
+        return 0;
+    HandleTable& table = handleTable();
+    const std::lock_guard lock(table.mutex);
+    const auto found = table.byHandle.find(handle);
+    return found == table.byHandle.end() ? 0 : found->second;
+}
+
 FT_HANDLE HandleMap::handleOf(std::uint32_t id)
 {
     HandleTable& table = handleTable();

@@ -45,6 +45,8 @@ private:
 class HandleMap {
 public:
     static std::uint32_t idOf(FT_HANDLE handle);
+    // The number already given to handle, or 0 when the table does not know it; never adds one.
+    static std::uint32_t knownIdOf(FT_HANDLE handle);
     static FT_HANDLE handleOf(std::uint32_t id);
     static void forget(std::uint32_t id);
 };

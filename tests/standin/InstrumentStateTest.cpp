@@ -193,6 +193,9 @@ TEST_F(InstrumentStateTest, EachFaultSpoilsTheNextReplyOfItsKindOrAllUntilCleare
          [](const Bytes& r) { return std::all_of(r.begin() + 12, r.begin() + 16, [](std::uint8_t b) { return b == 0; }); }},
         {"version length", ZV_FAULT_VERSION_LENGTH, 37, frame(2, 0), 40,
          [](const Bytes& r) { return unswapped(r, 0, 40).find('\0') == 37; }},
+        {"status sum only", ZV_FAULT_STATUS_SUM, 1, frame(20, 2), 48, [](const Bytes& r) { return !sumMatches(r); }},
+        {"identity byte", ZV_FAULT_IDENTITY_BYTE, 0x0D, frame(2, 2), 16,
+         [](const Bytes& r) { return unswapped(r, 0, 16).back() == '\r'; }},
     };
     for (const FaultCase& c : cases) {
         for (const bool persistent : {false, true}) {
@@ -208,6 +211,13 @@ TEST_F(InstrumentStateTest, EachFaultSpoilsTheNextReplyOfItsKindOrAllUntilCleare
             EXPECT_FALSE(c.faulty(ask(c.request, c.replyLength)));
         }
     }
+}
+
+TEST_F(InstrumentStateTest, StatusSumFaultLeavesTheInfoBlockAlone)
+{
+    ASSERT_TRUE(sim().setFault(0, ZV_FAULT_STATUS_SUM, 1, false));
+    EXPECT_TRUE(sumMatches(ask(frame(1, 0), 48)));
+    EXPECT_FALSE(sumMatches(ask(frame(20, 2), 48)));
 }
 
 TEST_F(InstrumentStateTest, EndlessInputKeepsTheQueueFullUntilCleared)
@@ -246,7 +256,7 @@ TEST_F(InstrumentStateTest, AChosenStatusFailsTheNextReadOrWrite)
 TEST_F(InstrumentStateTest, UnknownFaultsAndNodesAreRefused)
 {
     EXPECT_FALSE(sim().setFault(0, 0, 0, false));
-    EXPECT_FALSE(sim().setFault(0, ZV_FAULT_WRITE_STATUS + 1, 0, false));
+    EXPECT_FALSE(sim().setFault(0, ZV_FAULT_PENDING_STREAM + 1, 0, false));
     EXPECT_FALSE(sim().setFault(9, ZV_FAULT_WORD_SUM, 1, false));
     EXPECT_FALSE(sim().setInfoWord(0, 23, 1)) << "the sum is the instrument's";
 }

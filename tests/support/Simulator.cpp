@@ -23,6 +23,9 @@ struct Simulator::Functions {
     decltype(&ZvSim_CorruptNextReply) corruptNextReply = nullptr;
     decltype(&ZvSim_RefuseNextOpen) refuseNextOpen = nullptr;
     decltype(&ZvSim_InjectRx) injectRx = nullptr;
+    decltype(&ZvSim_Unplug) unplug = nullptr;
+    decltype(&ZvSim_SetHeldElsewhere) setHeldElsewhere = nullptr;
+    decltype(&ZvSim_CutReply) cutReply = nullptr;
     decltype(&ZvSim_SetInfoWord) setInfoWord = nullptr;
     decltype(&ZvSim_SetStatusWord) setStatusWord = nullptr;
     decltype(&ZvSim_HeaderRegion) headerRegion = nullptr;
@@ -66,6 +69,9 @@ Simulator::Simulator(const std::string& libraryPath)
         && resolve(module_, "ZvSim_CorruptNextReply", functions->corruptNextReply)
         && resolve(module_, "ZvSim_RefuseNextOpen", functions->refuseNextOpen)
         && resolve(module_, "ZvSim_InjectRx", functions->injectRx)
+        && resolve(module_, "ZvSim_Unplug", functions->unplug)
+        && resolve(module_, "ZvSim_SetHeldElsewhere", functions->setHeldElsewhere)
+        && resolve(module_, "ZvSim_CutReply", functions->cutReply)
         && resolve(module_, "ZvSim_SetInfoWord", functions->setInfoWord)
         && resolve(module_, "ZvSim_SetStatusWord", functions->setStatusWord)
         && resolve(module_, "ZvSim_HeaderRegion", functions->headerRegion)
@@ -169,6 +175,21 @@ bool Simulator::corruptNextReply(int node) const
 bool Simulator::refuseNextOpen(int node) const
 {
     return functions_->refuseNextOpen(node) == 0;
+}
+
+bool Simulator::unplug(int node) const
+{
+    return functions_->unplug(node) == 0;
+}
+
+bool Simulator::setHeldElsewhere(int node, bool held) const
+{
+    return functions_->setHeldElsewhere(node, held ? 1 : 0) == 0;
+}
+
+bool Simulator::cutReply(int node, int command, int argument, int bytes) const
+{
+    return functions_->cutReply(node, command, argument, bytes) == 0;
 }
 
 bool Simulator::injectRx(int node, std::span<const std::uint8_t> bytes) const

@@ -38,6 +38,11 @@ public:
     bool corruptNextReply(int node) const;
     bool refuseNextOpen(int node) const;
     bool injectRx(int node, std::span<const std::uint8_t> bytes) const;
+    // Pulls the node off the bus (later nodes move up), holds it in another process, or cuts
+    // its next reply to one frame (0 bytes: no reply).
+    bool unplug(int node) const;
+    bool setHeldElsewhere(int node, bool held) const;
+    bool cutReply(int node, int command, int argument, int bytes) const;
 
     // Instrument state (words 0-22 of the two word-sum records, header regions, channel
     // table, NameData, parameter store) and the fault switches (ZV_FAULT_*).

@@ -1,6 +1,7 @@
 // zvhost: a small command-line host for demonstrations and end-to-end checks.
 
 #include "tools/zvhost/InfoVerb.h"
+#include "tools/zvhost/ListVerb.h"
 #include "tools/zvhost/VerbTable.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     const QCoreApplication app(argc, argv);
     zvhost::VerbTable verbs;
     verbs.add("info", zvhost::InfoVerb::kSynopsis, zvhost::InfoVerb::run);
+    verbs.add("list", zvhost::ListVerb::kSynopsis, zvhost::ListVerb::run);
 
     zvhost::VerbTable::Arguments arguments;
     const QStringList commandLine = QCoreApplication::arguments();

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "shared/DevicesInfoLink.h"
+#include "shared/LogRing.h"
+#include "usbbridge/core/BridgeTiming.h"
+#include "usbbridge/core/DeviceEnumerator.h"
+#include "usbbridge/core/DeviceLists.h"
+#include "usbbridge/core/InstrumentProbe.h"
+#include "usbbridge/core/LifecycleHooks.h"
+#include "usbbridge/core/LogWriter.h"
+#include "usbbridge/core/NodeTable.h"
+#include "usbbridge/core/Notifier.h"
+#include "usbbridge/core/PathSettings.h"
+#include "usbbridge/core/SiteText.h"
+#include "usbbridge/core/SlotLinks.h"
+#include "usbbridge/core/SlotRecords.h"
+#include "usbbridge/core/StoredValues.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+class Clock;
+}
+namespace platform::d2xx {
+class D2xxLibrary;
+}
+
+namespace bridge {
+
+// The state of the bridge library and the logic behind its exports. The shared library keeps
+// one instance for the process (instance()); tests build their own. Every export runs on the
+// caller's thread and blocks it; nothing here pumps events, so no handler or timer can change
+// the lists in the middle of an enumeration.
+class Bridge {
+public:
+    Bridge();
+    ~Bridge();
+    Bridge(const Bridge&) = delete;
+    Bridge& operator=(const Bridge&) = delete;
+
+    static Bridge& instance();
+
+    void setTiming(const BridgeTiming& timing);
+    void setClock(const platform::Clock& clock);
+
+    LifecycleHooks& lifecycle();
+    SlotLinks::CloseHooks& closeHooks();
+    std::recursive_mutex& logLock();
+    std::recursive_mutex& fileLock();
+    std::recursive_mutex& downloadLock();
+    LogWriter& log();
+    InstrumentProbe& probe();
+    DeviceLists& lists();
+    const StoredValues& storedValues() const;
+    const PathSettings& paths() const;
+
+    std::int32_t setProgram(std::int32_t programId, std::int32_t value2, std::int32_t value3);
+    std::int32_t initDLL();
+    std::int32_t destroyDLL();
+    std::int32_t setVersionZV(std::uint8_t major, std::uint8_t minor, std::uint8_t revision, std::uint8_t build);
+    std::int32_t setHandleZV(std::uint32_t window);
+    std::int32_t setPathFile(const char* traceFolder, const char* alarmFolder, const char* allAlarmsFile,
+                             const char* logFolder);
+    shared::LogRing* setHandleLog(shared::LogRing* ring);
+    double random() const;
+    std::int32_t getStartSave(void* out, std::int32_t seconds) const;
+    void* setHandleHeaderDataVB(void* pointer);
+    std::int32_t setPlotWindow(std::int32_t a, std::int32_t b, std::int32_t c);
+    std::int32_t setSite(const char* text);
+    std::int32_t getSite(char* out) const;
+    std::int32_t clearAllAlarmsFile();
+
+    std::int32_t getListDevices();
+    std::int32_t getDevicesInfoLink(shared::DevicesInfoLink* out) const;
+    std::int32_t setDevicesInfoLink(const shared::DevicesInfoLink* record);
+    std::int32_t getDevicesInfoLinkII(shared::DevicesInfoLink** out);
+    std::int32_t getSerialNumber(std::int32_t slot, char* out) const;
+    std::int32_t setLinkHandle(const char* serial, std::uint32_t handle);
+    std::int32_t openUSB_(std::int32_t slot);
+    std::int32_t closeUSB(const char* serial);
+    std::int32_t readHeaderDataFromFile(std::int32_t slot, void* out) const;
+    std::int32_t getSamples(const char* serial) const;
+    std::int32_t setDevice(std::int32_t kind);
+    std::int32_t setTimerZV(std::int32_t slot, std::int32_t value);
+    std::int32_t setHandleBufferVolt(std::int16_t slot, std::int16_t channel, void* pointer);
+
+    // Used by the download and the scheduler.
+    std::int32_t getHeaderFileZV(int slot, int partition);
+    int findDeviceSlot(const char* serial) const;
+    const SlotRecord& slot(int index) const;
+
+private:
+    void resetTables();
+    void releaseNodes();
+
+    std::recursive_mutex logLock_;
+    std::recursive_mutex fileLock_;
+    std::recursive_mutex downloadLock_;
+    BridgeTiming timing_;
+    const platform::Clock* clock_;
+    std::unique_ptr<platform::d2xx::D2xxLibrary> d2xx_;
+    StoredValues stored_;
+    PathSettings paths_;
+    SiteText site_;
+    Notifier notifier_;
+    LogWriter log_;
+    SlotRecords slots_;
+    NodeTable nodes_;
+    DeviceLists lists_;
+    InstrumentProbe probe_;
+    DeviceEnumerator enumerator_;
+    SlotLinks links_;
+    LifecycleHooks lifecycle_;
+};
+
+}  // namespace bridge

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace bridge {
+
+// Every pause, pass limit and time-out of the bridge, with the values the instruments were
+// built for. Tests shorten them.
+struct BridgeTiming {
+    std::chrono::milliseconds stopSettle{20};
+    std::chrono::milliseconds drainPass{50};
+    int drainPassLimit = 5000;
+    std::uint32_t nodeTimeoutMs = 4000;
+    std::chrono::milliseconds openSettle{100};
+    std::chrono::milliseconds closeSettle{100};
+    std::chrono::milliseconds releaseWait{300};
+};
+
+}  // namespace bridge
