@@ -2,7 +2,10 @@
 
 #include "plotter/core/PropertyBag.h"
 #include "plotter/objects/GraphicObject.h"
+#include "plotter/objects/Label.h"
+#include "plotter/objects/LogFont.h"
 #include "plotter/objects/Trace.h"
+#include "plotter/objects/TraceLabel.h"
 #include "plotter/raster/RasterOps.h"
 #include "platform/OleColor.h"
 
@@ -12,6 +15,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace plotter {
@@ -80,10 +84,20 @@ void beep() {
     }
 }
 
-QFont defaultFont() {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(8);
-    return font;
+// The stock font starts as the application's font.
+QFont defaultFont() { return QFont(); }
+
+// The fade-out of a trace label ends with the hide of its trace, at 60 % of its animation.
+constexpr double kTraceLabelFadeOutShare = 0.6;
+// A colour reference: red.
+constexpr uint32_t kTraceLabelColor = 0x0000FF;
+
+// Room for one more entry, so that a following push_back cannot throw.
+template <typename List>
+void reserveOneMore(List& list) {
+    if (list.size() == list.capacity()) {
+        list.reserve(2 * list.size() + 1);
+    }
 }
 
 }  // namespace
@@ -107,6 +121,8 @@ void PlotterCore::setShowTraceLabels(bool value) { storeAndRedraw(showTraceLabel
 int16_t PlotterCore::TraceLabelPosition() const { return traceLabelPosition_; }
 void PlotterCore::setTraceLabelPosition(int16_t value) {
     traceLabelPosition_ = value;
+    placeTraceLabels(-1);
+    Redraw();
     setModifiedFlag();
 }
 
@@ -324,14 +340,28 @@ void PlotterCore::destroyWindow() { tickTimer_.stop(); }
 
 const QTimer& PlotterCore::tickTimer() const { return tickTimer_; }
 
-// Runs without the lock. A tick that changes a trace recomposes the whole picture and leaves
-// the overlays for the next one; otherwise only the overlays that changed are recomposed.
+// Runs without the lock. Trace labels fade first and are recomposed one by one. A tick that
+// changes a trace recomposes the whole picture and leaves the overlays for the next one;
+// otherwise only the overlays that changed are recomposed.
 void PlotterCore::tick() {
+    tickTraceLabels();
     if (tickTraces()) {
         recompose(false);
         paintDirty();
     } else {
         tickOverlays();
+    }
+}
+
+void PlotterCore::tickTraceLabels() {
+    if (!showTraceLabels_) {
+        return;
+    }
+    for (size_t i = 0; i < traceLabels_.size(); ++i) {
+        const std::shared_ptr<Label> label = traceLabels_[i];
+        if (label->tick()) {
+            recomposeObject(label);
+        }
     }
 }
 
@@ -438,6 +468,7 @@ void PlotterCore::layoutTraces() {
     if (traceRect_.isEmpty()) {
         return;
     }
+    placeTraceLabels(-1);
     if (showTraceLabels_ && !traceOverLabel_) {
         traceRect_ = labelBandCut(traceRect_);
     }
@@ -446,12 +477,15 @@ void PlotterCore::layoutTraces() {
         trace->setTraceRect(traceRect_);
         trace->layout();
     }
+    for (size_t i = 0; i < traceLabels_.size(); ++i) {
+        placeTraceLabelAtBaseline(i);
+    }
 }
 
-// The band lies at the page end named by TraceLabelPosition; a band as wide as the rectangle
-// leaves nothing of it.
+// The band lies at the page end named by TraceLabelPosition and holds the widest trace label
+// besides the margin; a band as wide as the rectangle leaves nothing of it.
 QRect PlotterCore::labelBandCut(const QRect& rect) const {
-    const int band = kTraceLabelMargin;
+    const int band = kTraceLabelMargin + traceLabelExtent();
     const bool atBegin = traceLabelPosition_ != PlotterEnums::PAGE_END;
     int left = rect.left();
     int top = rect.top();
@@ -507,11 +541,9 @@ void PlotterCore::recompose(bool withLayout) {
     }
     if (showTraceLabels_) {
         for (size_t i = 0; i < traceLabels_.size(); ++i) {
-            const std::shared_ptr<GraphicObject> label = traceLabels_[i];
-            if (label) {
-                label->draw();
-                label->blendAll();
-            }
+            const std::shared_ptr<Label> label = traceLabels_[i];
+            label->draw();
+            label->blendAll();
         }
     }
 }
@@ -633,7 +665,7 @@ QPointF PlotterCore::pixelToOffset(double pixelX, double pixelY) const {
 }
 
 const PlotterCore::TraceList& PlotterCore::traces() const { return traces_; }
-const PlotterCore::ObjectList& PlotterCore::traceLabels() const { return traceLabels_; }
+const PlotterCore::LabelList& PlotterCore::traceLabels() const { return traceLabels_; }
 const PlotterCore::ObjectList& PlotterCore::objects() const { return objects_; }
 const std::vector<::plotter::CursorMarker>& PlotterCore::cursorMarkers() const {
     return cursorMarkers_;
@@ -649,16 +681,317 @@ bool PlotterCore::appendTrace(int32_t samplesForPage) {
     return appendTrace(std::move(trace), samplesForPage);
 }
 
-// The label slot stays empty until the trace has a label, so that indices stay aligned.
+// Both are made before either is appended, so that traces and labels always share indices.
 bool PlotterCore::appendTrace(std::shared_ptr<Trace> trace, int32_t samplesForPage) {
     if (!trace || trace->allocQueue(samplesForPage) != 0) {
         return false;
     }
+    const auto n = static_cast<int16_t>(traces_.size());
+    std::shared_ptr<TraceLabel> label;
+    try {
+        label = createTraceLabel(n);
+        reserveOneMore(traces_);
+        reserveOneMore(traceLabels_);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!label) {
+        return false;
+    }
+    configureTraceLabel(*label);
     trace->setTraceRect(traceRect_);
     trace->layout();
     traces_.push_back(std::move(trace));
-    traceLabels_.emplace_back();
+    traceLabels_.push_back(std::move(label));
+    placeTraceLabels(n);
     return true;
+}
+
+std::shared_ptr<TraceLabel> PlotterCore::createTraceLabel(int16_t index) {
+    return std::make_shared<TraceLabel>(this, &frontBuffer_, index, index);
+}
+
+void PlotterCore::configureTraceLabel(TraceLabel& label) const {
+    const int32_t duration = animationDurationMs();
+    label.setFadeInMs(duration);
+    label.setFadeOutMs(static_cast<int32_t>(raster::nearest(kTraceLabelFadeOutShare * duration)));
+    label.setColor(kTraceLabelColor);
+    label.setFont(LogFont::fromQFont(font_));
+}
+
+void PlotterCore::placeTraceLabels(int32_t index) {
+    if (traceLabels_.empty()) {
+        return;
+    }
+    const int32_t orientation =
+        vertical_ ? PlotterEnums::TEXT_ROTATE_90CCW : PlotterEnums::TEXT_ROTATE_0;
+    const int32_t alignHor = traceLabelPosition_ == PlotterEnums::PAGE_END
+                                 ? PlotterEnums::TEXT_ALIGN_RIGHT
+                                 : PlotterEnums::TEXT_ALIGN_LEFT;
+    const auto place = [&](Label& label) {
+        label.setTextOrientation(orientation);
+        label.setAlignHor(alignHor);
+        label.setAlignVer(PlotterEnums::TEXT_ALIGN_CENTER_VER);
+    };
+    if (index >= 0 && static_cast<size_t>(index) < traceLabels_.size()) {
+        place(*traceLabels_[static_cast<size_t>(index)]);
+        return;
+    }
+    for (const std::shared_ptr<Label>& label : traceLabels_) {
+        place(*label);
+    }
+}
+
+// A label starts at the page's beginning or ends at its end, centred on the baseline.
+void PlotterCore::placeTraceLabelAtBaseline(size_t i) {
+    if (i >= traces_.size() || i >= traceLabels_.size()) {
+        return;
+    }
+    const int32_t baseline = raster::toPixel(traces_[i]->baselinePixel());
+    const bool atEnd = traceLabelPosition_ == PlotterEnums::PAGE_END;
+    const QRect c = controlRect_;
+    if (vertical_) {
+        const int y = atEnd ? c.top() + kTraceLabelInset : c.top() + c.height() - kTraceLabelInset;
+        traceLabels_[i]->setPosition(baseline, y);
+    } else {
+        const int x = atEnd ? c.left() + c.width() - kTraceLabelInset : c.left() + kTraceLabelInset;
+        traceLabels_[i]->setPosition(x, baseline);
+    }
+}
+
+// The extent across the band of the widest trace label.
+int PlotterCore::traceLabelExtent() const {
+    int extent = 0;
+    for (const std::shared_ptr<Label>& label : traceLabels_) {
+        extent = std::max(extent, vertical_ ? label->textHeight() : label->textWidth());
+    }
+    return extent;
+}
+
+int16_t PlotterCore::AddLabel(const QString& Text) {
+    std::shared_ptr<Label> label;
+    try {
+        label = std::make_shared<Label>(this, &frontBuffer_, static_cast<int32_t>(objects_.size()),
+                                        numLabels_);
+    } catch (const std::bad_alloc&) {
+        errors_.methodMemoryError(QStringLiteral("AddLabel"));
+    }
+    label->setText(Text);
+    appendObject(label);
+    return numLabels_++;
+}
+
+// The window shows the result at once: the removed labels do not linger on screen.
+void PlotterCore::DeleteLabels() {
+    if (numLabels_ <= 0) {
+        return;
+    }
+    removeOverlays({ObjectKind::Label});
+    numLabels_ = 0;
+    objects_.shrink_to_fit();
+    recompose(false);
+    paintDirty();
+}
+
+int16_t PlotterCore::NumLabels() const { return numLabels_; }
+
+std::shared_ptr<Label> PlotterCore::labelFor(const QString& member, int16_t index) const {
+    std::shared_ptr<Label> label = std::dynamic_pointer_cast<Label>(findLabel(index));
+    if (!label) {
+        errors_.propertyError(member, QStringLiteral("invalid index"));
+    }
+    return label;
+}
+
+template <typename Change>
+void PlotterCore::changeLabel(const QString& member, int16_t index, Change change) {
+    const std::shared_ptr<Label> label = labelFor(member, index);
+    change(*label);
+    recomposeObject(label);
+}
+
+QString PlotterCore::LabelText(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelText"), Index)->getText();
+}
+void PlotterCore::setLabelText(int16_t Index, const QString& value) {
+    changeLabel(QStringLiteral("LabelText"), Index, [&](Label& l) { l.setText(value); });
+}
+
+bool PlotterCore::LabelVisible(int16_t Index) const {
+    const int32_t state = labelFor(QStringLiteral("LabelVisible"), Index)->visibility();
+    return state == GraphicObject::Shown || state == GraphicObject::Showing;
+}
+// The tick runs the fade and redraws the label.
+void PlotterCore::setLabelVisible(int16_t Index, bool value) {
+    const std::shared_ptr<Label> label = labelFor(QStringLiteral("LabelVisible"), Index);
+    if (value) {
+        label->show();
+    } else {
+        label->hide();
+    }
+}
+
+uint32_t PlotterCore::LabelColor(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelColor"), Index)->getColor();
+}
+void PlotterCore::setLabelColor(int16_t Index, uint32_t value) {
+    changeLabel(QStringLiteral("LabelColor"), Index,
+                [&](Label& l) { l.setColor(platform::OleColor::toColorRef(value)); });
+}
+
+float PlotterCore::LabelOpacity(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelOpacity"), Index)->getOpacity();
+}
+void PlotterCore::setLabelOpacity(int16_t Index, float value) {
+    changeLabel(QStringLiteral("LabelOpacity"), Index, [&](Label& l) { l.setOpacity(value); });
+}
+
+bool PlotterCore::LabelFontBold(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelFontBold"), Index)->getBold();
+}
+void PlotterCore::setLabelFontBold(int16_t Index, bool value) {
+    changeLabel(QStringLiteral("LabelFontBold"), Index, [&](Label& l) { l.setBold(value); });
+}
+
+bool PlotterCore::LabelFontItalic(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelFontItalic"), Index)->getItalic();
+}
+void PlotterCore::setLabelFontItalic(int16_t Index, bool value) {
+    changeLabel(QStringLiteral("LabelFontItalic"), Index, [&](Label& l) { l.setItalic(value); });
+}
+
+bool PlotterCore::LabelFontUnderline(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelFontUnderline"), Index)->getUnderline();
+}
+void PlotterCore::setLabelFontUnderline(int16_t Index, bool value) {
+    changeLabel(QStringLiteral("LabelFontUnderline"), Index,
+                [&](Label& l) { l.setUnderline(value); });
+}
+
+int16_t PlotterCore::LabelFontSize(int16_t Index) const {
+    labelFor(QStringLiteral("LabelFontSize"), Index);
+    return 0;
+}
+void PlotterCore::setLabelFontSize(int16_t Index, int16_t value) {
+    changeLabel(QStringLiteral("LabelFontSize"), Index, [&](Label& l) { l.setFontSize(value); });
+}
+
+QString PlotterCore::LabelFontName(int16_t) const { return QString(); }
+void PlotterCore::setLabelFontName(int16_t Index, const QString& value) {
+    changeLabel(QStringLiteral("LabelFontName"), Index, [&](Label& l) { l.setFaceName(value); });
+}
+
+int16_t PlotterCore::LabelTextOrientation(int16_t Index) const {
+    return static_cast<int16_t>(
+        labelFor(QStringLiteral("LabelTextOrientation"), Index)->getTextOrientation());
+}
+void PlotterCore::setLabelTextOrientation(int16_t Index, int16_t value) {
+    changeLabel(QStringLiteral("LabelTextOrientation"), Index,
+                [&](Label& l) { l.setTextOrientation(value); });
+}
+
+int32_t PlotterCore::LabelTextAlignmentHor(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelTextAlignmentHor"), Index)->getAlignHor();
+}
+void PlotterCore::setLabelTextAlignmentHor(int16_t Index, int32_t value) {
+    changeLabel(QStringLiteral("LabelTextAlignmentHor"), Index,
+                [&](Label& l) { l.setAlignHor(value); });
+}
+
+int32_t PlotterCore::LabelTextAlignmentVer(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelTextAlignmentVer"), Index)->getAlignVer();
+}
+void PlotterCore::setLabelTextAlignmentVer(int16_t Index, int32_t value) {
+    changeLabel(QStringLiteral("LabelTextAlignmentVer"), Index,
+                [&](Label& l) { l.setAlignVer(value); });
+}
+
+int32_t PlotterCore::LabelPositionType(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelPositionType"), Index)->getPositionType();
+}
+void PlotterCore::setLabelPositionType(int16_t Index, int32_t value) {
+    changeLabel(QStringLiteral("LabelPositionType"), Index,
+                [&](Label& l) { l.setPositionType(value); });
+}
+
+int32_t PlotterCore::LabelPositionX(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelPositionX"), Index)->getPositionX();
+}
+void PlotterCore::setLabelPositionX(int16_t Index, int32_t value) {
+    changeLabel(QStringLiteral("LabelPositionX"), Index, [&](Label& l) { l.setPositionX(value); });
+}
+
+int32_t PlotterCore::LabelPositionY(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelPositionY"), Index)->getPositionY();
+}
+void PlotterCore::setLabelPositionY(int16_t Index, int32_t value) {
+    changeLabel(QStringLiteral("LabelPositionY"), Index, [&](Label& l) { l.setPositionY(value); });
+}
+
+float PlotterCore::LabelOffsetX(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelOffsetX"), Index)->getOffsetX();
+}
+void PlotterCore::setLabelOffsetX(int16_t Index, float value) {
+    changeLabel(QStringLiteral("LabelOffsetX"), Index, [&](Label& l) {
+        l.erase(traceBuffer_);
+        l.setOffsetX(value);
+    });
+}
+
+float PlotterCore::LabelOffsetY(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelOffsetY"), Index)->getOffsetY();
+}
+void PlotterCore::setLabelOffsetY(int16_t Index, float value) {
+    changeLabel(QStringLiteral("LabelOffsetY"), Index, [&](Label& l) {
+        l.erase(traceBuffer_);
+        l.setOffsetY(value);
+    });
+}
+
+int32_t PlotterCore::LabelPixelFromOffsetX(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelPixelFromOffsetX"), Index)->getPixelFromOffsetX();
+}
+void PlotterCore::setLabelPixelFromOffsetX(int16_t Index, int32_t value) {
+    changeLabel(QStringLiteral("LabelPixelFromOffsetX"), Index,
+                [&](Label& l) { l.setPixelFromOffsetX(value); });
+}
+
+int32_t PlotterCore::LabelPixelFromOffsetY(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelPixelFromOffsetY"), Index)->getPixelFromOffsetY();
+}
+void PlotterCore::setLabelPixelFromOffsetY(int16_t Index, int32_t value) {
+    changeLabel(QStringLiteral("LabelPixelFromOffsetY"), Index,
+                [&](Label& l) { l.setPixelFromOffsetY(value); });
+}
+
+int32_t PlotterCore::LabelBackStyle(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelBackStyle"), Index)->getBackStyle();
+}
+void PlotterCore::setLabelBackStyle(int16_t Index, int32_t value) {
+    changeLabel(QStringLiteral("LabelBackStyle"), Index, [&](Label& l) { l.setBackStyle(value); });
+}
+
+uint32_t PlotterCore::LabelBackColor(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelBackColor"), Index)->getBackColor();
+}
+void PlotterCore::setLabelBackColor(int16_t Index, uint32_t value) {
+    changeLabel(QStringLiteral("LabelBackColor"), Index,
+                [&](Label& l) { l.setBackColor(platform::OleColor::toColorRef(value)); });
+}
+
+// Fade times apply to the next show or hide; nothing is redrawn.
+int32_t PlotterCore::LabelTimeFadeIn(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelTimeFadeIn"), Index)->getFadeInMs();
+}
+void PlotterCore::setLabelTimeFadeIn(int16_t Index, int32_t value) {
+    labelFor(QStringLiteral("LabelTimeFadeIn"), Index)->setFadeInMs(value);
+}
+
+int32_t PlotterCore::LabelTimeFadeOut(int16_t Index) const {
+    return labelFor(QStringLiteral("LabelTimeFadeOut"), Index)->getFadeOutMs();
+}
+void PlotterCore::setLabelTimeFadeOut(int16_t Index, int32_t value) {
+    labelFor(QStringLiteral("LabelTimeFadeOut"), Index)->setFadeOutMs(value);
 }
 
 void PlotterCore::appendObject(std::shared_ptr<GraphicObject> object) {
@@ -684,7 +1017,7 @@ std::shared_ptr<GraphicObject> PlotterCore::hitTestAll(int32_t x, int32_t y) con
         if (traces_[i]->hitTest(x, y)) {
             return traces_[i];
         }
-        if (i < traceLabels_.size() && traceLabels_[i] && traceLabels_[i]->hitTest(x, y)) {
+        if (traceLabels_[i]->hitTest(x, y)) {
             return traceLabels_[i];
         }
     }
@@ -756,12 +1089,10 @@ void PlotterCore::reblendOverlays(const std::shared_ptr<GraphicObject>& changed)
 }
 
 // The changed object is blended whole; every other one only where the changed one was.
-void PlotterCore::reblendList(const ObjectList& list, const std::shared_ptr<GraphicObject>& changed) {
+template <typename List>
+void PlotterCore::reblendList(const List& list, const std::shared_ptr<GraphicObject>& changed) {
     for (size_t i = 0; i < list.size(); ++i) {
         const std::shared_ptr<GraphicObject> object = list[i];
-        if (!object) {
-            continue;
-        }
         if (object == changed) {
             object->blendAll();
         } else {

@@ -28,8 +28,10 @@ class QPainter;
 namespace plotter {
 
 class GraphicObject;
+class Label;
 class PropertyBag;
 class Trace;
+class TraceLabel;
 
 // The plotter control without a window: its properties, buffers, objects, tick and events.
 // A PlotterWidget hosts it on screen; tests drive it directly.
@@ -65,10 +67,13 @@ class PlotterCore : public QObject {
 public:
     using ObjectList = std::vector<std::shared_ptr<GraphicObject>>;
     using TraceList = std::vector<std::shared_ptr<Trace>>;
+    using LabelList = std::vector<std::shared_ptr<Label>>;
 
     static constexpr int kTickIntervalMs = 50;
     // Room reserved beside the traces for their labels, besides the labels' own extent.
     static constexpr int kTraceLabelMargin = 10;
+    // Trace labels are anchored this far inside the control, on the side of their position.
+    static constexpr int kTraceLabelInset = 5;
     // The bar ahead of the newest sample is never narrower than this.
     static constexpr int kMinEmptyBarWidth = 10;
 
@@ -142,6 +147,71 @@ public:
     void TraceOrderBack(int16_t Index);
     void TraceOrder(int16_t Index, int16_t Order);
     void Redraw();
+
+    // User labels, numbered 0, 1, 2, ... since the last deletion. A new label is hidden.
+    int16_t AddLabel(const QString& Text);
+    // Removes the user labels only; cursors and bands keep their order and numbers.
+    void DeleteLabels();
+    int16_t NumLabels() const;
+    // Orientation and alignment of trace label index, or of all of them for any other index.
+    void placeTraceLabels(int32_t index);
+    // Anchors trace label i on its trace's baseline, kTraceLabelInset inside the control.
+    void placeTraceLabelAtBaseline(size_t i);
+
+    // Members of one user label, found by its number. A number that names no label raises
+    // "invalid index" under the member's name. Every successful put recomposes the label,
+    // except those of LabelVisible and the fade times, which leave it to the tick.
+    QString LabelText(int16_t Index) const;
+    void setLabelText(int16_t Index, const QString& value);
+    bool LabelVisible(int16_t Index) const;
+    void setLabelVisible(int16_t Index, bool value);
+    uint32_t LabelColor(int16_t Index) const;
+    void setLabelColor(int16_t Index, uint32_t value);
+    // Stored as put; the blend clamps it to 0..1.
+    float LabelOpacity(int16_t Index) const;
+    void setLabelOpacity(int16_t Index, float value);
+    bool LabelFontBold(int16_t Index) const;
+    void setLabelFontBold(int16_t Index, bool value);
+    bool LabelFontItalic(int16_t Index) const;
+    void setLabelFontItalic(int16_t Index, bool value);
+    bool LabelFontUnderline(int16_t Index) const;
+    void setLabelFontUnderline(int16_t Index, bool value);
+    // Reads 0 for every existing label.
+    int16_t LabelFontSize(int16_t Index) const;
+    void setLabelFontSize(int16_t Index, int16_t value);
+    // Reads an empty name without looking the label up.
+    QString LabelFontName(int16_t Index) const;
+    void setLabelFontName(int16_t Index, const QString& value);
+    int16_t LabelTextOrientation(int16_t Index) const;
+    void setLabelTextOrientation(int16_t Index, int16_t value);
+    int32_t LabelTextAlignmentHor(int16_t Index) const;
+    void setLabelTextAlignmentHor(int16_t Index, int32_t value);
+    int32_t LabelTextAlignmentVer(int16_t Index) const;
+    void setLabelTextAlignmentVer(int16_t Index, int32_t value);
+    // Only TO_AXES anchors on the axes; every other value anchors in pixels.
+    int32_t LabelPositionType(int16_t Index) const;
+    void setLabelPositionType(int16_t Index, int32_t value);
+    int32_t LabelPositionX(int16_t Index) const;
+    void setLabelPositionX(int16_t Index, int32_t value);
+    int32_t LabelPositionY(int16_t Index) const;
+    void setLabelPositionY(int16_t Index, int32_t value);
+    float LabelOffsetX(int16_t Index) const;
+    void setLabelOffsetX(int16_t Index, float value);
+    float LabelOffsetY(int16_t Index) const;
+    void setLabelOffsetY(int16_t Index, float value);
+    int32_t LabelPixelFromOffsetX(int16_t Index) const;
+    void setLabelPixelFromOffsetX(int16_t Index, int32_t value);
+    int32_t LabelPixelFromOffsetY(int16_t Index) const;
+    void setLabelPixelFromOffsetY(int16_t Index, int32_t value);
+    // 0 is transparent; any other value fills the text cells with LabelBackColor.
+    int32_t LabelBackStyle(int16_t Index) const;
+    void setLabelBackStyle(int16_t Index, int32_t value);
+    uint32_t LabelBackColor(int16_t Index) const;
+    void setLabelBackColor(int16_t Index, uint32_t value);
+    int32_t LabelTimeFadeIn(int16_t Index) const;
+    void setLabelTimeFadeIn(int16_t Index, int32_t value);
+    int32_t LabelTimeFadeOut(int16_t Index) const;
+    void setLabelTimeFadeOut(int16_t Index, int32_t value);
     // Hands the clipboard a copy of the front buffer; a failure only beeps.
     void SnapshotToClipboard();
 
@@ -199,11 +269,12 @@ public:
 
     // Objects. Traces and trace labels share indices; overlays are in creation order.
     const TraceList& traces() const;
-    const ObjectList& traceLabels() const;
+    const LabelList& traceLabels() const;
     const ObjectList& objects() const;
     const std::vector<::plotter::CursorMarker>& cursorMarkers() const;
-    // Creates trace n with a ring for samplesForPage samples, lays it out and appends it. False
-    // when its ring or slots cannot be allocated; the traces are then unchanged.
+    // Creates trace n with a ring for samplesForPage samples and its trace label, lays it out
+    // and appends both. False when the ring, the slots or the label cannot be allocated; the
+    // traces and their labels are then unchanged.
     bool appendTrace(int32_t samplesForPage);
     bool appendTrace(std::shared_ptr<Trace> trace, int32_t samplesForPage);
     void appendObject(std::shared_ptr<GraphicObject> object);
@@ -288,6 +359,10 @@ signals:
     void invalidated(const QRect& rect);
     void cursorShapeChanged(Qt::CursorShape shape);
 
+protected:
+    // The label of a new trace; throws std::bad_alloc when it cannot be made.
+    virtual std::shared_ptr<TraceLabel> createTraceLabel(int16_t index);
+
 private:
     template <typename... Params, typename... Args>
     void fire(int32_t dispid, void (PlotterCore::*signal)(Params...), Args... args);
@@ -300,12 +375,19 @@ private:
     template <typename T>
     void storeAndRedrawGrid(T& member, T value);
     QRect labelBandCut(const QRect& rect) const;
+    int traceLabelExtent() const;
+    void configureTraceLabel(TraceLabel& label) const;
+    std::shared_ptr<Label> labelFor(const QString& member, int16_t index) const;
+    template <typename Change>
+    void changeLabel(const QString& member, int16_t index, Change change);
+    void tickTraceLabels();
     void copyBackgroundForPanning(const QRect& margin, bool withLayout);
     void drawTraces();
     bool tickTraces();
     void tickOverlays();
     std::shared_ptr<GraphicObject> findOverlay(ObjectKind kind, int16_t index) const;
-    void reblendList(const ObjectList& list, const std::shared_ptr<GraphicObject>& changed);
+    template <typename List>
+    void reblendList(const List& list, const std::shared_ptr<GraphicObject>& changed);
 
     bool showTraceLabels_ = false;
     int16_t traceLabelPosition_ = PlotterEnums::PAGE_BEGIN;
@@ -348,7 +430,8 @@ private:
     int16_t gridStyle_ = PlotterEnums::DOT;
     int16_t subGridStyle_ = PlotterEnums::DOT;
     TraceList traces_;
-    ObjectList traceLabels_;
+    LabelList traceLabels_;
+    int16_t numLabels_ = 0;
     ObjectList objects_;
     std::vector<::plotter::CursorMarker> cursorMarkers_;
     QImage backgroundBuffer_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <type_traits>
 
 namespace plotter {
 
@@ -228,6 +229,20 @@ Binding gridStyle(PlotterCore& core, int16_t (PlotterCore::*get)() const,
             {}};
 }
 
+// A property of one object of a family: the I2 index comes first.
+template <typename T, typename Value>
+Binding indexedProperty(PlotterCore& core, T (PlotterCore::*get)(int16_t) const,
+                        void (PlotterCore::*set)(int16_t, Value)) {
+    using Stored = std::decay_t<Value>;
+    return {[&core, get](const QVariantList& index) {
+                return QVariant::fromValue((core.*get)(index.at(0).value<int16_t>()));
+            },
+            [&core, set](const QVariantList& index, const QVariant& value) {
+                (core.*set)(index.at(0).value<int16_t>(), value.value<Stored>());
+            },
+            {}};
+}
+
 Binding plainMethod(PlotterCore& core, void (PlotterCore::*call)()) {
     return {{}, {}, [&core, call](const QVariantList&) {
                 (core.*call)();
@@ -277,8 +292,36 @@ std::map<DispId, Binding> bindings(PlotterCore& core) {
         {21, readOnly(core, &C::TimeDataWriting)},
         {30, gridStyle(core, &C::GridStyle, &C::setGridStyle)},
         {31, gridStyle(core, &C::SubGridStyle, &C::setSubGridStyle)},
+        {32, readOnly(core, &C::NumLabels)},
         {39, plainMethod(core, &C::Redraw)},
         {60, plainMethod(core, &C::SnapshotToClipboard)},
+        {61, {{}, {}, [&core](const QVariantList& args) {
+                  return QVariant::fromValue(core.AddLabel(args.at(0).toString()));
+              }}},
+        {66, plainMethod(core, &C::DeleteLabels)},
+        {107, indexedProperty(core, &C::LabelColor, &C::setLabelColor)},
+        {108, indexedProperty(core, &C::LabelFontBold, &C::setLabelFontBold)},
+        {109, indexedProperty(core, &C::LabelFontItalic, &C::setLabelFontItalic)},
+        {110, indexedProperty(core, &C::LabelFontUnderline, &C::setLabelFontUnderline)},
+        {111, indexedProperty(core, &C::LabelFontSize, &C::setLabelFontSize)},
+        {112, indexedProperty(core, &C::LabelFontName, &C::setLabelFontName)},
+        {113, indexedProperty(core, &C::LabelOffsetX, &C::setLabelOffsetX)},
+        {114, indexedProperty(core, &C::LabelOffsetY, &C::setLabelOffsetY)},
+        {115, indexedProperty(core, &C::LabelVisible, &C::setLabelVisible)},
+        {119, indexedProperty(core, &C::LabelOpacity, &C::setLabelOpacity)},
+        {121, indexedProperty(core, &C::LabelPixelFromOffsetX, &C::setLabelPixelFromOffsetX)},
+        {122, indexedProperty(core, &C::LabelPixelFromOffsetY, &C::setLabelPixelFromOffsetY)},
+        {123, indexedProperty(core, &C::LabelPositionX, &C::setLabelPositionX)},
+        {124, indexedProperty(core, &C::LabelPositionY, &C::setLabelPositionY)},
+        {125, indexedProperty(core, &C::LabelPositionType, &C::setLabelPositionType)},
+        {126, indexedProperty(core, &C::LabelTextOrientation, &C::setLabelTextOrientation)},
+        {127, indexedProperty(core, &C::LabelTextAlignmentHor, &C::setLabelTextAlignmentHor)},
+        {128, indexedProperty(core, &C::LabelTextAlignmentVer, &C::setLabelTextAlignmentVer)},
+        {129, indexedProperty(core, &C::LabelText, &C::setLabelText)},
+        {132, indexedProperty(core, &C::LabelBackStyle, &C::setLabelBackStyle)},
+        {133, indexedProperty(core, &C::LabelBackColor, &C::setLabelBackColor)},
+        {134, indexedProperty(core, &C::LabelTimeFadeIn, &C::setLabelTimeFadeIn)},
+        {135, indexedProperty(core, &C::LabelTimeFadeOut, &C::setLabelTimeFadeOut)},
         {52, indexMethod(core, &C::TraceOrderUp)},
         {53, indexMethod(core, &C::TraceOrderDown)},
         {54, indexMethod(core, &C::TraceOrderFront)},

@@ -204,6 +204,8 @@ void GraphicObject::clearOldRects() { oldRects_.clear(); }
 
 PlotterCore* GraphicObject::owner() const { return owner_; }
 
+QImage* GraphicObject::target() const { return target_; }
+
 std::vector<QRect>& GraphicObject::editableRects() { return rects_; }
 
 QImage& GraphicObject::editableBitmap() { return bitmap_; }

@@ -80,7 +80,8 @@ public:
     const QImage& bitmap() const;
     // The pen and the brush are the object's colour; the pen is thickness pixels wide.
     QRgb brushColor() const;
-    int blendAlpha() const;
+    // The constant alpha of the next blend: from the opacity, clamped to 0..1.
+    virtual int blendAlpha() const;
 
 protected:
     void createBitmap(const QRect& rect);
@@ -89,6 +90,7 @@ protected:
     void clearOldRects();
 
     PlotterCore* owner() const;
+    QImage* target() const;
     std::vector<QRect>& editableRects();
     QImage& editableBitmap();
     void setVisibility(int32_t visibility);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace plotter::raster {
@@ -44,6 +46,16 @@ int clampPixel(double x) {
 }
 
 int toPixel(double x) { return clampPixel(nearest(x)); }
+
+int mulDiv(int a, int b, int c) {
+    if (c == 0) {
+        return -1;
+    }
+    const int64_t product = int64_t{a} * b;
+    const int64_t divisor = std::abs(int64_t{c});
+    const int64_t magnitude = (std::abs(product) + divisor / 2) / divisor;
+    return static_cast<int>((product < 0) != (c < 0) ? -magnitude : magnitude);
+}
 
 int opacityToAlpha(double opacity) {
     const double clamped = std::isnan(opacity) ? 0.0 : std::clamp(opacity, 0.0, 1.0);

@@ -17,6 +17,8 @@ double nearest(double x);
 int clampPixel(double x);
 // nearest() then clampPixel(): the one way a coordinate becomes a pixel.
 int toPixel(double x);
+// a x b / c through a 64-bit product, rounded half away from zero; -1 when c is 0.
+int mulDiv(int a, int b, int c);
 // Blend alpha of an opacity: nearest(o x 255) with o clamped to 0..1.
 int opacityToAlpha(double opacity);
 QRect clampRect(const QRect& rect);
