@@ -1,0 +1,462 @@
+#include "iozelvark/IOZelvark.h"
+
+#include "iozelvark/CodeSets.h"
+#include "iozelvark/IOZelvarkDispatch.h"
+#include "platform/sync/PumpUntil.h"
+#include "platform/time/SystemClock.h"
+
+#include <atomic>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace iozelvark {
+
+namespace {
+
+// A synchronous member waits as long as its job takes; the pump re-checks far more often.
+constexpr std::chrono::hours kMemberWaitSlice{1};
+
+const platform::Clock& clockOf(const ControlOptions& options)
+{
+    return options.clock ? *options.clock : platform::SystemClock::instance();
+}
+
+QString fromAnsi(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString fromAnsi(const shared::NameData::Text& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+IOZelvark::IOZelvark(QObject* parent, ControlOptions options)
+    : QObject(parent)
+    , clock_(clockOf(options))
+    , bridge_(options.bridgeLibrary)
+    , poster_(*this, [this](const EngineEvent& event) { fire(event); }, logRing_)
+    , handshake_(poster_)
+    , link_(d2xx_, poster_, streamPause_, options.timing)
+    , members_(buildMemberTable(*this))
+    , events_(buildEventTable())
+{
+    resetLog();
+    state_.reset();
+    startLinkThread();
+}
+
+// Nothing here waits on the GUI thread: closing releases every acknowledgement wait first, so
+// the link thread and the workers finish and can be joined.
+IOZelvark::~IOZelvark()
+{
+    handshake_.setClosing(true);
+    if (state_.linked)
+        linkThread_.enqueue([this] { runCloseJob(); }, LinkThread::Bracket::OutsidePause);
+    linkThread_.stop();
+    workers_.joinAll();
+}
+
+void IOZelvark::resetLog()
+{
+    logRing_.clear();
+    state_.implementations = 0;
+    state_.creationTime = clock_.localNow();
+    state_.startFileTime = state_.creationTime;
+}
+
+void IOZelvark::startLinkThread()
+{
+    if (!linkThread_.start())
+        poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::ThreadNotStarted), 0));
+}
+
+// The device side of closing comes with the device link. Waits for the host need no release
+// here: the closing flag has ended them.
+void IOZelvark::runCloseJob()
+{
+    state_.linked = false;
+    state_.readyToClose = true;
+}
+
+// Properties.
+
+qint32 IOZelvark::ErrorNumber() const
+{
+    return 0;
+}
+
+QString IOZelvark::ErrorDescription() const
+{
+    return {};
+}
+
+qint32 IOZelvark::IndexUSB() const
+{
+    return state_.indexUSB;
+}
+
+bool IOZelvark::linked() const
+{
+    return state_.linked;
+}
+
+QString IOZelvark::serialNumber() const
+{
+    return fromAnsi(state_.instrument.serialNumber);
+}
+
+QString IOZelvark::versionStr() const
+{
+    return fromAnsi(state_.instrument.versionStr);
+}
+
+qint32 IOZelvark::maxAlarms() const
+{
+    constexpr std::uint16_t kMostAlarmLevels = 6;
+    const std::uint16_t levels = state_.maxAlarms;
+    return levels > kMostAlarmLevels ? 0 : levels;
+}
+
+qint32 IOZelvark::frequency() const
+{
+    return state_.instrument.frequency;
+}
+
+qint16 IOZelvark::kindOfChannels() const
+{
+    return state_.kindOfChannels;
+}
+
+QString IOZelvark::alias() const
+{
+    return fromAnsi(state_.instrument.nameData.alias);
+}
+
+bool IOZelvark::radio() const
+{
+    return state_.radio;
+}
+
+qint32 IOZelvark::siteNumber() const
+{
+    return state_.siteNumber;
+}
+
+qint32 IOZelvark::siteNumberTotal() const
+{
+    return state_.siteNumberTotal;
+}
+
+bool IOZelvark::savingOnFile() const
+{
+    return state_.savingOnFile;
+}
+
+bool IOZelvark::savingOnZelvark() const
+{
+    return state_.savingOnZelvark;
+}
+
+qint32 IOZelvark::channels() const
+{
+    return state_.channels;
+}
+
+qint32 IOZelvark::duration() const
+{
+    return state_.duration;
+}
+
+QString IOZelvark::site() const
+{
+    return fromAnsi(state_.instrument.nameData.site);
+}
+
+bool IOZelvark::acquiring() const
+{
+    return state_.acquiring;
+}
+
+qint32 IOZelvark::statusLink() const
+{
+    return state_.statusLink();
+}
+
+qint32 IOZelvark::activeModules() const
+{
+    const qint32 modules = state_.activeModules;
+    return modules == 0 ? 1 : modules;
+}
+
+qint32 IOZelvark::moduleLinked() const
+{
+    return state_.moduleLinked;
+}
+
+bool IOZelvark::transmittingToDisplay() const
+{
+    return state_.transmittingToDisplay;
+}
+
+qint32 IOZelvark::sizeSlot() const
+{
+    return state_.sizeSlot;
+}
+
+qint32 IOZelvark::currentSamples() const
+{
+    return state_.currentSamples;
+}
+
+bool IOZelvark::saving() const
+{
+    return state_.savingOnFile && state_.savingOnZelvark;
+}
+
+bool IOZelvark::exportTrace() const
+{
+    return state_.exportTrace;
+}
+
+void IOZelvark::setExportTrace(bool exportTrace)
+{
+    state_.exportTrace = exportTrace;
+}
+
+double IOZelvark::totalLengthTime() const
+{
+    return state_.totalLengthTime;
+}
+
+QString IOZelvark::code() const
+{
+    return fromAnsi(state_.instrument.nameData.code);
+}
+
+QString IOZelvark::group() const
+{
+    return fromAnsi(state_.instrument.nameData.group);
+}
+
+bool IOZelvark::defaultName() const
+{
+    return state_.defaultName;
+}
+
+void IOZelvark::setDefaultName(bool defaultName)
+{
+    state_.defaultName = defaultName;
+}
+
+qint32 IOZelvark::samplesForPage() const
+{
+    return state_.samplesForPage;
+}
+
+void IOZelvark::setSamplesForPage(qint32 samplesForPage)
+{
+    if (samplesForPage > 0)
+        state_.samplesForPage = samplesForPage;
+}
+
+qint32 IOZelvark::pixelForPage() const
+{
+    return state_.pixelForPage;
+}
+
+void IOZelvark::setPixelForPage(qint32 pixelForPage)
+{
+    if (pixelForPage > 0)
+        state_.pixelForPage = pixelForPage;
+}
+
+QString IOZelvark::firmwareStr() const
+{
+    return fromAnsi(state_.instrument.firmwareStr);
+}
+
+qint32 IOZelvark::versionDevice() const
+{
+    return state_.instrument.versionDevice;
+}
+
+qint16 IOZelvark::device() const
+{
+    return state_.model;
+}
+
+qint32 IOZelvark::implementations() const
+{
+    return state_.implementations;
+}
+
+void IOZelvark::setImplementations(qint32 implementations)
+{
+    state_.implementations = implementations;
+}
+
+double IOZelvark::lostSamples() const
+{
+    return state_.lostSamples;
+}
+
+double IOZelvark::lostTime() const
+{
+    return state_.lostTime;
+}
+
+// Methods.
+
+bool IOZelvark::Close()
+{
+    poster_.post(EngineEvent::message(numberOf(EngineMessageCode::LongOperationStarts), 0));
+    handshake_.setClosing(true);
+    linkThread_.enqueue([this] { runCloseJob(); }, LinkThread::Bracket::OutsidePause);
+    return true;
+}
+
+void IOZelvark::setVersion(qint16 major, qint16 minor, qint16 revision, qint16 last)
+{
+    state_.containerVersion = {major, minor, revision, last};
+    state_.instrument.hostVersion = {static_cast<std::uint8_t>(major & 0xFF), static_cast<std::uint8_t>(minor & 0xFF),
+                                     static_cast<std::uint8_t>(revision & 0xFF)};
+}
+
+void IOZelvark::debug()
+{
+    postLog(QStringLiteral("test ancora!!"), 1);
+}
+
+void IOZelvark::endPlotTraces()
+{
+    handshake_.acknowledgeTrace();
+}
+
+void IOZelvark::endPlotAlarm()
+{
+    handshake_.acknowledgeAlarm();
+}
+
+void IOZelvark::setProgram(qint32 prog, qint32)
+{
+    state_.instrument.programKind = prog;
+}
+
+bool IOZelvark::readyToClose() const
+{
+    return state_.readyToClose;
+}
+
+void IOZelvark::postLog(const QString& text, int debugMode)
+{
+    poster_.postLog(text, debugMode);
+}
+
+// Synchronous members.
+
+IOZelvark::JobOutcome IOZelvark::runSynchronous(std::function<JobOutcome()> job, LinkThread::Bracket bracket)
+{
+    if (linkThread_.onLinkThread())
+        return job();
+    struct Run {
+        JobOutcome outcome;
+        std::vector<EngineEvent> held;
+        std::atomic<bool> done{false};
+    };
+    const auto run = std::make_shared<Run>();
+    const bool queued = linkThread_.enqueue(
+        [this, run, job = std::move(job)] {
+            poster_.beginHold();
+            run->outcome = job();
+            run->held = poster_.endHold();
+            run->done.store(true, std::memory_order_release);
+            platform::notifyWaiters();
+        },
+        bracket);
+    if (!queued)
+        return {};
+    const auto finished = [&run] { return run->done.load(std::memory_order_acquire); };
+    while (!platform::pumpUntil(finished, kMemberWaitSlice)) {
+    }
+    poster_.postAll(std::move(run->held));
+    if (run->outcome.durationLoop)
+        fire(EngineEvent::durationLoop(*run->outcome.durationLoop));
+    return run->outcome;
+}
+
+// Firing: the one place where every event reaches the host, on the GUI thread.
+
+void IOZelvark::fire(const EngineEvent& event)
+{
+    if (event.id() == EventId::log) {
+        fireLog(event);
+        return;
+    }
+    emitTyped(event.id(), event.args());
+    emit eventFired(static_cast<qint32>(event.id()), event.args());
+}
+
+void IOZelvark::fireLog(const EngineEvent& event)
+{
+    const QVariantList& args = event.args();
+    const std::optional<QString> text = logRing_.take(args.at(0).toInt());
+    if (!text)
+        return;
+    const QVariantList fired{*text, args.at(1)};
+    emitTyped(EventId::log, fired);
+    emit eventFired(static_cast<qint32>(EventId::log), fired);
+}
+
+void IOZelvark::emitTyped(EventId id, const QVariantList& args)
+{
+    const auto i32 = [&args](int at) { return args.at(at).value<qint32>(); };
+    const auto i16 = [&args](int at) { return args.at(at).value<qint16>(); };
+    const auto r8 = [&args](int at) { return args.at(at).value<double>(); };
+    switch (id) {
+    case EventId::durationLoop:
+        emit durationLoop(i32(0));
+        break;
+    case EventId::infoError:
+        emit infoError(i32(0), i32(1));
+        break;
+    case EventId::traceReady:
+        emit traceReady(i32(0), i32(1));
+        break;
+    case EventId::statusChange:
+        emit statusChange(i32(0), i32(1));
+        break;
+    case EventId::debug:
+        emit debugEvent(i32(0), i32(1));
+        break;
+    case EventId::importFileStatus:
+        emit importFileStatus(i32(0), i32(1));
+        break;
+    case EventId::sendMailReady:
+        emit sendMailReady(i32(0), r8(1));
+        break;
+    case EventId::alarmReady:
+        emit alarmReady(i32(0), i16(1), i16(2), r8(3), r8(4), r8(5), r8(6));
+        break;
+    case EventId::exportFileStatus:
+        emit exportFileStatus(i32(0), i32(1));
+        break;
+    case EventId::plotFileStatus:
+        emit plotFileStatus(i32(0), i32(1));
+        break;
+    case EventId::synchronizeFileStatus:
+        emit synchronizeFileStatus(i32(0), i32(1));
+        break;
+    case EventId::message:
+        emit message(i32(0), i32(1));
+        break;
+    case EventId::log:
+        emit log(args.at(0).toString(), i16(1));
+        break;
+    }
+}
+
+}  // namespace iozelvark

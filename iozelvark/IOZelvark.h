@@ -1,0 +1,220 @@
+#pragma once
+
+#include "iozelvark/EventTable.h"
+#include "iozelvark/control/BridgeLibrary.h"
+#include "iozelvark/control/EngineEvent.h"
+#include "iozelvark/control/EngineState.h"
+#include "iozelvark/control/EventPoster.h"
+#include "iozelvark/control/Handshake.h"
+#include "iozelvark/control/LinkThread.h"
+#include "iozelvark/control/LogRing.h"
+#include "iozelvark/control/WorkerThreads.h"
+#include "iozelvark/protocol/EngineTiming.h"
+#include "iozelvark/protocol/IdleStreamPause.h"
+#include "iozelvark/protocol/Link.h"
+#include "platform/d2xx/D2xxLibrary.h"
+#include "platform/dispatch/MemberTable.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform {
+class Clock;
+}
+
+namespace iozelvark {
+
+// What a control takes from its creator; the defaults are those of a host program.
+struct ControlOptions {
+    const platform::Clock* clock = nullptr;  // the system clock when null
+    std::string bridgeLibrary = BridgeLibrary::kDefaultName;
+    protocol::EngineTiming timing;
+};
+
+// The device control of one device window: it does all input and output with one instrument
+// or one recording file. It lives on the GUI thread, is reset and reused for every Open, and
+// reaches its host through the typed members below, its signals, and the member table for
+// late-bound callers.
+class IOZelvark final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(qint32 ErrorNumber READ ErrorNumber)
+    Q_PROPERTY(QString ErrorDescription READ ErrorDescription)
+    Q_PROPERTY(qint32 IndexUSB READ IndexUSB)
+    Q_PROPERTY(bool linked READ linked)
+    Q_PROPERTY(QString serialNumber READ serialNumber)
+    Q_PROPERTY(QString versionStr READ versionStr)
+    Q_PROPERTY(qint32 maxAlarms READ maxAlarms)
+    Q_PROPERTY(qint32 frequency READ frequency)
+    Q_PROPERTY(qint16 kindOfChannels READ kindOfChannels)
+    Q_PROPERTY(QString alias READ alias)
+    Q_PROPERTY(bool radio READ radio)
+    Q_PROPERTY(qint32 siteNumber READ siteNumber)
+    Q_PROPERTY(qint32 siteNumberTotal READ siteNumberTotal)
+    Q_PROPERTY(bool savingOnFile READ savingOnFile)
+    Q_PROPERTY(bool savingOnZelvark READ savingOnZelvark)
+    Q_PROPERTY(qint32 channels READ channels)
+    Q_PROPERTY(qint32 duration READ duration)
+    Q_PROPERTY(QString site READ site)
+    Q_PROPERTY(bool acquiring READ acquiring)
+    Q_PROPERTY(qint32 statusLink READ statusLink)
+    Q_PROPERTY(qint32 activeModules READ activeModules)
+    Q_PROPERTY(qint32 moduleLinked READ moduleLinked)
+    Q_PROPERTY(bool transmittingToDisplay READ transmittingToDisplay)
+    Q_PROPERTY(qint32 sizeSlot READ sizeSlot)
+    Q_PROPERTY(qint32 currentSamples READ currentSamples)
+    Q_PROPERTY(bool saving READ saving)
+    Q_PROPERTY(bool exportTrace READ exportTrace WRITE setExportTrace)
+    Q_PROPERTY(double totalLengthTime READ totalLengthTime)
+    Q_PROPERTY(QString code READ code)
+    Q_PROPERTY(QString group READ group)
+    Q_PROPERTY(bool defaultName READ defaultName WRITE setDefaultName)
+    Q_PROPERTY(qint32 samplesForPage READ samplesForPage WRITE setSamplesForPage)
+    Q_PROPERTY(qint32 pixelForPage READ pixelForPage WRITE setPixelForPage)
+    Q_PROPERTY(QString firmwareStr READ firmwareStr)
+    Q_PROPERTY(qint32 versionDevice READ versionDevice)
+    Q_PROPERTY(qint16 device READ device)
+    Q_PROPERTY(qint32 implementations READ implementations WRITE setImplementations)
+    Q_PROPERTY(double lostSamples READ lostSamples)
+    Q_PROPERTY(double lostTime READ lostTime)
+
+public:
+    explicit IOZelvark(QObject* parent = nullptr, ControlOptions options = {});
+    ~IOZelvark() override;
+    IOZelvark(const IOZelvark&) = delete;
+    IOZelvark& operator=(const IOZelvark&) = delete;
+
+    // Properties.
+    qint32 ErrorNumber() const;
+    QString ErrorDescription() const;
+    qint32 IndexUSB() const;
+    bool linked() const;
+    QString serialNumber() const;
+    QString versionStr() const;
+    qint32 maxAlarms() const;
+    qint32 frequency() const;
+    qint16 kindOfChannels() const;
+    QString alias() const;
+    bool radio() const;
+    qint32 siteNumber() const;
+    qint32 siteNumberTotal() const;
+    bool savingOnFile() const;
+    bool savingOnZelvark() const;
+    qint32 channels() const;
+    qint32 duration() const;
+    QString site() const;
+    bool acquiring() const;
+    qint32 statusLink() const;
+    qint32 activeModules() const;
+    qint32 moduleLinked() const;
+    bool transmittingToDisplay() const;
+    qint32 sizeSlot() const;
+    qint32 currentSamples() const;
+    bool saving() const;
+    bool exportTrace() const;
+    void setExportTrace(bool exportTrace);
+    double totalLengthTime() const;
+    QString code() const;
+    QString group() const;
+    bool defaultName() const;
+    void setDefaultName(bool defaultName);
+    qint32 samplesForPage() const;
+    void setSamplesForPage(qint32 samplesForPage);
+    qint32 pixelForPage() const;
+    void setPixelForPage(qint32 pixelForPage);
+    QString firmwareStr() const;
+    qint32 versionDevice() const;
+    qint16 device() const;
+    qint32 implementations() const;
+    void setImplementations(qint32 implementations);
+    double lostSamples() const;
+    double lostTime() const;
+
+    // Methods.
+    bool Close();
+    void setVersion(qint16 major, qint16 minor, qint16 revision, qint16 last);
+    void debug();
+    void endPlotTraces();
+    void endPlotAlarm();
+    void setProgram(qint32 prog, qint32);
+    bool readyToClose() const;
+
+    // The late-bound face: every member of the interface by name and DISPID.
+    const platform::dispatch::MemberTable& members() const { return members_; }
+    const EventTable& events() const { return events_; }
+
+    // The parts behind the facade, for the engine's own routines and their tests.
+    EngineState& state() { return state_; }
+    const EngineState& state() const { return state_; }
+    EventPoster& poster() { return poster_; }
+    Handshake& handshake() { return handshake_; }
+    LinkThread& linkThread() { return linkThread_; }
+    WorkerThreads& workers() { return workers_; }
+    // Only for jobs on the link thread.
+    protocol::Link& link() { return link_; }
+    const platform::d2xx::D2xxLibrary& d2xx() const { return d2xx_; }
+    const BridgeLibrary& bridge() const { return bridge_; }
+    const platform::Clock& clock() const { return clock_; }
+
+    // Any thread: one log line for the host.
+    void postLog(const QString& text, int debugMode);
+
+    // What a synchronous member's job hands back besides the member's result.
+    struct JobOutcome {
+        qint32 result = 0;
+        std::optional<qint32> durationLoop;
+    };
+    // For members that need the wire and must finish first: runs the job on the link thread
+    // and pumps posted events meanwhile (user input waits). The events the job posts reach the
+    // host after the member returns; its durationLoop is fired before. A job of the link thread
+    // that calls a member runs it inline. An empty outcome when the link thread does not run.
+    JobOutcome runSynchronous(std::function<JobOutcome()> job,
+                              LinkThread::Bracket bracket = LinkThread::Bracket::InsidePause);
+
+signals:
+    void durationLoop(qint32 duration);
+    void infoError(qint32 error_, qint32 type_);
+    void traceReady(qint32 channel, qint32 point);
+    void statusChange(qint32 statusLink_, qint32 status_);
+    // The debug event; never fired.
+    void debugEvent(qint32 wParam, qint32 lParam);
+    void importFileStatus(qint32 status, qint32 data);
+    void sendMailReady(qint32 evento, double alarms);
+    void alarmReady(qint32 index, qint16 modulo, qint16 channel, double start, double leng, double total,
+                    double peak);
+    void exportFileStatus(qint32 status, qint32 data);
+    void plotFileStatus(qint32 status, qint32 data);
+    void synchronizeFileStatus(qint32 status, qint32 data);
+    void message(qint32 msg, qint32 value);
+    void log(const QString& msg, qint16 debugMode);
+    // Every event again, by DISPID, for late-bound hosts.
+    void eventFired(qint32 dispid, const QVariantList& args);
+
+private:
+    void resetLog();
+    void startLinkThread();
+    void fire(const EngineEvent& event);
+    void fireLog(const EngineEvent& event);
+    void emitTyped(EventId id, const QVariantList& args);
+    void runCloseJob();
+
+    const platform::Clock& clock_;
+    platform::d2xx::D2xxLibrary d2xx_;
+    BridgeLibrary bridge_;
+    LogRing logRing_;
+    EngineState state_;
+    EventPoster poster_;
+    Handshake handshake_;
+    protocol::IdleStreamPause streamPause_;
+    protocol::Link link_;
+    WorkerThreads workers_;
+    LinkThread linkThread_;
+    const platform::dispatch::MemberTable members_;
+    const EventTable events_;
+};
+
+}  // namespace iozelvark

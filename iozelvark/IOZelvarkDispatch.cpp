@@ -1,0 +1,249 @@
+#include "iozelvark/IOZelvarkDispatch.h"
+
+#include "iozelvark/IOZelvark.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace iozelvark {
+
+namespace {
+
+using platform::dispatch::DispId;
+using platform::dispatch::MemberTable;
+using platform::dispatch::VarType;
+using Getter = MemberTable::Getter;
+using Setter = MemberTable::Setter;
+using Method = MemberTable::Method;
+
+constexpr VarType I2 = VarType::I2;
+constexpr VarType I4 = VarType::I4;
+constexpr VarType R8 = VarType::R8;
+constexpr VarType BOOL = VarType::Bool;
+constexpr VarType BSTR = VarType::BStr;
+constexpr VarType VOID = VarType::Empty;
+
+// Adds members to the table, their callables bound to one control.
+class TableBuilder {
+public:
+    TableBuilder(MemberTable& table, IOZelvark& control) : table_(table), control_(control) {}
+
+    template <typename Read>
+    void readOnly(DispId id, const char* name, VarType type, Read read)
+    {
+        table_.addTypedProperty(id, name, type, {}, getter(read), {}, true);
+    }
+
+    template <typename Read, typename Write>
+    void readWrite(DispId id, const char* name, VarType type, Read read, Write write)
+    {
+        table_.addTypedProperty(id, name, type, {}, getter(read), setter<Write>(write), false);
+    }
+
+    // A property whose reading is built and whose writing comes with its behaviour.
+    template <typename Read>
+    void readNotYetWrite(DispId id, const char* name, VarType type, Read read)
+    {
+        table_.addTypedProperty(id, name, type, {}, getter(read), {}, false);
+    }
+
+    void notYetProperty(DispId id, const char* name, VarType type, bool readOnly, std::vector<VarType> index = {})
+    {
+        table_.addTypedProperty(id, name, type, std::move(index), {}, {}, readOnly);
+    }
+
+    void method(DispId id, const char* name, std::vector<VarType> params, VarType result, Method call = {})
+    {
+        table_.addTypedMethod(id, name, std::move(params), result, std::move(call));
+    }
+
+    IOZelvark& control() { return control_; }
+
+private:
+    template <typename Read>
+    Getter getter(Read read)
+    {
+        return [&control = control_, read](const QVariantList&) { return QVariant::fromValue((control.*read)()); };
+    }
+
+    template <typename Write>
+    Setter setter(Write write)
+    {
+        return [&control = control_, write](const QVariantList&, const QVariant& value) {
+            using Value = std::remove_cvref_t<typename ArgumentOf<Write>::type>;
+            (control.*write)(value.value<Value>());
+        };
+    }
+
+    template <typename>
+    struct ArgumentOf;
+    template <typename Value>
+    struct ArgumentOf<void (IOZelvark::*)(Value)> {
+        using type = Value;
+    };
+
+    MemberTable& table_;
+    IOZelvark& control_;
+};
+
+void addProperties(TableBuilder& add)
+{
+    add.readOnly(1, "ErrorNumber", I4, &IOZelvark::ErrorNumber);
+    add.readOnly(2, "ErrorDescription", BSTR, &IOZelvark::ErrorDescription);
+    add.readOnly(3, "IndexUSB", I4, &IOZelvark::IndexUSB);
+    add.readOnly(4, "linked", BOOL, &IOZelvark::linked);
+    add.readOnly(5, "serialNumber", BSTR, &IOZelvark::serialNumber);
+    add.readOnly(6, "versionStr", BSTR, &IOZelvark::versionStr);
+    add.readOnly(8, "maxAlarms", I4, &IOZelvark::maxAlarms);
+    add.readNotYetWrite(9, "frequency", I4, &IOZelvark::frequency);
+    add.readNotYetWrite(10, "kindOfChannels", I2, &IOZelvark::kindOfChannels);
+    add.readNotYetWrite(11, "alias", BSTR, &IOZelvark::alias);
+    add.readNotYetWrite(12, "radio", BOOL, &IOZelvark::radio);
+    add.readNotYetWrite(13, "siteNumber", I4, &IOZelvark::siteNumber);
+    add.readOnly(14, "siteNumberTotal", I4, &IOZelvark::siteNumberTotal);
+    add.readNotYetWrite(15, "savingOnFile", BOOL, &IOZelvark::savingOnFile);
+    add.readNotYetWrite(16, "savingOnZelvark", BOOL, &IOZelvark::savingOnZelvark);
+    add.readOnly(17, "channels", I4, &IOZelvark::channels);
+    add.readOnly(18, "duration", I4, &IOZelvark::duration);
+    add.readNotYetWrite(19, "site", BSTR, &IOZelvark::site);
+    add.readNotYetWrite(20, "acquiring", BOOL, &IOZelvark::acquiring);
+    add.readOnly(21, "statusLink", I4, &IOZelvark::statusLink);
+    add.readOnly(22, "activeModules", I4, &IOZelvark::activeModules);
+    add.readOnly(23, "moduleLinked", I4, &IOZelvark::moduleLinked);
+    add.readNotYetWrite(24, "transmittingToDisplay", BOOL, &IOZelvark::transmittingToDisplay);
+    add.readOnly(25, "sizeSlot", I4, &IOZelvark::sizeSlot);
+    add.notYetProperty(26, "pathFile", BSTR, false);
+    add.readOnly(27, "currentSamples", I4, &IOZelvark::currentSamples);
+    add.notYetProperty(28, "fileNameALM", BSTR, true);
+    add.notYetProperty(29, "partPath", BSTR, true);
+    add.readNotYetWrite(30, "saving", BOOL, &IOZelvark::saving);
+    add.readWrite(31, "exportTrace", BOOL, &IOZelvark::exportTrace, &IOZelvark::setExportTrace);
+    add.readOnly(32, "totalLengthTime", R8, &IOZelvark::totalLengthTime);
+    add.readOnly(33, "code", BSTR, &IOZelvark::code);
+    add.readOnly(34, "group", BSTR, &IOZelvark::group);
+    add.notYetProperty(35, "nameTRC", BSTR, true);
+    add.readWrite(36, "defaultName", BOOL, &IOZelvark::defaultName, &IOZelvark::setDefaultName);
+    add.readWrite(37, "samplesForPage", I4, &IOZelvark::samplesForPage, &IOZelvark::setSamplesForPage);
+    add.readWrite(38, "pixelForPage", I4, &IOZelvark::pixelForPage, &IOZelvark::setPixelForPage);
+    add.readOnly(39, "firmwareStr", BSTR, &IOZelvark::firmwareStr);
+    add.readOnly(40, "versionDevice", I4, &IOZelvark::versionDevice);
+    add.readOnly(41, "device", I2, &IOZelvark::device);
+    add.readWrite(42, "implementations", I4, &IOZelvark::implementations, &IOZelvark::setImplementations);
+    add.readOnly(43, "lostSamples", R8, &IOZelvark::lostSamples);
+    add.readOnly(44, "lostTime", R8, &IOZelvark::lostTime);
+    add.notYetProperty(97, "getAlarmMax", I4, true, {I2});
+}
+
+void addBuiltMethods(TableBuilder& add)
+{
+    IOZelvark* const control = &add.control();
+    add.method(45, "Close", {}, BOOL, [control](const QVariantList&) { return QVariant(control->Close()); });
+    add.method(50, "setVersion", {I2, I2, I2, I2}, VOID, [control](const QVariantList& args) {
+        control->setVersion(args[0].value<qint16>(), args[1].value<qint16>(), args[2].value<qint16>(),
+                           args[3].value<qint16>());
+        return QVariant();
+    });
+    add.method(75, "debug", {}, VOID, [control](const QVariantList&) {
+        control->debug();
+        return QVariant();
+    });
+    add.method(84, "endPlotTraces", {}, VOID, [control](const QVariantList&) {
+        control->endPlotTraces();
+        return QVariant();
+    });
+    add.method(85, "endPlotAlarm", {}, VOID, [control](const QVariantList&) {
+        control->endPlotAlarm();
+        return QVariant();
+    });
+    add.method(92, "setProgram", {I4, I4}, VOID, [control](const QVariantList& args) {
+        control->setProgram(args[0].value<qint32>(), args[1].value<qint32>());
+        return QVariant();
+    });
+    add.method(95, "readyToClose", {}, BOOL, [control](const QVariantList&) { return QVariant(control->readyToClose()); });
+}
+
+void addMethodsNotYetBuilt(TableBuilder& add)
+{
+    add.method(46, "setLocalTime", {}, VOID);
+    add.method(47, "setDuration", {I4, I4}, VOID);
+    add.method(48, "read2Plot", {I4}, I4);
+    add.method(49, "getSamples", {I4, I4, VarType::R4Ref}, BOOL);
+    add.method(51, "getAlarmActiveChannel", {I2, I2}, BOOL);
+    add.method(52, "getAlarmMode", {I2, I2}, I2);
+    add.method(53, "setAlarmMode", {I2, I2, I2}, VOID);
+    add.method(54, "getAlarmCount", {I2, I2}, I4);
+    add.method(55, "setAlarmCount", {I2, I2, I4}, VOID);
+    add.method(56, "getAlarmLevel", {I2, I2}, I4);
+    add.method(57, "setAlarmLevel", {I2, I2, I4}, VOID);
+    add.method(58, "setAlarmActiveChannel", {I2, I2, I2}, VOID);
+    add.method(59, "readThreshold", {I2}, BOOL);
+    add.method(60, "saveThreshold", {I2}, VOID);
+    add.method(61, "getAlarmMask", {I2}, I4);
+    add.method(62, "getCurrentAlarms", {I2}, I2);
+    add.method(63, "getPrecAlarms", {I2}, I2);
+    add.method(64, "getOffLineAlarms", {I2}, I2);
+    add.method(65, "exportZVKFile", {BSTR}, VOID);
+    add.method(66, "getTimeFromStart", {R8}, BSTR);
+    add.method(67, "getDateFromStart", {R8}, BSTR);
+    add.method(68, "getDayOfWeekFromStart", {R8}, I2);
+    add.method(69, "readyToExit", {}, BOOL);
+    add.method(70, "startDownload", {I2}, VOID);
+    add.method(71, "abortDownload", {}, VOID);
+    add.method(72, "updateAlarmMask", {}, VOID);
+    add.method(73, "setInfoAlarmToSend", {VarType::I4Ref}, VOID);
+    add.method(74, "getCurrentAlarmTotal", {}, I4);
+    add.method(76, "plotAlarmFrame", {R8, R8, R8}, VOID);
+    add.method(77, "plotTraceFrame", {R8, R8}, VOID);
+    add.method(78, "Open", {BSTR, I4}, I4);
+    add.method(79, "ButtonLeft", {}, VOID);
+    add.method(80, "ButtonRight", {}, VOID);
+    add.method(81, "ButtonUp", {}, VOID);
+    add.method(82, "ButtonDown", {}, VOID);
+    add.method(83, "plot2Read", {I4}, I4);
+    add.method(86, "getAbsoluteTime", {R8}, R8);
+    add.method(87, "getRelativeTime", {R8}, R8);
+    add.method(88, "setFileNameTRC", {BSTR, BSTR}, BOOL);
+    add.method(89, "read2PlotUnit", {I4}, BSTR);
+    add.method(90, "beep", {}, VOID);
+    add.method(91, "getDevicesInfoLink", {VarType::I4Ref}, VOID);
+    add.method(93, "aborting", {I4}, I4);
+    add.method(94, "exportTRC2DAT", {BSTR, R8, R8}, I4);
+    add.method(96, "clearAllAlarmsFile", {}, VOID);
+}
+
+}  // namespace
+
+MemberTable buildMemberTable(IOZelvark& control)
+{
+    MemberTable table(kDispatchSource);
+    TableBuilder add(table, control);
+    addProperties(add);
+    addBuiltMethods(add);
+    addMethodsNotYetBuilt(add);
+    return table;
+}
+
+EventTable buildEventTable()
+{
+    EventTable table(kDispatchSource);
+    const auto fileStatus = [&table](DispId id, const char* name) {
+        table.add({id, name, {I4, I4}, {"status", "data"}});
+    };
+    table.add({1, "durationLoop", {I4}, {"duration"}});
+    table.add({2, "infoError", {I4, I4}, {"error_", "type_"}});
+    table.add({3, "traceReady", {I4, I4}, {"channel", "point"}});
+    table.add({4, "statusChange", {I4, I4}, {"statusLink_", "status_"}});
+    table.add({5, "debug", {I4, I4}, {"wParam", "lParam"}});
+    fileStatus(6, "importFileStatus");
+    table.add({7, "sendMailReady", {I4, R8}, {"evento", "alarms"}});
+    table.add({8, "alarmReady", {I4, I2, I2, R8, R8, R8, R8},
+               {"index", "modulo", "channel", "start", "leng", "total", "peak"}});
+    fileStatus(9, "exportFileStatus");
+    fileStatus(10, "plotFileStatus");
+    fileStatus(11, "synchronizeFileStatus");
+    table.add({12, "message", {I4, I4}, {"msg", "value"}});
+    table.add({13, "log", {BSTR, I2}, {"msg", "debugMode"}});
+    return table;
+}
+
+}  // namespace iozelvark
