@@ -11,8 +11,18 @@ function(zv_add_test_suite target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      LABELS "${ARG_LABELS}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZELVARK_D2XX=$<TARGET_FILE:zvstandin>"
-      TIMEOUT 120)
+    TEST_LIST ${target}_TESTS)
+
+  # gtest_discover_tests flattens list-valued properties, so the labels and the environment are
+  # set by a script that CTest runs after discovery has defined the suite's test names.
+  set(properties "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
+  file(GENERATE OUTPUT "${properties}" CONTENT
+"if(${target}_TESTS)
+  set_tests_properties(\${${target}_TESTS} PROPERTIES
+    LABELS \"${ARG_LABELS}\"
+    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;ZELVARK_D2XX=$<TARGET_FILE:zvstandin>\"
+    TIMEOUT 120)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties}")
 endfunction()
