@@ -1,6 +1,8 @@
 #include "plotter/core/PlotterCore.h"
 
 #include "plotter/core/PropertyBag.h"
+#include "plotter/core/SampleMatrix.h"
+#include "plotter/core/SlotDrawer.h"
 #include "plotter/objects/GraphicObject.h"
 #include "plotter/objects/Label.h"
 #include "plotter/objects/LogFont.h"
@@ -8,6 +10,7 @@
 #include "plotter/objects/TraceLabel.h"
 #include "plotter/raster/RasterOps.h"
 #include "platform/OleColor.h"
+#include "platform/variant/SafeArrayRef.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +18,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -91,6 +95,15 @@ QFont defaultFont() { return QFont(); }
 constexpr double kTraceLabelFadeOutShare = 0.6;
 // A colour reference: red.
 constexpr uint32_t kTraceLabelColor = 0x0000FF;
+
+// A ring holds far fewer samples than a count can name, so a longer block keeps only its tail.
+bool pushSamples(Trace& trace, std::span<const float> samples) {
+    constexpr size_t kMaxCount = std::numeric_limits<int32_t>::max();
+    const bool cut = samples.size() > kMaxCount;
+    const std::span<const float> kept = cut ? samples.last(kMaxCount) : samples;
+    const bool whole = trace.queue().push(kept.data(), static_cast<int32_t>(kept.size()));
+    return whole && !cut;
+}
 
 // Room for one more entry, so that a following push_back cannot throw.
 template <typename List>
@@ -321,6 +334,210 @@ void PlotterCore::SnapshotToClipboard() {
         beep();
     }
 }
+
+int16_t PlotterCore::AddTrace(int32_t samplesForPage) {
+    const std::lock_guard guard(lock_);
+    const QString method = QStringLiteral("AddTrace");
+    if (samplesForPage < kMinSamplesForPage) {
+        errors_.methodError(method, QStringLiteral("samples for page insufficient; minimum value is %1")
+                                        .arg(kMinSamplesForPage));
+    }
+    if (samplesForPage > kMaxSamplesForPage) {
+        errors_.methodError(method, QStringLiteral("too many samples for page; maximum value is %1")
+                                        .arg(kMaxSamplesForPage));
+    }
+    if (traces_.size() >= static_cast<size_t>(kMaxTraces)) {
+        errors_.methodOverflowError(
+            method, QStringLiteral("too many traces; maximum value is %1").arg(kMaxTraces));
+    }
+    const auto n = static_cast<int16_t>(traces_.size());
+    if (!appendTrace(samplesForPage)) {
+        errors_.methodMemoryError(method);
+    }
+    if (traceAutoPosition_) {
+        spreadBaselines();
+    }
+    return n;
+}
+
+// Hidden traces keep their share of the height, so that showing one moves no other.
+void PlotterCore::spreadBaselines() {
+    const auto count = static_cast<double>(traces_.size());
+    for (size_t i = 0; i < traces_.size(); ++i) {
+        const double p = 1.0 - (static_cast<double>(i) + 0.5) / count;
+        if (p >= 0.0 && p <= 1.0) {
+            traces_[i]->setBaselinePosition(p);
+            traces_[i]->layout();
+        }
+        placeTraceLabelAtBaseline(i);
+    }
+}
+
+bool PlotterCore::AddSamples(int32_t traceIndex, std::span<const float> samples) {
+    constexpr size_t kMaxCount = std::numeric_limits<int32_t>::max();
+    if (samples.size() > kMaxCount) {
+        AddSamples(traceIndex, samples.last(kMaxCount).data(), static_cast<int32_t>(kMaxCount));
+        return false;
+    }
+    return AddSamples(traceIndex, samples.data(), static_cast<int32_t>(samples.size()));
+}
+
+bool PlotterCore::AddSamples(int32_t traceIndex, const float* pSamples, int32_t numSamples) {
+    const QString method = QStringLiteral("AddSamples");
+    if (pSamples == nullptr) {
+        errors_.methodError(method, QStringLiteral("invalid (NULL) parameter pSamples"));
+    }
+    requireTrace(method, traceIndex);
+    if (numSamples < 1) {
+        errors_.methodError(method, QStringLiteral("numSamples must be greater than 0"));
+    }
+    dataTimer_.start();
+    const std::lock_guard guard(lock_);
+    const bool whole = traces_[static_cast<size_t>(traceIndex)]->queue().push(pSamples, numSamples);
+    timeDataWriting_ = dataTimer_.elapsedMs();
+    return whole;
+}
+
+bool PlotterCore::AddSamplesArray(int32_t traceIndex, const QVariant& dataArray) {
+    const QString method = QStringLiteral("AddSamplesArray");
+    dataTimer_.start();
+    requireTrace(method, traceIndex);
+    const platform::SafeArray* const array = platform::safeArrayIn(dataArray);
+    if (array == nullptr) {
+        errors_.methodError(method,
+                            QStringLiteral("Type Mismatch in Parameter. Pass an array by reference"));
+    }
+    if (!SampleMatrix::holdsReals(*array)) {
+        errors_.methodError(
+            method, QStringLiteral("Type Mismatch in Parameter. Pass an array of float or double"));
+    }
+    if (array->dimensions().size() != 1) {
+        errors_.methodError(method,
+                            QStringLiteral("Type Mismatch in Parameter. Pass a one-dimensional array"));
+    }
+    const std::lock_guard guard(lock_);
+    const std::vector<float> samples = readableMatrix(method, *array).all();
+    const bool whole = pushSamples(*traces_[static_cast<size_t>(traceIndex)], samples);
+    timeDataWriting_ = dataTimer_.elapsedMs();
+    return whole;
+}
+
+// The whole call is timed as drawing, checks and input included.
+void PlotterCore::AddPage(const QVariant& dataMatrix) {
+    const std::lock_guard guard(lock_);
+    drawTimer_.start();
+    dataTimer_.start();
+    pushMatrix(QStringLiteral("AddPage"), dataMatrix);
+    timeDataWriting_ = dataTimer_.elapsedMs();
+    recompose(false);
+    paintDirty();
+    timeDrawing_ = drawTimer_.elapsedMs();
+}
+
+void PlotterCore::AddSlot(const QVariant& dataMatrix) {
+    const std::lock_guard guard(lock_);
+    dataTimer_.start();
+    pushMatrix(QStringLiteral("AddSlot"), dataMatrix);
+    timeDataWriting_ = dataTimer_.elapsedMs();
+    DrawSlot();
+}
+
+// Row r of the matrix goes to trace r; what a ring cannot hold is dropped silently.
+void PlotterCore::pushMatrix(const QString& method, const QVariant& dataMatrix) {
+    const platform::SafeArray* const array = platform::safeArrayIn(dataMatrix);
+    if (array == nullptr) {
+        errors_.methodError(
+            method, QStringLiteral("Type Mismatch in Parameter. Pass a bi-dimensional array by reference"));
+    }
+    if (!SampleMatrix::holdsReals(*array)) {
+        errors_.methodError(
+            method,
+            QStringLiteral("Type Mismatch in Parameter. Pass a bi-dimensional array of float or double"));
+    }
+    if (array->dimensions().size() != 2) {
+        errors_.methodError(method,
+                            QStringLiteral("Type Mismatch in Parameter. Pass a bi-dimensional array"));
+    }
+    if (array->dimensions()[0].count != traces_.size()) {
+        errors_.methodError(
+            method,
+            QStringLiteral("Wrong number of rows: they must be equal to the number of traces"));
+    }
+    const SampleMatrix matrix = readableMatrix(method, *array);
+    for (int64_t r = 0; r < matrix.rows(); ++r) {
+        pushSamples(*traces_[static_cast<size_t>(r)], matrix.row(r));
+    }
+}
+
+SampleMatrix PlotterCore::readableMatrix(const QString& method,
+                                         const platform::SafeArray& array) const {
+    if (!array.isWhole()) {
+        errors_.methodError(method, QStringLiteral("Unexpected Failure in method"));
+    }
+    return SampleMatrix(array);
+}
+
+void PlotterCore::requireTrace(const QString& method, int32_t traceIndex) const {
+    if (traceIndex < 0 || static_cast<size_t>(traceIndex) >= traces_.size() ||
+        !traces_[static_cast<size_t>(traceIndex)]) {
+        errors_.methodError(method, QStringLiteral("invalid parameter traceIndex"));
+    }
+}
+
+void PlotterCore::ClearSamples() {
+    const std::lock_guard guard(lock_);
+    for (const std::shared_ptr<Trace>& trace : traces_) {
+        trace->queue().clear();
+        trace->setSweepPos(0);
+    }
+    recompose(false);
+    paintDirty();
+}
+
+// The strips come from trace 0 alone. A cursor marker's event may add or remove overlays
+// and labels, so the lists are read afresh after it.
+void PlotterCore::DrawSlot() {
+    const std::lock_guard guard(lock_);
+    if (traces_.empty() || traceRect_.isEmpty()) {
+        return;
+    }
+    drawTimer_.start();
+    if (traces_.front()->queue().pendingCount() == 0) {
+        return;
+    }
+    const SlotDrawer::Strips strips = SlotDrawer(*this).draw();
+    if (strips.markerPixel) {
+        checkCursorMarkers(*strips.markerPixel);
+    }
+    const QRect r0 = strips.r0.toRect();
+    const QRect r1 = strips.r1.toRect();
+    reblendStrips(r0, r1);
+    dirtyRects_ = {r0, r1};
+    paintDirty();
+    timeDrawing_ = drawTimer_.elapsedMs();
+}
+
+void PlotterCore::reblendStrips(const QRect& r0, const QRect& r1) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        const std::shared_ptr<GraphicObject> object = objects_[i];
+        object->blendRect(r0);
+        object->blendRect(r1);
+    }
+    if (!showTraceLabels_) {
+        return;
+    }
+    for (size_t i = 0; i < traceLabels_.size(); ++i) {
+        const std::shared_ptr<Label> label = traceLabels_[i];
+        label->blendRect(r0);
+        label->blendRect(r1);
+    }
+}
+
+// Cursor markers are not built yet: no sweep passes one.
+void PlotterCore::checkCursorMarkers(int32_t) {}
+
+int16_t PlotterCore::NumTraces() const { return static_cast<int16_t>(traces_.size()); }
+int16_t PlotterCore::MaxTraces() const { return kMaxTraces; }
 
 bool PlotterCore::isModified() const { return modified_; }
 void PlotterCore::setModifiedFlag(bool modified) { modified_ = modified; }
@@ -613,6 +830,8 @@ QRect PlotterCore::drawEmptyBar(int32_t pos, int32_t width, int32_t limit) {
 
 const Background& PlotterCore::background() const { return background_; }
 
+const std::array<QRect, 2>& PlotterCore::dirtyRects() const { return dirtyRects_; }
+
 void PlotterCore::paintDirty() {
     for (const QRect& rect : dirtyRects_) {
         if (!rect.isEmpty()) {
@@ -674,7 +893,7 @@ const std::vector<::plotter::CursorMarker>& PlotterCore::cursorMarkers() const {
 bool PlotterCore::appendTrace(int32_t samplesForPage) {
     std::shared_ptr<Trace> trace;
     try {
-        trace = std::make_shared<Trace>(this, static_cast<int16_t>(traces_.size()));
+        trace = createTrace(static_cast<int16_t>(traces_.size()));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -705,6 +924,10 @@ bool PlotterCore::appendTrace(std::shared_ptr<Trace> trace, int32_t samplesForPa
     traceLabels_.push_back(std::move(label));
     placeTraceLabels(n);
     return true;
+}
+
+std::shared_ptr<Trace> PlotterCore::createTrace(int16_t index) {
+    return std::make_shared<Trace>(this, index);
 }
 
 std::shared_ptr<TraceLabel> PlotterCore::createTraceLabel(int16_t index) {

@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QTimer>
+#include <QVariant>
 #include <QVariantList>
 
 #include <array>
@@ -20,16 +21,22 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 class QMessageBox;
 class QPainter;
+
+namespace platform {
+class SafeArray;
+}
 
 namespace plotter {
 
 class GraphicObject;
 class Label;
 class PropertyBag;
+class SampleMatrix;
 class Trace;
 class TraceLabel;
 
@@ -76,6 +83,9 @@ public:
     static constexpr int kTraceLabelInset = 5;
     // The bar ahead of the newest sample is never narrower than this.
     static constexpr int kMinEmptyBarWidth = 10;
+    static constexpr int32_t kMinSamplesForPage = 2;
+    static constexpr int32_t kMaxSamplesForPage = 500000;
+    static constexpr int16_t kMaxTraces = 256;
 
     explicit PlotterCore(QObject* parent = nullptr);
     ~PlotterCore() override;
@@ -147,6 +157,28 @@ public:
     void TraceOrderBack(int16_t Index);
     void TraceOrder(int16_t Index, int16_t Order);
     void Redraw();
+
+    // Trace creation and sample input.
+    // A new trace with its label; returns its index. Draws nothing.
+    int16_t AddTrace(int32_t samplesForPage);
+    // Pushes samples into one trace; true when none was dropped (the ring keeps the last
+    // samplesForPage + 1). The span carries its own length.
+    bool AddSamples(int32_t traceIndex, std::span<const float> samples);
+    // The caller vouches that pSamples holds numSamples floats.
+    bool AddSamples(int32_t traceIndex, const float* pSamples, int32_t numSamples);
+    // A one-dimensional array of floats or doubles, or a reference to one.
+    bool AddSamplesArray(int32_t traceIndex, const QVariant& dataArray);
+    // A two-dimensional array with one row per trace; the page is then drawn whole.
+    void AddPage(const QVariant& dataMatrix);
+    // As AddPage, then only the new samples are drawn.
+    void AddSlot(const QVariant& dataMatrix);
+    // Empties every ring and restarts every sweep at the time origin.
+    void ClearSamples();
+    // Draws the samples pushed since the last draw: the strips they cover, the empty bar
+    // ahead of them in sweep mode, or a scroll of the page when panning.
+    void DrawSlot();
+    int16_t NumTraces() const;
+    int16_t MaxTraces() const;
 
     // User labels, numbered 0, 1, 2, ... since the last deletion. A new label is hidden.
     int16_t AddLabel(const QString& Text);
@@ -246,6 +278,8 @@ public:
     void layoutTraces();
     void recompose(bool withLayout);
     void paintDirty();
+    // The regions the last recomposition or slot changed.
+    const std::array<QRect, 2>& dirtyRects() const;
     // The bar of background (or of EmptyBarColor) ahead of the newest sample, from pos along
     // the time axis, at least kMinEmptyBarWidth wide and cut at limit. Returns the bar.
     QRect drawEmptyBar(int32_t pos, int32_t width, int32_t limit);
@@ -360,8 +394,12 @@ signals:
     void cursorShapeChanged(Qt::CursorShape shape);
 
 protected:
-    // The label of a new trace; throws std::bad_alloc when it cannot be made.
+    // A new trace and the label of a new trace; each throws std::bad_alloc when it cannot be
+    // made.
+    virtual std::shared_ptr<Trace> createTrace(int16_t index);
     virtual std::shared_ptr<TraceLabel> createTraceLabel(int16_t index);
+    // Called by a sweep with the pixel on the time axis where the strip it drew begins.
+    virtual void checkCursorMarkers(int32_t pixel);
 
 private:
     template <typename... Params, typename... Args>
@@ -377,6 +415,12 @@ private:
     QRect labelBandCut(const QRect& rect) const;
     int traceLabelExtent() const;
     void configureTraceLabel(TraceLabel& label) const;
+    void spreadBaselines();
+    void requireTrace(const QString& method, int32_t traceIndex) const;
+    // The array's samples, once its data is known to hold every element it announces.
+    SampleMatrix readableMatrix(const QString& method, const platform::SafeArray& array) const;
+    void pushMatrix(const QString& method, const QVariant& dataMatrix);
+    void reblendStrips(const QRect& r0, const QRect& r1);
     std::shared_ptr<Label> labelFor(const QString& member, int16_t index) const;
     template <typename Change>
     void changeLabel(const QString& member, int16_t index, Change change);

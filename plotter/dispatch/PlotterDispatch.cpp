@@ -2,6 +2,8 @@
 
 #include "plotter/core/PlotterCore.h"
 
+#include "platform/variant/SafeArrayRef.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -257,6 +259,46 @@ Binding indexMethod(PlotterCore& core, void (PlotterCore::*call)(int16_t)) {
             }};
 }
 
+constexpr platform::dispatch::StandardError kInvalidArgument{0x80070057,
+                                                              "The parameter is incorrect."};
+
+// No array at all, or a reference that designates none: the member reports the null pointer.
+bool isNullPointer(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        return true;
+    }
+    return value.metaType() == QMetaType::fromType<platform::SafeArrayRef>() &&
+           platform::safeArrayIn(value) == nullptr;
+}
+
+// Late-bound, pSamples is an array of R4 (or a reference to one) and numSamples may not
+// exceed its length: nothing is read past what the caller handed over.
+Binding addSamples(PlotterCore& core) {
+    return {{}, {}, [&core](const QVariantList& args) {
+                const auto traceIndex = args.at(0).value<int32_t>();
+                const auto numSamples = args.at(2).value<int32_t>();
+                if (isNullPointer(args.at(1))) {
+                    return QVariant::fromValue(core.AddSamples(traceIndex, nullptr, numSamples));
+                }
+                const platform::SafeArray* const array = platform::safeArrayIn(args.at(1));
+                if (array == nullptr || array->elementType() != platform::SafeArray::R4 ||
+                    !array->isWhole()) {
+                    throw platform::dispatch::DispatchError(platform::dispatch::kTypeMismatch,
+                                                            QStringLiteral("Plotter"));
+                }
+                if (numSamples > array->elementCount().value_or(0)) {
+                    throw platform::dispatch::DispatchError(kInvalidArgument,
+                                                            QStringLiteral("Plotter"));
+                }
+                // Never empty, so that a count below 1 reaches the member as such.
+                std::vector<float> samples(static_cast<size_t>(std::max(numSamples, 1)));
+                for (int32_t i = 0; i < numSamples; ++i) {
+                    samples[static_cast<size_t>(i)] = array->at<float>(i);
+                }
+                return QVariant::fromValue(core.AddSamples(traceIndex, samples.data(), numSamples));
+            }};
+}
+
 std::map<DispId, Binding> bindings(PlotterCore& core) {
     using C = PlotterCore;
     return {
@@ -290,15 +332,34 @@ std::map<DispId, Binding> bindings(PlotterCore& core) {
         {19, property(core, &C::GainType, &C::setGainType)},
         {20, readOnly(core, &C::TimeDrawing)},
         {21, readOnly(core, &C::TimeDataWriting)},
+        {22, readOnly(core, &C::NumTraces)},
+        {23, readOnly(core, &C::MaxTraces)},
         {30, gridStyle(core, &C::GridStyle, &C::setGridStyle)},
         {31, gridStyle(core, &C::SubGridStyle, &C::setSubGridStyle)},
         {32, readOnly(core, &C::NumLabels)},
+        {37, addSamples(core)},
+        {38, plainMethod(core, &C::ClearSamples)},
         {39, plainMethod(core, &C::Redraw)},
+        {40, plainMethod(core, &C::DrawSlot)},
+        {42, {{}, {}, [&core](const QVariantList& args) {
+                  return QVariant::fromValue(core.AddTrace(args.at(0).value<int32_t>()));
+              }}},
         {60, plainMethod(core, &C::SnapshotToClipboard)},
         {61, {{}, {}, [&core](const QVariantList& args) {
                   return QVariant::fromValue(core.AddLabel(args.at(0).toString()));
               }}},
         {66, plainMethod(core, &C::DeleteLabels)},
+        {69, {{}, {}, [&core](const QVariantList& args) {
+                  return QVariant::fromValue(core.AddSamplesArray(args.at(0).value<int32_t>(), args.at(1)));
+              }}},
+        {70, {{}, {}, [&core](const QVariantList& args) {
+                  core.AddPage(args.at(0));
+                  return QVariant();
+              }}},
+        {71, {{}, {}, [&core](const QVariantList& args) {
+                  core.AddSlot(args.at(0));
+                  return QVariant();
+              }}},
         {107, indexedProperty(core, &C::LabelColor, &C::setLabelColor)},
         {108, indexedProperty(core, &C::LabelFontBold, &C::setLabelFontBold)},
         {109, indexedProperty(core, &C::LabelFontItalic, &C::setLabelFontItalic)},

@@ -231,7 +231,7 @@ TEST(PlotterDispatch, FailuresRaiseTheStandardCodes) {
         {"index on a plain property", [&] { dispatch.invoke("BackColor", Invoke::Get, {1}); }, 0x8002000E},
         {"put without a value", [&] { dispatch.invoke("BackColor", Invoke::Put); }, 0x8002000E},
         {"argument not convertible", [&] { dispatch.invoke(56, Invoke::Call, {"a", 1}); }, 0x80020005},
-        {"member of a later part", [&] { dispatch.invoke("AddTrace", Invoke::Call, {100}); }, kNotImplemented},
+        {"member of a later part", [&] { dispatch.invoke("DeleteTraces", Invoke::Call); }, kNotImplemented},
         {"indexed member not built", [&] { dispatch.invoke("TraceGain", Invoke::Get, {0}); }, kNotImplemented},
     };
     for (const auto& c : cases) {
