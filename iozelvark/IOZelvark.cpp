@@ -2,6 +2,7 @@
 
 #include "iozelvark/CodeSets.h"
 #include "iozelvark/IOZelvarkDispatch.h"
+#include "iozelvark/link/DeviceListRecord.h"
 #include "platform/sync/PumpUntil.h"
 #include "platform/time/SystemClock.h"
 
@@ -41,6 +42,12 @@ IOZelvark::IOZelvark(QObject* parent, ControlOptions options)
     , poster_(*this, [this](const EngineEvent& event) { fire(event); }, logRing_)
     , handshake_(poster_)
     , link_(d2xx_, poster_, streamPause_, options.timing)
+    , status_(link_, state_, poster_)
+    , settings_(link_, state_, poster_, status_)
+    , opener_(d2xx_, link_, state_, poster_, status_, settings_)
+    , fileOpener_(state_)
+    , closer_(d2xx_, link_, state_)
+    , clockSetter_(clock_, [this] { commitLocalTime(); })
     , members_(buildMemberTable(*this))
     , events_(buildEventTable())
 {
@@ -50,14 +57,17 @@ IOZelvark::IOZelvark(QObject* parent, ControlOptions options)
 }
 
 // Nothing here waits on the GUI thread: closing releases every acknowledgement wait first, so
-// the link thread and the workers finish and can be joined.
+// the link thread and the workers finish and can be joined. The entry is cleared here because
+// no queued call reaches a control that is going.
 IOZelvark::~IOZelvark()
 {
     handshake_.setClosing(true);
+    int closedIndex = -1;
     if (state_.linked)
-        linkThread_.enqueue([this] { runCloseJob(); }, LinkThread::Bracket::OutsidePause);
+        linkThread_.enqueue([this, &closedIndex] { closedIndex = closer_.close(); }, LinkThread::Bracket::OutsidePause);
     linkThread_.stop();
     workers_.joinAll();
+    DeviceListRecord::markClosed(closedIndex);
 }
 
 void IOZelvark::resetLog()
@@ -72,14 +82,6 @@ void IOZelvark::startLinkThread()
 {
     if (!linkThread_.start())
         poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::ThreadNotStarted), 0));
-}
-
-// The device side of closing comes with the device link. Waits for the host need no release
-// here: the closing flag has ended them.
-void IOZelvark::runCloseJob()
-{
-    state_.linked = false;
-    state_.readyToClose = true;
 }
 
 // Properties.
@@ -121,9 +123,16 @@ qint32 IOZelvark::maxAlarms() const
     return levels > kMostAlarmLevels ? 0 : levels;
 }
 
-qint32 IOZelvark::frequency() const
+qint32 IOZelvark::frequency()
 {
+    if (state_.instrument.frequency == 0)
+        setFrequency(InstrumentSettings::kDefaultRate);
     return state_.instrument.frequency;
+}
+
+void IOZelvark::setFrequency(qint32 hz)
+{
+    runDurationSetting([this, hz] { return settings_.setFrequency(hz); });
 }
 
 qint16 IOZelvark::kindOfChannels() const
@@ -136,14 +145,30 @@ QString IOZelvark::alias() const
     return fromAnsi(state_.instrument.nameData.alias);
 }
 
+void IOZelvark::setAlias(const QString& alias)
+{
+    const QByteArray text = alias.toLatin1();
+    runSetting([this, &text] { settings_.setAlias(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))); });
+}
+
 bool IOZelvark::radio() const
 {
     return state_.radio;
 }
 
+void IOZelvark::setRadio(bool on)
+{
+    runSetting([this, on] { settings_.setRadio(on); });
+}
+
 qint32 IOZelvark::siteNumber() const
 {
     return state_.siteNumber;
+}
+
+void IOZelvark::setSiteNumber(qint32 site)
+{
+    runSetting([this, site] { settings_.setSiteNumber(site); });
 }
 
 qint32 IOZelvark::siteNumberTotal() const
@@ -174,6 +199,12 @@ qint32 IOZelvark::duration() const
 QString IOZelvark::site() const
 {
     return fromAnsi(state_.instrument.nameData.site);
+}
+
+void IOZelvark::setSite(const QString& site)
+{
+    const QByteArray text = site.toLatin1();
+    runSetting([this, &text] { settings_.setSite(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))); });
 }
 
 bool IOZelvark::acquiring() const
@@ -311,12 +342,136 @@ double IOZelvark::lostTime() const
 
 // Methods.
 
+qint32 IOZelvark::Open(const QString& serial, qint32 handle)
+{
+    constexpr qint32 kResultNoSerial = 2;
+    if (serial.isEmpty())
+        return kResultNoSerial;
+    state_.reset();
+    handshake_.setClosing(false);
+    const qint32 result = handle == 0 ? openTraceFile(serial) : openInstrument(serial);
+    if (result == 0)
+        state_.readyToClose = false;
+    return result;
+}
+
+qint32 IOZelvark::openTraceFile(const QString& path)
+{
+    return fileOpener_.open(path);
+}
+
+// The record is written here, on the GUI thread, from what the job handed back.
+qint32 IOZelvark::openInstrument(const QString& serial)
+{
+    DeviceOpener::Outcome outcome;
+    outcome.result = numberOf(DeviceErrorCode::ThreadNotStarted);
+    const std::string wanted = serial.toLatin1().toStdString();
+    runSynchronous([this, &outcome, &wanted] {
+        link_.setModel(0);
+        outcome = opener_.open(wanted);
+        return JobOutcome{outcome.result, outcome.durationLoops};
+    });
+    if (outcome.entry)
+        DeviceListRecord::markOpened(*outcome.entry);
+    return outcome.result;
+}
+
+// The job ends with one queued call, so that readyToClose TRUE always finds the entry clear.
 bool IOZelvark::Close()
 {
     poster_.post(EngineEvent::message(numberOf(EngineMessageCode::LongOperationStarts), 0));
     handshake_.setClosing(true);
-    linkThread_.enqueue([this] { runCloseJob(); }, LinkThread::Bracket::OutsidePause);
-    return true;
+    const bool queued = linkThread_.enqueue(
+        [this] {
+            const int index = closer_.close();
+            QMetaObject::invokeMethod(
+                this,
+                [this, index] {
+                    DeviceListRecord::markClosed(index);
+                    state_.readyToClose = true;
+                },
+                Qt::QueuedConnection);
+        },
+        LinkThread::Bracket::OutsidePause);
+    if (!queued)
+        poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::ThreadNotStarted), 0));
+    return queued;
+}
+
+void IOZelvark::getDevicesInfoLink(shared::DevicesInfoLink& infoLink)
+{
+    DeviceListRecord::registerRecord(infoLink);
+}
+
+void IOZelvark::setDuration(qint32 duration_, qint32 loop_)
+{
+    runDurationSetting([this, duration_, loop_] { return settings_.setDuration(duration_, loop_); });
+}
+
+void IOZelvark::setLocalTime()
+{
+    if (state_.fileMode)
+        return;
+    const QDateTime target = clockSetter_.arm();
+    runSetting([this, &target] { settings_.stageClock(target); });
+}
+
+void IOZelvark::commitLocalTime()
+{
+    linkThread_.enqueue([this] { settings_.commitClock(); });
+}
+
+void IOZelvark::beep()
+{
+    runSetting([this] { settings_.beep(); });
+}
+
+void IOZelvark::ButtonLeft()
+{
+    pressKey(InstrumentSettings::Key::Left);
+}
+
+void IOZelvark::ButtonRight()
+{
+    pressKey(InstrumentSettings::Key::Right);
+}
+
+void IOZelvark::ButtonUp()
+{
+    pressKey(InstrumentSettings::Key::Up);
+}
+
+void IOZelvark::ButtonDown()
+{
+    pressKey(InstrumentSettings::Key::Down);
+}
+
+void IOZelvark::pressKey(InstrumentSettings::Key key)
+{
+    runSetting([this, key] { settings_.pressKey(key); });
+}
+
+void IOZelvark::sendStartQuery()
+{
+    runSetting([this] { settings_.sendStartQuery(); });
+}
+
+void IOZelvark::runSetting(const std::function<void()>& setting)
+{
+    runSynchronous([&setting] {
+        setting();
+        return JobOutcome{};
+    });
+}
+
+void IOZelvark::runDurationSetting(const std::function<std::optional<qint32>()>& setting)
+{
+    runSynchronous([&setting] {
+        JobOutcome outcome;
+        if (const std::optional<qint32> memory = setting())
+            outcome.durationLoops.push_back(*memory);
+        return outcome;
+    });
 }
 
 void IOZelvark::setVersion(qint16 major, qint16 minor, qint16 revision, qint16 last)
@@ -383,8 +538,8 @@ IOZelvark::JobOutcome IOZelvark::runSynchronous(std::function<JobOutcome()> job,
     while (!platform::pumpUntil(finished, kMemberWaitSlice)) {
     }
     poster_.postAll(std::move(run->held));
-    if (run->outcome.durationLoop)
-        fire(EngineEvent::durationLoop(*run->outcome.durationLoop));
+    for (const qint32 duration : run->outcome.durationLoops)
+        fire(EngineEvent::durationLoop(duration));
     return run->outcome;
 }
 

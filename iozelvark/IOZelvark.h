@@ -9,11 +9,18 @@
 #include "iozelvark/control/LinkThread.h"
 #include "iozelvark/control/LogRing.h"
 #include "iozelvark/control/WorkerThreads.h"
+#include "iozelvark/link/ClockSetter.h"
+#include "iozelvark/link/DeviceOpener.h"
+#include "iozelvark/link/InstrumentSettings.h"
+#include "iozelvark/link/LinkCloser.h"
+#include "iozelvark/link/StatusReader.h"
+#include "iozelvark/link/TraceFileOpener.h"
 #include "iozelvark/protocol/EngineTiming.h"
 #include "iozelvark/protocol/IdleStreamPause.h"
 #include "iozelvark/protocol/Link.h"
 #include "platform/d2xx/D2xxLibrary.h"
 #include "platform/dispatch/MemberTable.h"
+#include "shared/DevicesInfoLink.h"
 
 #include <QObject>
 #include <QString>
@@ -22,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Clock;
@@ -49,17 +57,17 @@ class IOZelvark final : public QObject {
     Q_PROPERTY(QString serialNumber READ serialNumber)
     Q_PROPERTY(QString versionStr READ versionStr)
     Q_PROPERTY(qint32 maxAlarms READ maxAlarms)
-    Q_PROPERTY(qint32 frequency READ frequency)
+    Q_PROPERTY(qint32 frequency READ frequency WRITE setFrequency)
     Q_PROPERTY(qint16 kindOfChannels READ kindOfChannels)
-    Q_PROPERTY(QString alias READ alias)
-    Q_PROPERTY(bool radio READ radio)
-    Q_PROPERTY(qint32 siteNumber READ siteNumber)
+    Q_PROPERTY(QString alias READ alias WRITE setAlias)
+    Q_PROPERTY(bool radio READ radio WRITE setRadio)
+    Q_PROPERTY(qint32 siteNumber READ siteNumber WRITE setSiteNumber)
     Q_PROPERTY(qint32 siteNumberTotal READ siteNumberTotal)
     Q_PROPERTY(bool savingOnFile READ savingOnFile)
     Q_PROPERTY(bool savingOnZelvark READ savingOnZelvark)
     Q_PROPERTY(qint32 channels READ channels)
     Q_PROPERTY(qint32 duration READ duration)
-    Q_PROPERTY(QString site READ site)
+    Q_PROPERTY(QString site READ site WRITE setSite)
     Q_PROPERTY(bool acquiring READ acquiring)
     Q_PROPERTY(qint32 statusLink READ statusLink)
     Q_PROPERTY(qint32 activeModules READ activeModules)
@@ -96,17 +104,23 @@ public:
     QString serialNumber() const;
     QString versionStr() const;
     qint32 maxAlarms() const;
-    qint32 frequency() const;
+    // A rate of 0 is first set to the default rate.
+    qint32 frequency();
+    void setFrequency(qint32 hz);
     qint16 kindOfChannels() const;
     QString alias() const;
+    void setAlias(const QString& alias);
     bool radio() const;
+    void setRadio(bool on);
     qint32 siteNumber() const;
+    void setSiteNumber(qint32 site);
     qint32 siteNumberTotal() const;
     bool savingOnFile() const;
     bool savingOnZelvark() const;
     qint32 channels() const;
     qint32 duration() const;
     QString site() const;
+    void setSite(const QString& site);
     bool acquiring() const;
     qint32 statusLink() const;
     qint32 activeModules() const;
@@ -135,7 +149,20 @@ public:
     double lostTime() const;
 
     // Methods.
+    // handle not 0 opens the instrument with this serial number, 0 the trace file at this path.
+    qint32 Open(const QString& serial, qint32 handle);
     bool Close();
+    // Registers the host's device list record for every control of the process.
+    static void getDevicesInfoLink(shared::DevicesInfoLink& infoLink);
+    void setDuration(qint32 duration_, qint32 loop_);
+    void setLocalTime();
+    void beep();
+    void ButtonLeft();
+    void ButtonRight();
+    void ButtonUp();
+    void ButtonDown();
+    // Command 1,8 for the acquisition start; nothing without a handle.
+    void sendStartQuery();
     void setVersion(qint16 major, qint16 minor, qint16 revision, qint16 last);
     void debug();
     void endPlotTraces();
@@ -159,6 +186,8 @@ public:
     const platform::d2xx::D2xxLibrary& d2xx() const { return d2xx_; }
     const BridgeLibrary& bridge() const { return bridge_; }
     const platform::Clock& clock() const { return clock_; }
+    StatusReader& statusReader() { return status_; }
+    const QTimer& clockCommitTimer() const { return clockSetter_.commitTimer(); }
 
     // Any thread: one log line for the host.
     void postLog(const QString& text, int debugMode);
@@ -166,11 +195,11 @@ public:
     // What a synchronous member's job hands back besides the member's result.
     struct JobOutcome {
         qint32 result = 0;
-        std::optional<qint32> durationLoop;
+        std::vector<qint32> durationLoops;
     };
     // For members that need the wire and must finish first: runs the job on the link thread
     // and pumps posted events meanwhile (user input waits). The events the job posts reach the
-    // host after the member returns; its durationLoop is fired before. A job of the link thread
+    // host after the member returns; its durationLoops are fired before. A job of the link thread
     // that calls a member runs it inline. An empty outcome when the link thread does not run.
     JobOutcome runSynchronous(std::function<JobOutcome()> job,
                               LinkThread::Bracket bracket = LinkThread::Bracket::InsidePause);
@@ -200,7 +229,12 @@ private:
     void fire(const EngineEvent& event);
     void fireLog(const EngineEvent& event);
     void emitTyped(EventId id, const QVariantList& args);
-    void runCloseJob();
+    qint32 openTraceFile(const QString& path);
+    qint32 openInstrument(const QString& serial);
+    void runSetting(const std::function<void()>& setting);
+    void runDurationSetting(const std::function<std::optional<qint32>()>& setting);
+    void pressKey(InstrumentSettings::Key key);
+    void commitLocalTime();
 
     const platform::Clock& clock_;
     platform::d2xx::D2xxLibrary d2xx_;
@@ -211,6 +245,12 @@ private:
     Handshake handshake_;
     protocol::IdleStreamPause streamPause_;
     protocol::Link link_;
+    StatusReader status_;
+    InstrumentSettings settings_;
+    DeviceOpener opener_;
+    TraceFileOpener fileOpener_;
+    LinkCloser closer_;
+    ClockSetter clockSetter_;
     WorkerThreads workers_;
     LinkThread linkThread_;
     const platform::dispatch::MemberTable members_;

@@ -95,17 +95,17 @@ void addProperties(TableBuilder& add)
     add.readOnly(5, "serialNumber", BSTR, &IOZelvark::serialNumber);
     add.readOnly(6, "versionStr", BSTR, &IOZelvark::versionStr);
     add.readOnly(8, "maxAlarms", I4, &IOZelvark::maxAlarms);
-    add.readNotYetWrite(9, "frequency", I4, &IOZelvark::frequency);
+    add.readWrite(9, "frequency", I4, &IOZelvark::frequency, &IOZelvark::setFrequency);
     add.readNotYetWrite(10, "kindOfChannels", I2, &IOZelvark::kindOfChannels);
-    add.readNotYetWrite(11, "alias", BSTR, &IOZelvark::alias);
-    add.readNotYetWrite(12, "radio", BOOL, &IOZelvark::radio);
-    add.readNotYetWrite(13, "siteNumber", I4, &IOZelvark::siteNumber);
+    add.readWrite(11, "alias", BSTR, &IOZelvark::alias, &IOZelvark::setAlias);
+    add.readWrite(12, "radio", BOOL, &IOZelvark::radio, &IOZelvark::setRadio);
+    add.readWrite(13, "siteNumber", I4, &IOZelvark::siteNumber, &IOZelvark::setSiteNumber);
     add.readOnly(14, "siteNumberTotal", I4, &IOZelvark::siteNumberTotal);
     add.readNotYetWrite(15, "savingOnFile", BOOL, &IOZelvark::savingOnFile);
     add.readNotYetWrite(16, "savingOnZelvark", BOOL, &IOZelvark::savingOnZelvark);
     add.readOnly(17, "channels", I4, &IOZelvark::channels);
     add.readOnly(18, "duration", I4, &IOZelvark::duration);
-    add.readNotYetWrite(19, "site", BSTR, &IOZelvark::site);
+    add.readWrite(19, "site", BSTR, &IOZelvark::site, &IOZelvark::setSite);
     add.readNotYetWrite(20, "acquiring", BOOL, &IOZelvark::acquiring);
     add.readOnly(21, "statusLink", I4, &IOZelvark::statusLink);
     add.readOnly(22, "activeModules", I4, &IOZelvark::activeModules);
@@ -162,10 +162,38 @@ void addBuiltMethods(TableBuilder& add)
     add.method(95, "readyToClose", {}, BOOL, [control](const QVariantList&) { return QVariant(control->readyToClose()); });
 }
 
+void addLinkMethods(TableBuilder& add)
+{
+    IOZelvark* const control = &add.control();
+    const auto noArguments = [control](void (IOZelvark::*member)()) {
+        return [control, member](const QVariantList&) {
+            (control->*member)();
+            return QVariant();
+        };
+    };
+    add.method(46, "setLocalTime", {}, VOID, noArguments(&IOZelvark::setLocalTime));
+    add.method(47, "setDuration", {I4, I4}, VOID, [control](const QVariantList& args) {
+        control->setDuration(args[0].value<qint32>(), args[1].value<qint32>());
+        return QVariant();
+    });
+    add.method(78, "Open", {BSTR, I4}, I4, [control](const QVariantList& args) {
+        return QVariant(control->Open(args[0].toString(), args[1].value<qint32>()));
+    });
+    add.method(79, "ButtonLeft", {}, VOID, noArguments(&IOZelvark::ButtonLeft));
+    add.method(80, "ButtonRight", {}, VOID, noArguments(&IOZelvark::ButtonRight));
+    add.method(81, "ButtonUp", {}, VOID, noArguments(&IOZelvark::ButtonUp));
+    add.method(82, "ButtonDown", {}, VOID, noArguments(&IOZelvark::ButtonDown));
+    add.method(90, "beep", {}, VOID, noArguments(&IOZelvark::beep));
+    // The record travels by reference, as the address of the host's packed record.
+    add.method(91, "getDevicesInfoLink", {VarType::I4Ref}, VOID, [](const QVariantList& args) {
+        if (auto* const record = static_cast<shared::DevicesInfoLink*>(args[0].value<void*>()))
+            IOZelvark::getDevicesInfoLink(*record);
+        return QVariant();
+    });
+}
+
 void addMethodsNotYetBuilt(TableBuilder& add)
 {
-    add.method(46, "setLocalTime", {}, VOID);
-    add.method(47, "setDuration", {I4, I4}, VOID);
     add.method(48, "read2Plot", {I4}, I4);
     add.method(49, "getSamples", {I4, I4, VarType::R4Ref}, BOOL);
     add.method(51, "getAlarmActiveChannel", {I2, I2}, BOOL);
@@ -194,18 +222,11 @@ void addMethodsNotYetBuilt(TableBuilder& add)
     add.method(74, "getCurrentAlarmTotal", {}, I4);
     add.method(76, "plotAlarmFrame", {R8, R8, R8}, VOID);
     add.method(77, "plotTraceFrame", {R8, R8}, VOID);
-    add.method(78, "Open", {BSTR, I4}, I4);
-    add.method(79, "ButtonLeft", {}, VOID);
-    add.method(80, "ButtonRight", {}, VOID);
-    add.method(81, "ButtonUp", {}, VOID);
-    add.method(82, "ButtonDown", {}, VOID);
     add.method(83, "plot2Read", {I4}, I4);
     add.method(86, "getAbsoluteTime", {R8}, R8);
     add.method(87, "getRelativeTime", {R8}, R8);
     add.method(88, "setFileNameTRC", {BSTR, BSTR}, BOOL);
     add.method(89, "read2PlotUnit", {I4}, BSTR);
-    add.method(90, "beep", {}, VOID);
-    add.method(91, "getDevicesInfoLink", {VarType::I4Ref}, VOID);
     add.method(93, "aborting", {I4}, I4);
     add.method(94, "exportTRC2DAT", {BSTR, R8, R8}, I4);
     add.method(96, "clearAllAlarmsFile", {}, VOID);
@@ -219,6 +240,7 @@ MemberTable buildMemberTable(IOZelvark& control)
     TableBuilder add(table, control);
     addProperties(add);
     addBuiltMethods(add);
+    addLinkMethods(add);
     addMethodsNotYetBuilt(add);
     return table;
 }

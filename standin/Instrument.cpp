@@ -1,5 +1,6 @@
 #include "standin/Instrument.h"
 
+#include "standin/HostCommands.h"
 #include "standin/IdentityCommands.h"
 #include "standin/InstrumentLink.h"
 #include "standin/InstrumentMemory.h"
@@ -48,6 +49,11 @@ InstrumentState initialState(const NodeConfig& config)
     state.infoWords[0] = kReplyMarker;
     state.infoWords[kModelWord] = static_cast<std::uint16_t>(config.model);
     setDefaultStatus(state);
+    for (const auto& [word, value] : config.infoWords)
+        state.infoWords[static_cast<std::size_t>(word)] = value;
+    for (const auto& [word, value] : config.statusWords)
+        state.statusWords[static_cast<std::size_t>(word)] = value;
+    state.memorySectors = config.memorySectors;
     state.channelTable = InstrumentMemory::defaultChannelTable(config.model);
     return state;
 }
@@ -77,6 +83,7 @@ Instrument::Instrument(const NodeConfig& config, InstrumentLink& link)
     if (config.foreign)
         return;
     IdentityCommands::install(*this);
+    HostCommands::install(*this);
     ParameterCommands::install(*this);
     StatusCommands::install(*this);
     SectorCommands::install(*this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "standin/InstrumentClock.h"
 #include "standin/InstrumentFaults.h"
 
 #include <array>
@@ -25,6 +26,9 @@ struct InstrumentState {
     std::array<std::uint16_t, kRecordWords> infoWords{};
     std::array<std::uint16_t, kRecordWords> statusWords{};
     std::vector<std::uint8_t> channelTable;
+    // Memory size in 512-byte sectors (18,2) and the clock the host sets (parameters 13-15).
+    std::uint32_t memorySectors = 0;
+    InstrumentClock clock;
     // Header region of each partition, made when first asked for.
     std::map<int, std::vector<std::uint8_t>> headerRegions;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace standin {
@@ -32,6 +33,13 @@ struct NodeConfig {
     std::string alias;
     std::string group;
     std::string code;
+
+    // 2 GiB of recording memory unless configured.
+    static constexpr std::uint32_t kDefaultMemorySectors = 1u << 22;
+    std::uint32_t memorySectors = kDefaultMemorySectors;
+    // Words 0-22 of the InfoBlock and the StatusBlock set by the configuration.
+    std::map<int, std::uint16_t> infoWords;
+    std::map<int, std::uint16_t> statusWords;
 
     static bool validModel(int model);
     static int defaultModel(int index);

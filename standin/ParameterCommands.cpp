@@ -1,6 +1,7 @@
 #include "standin/ParameterCommands.h"
 
 #include "standin/Instrument.h"
+#include "standin/ParameterEffects.h"
 
 namespace standin {
 
@@ -47,6 +48,7 @@ bool ParameterCommands::apply(Instrument& instrument, int argument)
         return true;
     }
     state.parameters[state.pendingParameter[kParameterIdByte]] = state.pendingParameter;
+    ParameterEffects::apply(instrument, state.pendingParameter);
     state.pendingParameter.clear();
     instrument.reply(acknowledgement(state));
     return true;

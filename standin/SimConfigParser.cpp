@@ -38,7 +38,12 @@ constexpr NumberField kNumberFields[] = {
     {"usb.location", &NodeConfig::location},
     {"usb.type", &NodeConfig::type},
     {"usb.id", &NodeConfig::id},
+    {"memory", &NodeConfig::memorySectors},
 };
+
+constexpr std::string_view kInfoWordPrefix = "info.";
+constexpr std::string_view kStatusWordPrefix = "status.";
+constexpr std::uint32_t kRecordWords = 23;
 
 constexpr std::string_view kNodePrefix = "node.";
 
@@ -226,7 +231,23 @@ void SimConfigParser::applyNodeField(const Entry& entry, std::string_view field,
             fail(entry.line, std::string(field) + " must be a 32-bit number");
         return;
     }
+    if (field.starts_with(kInfoWordPrefix) || field.starts_with(kStatusWordPrefix)) {
+        applyRecordWord(entry, field, node);
+        return;
+    }
     fail(entry.line, "unknown node field " + std::string(field));
+}
+
+void SimConfigParser::applyRecordWord(const Entry& entry, std::string_view field, NodeConfig& node)
+{
+    const bool info = field.starts_with(kInfoWordPrefix);
+    const auto word = parseNumber(field.substr(info ? kInfoWordPrefix.size() : kStatusWordPrefix.size()));
+    const auto value = parseNumber(entry.value);
+    if (!word || *word >= kRecordWords || !value || *value > 0xFFFF) {
+        fail(entry.line, "record words are info.0 ... info.22 and status.0 ... status.22, values 0-65535");
+        return;
+    }
+    (info ? node.infoWords : node.statusWords)[static_cast<int>(*word)] = static_cast<std::uint16_t>(*value);
 }
 
 bool SimConfigParser::switchedOn(const Entry& entry)

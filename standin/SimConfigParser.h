@@ -22,6 +22,8 @@ namespace standin {
 //   node.0.foreign = 1             another FTDI product: description "FT232R USB UART", its
 //                                  own serial, nothing answers (set before the usb texts apply)
 //   node.0.held_elsewhere = 1      open in another process: flag 1, no handle, opens refused
+//   node.0.memory = 4194304        recording memory in 512-byte sectors (18,2), up to 2^32 - 1
+//   node.0.info.16 = 1             word 0-22 of the InfoBlock (info.W) or StatusBlock (status.W)
 //
 // Keys and values are trimmed; texts are blank-padded to their width. Unset values of a node
 // follow its model (serial prefix, version text). A malformed line is reported and skipped;
@@ -49,6 +51,7 @@ private:
     void applyGlobal(const Entry& entry, int& nodeCount, SimConfig& config);
     NodeConfig buildNode(int index, const std::vector<Entry>& entries);
     void applyNodeField(const Entry& entry, std::string_view field, NodeConfig& node);
+    void applyRecordWord(const Entry& entry, std::string_view field, NodeConfig& node);
     bool switchedOn(const Entry& entry);
     void fail(int line, std::string message);
 

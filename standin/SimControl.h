@@ -95,6 +95,13 @@ ZV_SIM_API int ZvSim_HeaderRegion(int node, int partition, void* buffer, int siz
 /* Overwrites count bytes of the region from offset; -1 when they do not fit. */
 ZV_SIM_API int ZvSim_SetHeaderBytes(int node, int partition, int offset, const void* bytes, int count);
 
+/* The recording memory in 512-byte sectors that 18,2 reports. */
+ZV_SIM_API int ZvSim_SetMemorySectors(int node, unsigned int sectors);
+
+/* "20yy-mm-dd hh:mm:ss" of the clock's last commit (parameter 15), NUL-terminated; returns
+ * its length, 0 before the first commit. */
+ZV_SIM_API int ZvSim_Clock(int node, char* buffer, int size);
+
 /* The 1,024-byte channel descriptor table (31,1) and the 88-byte NameData in reading order.
  * Copy at most size bytes; return the full size. */
 ZV_SIM_API int ZvSim_ChannelTable(int node, void* buffer, int size);

@@ -225,6 +225,27 @@ int ZvSim_SetHeaderBytes(int index, int partition, int offset, const void* bytes
     });
 }
 
+int ZvSim_SetMemorySectors(int index, unsigned int sectors)
+{
+    return onState(index, [&](InstrumentState& state) {
+        state.memorySectors = sectors;
+        return 0;
+    });
+}
+
+int ZvSim_Clock(int index, char* buffer, int size)
+{
+    return onState(index, [&](InstrumentState& state) {
+        const std::string& text = state.clock.committed();
+        if (buffer && size > 0) {
+            const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(size) - 1);
+            std::memcpy(buffer, text.data(), copied);
+            buffer[copied] = '\0';
+        }
+        return static_cast<int>(text.size());
+    });
+}
+
 int ZvSim_ChannelTable(int index, void* buffer, int size)
 {
     return onState(index, [&](InstrumentState& state) { return copyOut(state.channelTable, buffer, size); });

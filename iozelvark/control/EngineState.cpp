@@ -39,6 +39,12 @@ void EngineState::reset()
     defaultName = true;
     readyToClose = true;
 
+    fileMode = false;
+    aliasIsSerial = false;
+    dataOffset = kDefaultDataOffset;
+    bytesRecorded = 0;
+    tracePath.clear();
+
     totalLengthTime = -1.0;
     lostSamples = 0.0;
     lostTime = 0.0;

@@ -3,6 +3,7 @@
 #include "iozelvark/protocol/DeviceState.h"
 
 #include <QDateTime>
+#include <QString>
 
 #include <array>
 #include <atomic>
@@ -15,6 +16,8 @@ namespace iozelvark {
 // that a GUI-thread member waits for, or while nothing else runs.
 struct EngineState {
     static constexpr std::int32_t kDefaultPageSize = 1024;
+    // Samples start right after a header whose POLY DATA sector is 64.
+    static constexpr std::uint64_t kDefaultDataOffset = 0xC000;
 
     EngineState();
 
@@ -50,6 +53,12 @@ struct EngineState {
     std::atomic<bool> defaultName;
     std::atomic<bool> readyToClose;
 
+    // Set by Open from the instrument's records and header, or from a trace file.
+    std::atomic<bool> fileMode;
+    std::atomic<bool> aliasIsSerial;
+    std::atomic<std::uint64_t> dataOffset;
+    std::atomic<std::int64_t> bytesRecorded;
+
     std::atomic<double> totalLengthTime;
     std::atomic<double> lostSamples;
     std::atomic<double> lostTime;
@@ -64,6 +73,7 @@ struct EngineState {
 
     QDateTime creationTime;
     QDateTime startFileTime;
+    QString tracePath;
 };
 
 }  // namespace iozelvark

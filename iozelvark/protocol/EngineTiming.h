@@ -7,6 +7,8 @@ namespace iozelvark::protocol {
 
 struct EngineTiming {
     std::chrono::milliseconds afterCommand{20};
+    // Lets a stream stopped by 20,0 run dry before its remains are drained.
+    std::chrono::milliseconds afterStreamStop{100};
     std::chrono::milliseconds drainPass{50};
     int drainPassLimit = 5000;
     std::chrono::milliseconds d2xxReadTimeout{4000};

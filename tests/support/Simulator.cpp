@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace zvtest {
@@ -36,6 +37,8 @@ struct Simulator::Functions {
     decltype(&ZvSim_Parameter) parameter = nullptr;
     decltype(&ZvSim_SetFault) setFault = nullptr;
     decltype(&ZvSim_ClearFaults) clearFaults = nullptr;
+    decltype(&ZvSim_SetMemorySectors) setMemorySectors = nullptr;
+    decltype(&ZvSim_Clock) clock = nullptr;
 };
 
 namespace {
@@ -81,7 +84,9 @@ Simulator::Simulator(const std::string& libraryPath)
         && resolve(module_, "ZvSim_SetParameterReply", functions->setParameterReply)
         && resolve(module_, "ZvSim_Parameter", functions->parameter)
         && resolve(module_, "ZvSim_SetFault", functions->setFault)
-        && resolve(module_, "ZvSim_ClearFaults", functions->clearFaults);
+        && resolve(module_, "ZvSim_ClearFaults", functions->clearFaults)
+        && resolve(module_, "ZvSim_SetMemorySectors", functions->setMemorySectors)
+        && resolve(module_, "ZvSim_Clock", functions->clock);
     if (complete)
         functions_ = std::move(functions);
 }
@@ -262,6 +267,19 @@ bool Simulator::setFault(int node, int fault, int value, bool persistent) const
 bool Simulator::clearFaults(int node) const
 {
     return functions_->clearFaults(node) == 0;
+}
+
+bool Simulator::setMemorySectors(int node, std::uint32_t sectors) const
+{
+    return functions_->setMemorySectors(node, sectors) == 0;
+}
+
+std::string Simulator::clock(int node) const
+{
+    std::string text(static_cast<std::size_t>(std::max(functions_->clock(node, nullptr, 0), 0)) + 1, '\0');
+    const int length = functions_->clock(node, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return text;
 }
 
 }  // namespace zvtest

@@ -55,6 +55,9 @@ public:
     bool setParameterReply(int node, const std::array<std::uint8_t, 4>& data) const;
     std::vector<std::uint8_t> parameter(int node, int id) const;
     bool setFault(int node, int fault, int value, bool persistent) const;
+    bool setMemorySectors(int node, std::uint32_t sectors) const;
+    // What the instrument clock took at its last commit; empty before one.
+    std::string clock(int node) const;
     bool clearFaults(int node) const;
 
 private:

@@ -107,9 +107,9 @@ TEST_F(ControlTest, LateBoundFailuresCarryTheirCodes)
         {"samplesForPage set to a text", [&] { members.set(37, "many"); }, kNotConvertible},
         {"pathFile read", [&] { members.get(26); }, kNotImplemented},
         {"pathFile by name", [&] { members.set("PATHFILE", "/data"); }, kNotImplemented},
-        {"frequency set", [&] { members.set(9, 300); }, kNotImplemented},
+        {"kindOfChannels set", [&] { members.set(10, 3); }, kNotImplemented},
         {"acquiring set", [&] { members.set("acquiring", true); }, kNotImplemented},
-        {"Open", [&] { members.call(78, {"ABC123", 0}); }, kNotImplemented},
+        {"startDownload", [&] { members.call(70, {1}); }, kNotImplemented},
         {"getAlarmMax", [&] { members.call(97, {1}); }, kNotImplemented},
     };
     for (const Case& c : cases) {

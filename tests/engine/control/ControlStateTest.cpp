@@ -15,34 +15,34 @@ namespace {
 struct DefaultCase {
     const char* name;
     QVariant expected;
-    std::function<QVariant(const IOZelvark&)> typed;
+    std::function<QVariant(IOZelvark&)> typed;
 };
 
 const QString kBlankSite(22, QLatin1Char(' '));
 
 const DefaultCase kDefaults[] = {
-    {"IndexUSB", -1, [](const IOZelvark& c) { return QVariant(c.IndexUSB()); }},
-    {"linked", false, [](const IOZelvark& c) { return QVariant(c.linked()); }},
-    {"frequency", 128, [](const IOZelvark& c) { return QVariant(c.frequency()); }},
-    {"kindOfChannels", QVariant::fromValue<qint16>(1), [](const IOZelvark& c) { return QVariant::fromValue(c.kindOfChannels()); }},
-    {"channels", 1, [](const IOZelvark& c) { return QVariant(c.channels()); }},
-    {"duration", 0, [](const IOZelvark& c) { return QVariant(c.duration()); }},
-    {"radio", false, [](const IOZelvark& c) { return QVariant(c.radio()); }},
-    {"siteNumber", 1, [](const IOZelvark& c) { return QVariant(c.siteNumber()); }},
-    {"siteNumberTotal", 1, [](const IOZelvark& c) { return QVariant(c.siteNumberTotal()); }},
-    {"activeModules", 1, [](const IOZelvark& c) { return QVariant(c.activeModules()); }},
-    {"moduleLinked", 0, [](const IOZelvark& c) { return QVariant(c.moduleLinked()); }},
-    {"sizeSlot", 1, [](const IOZelvark& c) { return QVariant(c.sizeSlot()); }},
-    {"samplesForPage", 1024, [](const IOZelvark& c) { return QVariant(c.samplesForPage()); }},
-    {"pixelForPage", 1024, [](const IOZelvark& c) { return QVariant(c.pixelForPage()); }},
-    {"readyToClose", true, [](const IOZelvark& c) { return QVariant(c.readyToClose()); }},
-    {"defaultName", true, [](const IOZelvark& c) { return QVariant(c.defaultName()); }},
-    {"totalLengthTime", -1.0, [](const IOZelvark& c) { return QVariant(c.totalLengthTime()); }},
-    {"lostSamples", 0.0, [](const IOZelvark& c) { return QVariant(c.lostSamples()); }},
-    {"site", kBlankSite, [](const IOZelvark& c) { return QVariant(c.site()); }},
-    {"ErrorNumber", 0, [](const IOZelvark& c) { return QVariant(c.ErrorNumber()); }},
-    {"ErrorDescription", QString(), [](const IOZelvark& c) { return QVariant(c.ErrorDescription()); }},
-    {"statusLink", 2, [](const IOZelvark& c) { return QVariant(c.statusLink()); }},
+    {"IndexUSB", -1, [](IOZelvark& c) { return QVariant(c.IndexUSB()); }},
+    {"linked", false, [](IOZelvark& c) { return QVariant(c.linked()); }},
+    {"frequency", 128, [](IOZelvark& c) { return QVariant(c.frequency()); }},
+    {"kindOfChannels", QVariant::fromValue<qint16>(1), [](IOZelvark& c) { return QVariant::fromValue(c.kindOfChannels()); }},
+    {"channels", 1, [](IOZelvark& c) { return QVariant(c.channels()); }},
+    {"duration", 0, [](IOZelvark& c) { return QVariant(c.duration()); }},
+    {"radio", false, [](IOZelvark& c) { return QVariant(c.radio()); }},
+    {"siteNumber", 1, [](IOZelvark& c) { return QVariant(c.siteNumber()); }},
+    {"siteNumberTotal", 1, [](IOZelvark& c) { return QVariant(c.siteNumberTotal()); }},
+    {"activeModules", 1, [](IOZelvark& c) { return QVariant(c.activeModules()); }},
+    {"moduleLinked", 0, [](IOZelvark& c) { return QVariant(c.moduleLinked()); }},
+    {"sizeSlot", 1, [](IOZelvark& c) { return QVariant(c.sizeSlot()); }},
+    {"samplesForPage", 1024, [](IOZelvark& c) { return QVariant(c.samplesForPage()); }},
+    {"pixelForPage", 1024, [](IOZelvark& c) { return QVariant(c.pixelForPage()); }},
+    {"readyToClose", true, [](IOZelvark& c) { return QVariant(c.readyToClose()); }},
+    {"defaultName", true, [](IOZelvark& c) { return QVariant(c.defaultName()); }},
+    {"totalLengthTime", -1.0, [](IOZelvark& c) { return QVariant(c.totalLengthTime()); }},
+    {"lostSamples", 0.0, [](IOZelvark& c) { return QVariant(c.lostSamples()); }},
+    {"site", kBlankSite, [](IOZelvark& c) { return QVariant(c.site()); }},
+    {"ErrorNumber", 0, [](IOZelvark& c) { return QVariant(c.ErrorNumber()); }},
+    {"ErrorDescription", QString(), [](IOZelvark& c) { return QVariant(c.ErrorDescription()); }},
+    {"statusLink", 2, [](IOZelvark& c) { return QVariant(c.statusLink()); }},
 };
 
 void expectDefaults(IOZelvark& control)

@@ -48,7 +48,7 @@ TEST_F(ControlTest, SynchronousMemberReturnsAfterItsJobAndItsEventsArriveAfterIt
         c->postLog("from the job", 1);
         c->poster().post(EngineEvent::message(9, 0));
         jobDone = true;
-        return IOZelvark::JobOutcome{17, 90};
+        return IOZelvark::JobOutcome{17, {90}};
     });
 
     EXPECT_TRUE(jobDone);

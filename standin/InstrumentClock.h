@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace standin {
+
+// The instrument's real-time clock as the host sets it: parameter 13 stages a date, 14 a
+// time, and 15 makes the clock take both at once.
+class InstrumentClock {
+public:
+    // Day, month and the year of the century.
+    void stageDate(int day, int month, int year);
+    void stageTime(int hour, int minute, int second);
+    // The wire log line of the commit: what the clock took and the host time it arrived.
+    std::string commit();
+    // "20yy-mm-dd hh:mm:ss" of the last commit; empty before one.
+    const std::string& committed() const { return committed_; }
+
+private:
+    std::optional<std::array<int, 3>> date_;
+    std::optional<std::array<int, 3>> time_;
+    std::string committed_;
+};
+
+}  // namespace standin

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "iozelvark/IOZelvark.h"
+#include "platform/time/ManualClock.h"
+#include "shared/DevicesInfoLink.h"
+#include "tests/engine/control/ControlTestSupport.h"
+#include "tests/support/SimFixture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zvtest {
+
+// A control on the simulated bus with every engine pause shortened, a manual clock, a
+// registered device list record and a recorder of what it fires.
+class ControlOnSimFixture : public SimFixture {
+protected:
+    static constexpr const char* kTwoIdle192 =
+        "nodes = 2\nnode.0.model = 192\nnode.0.serial = QMA/0001\nnode.1.model = 192\nnode.1.serial = QMA/0002\n";
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Configures the bus anew and makes a fresh control on it.
+    void configure(const std::string& text);
+    void makeControl();
+
+    iozelvark::IOZelvark& control() { return *control_; }
+    EventRecorder& recorder() { return *recorder_; }
+    // What the host fired with this DISPID since the last clearFired().
+    std::vector<QVariantList> fired(qint32 dispid) const;
+    void clearFired();
+
+    // The node's wire log: received frames as "C,A", packets as their hex bytes, plus opens
+    // and closes.
+    std::vector<std::string> wire(int node) const;
+    std::vector<std::string> wireFramesAndPackets(int node) const;
+    // Opens the instrument of the two-node bus on node 1 and clears the wire logs.
+    void openSecondInstrument();
+
+    platform::ManualClock clock_;
+    std::unique_ptr<shared::DevicesInfoLink> record_ = std::make_unique<shared::DevicesInfoLink>();
+    std::unique_ptr<iozelvark::IOZelvark> control_;
+    std::unique_ptr<EventRecorder> recorder_;
+};
+
+// DISPIDs of the events the tests look at.
+inline constexpr qint32 kDurationLoop = 1;
+inline constexpr qint32 kInfoError = 2;
+inline constexpr qint32 kStatusChange = 4;
+inline constexpr qint32 kMessage = 12;
+
+}  // namespace zvtest

@@ -1,0 +1,195 @@
+#include "tests/engine/link/ControlOnSimFixture.h"
+#include "tests/engine/link/TraceFileBuilder.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <string>
+#include <vector>
+
+using zvtest::ControlOnSimFixture;
+using zvtest::kDurationLoop;
+using zvtest::kStatusChange;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class SettingsTest : public ControlOnSimFixture {
+protected:
+    void SetUp() override
+    {
+        ControlOnSimFixture::SetUp();
+        openSecondInstrument();
+    }
+
+    Strings sent() const { return wireFramesAndPackets(1); }
+
+    void resetWire()
+    {
+        sim().clearWireLog(1);
+        clearFired();
+    }
+
+    std::vector<QVariantList> statusChanges()
+    {
+        zvtest::pumpFor([this] { return !fired(kStatusChange).empty(); });
+        return fired(kStatusChange);
+    }
+};
+
+std::string parameterPacket(const std::string& bytes)
+{
+    return "0D 0A 03 " + bytes + " 0D 0A";
+}
+
+}  // namespace
+
+TEST_F(SettingsTest, ParameterWritesCarryTheirValues)
+{
+    struct Case {
+        const char* name;
+        std::function<void(iozelvark::IOZelvark&)> set;
+        Strings frames;
+        std::size_t durationLoops;
+    };
+    const Case cases[] = {
+        {"duration above 1,200 minutes", [](auto& c) { c.setDuration(90000, 0); },
+         {"24,1", parameterPacket("00 00 01 0C 04 B0"), "23,1"}, 0},
+        {"loop without minutes", [](auto& c) { c.setDuration(30, 1); },
+         {"18,2", "24,1", parameterPacket("00 00 02 0C 00 00"), "23,1"}, 1},
+        {"site number beyond the sites", [](auto& c) { c.setSiteNumber(9); },
+         {"24,1", parameterPacket("00 00 00 12 00 04"), "23,1"}, 0},
+        {"rate the instrument does not know", [](auto& c) { c.setFrequency(300); },
+         {"24,1", parameterPacket("00 00 02 11 01 00"), "23,1", "18,2"}, 1},
+        {"rate of 1,024 Hz", [](auto& c) { c.setFrequency(1024); },
+         {"24,1", parameterPacket("00 00 05 11 01 00"), "23,1", "18,2"}, 1},
+    };
+    for (const Case& c : cases) {
+        resetWire();
+        c.set(control());
+        EXPECT_EQ(sent(), c.frames) << c.name;
+        EXPECT_EQ(fired(kDurationLoop).size(), c.durationLoops) << c.name;
+    }
+    EXPECT_EQ(control().siteNumber(), 4);
+    EXPECT_EQ(control().frequency(), 1024);
+    control().setDuration(90000, 0);
+    EXPECT_EQ(control().duration(), 72000);
+    EXPECT_EQ(sim().parameter(1, 12)[8], 0xB0);
+}
+
+TEST_F(SettingsTest, RateOfAnUnknownCodeIsStoredAs128)
+{
+    control().setFrequency(300);
+    EXPECT_EQ(control().frequency(), 128);
+}
+
+TEST_F(SettingsTest, SiteTextsAreCutPaddedOrDefaultedAndWritten)
+{
+    control().setSite("");
+    EXPECT_EQ(control().site(), "SITE NAME             ");
+    EXPECT_EQ(sent().at(0), "30,4");
+    EXPECT_EQ(sent().back(), "29,1");
+    EXPECT_EQ(sim().nameData(1).substr(0, 22), "SITE NAME             ");
+
+    control().setAlias("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+    EXPECT_EQ(control().alias(), "ABCDEFGHIJKLMNOPQRSTUV");
+    EXPECT_EQ(sim().nameData(1).substr(22, 22), "ABCDEFGHIJKLMNOPQRSTUV");
+    EXPECT_FALSE(control().state().aliasIsSerial);
+
+    control().setAlias("");
+    EXPECT_EQ(control().alias(), "Alias                 ");
+
+    control().setAlias("QMA-0002");
+    EXPECT_TRUE(control().state().aliasIsSerial);
+}
+
+TEST_F(SettingsTest, RadioBeepAndKeysSendTheirFrames)
+{
+    control().setRadio(true);
+    EXPECT_EQ(sent(), Strings{"22,1"});
+    EXPECT_EQ(statusChanges(), (std::vector<QVariantList>{{19, 0}}));
+    EXPECT_TRUE(control().radio());
+
+    resetWire();
+    control().beep();
+    EXPECT_EQ(sent(), Strings{"1,3"});
+    EXPECT_EQ(statusChanges(), (std::vector<QVariantList>{{24, 1}}));
+
+    resetWire();
+    control().ButtonLeft();
+    control().ButtonRight();
+    control().ButtonUp();
+    control().ButtonDown();
+    control().sendStartQuery();
+    EXPECT_EQ(sent(), (Strings{"3,1", "3,3", "3,2", "3,0", "1,8"}));
+
+    ASSERT_TRUE(control().Close());
+    ASSERT_TRUE(zvtest::pumpFor([this] { return control().readyToClose(); }));
+    resetWire();
+    control().beep();
+    EXPECT_EQ(statusChanges(), (std::vector<QVariantList>{{24, 0}}));
+}
+
+TEST_F(SettingsTest, ModelWithoutRateSettingSendsNothing)
+{
+    configure("nodes = 1\nnode.0.model = 200\nnode.0.serial = QMC/0001\n");
+    ASSERT_EQ(control().Open("QMC/0001", 1), 0);
+    sim().clearWireLog(0);
+
+    control().setFrequency(256);
+
+    EXPECT_TRUE(wireFramesAndPackets(0).empty());
+}
+
+TEST_F(SettingsTest, LocalTimeStagesTheSecondTwoAheadAndCommitsWhenItBegins)
+{
+    struct Case {
+        QDateTime now;
+        std::string datePacket;
+        std::string timePacket;
+        int delayMs;
+        std::string committed;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2015, 6, 1), QTime(10, 0, 0, 700)), parameterPacket("00 00 01 0D 0F 06"),
+         parameterPacket("00 00 02 0E 0A 00"), 1300, "2015-06-01 10:00:02"},
+        {QDateTime(QDate(2013, 12, 31), QTime(23, 59, 58, 500)), parameterPacket("00 00 01 0D 0E 01"),
+         parameterPacket("00 00 00 0E 00 00"), 1500, "2014-01-01 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        resetWire();
+        clock_.setSystemNow(std::chrono::system_clock::time_point(std::chrono::milliseconds(c.now.toMSecsSinceEpoch())));
+
+        control().setLocalTime();
+
+        EXPECT_EQ(sent(), (Strings{"24,1", c.datePacket, "23,1", "24,1", c.timePacket, "23,1"}));
+        EXPECT_TRUE(control().clockCommitTimer().isActive());
+        EXPECT_TRUE(control().clockCommitTimer().isSingleShot());
+        EXPECT_EQ(control().clockCommitTimer().interval(), c.delayMs);
+
+        ASSERT_TRUE(zvtest::pumpFor([this] { return !fired(kStatusChange).empty(); }));
+        EXPECT_EQ(fired(kStatusChange), (std::vector<QVariantList>{{23, 0}}));
+        EXPECT_EQ(sent().at(6), "24,1");
+        EXPECT_EQ(sent().at(7), parameterPacket("00 00 00 0F 00 00"));
+        EXPECT_EQ(sim().clock(1), c.committed);
+    }
+}
+
+TEST_F(SettingsTest, LocalTimeSendsNothingOnARecording)
+{
+    ASSERT_TRUE(control().Close());
+    ASSERT_TRUE(zvtest::pumpFor([this] { return control().readyToClose(); }));
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("recording.trc");
+    ASSERT_TRUE(zvtest::TraceFileBuilder().sampleBytes(6).write(path));
+    ASSERT_EQ(control().Open(path, 0), 0);
+    resetWire();
+
+    control().setLocalTime();
+
+    EXPECT_FALSE(control().clockCommitTimer().isActive());
+    EXPECT_TRUE(sent().empty());
+}
