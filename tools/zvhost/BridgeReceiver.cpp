@@ -7,6 +7,11 @@ namespace zvhost {
 
 BridgeReceiver::BridgeReceiver(LogSink onLog) : onLog_(std::move(onLog)), handle_(this) {}
 
+void BridgeReceiver::setMessageObserver(MessageObserver observer)
+{
+    observer_ = std::move(observer);
+}
+
 std::uint32_t BridgeReceiver::handle() const
 {
     return handle_.value();
@@ -31,6 +36,8 @@ bool BridgeReceiver::event(QEvent* event)
         onLog_(ringText(posted->wParam(), posted->lParam()));
     else if (posted->message() == shared::WEPM_DEVICES)
         devicesListed_ = true;
+    if (observer_)
+        observer_(posted->message(), posted->wParam(), posted->lParam());
     return true;
 }
 

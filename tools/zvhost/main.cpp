@@ -1,7 +1,10 @@
 // zvhost: a small command-line host for demonstrations and end-to-end checks.
 
+#include "tools/zvhost/BeepVerb.h"
+#include "tools/zvhost/ClockVerb.h"
 #include "tools/zvhost/InfoVerb.h"
 #include "tools/zvhost/ListVerb.h"
+#include "tools/zvhost/ScheduleVerb.h"
 #include "tools/zvhost/VerbTable.h"
 
 #include <QCoreApplication>
@@ -15,6 +18,9 @@ int main(int argc, char* argv[])
     zvhost::VerbTable verbs;
     verbs.add("info", zvhost::InfoVerb::kSynopsis, zvhost::InfoVerb::run);
     verbs.add("list", zvhost::ListVerb::kSynopsis, zvhost::ListVerb::run);
+    verbs.add("beep", zvhost::BeepVerb::kSynopsis, zvhost::BeepVerb::run);
+    verbs.add("clock", zvhost::ClockVerb::kSynopsis, zvhost::ClockVerb::run);
+    verbs.add("schedule", zvhost::ScheduleVerb::kSynopsis, zvhost::ScheduleVerb::run);
 
     zvhost::VerbTable::Arguments arguments;
     const QStringList commandLine = QCoreApplication::arguments();

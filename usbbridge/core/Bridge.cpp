@@ -21,6 +21,13 @@ constexpr std::uint16_t kMaxModules = 64;
 // The released library's FreeLibrary-style result: non-zero for success.
 constexpr std::int32_t kReleased = 1;
 
+std::function<void(std::uint32_t, std::uint32_t, std::int32_t)> postThroughNotifier(const Notifier& notifier)
+{
+    return [&notifier](std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) {
+        notifier.post(message, wParam, lParam);
+    };
+}
+
 void appendBytes(std::uint8_t*& out, const void* value, std::size_t size)
 {
     std::memcpy(out, value, size);
@@ -34,8 +41,21 @@ Bridge::Bridge()
       log_(logLock_, notifier_),
       probe_(nodes_, slots_, log_, fileLock_, timing_),
       enumerator_({nodes_, probe_, slots_, lists_, log_, notifier_, timing_}),
-      links_({nodes_, probe_, slots_, lists_, notifier_, timing_})
+      links_({nodes_, probe_, slots_, lists_, notifier_, timing_}),
+      queries_({lists_, nodes_, probe_, slots_}),
+      scheduleTimers_(notifier_),
+      scheduler_({scheduleTimers_, postThroughNotifier(notifier_), lists_, timing_.schedule}, *clock_),
+      clockSetter_({lists_, nodes_, clockTimers_, postThroughNotifier(notifier_)}, *clock_)
 {
+    scheduleTimers_.setProcedure([this](std::uint32_t timerId) { scheduler_.scheduleTimerProc(timerId); });
+    lifecycle_.onReset([this] {
+        clockSetter_.cancel();
+        scheduler_.reset();
+    });
+    lifecycle_.onStop([this] {
+        clockSetter_.cancel();
+        scheduler_.killAll();
+    });
 }
 
 Bridge::~Bridge()
@@ -57,6 +77,8 @@ void Bridge::setTiming(const BridgeTiming& timing)
 void Bridge::setClock(const platform::Clock& clock)
 {
     clock_ = &clock;
+    scheduler_.setClock(clock);
+    clockSetter_.setClock(clock);
 }
 
 LifecycleHooks& Bridge::lifecycle()
@@ -319,6 +341,63 @@ std::int32_t Bridge::setHandleBufferVolt(std::int16_t slot, std::int16_t channel
     if (SlotRecords::valid(slot) && channel >= 0 && channel < static_cast<std::int16_t>(SlotRecord::kChannels))
         slots_[slot].voltBuffers[static_cast<std::size_t>(channel)] = pointer;
     return 0;
+}
+
+std::int32_t Bridge::setLocalTimeAll()
+{
+    clockSetter_.setLocalTimeAll();
+    return 0;
+}
+
+std::int32_t Bridge::zelvarkBeep(const char* serial) const
+{
+    return queries_.zelvarkBeep(serial);
+}
+
+std::int32_t Bridge::partition2Seconds(const char* serial) const
+{
+    return queries_.partition2Seconds(serial);
+}
+
+std::int32_t Bridge::tictac(const char* serial) const
+{
+    return queries_.tictac(serial, *clock_);
+}
+
+std::int16_t Bridge::setSchedule(shared::ScheduleEntry& entry)
+{
+    return scheduler_.setSchedule(entry);
+}
+
+std::int16_t Bridge::deleteSchedule(const shared::ScheduleEntry& entry)
+{
+    return scheduler_.deleteSchedule(entry);
+}
+
+std::int32_t Bridge::getStatusSchedule(std::int32_t index) const
+{
+    return scheduler_.getStatusSchedule(index);
+}
+
+std::int32_t Bridge::readyToNextTimer(std::int32_t index)
+{
+    scheduler_.readyToNextTimer(index);
+    return 0;
+}
+
+shared::SystemTime Bridge::addSecond(double seconds) const
+{
+    return scheduler_.addSecond(seconds);
+}
+
+const Scheduler& Bridge::scheduler() const
+{
+    return scheduler_;
+}
+
+const ClockSetter& Bridge::clockSetter() const
+{
+    return clockSetter_;
 }
 
 std::int32_t Bridge::getHeaderFileZV(int slot, int partition)

@@ -2,15 +2,21 @@
 
 #include "shared/DevicesInfoLink.h"
 #include "shared/LogRing.h"
+#include "shared/ScheduleEntry.h"
 #include "usbbridge/core/BridgeTiming.h"
+#include "usbbridge/core/ClockSetter.h"
+#include "usbbridge/core/ClockTimers.h"
 #include "usbbridge/core/DeviceEnumerator.h"
 #include "usbbridge/core/DeviceLists.h"
 #include "usbbridge/core/InstrumentProbe.h"
+#include "usbbridge/core/InstrumentQueries.h"
 #include "usbbridge/core/LifecycleHooks.h"
 #include "usbbridge/core/LogWriter.h"
 #include "usbbridge/core/NodeTable.h"
 #include "usbbridge/core/Notifier.h"
 #include "usbbridge/core/PathSettings.h"
+#include "usbbridge/core/ScheduleTimers.h"
+#include "usbbridge/core/Scheduler.h"
 #include "usbbridge/core/SiteText.h"
 #include "usbbridge/core/SlotLinks.h"
 #include "usbbridge/core/SlotRecords.h"
@@ -86,6 +92,20 @@ public:
     std::int32_t setTimerZV(std::int32_t slot, std::int32_t value);
     std::int32_t setHandleBufferVolt(std::int16_t slot, std::int16_t channel, void* pointer);
 
+    std::int32_t setLocalTimeAll();
+    std::int32_t zelvarkBeep(const char* serial) const;
+    std::int32_t partition2Seconds(const char* serial) const;
+    std::int32_t tictac(const char* serial) const;
+
+    std::int16_t setSchedule(shared::ScheduleEntry& entry);
+    std::int16_t deleteSchedule(const shared::ScheduleEntry& entry);
+    std::int32_t getStatusSchedule(std::int32_t index) const;
+    std::int32_t readyToNextTimer(std::int32_t index);
+    shared::SystemTime addSecond(double seconds) const;
+
+    const Scheduler& scheduler() const;
+    const ClockSetter& clockSetter() const;
+
     // Used by the download and the scheduler.
     std::int32_t getHeaderFileZV(int slot, int partition);
     int findDeviceSlot(const char* serial) const;
@@ -112,6 +132,11 @@ private:
     InstrumentProbe probe_;
     DeviceEnumerator enumerator_;
     SlotLinks links_;
+    InstrumentQueries queries_;
+    ScheduleTimers scheduleTimers_;
+    Scheduler scheduler_;
+    ClockTimers clockTimers_;
+    ClockSetter clockSetter_;
     LifecycleHooks lifecycle_;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "usbbridge/core/ScheduleTiming.h"
+
 #include <chrono>
 #include <cstdint>
 
@@ -15,6 +17,7 @@ struct BridgeTiming {
     std::chrono::milliseconds openSettle{100};
     std::chrono::milliseconds closeSettle{100};
     std::chrono::milliseconds releaseWait{300};
+    ScheduleTiming schedule;
 };
 
 }  // namespace bridge

@@ -1,52 +1,7 @@
-// Exports of the scheduler, the download, the alarm-file readers, the test bench, the AlertBox
-// lookup and the clock setting: present with their final signatures, doing nothing yet.
+// Exports of the download, the alarm-file readers, the test bench and the AlertBox lookup:
+// present with their final signatures, doing nothing yet.
 
 #include "usbbridge/UsbBridgeZelvark.h"
-
-int32_t setLocalTimeAll(void)
-{
-    return 0;
-}
-
-int32_t zelvarkBeep(const char* /*serial*/)
-{
-    return 0;
-}
-
-int32_t partition2Seconds(const char* /*serial*/)
-{
-    return 0;
-}
-
-int32_t tictac(const char* /*serial*/)
-{
-    return 0;
-}
-
-int16_t setSchedule(void* /*entry*/)
-{
-    return 0;
-}
-
-int16_t deleteSchedule(const void* /*entry*/)
-{
-    return 0;
-}
-
-int32_t getStatusSchedule(int32_t /*index*/)
-{
-    return 0;
-}
-
-int32_t readyToNextTimer(int32_t /*index*/)
-{
-    return 0;
-}
-
-void* addSecond(void* /*systemTime*/, double /*seconds*/)
-{
-    return nullptr;
-}
 
 int32_t startDownloadZV(const char* /*serial*/, int16_t /*partition*/)
 {

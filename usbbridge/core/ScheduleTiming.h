@@ -1,0 +1,18 @@
+#pragma once
+
+#include <chrono>
+
+namespace bridge {
+
+// The fixed delays between the scheduler's steps and the pauses between the steps that state
+// 6 posts at once.
+struct ScheduleTiming {
+    std::chrono::milliseconds openToClock{2000};   // window opened, clock next
+    std::chrono::milliseconds nextStep{3000};      // after a recording, an import, a close; readyToNextTimer
+    std::chrono::milliseconds openWindow{5000};    // before the window opens; window opened, start next; start to instrument recording
+    std::chrono::milliseconds heldToClock{7000};   // window already open, clock next
+    std::chrono::milliseconds heldToStart{10000};  // window already open, start next; start to file recording
+    std::chrono::milliseconds stepPause{100};      // between the posts of the start step
+};
+
+}  // namespace bridge
