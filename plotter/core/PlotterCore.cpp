@@ -3,6 +3,9 @@
 #include "plotter/core/PropertyBag.h"
 #include "plotter/core/SampleMatrix.h"
 #include "plotter/core/SlotDrawer.h"
+#include "plotter/objects/Band.h"
+#include "plotter/objects/CursorSimple.h"
+#include "plotter/objects/CursorSymmetric.h"
 #include "plotter/objects/GraphicObject.h"
 #include "plotter/objects/Label.h"
 #include "plotter/objects/LogFont.h"
@@ -533,8 +536,47 @@ void PlotterCore::reblendStrips(const QRect& r0, const QRect& r1) {
     }
 }
 
-// Cursor markers are not built yet: no sweep passes one.
-void PlotterCore::checkCursorMarkers(int32_t) {}
+// A position below the last one fired means the sweep wrapped: every marker is armed again.
+// One marker at most fires per call; the state is settled before the event, whose handler
+// may replace every marker.
+void PlotterCore::checkCursorMarkers(int32_t pixel) {
+    const auto pos = static_cast<float>(pixelToOffsetX(pixel));
+    if (pos < lastMarkerOffset_) {
+        lastMarkerOffset_ = 0.0f;
+        for (::plotter::CursorMarker& marker : cursorMarkers_) {
+            marker.fired = false;
+        }
+    }
+    const auto due = std::find_if(
+        cursorMarkers_.begin(), cursorMarkers_.end(), [this, pos](const ::plotter::CursorMarker& m) {
+            return !m.fired && lastMarkerOffset_ <= m.offset && m.offset <= pos;
+        });
+    if (due == cursorMarkers_.end()) {
+        return;
+    }
+    due->fired = true;
+    const auto index = static_cast<int16_t>(due - cursorMarkers_.begin());
+    const float offset = due->offset;
+    lastMarkerOffset_ = pos;
+    fireCursorMarker(index, offset);
+}
+
+int16_t PlotterCore::AddCursorMarker(float offset) {
+    const bool marked = std::any_of(cursorMarkers_.begin(), cursorMarkers_.end(),
+                                    [offset](const ::plotter::CursorMarker& m) { return m.offset == offset; });
+    if (marked) {
+        return -1;
+    }
+    cursorMarkers_.push_back({offset, false});
+    return static_cast<int16_t>(cursorMarkers_.size());
+}
+
+int16_t PlotterCore::RemoveCursorMarkers() {
+    cursorMarkers_.clear();
+    return 0;
+}
+
+float PlotterCore::lastMarkerOffset() const { return lastMarkerOffset_; }
 
 int16_t PlotterCore::NumTraces() const { return static_cast<int16_t>(traces_.size()); }
 int16_t PlotterCore::MaxTraces() const { return kMaxTraces; }
@@ -747,14 +789,9 @@ void PlotterCore::recompose(bool withLayout) {
         drawTraces();
     }
     dirtyRects_ = {controlRect_, QRect()};
-    raster::copyRect(traceBuffer_, traceRect_, frontBuffer_, traceRect_.topLeft());
-    if (!margin.isEmpty()) {
-        raster::copyRect(traceBuffer_, margin, frontBuffer_, margin.topLeft());
-    }
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        const std::shared_ptr<GraphicObject> object = objects_[i];
-        object->draw();
-        object->blendAll();
+    composeFront(margin);
+    while (!blendOverlaysUnlessRemoved()) {
+        composeFront(margin);
     }
     if (showTraceLabels_) {
         for (size_t i = 0; i < traceLabels_.size(); ++i) {
@@ -763,6 +800,29 @@ void PlotterCore::recompose(bool withLayout) {
             label->blendAll();
         }
     }
+}
+
+void PlotterCore::composeFront(const QRect& margin) {
+    raster::copyRect(traceBuffer_, traceRect_, frontBuffer_, traceRect_.topLeft());
+    if (!margin.isEmpty()) {
+        raster::copyRect(traceBuffer_, margin, frontBuffer_, margin.topLeft());
+    }
+}
+
+// Drawing a band can fire EndSizingBand, whose handler may remove overlays: the pass then
+// gives up (false) so that the caller starts again from the trace buffer without them. A band
+// that fired keeps its new size, so the next pass goes further.
+bool PlotterCore::blendOverlaysUnlessRemoved() {
+    const uint64_t removalsBefore = removals_;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        const std::shared_ptr<GraphicObject> object = objects_[i];
+        object->draw();
+        if (removals_ != removalsBefore) {
+            return false;
+        }
+        object->blendAll();
+    }
+    return true;
 }
 
 // The grid scrolls with the samples: the background is copied shifted by trace 0's sweep
@@ -992,31 +1052,33 @@ int PlotterCore::traceLabelExtent() const {
 }
 
 int16_t PlotterCore::AddLabel(const QString& Text) {
+    int32_t& counter = counterOf(ObjectKind::Label);
     std::shared_ptr<Label> label;
     try {
         label = std::make_shared<Label>(this, &frontBuffer_, static_cast<int32_t>(objects_.size()),
-                                        numLabels_);
+                                        counter);
     } catch (const std::bad_alloc&) {
         errors_.methodMemoryError(QStringLiteral("AddLabel"));
     }
     label->setText(Text);
     appendObject(label);
-    return numLabels_++;
+    return static_cast<int16_t>(counter++);
 }
 
 // The window shows the result at once: the removed labels do not linger on screen.
 void PlotterCore::DeleteLabels() {
-    if (numLabels_ <= 0) {
+    if (overlayCount(ObjectKind::Label) <= 0) {
         return;
     }
     removeOverlays({ObjectKind::Label});
-    numLabels_ = 0;
     objects_.shrink_to_fit();
     recompose(false);
     paintDirty();
 }
 
-int16_t PlotterCore::NumLabels() const { return numLabels_; }
+int16_t PlotterCore::NumLabels() const {
+    return static_cast<int16_t>(overlayCount(ObjectKind::Label));
+}
 
 std::shared_ptr<Label> PlotterCore::labelFor(const QString& member, int16_t index) const {
     std::shared_ptr<Label> label = std::dynamic_pointer_cast<Label>(findLabel(index));
@@ -1232,7 +1294,54 @@ void PlotterCore::removeOverlays(std::initializer_list<ObjectKind> kinds) {
         (ofKinds(object) ? removed : kept).push_back(std::move(object));
     }
     objects_ = std::move(kept);
+    for (const ObjectKind kind : kinds) {
+        counterOf(kind) = 0;
+    }
+    // A drag never outlives its object.
+    for (std::shared_ptr<GraphicObject>* field : {&movingObject_, &sizingObject_}) {
+        if (*field && ofKinds(*field)) {
+            field->reset();
+        }
+    }
+    ++removals_;
     removed.clear();
+}
+
+int16_t PlotterCore::addOverlay(ObjectKind kind, int32_t orientation) {
+    int32_t& counter = counterOf(kind);
+    const std::shared_ptr<GraphicObject> object = makeOverlay(kind, counter);
+    if (!object) {
+        return -1;
+    }
+    object->setOrientation(orientation);
+    appendObject(object);
+    if (kind == ObjectKind::Band) {
+        object->blendAll();
+        object->invalidate();
+    }
+    return static_cast<int16_t>(counter++);
+}
+
+std::shared_ptr<GraphicObject> PlotterCore::makeOverlay(ObjectKind kind, int32_t index) {
+    const auto number = static_cast<int32_t>(objects_.size());
+    switch (kind) {
+    case ObjectKind::CursorSimple:
+        return std::make_shared<CursorSimple>(this, &frontBuffer_, number, index);
+    case ObjectKind::CursorSymmetric:
+        return std::make_shared<CursorSymmetric>(this, &frontBuffer_, number, index);
+    case ObjectKind::Band:
+        return std::make_shared<Band>(this, &frontBuffer_, number, index);
+    default:
+        return nullptr;
+    }
+}
+
+int32_t PlotterCore::overlayCount(ObjectKind kind) const {
+    return overlayCounters_[static_cast<size_t>(kind)];
+}
+
+int32_t& PlotterCore::counterOf(ObjectKind kind) {
+    return overlayCounters_[static_cast<size_t>(kind)];
 }
 
 std::shared_ptr<GraphicObject> PlotterCore::hitTestAll(int32_t x, int32_t y) const {
@@ -1323,6 +1432,123 @@ void PlotterCore::reblendList(const List& list, const std::shared_ptr<GraphicObj
         }
         object->invalidate();
     }
+}
+
+namespace {
+
+// 1 Shift, 2 Ctrl, 3 both, 0 neither.
+int16_t shiftState(Qt::KeyboardModifiers modifiers) {
+    int16_t state = 0;
+    if (modifiers.testFlag(Qt::ShiftModifier)) {
+        state |= 1;
+    }
+    if (modifiers.testFlag(Qt::ControlModifier)) {
+        state |= 2;
+    }
+    return state;
+}
+
+// Where a pixel lies between the first and the last pixel of a span; 0 for a span of one.
+float fractionOf(int32_t pixel, int32_t first, int32_t extent) {
+    return extent > 1 ? static_cast<float>(static_cast<double>(pixel - first) / (extent - 1))
+                      : 0.0f;
+}
+
+}  // namespace
+
+// The keys play no part in hovering or dragging. A drag follows the pointer wherever it goes
+// and leaves the pointer shape alone; the object's mouse-over is skipped when an event of the
+// drag removed it.
+void PlotterCore::mouseMove(int32_t x, int32_t y, Qt::KeyboardModifiers) {
+    if (sizingObject_) {
+        const std::shared_ptr<GraphicObject> object = sizingObject_;
+        resizeObject(object, x, y);
+        if (sizingObject_ == object) {
+            object->mouseOver(x, y);
+        }
+        return;
+    }
+    if (movingObject_) {
+        const std::shared_ptr<GraphicObject> object = movingObject_;
+        moveObject(object, x, y);
+        if (movingObject_ == object) {
+            object->mouseOver(x, y);
+        }
+        return;
+    }
+    const std::shared_ptr<GraphicObject> object = hitTestAll(x, y);
+    if (object) {
+        object->updateCursorShape(x, y);
+        object->mouseOver(x, y);
+        return;
+    }
+    hoverEmptyArea(x, y);
+}
+
+// Plain fractions of the trace rectangle from its top-left pixel, swapped when time runs up.
+void PlotterCore::hoverEmptyArea(int32_t x, int32_t y) {
+    setCursorShape(Qt::ArrowCursor);
+    const QRect r = traceRect_.normalized();
+    if (!r.contains(x, y)) {
+        return;
+    }
+    const float across = fractionOf(x, r.left(), r.width());
+    const float down = fractionOf(y, r.top(), r.height());
+    if (vertical_) {
+        fireMouseOverTraceArea(down, across);
+    } else {
+        fireMouseOverTraceArea(across, down);
+    }
+}
+
+// A press on a sizing edge starts a resize and nothing else; a start event whose handler
+// removed the object leaves the control idle.
+void PlotterCore::leftButtonDown(int32_t x, int32_t y, Qt::KeyboardModifiers modifiers) {
+    const std::shared_ptr<GraphicObject> object = hitTestAll(x, y);
+    if (!object) {
+        setCursorShape(Qt::ArrowCursor);
+        return;
+    }
+    object->updateCursorShape(x, y);
+    if (object->isSizable() && object->hitTestEdge(x, y)) {
+        object->startSizing(x, y);
+        keepIfAlive(sizingObject_, object);
+    } else if (object->isMovable()) {
+        object->startMoving(x, y);
+        keepIfAlive(movingObject_, object);
+    } else {
+        object->mouseDown(shiftState(modifiers), x, y);
+    }
+}
+
+// The control is idle before the End event, whatever its handler does.
+void PlotterCore::leftButtonUp(int32_t, int32_t) {
+    if (sizingObject_) {
+        const std::shared_ptr<GraphicObject> object = std::exchange(sizingObject_, nullptr);
+        object->endSizing();
+    } else if (movingObject_) {
+        const std::shared_ptr<GraphicObject> object = std::exchange(movingObject_, nullptr);
+        object->endMoving();
+    }
+}
+
+const std::shared_ptr<GraphicObject>& PlotterCore::movingObject() const { return movingObject_; }
+
+const std::shared_ptr<GraphicObject>& PlotterCore::sizingObject() const { return sizingObject_; }
+
+void PlotterCore::keepIfAlive(std::shared_ptr<GraphicObject>& field,
+                              std::shared_ptr<GraphicObject> object) {
+    if (isAlive(object.get())) {
+        field = std::move(object);
+    }
+}
+
+bool PlotterCore::isAlive(const GraphicObject* object) const {
+    const auto holds = [object](const auto& list) {
+        return std::any_of(list.begin(), list.end(),
+                           [object](const auto& entry) { return entry.get() == object; });
+    };
+    return holds(objects_) || holds(traces_) || holds(traceLabels_);
 }
 
 Qt::CursorShape PlotterCore::cursorShape() const { return cursorShape_; }

@@ -306,13 +306,21 @@ public:
     const LabelList& traceLabels() const;
     const ObjectList& objects() const;
     const std::vector<::plotter::CursorMarker>& cursorMarkers() const;
+    // Creates a hidden cursor or band of the given kind (CursorSimple, CursorSymmetric or Band;
+    // -1 and nothing made for any other kind) with the orientation stored unchecked, and
+    // appends it. Returns its index, the kind's count before it. Throws std::bad_alloc when it
+    // cannot be made.
+    int16_t addOverlay(ObjectKind kind, int32_t orientation);
+    // Overlays of the kind made since the kind was last removed.
+    int32_t overlayCount(ObjectKind kind) const;
     // Creates trace n with a ring for samplesForPage samples and its trace label, lays it out
     // and appends both. False when the ring, the slots or the label cannot be allocated; the
     // traces and their labels are then unchanged.
     bool appendTrace(int32_t samplesForPage);
     bool appendTrace(std::shared_ptr<Trace> trace, int32_t samplesForPage);
     void appendObject(std::shared_ptr<GraphicObject> object);
-    // The one removal path of overlays: destroys every overlay of the given kinds.
+    // The one removal path of overlays: destroys every overlay of the given kinds, restarts
+    // their numbering and ends a drag of any of them without its End event.
     void removeOverlays(std::initializer_list<ObjectKind> kinds);
     // Detached first, destroyed after: a destructor never sees a half-emptied list.
     template <typename List>
@@ -332,6 +340,20 @@ public:
     void moveObject(std::shared_ptr<GraphicObject> object, int32_t x, int32_t y);
     void resizeObject(std::shared_ptr<GraphicObject> object, int32_t x, int32_t y);
     void reblendOverlays(const std::shared_ptr<GraphicObject>& changed);
+
+    // Cursor markers: positions on the time axis that fire CursorMarker as the sweep passes.
+    // -1 for an offset already marked (compared exactly), else the new number of markers.
+    int16_t AddCursorMarker(float offset);
+    // Keeps the position of the last marker fired, so that the sweep goes on from there.
+    int16_t RemoveCursorMarkers();
+    float lastMarkerOffset() const;
+
+    // Mouse input in client pixels: hover, then drags of movable and sizable overlays.
+    void mouseMove(int32_t x, int32_t y, Qt::KeyboardModifiers modifiers);
+    void leftButtonDown(int32_t x, int32_t y, Qt::KeyboardModifiers modifiers);
+    void leftButtonUp(int32_t x, int32_t y);
+    const std::shared_ptr<GraphicObject>& movingObject() const;
+    const std::shared_ptr<GraphicObject>& sizingObject() const;
 
     Qt::CursorShape cursorShape() const;
     void setCursorShape(Qt::CursorShape shape);
@@ -432,6 +454,14 @@ private:
     std::shared_ptr<GraphicObject> findOverlay(ObjectKind kind, int16_t index) const;
     template <typename List>
     void reblendList(const List& list, const std::shared_ptr<GraphicObject>& changed);
+    std::shared_ptr<GraphicObject> makeOverlay(ObjectKind kind, int32_t index);
+    int32_t& counterOf(ObjectKind kind);
+    void composeFront(const QRect& margin);
+    bool blendOverlaysUnlessRemoved();
+    bool isAlive(const GraphicObject* object) const;
+    // Keeps the field only while the object it names still exists.
+    void keepIfAlive(std::shared_ptr<GraphicObject>& field, std::shared_ptr<GraphicObject> object);
+    void hoverEmptyArea(int32_t x, int32_t y);
 
     bool showTraceLabels_ = false;
     int16_t traceLabelPosition_ = PlotterEnums::PAGE_BEGIN;
@@ -475,9 +505,15 @@ private:
     int16_t subGridStyle_ = PlotterEnums::DOT;
     TraceList traces_;
     LabelList traceLabels_;
-    int16_t numLabels_ = 0;
+    // One counter per kind of overlay, by ObjectKind.
+    std::array<int32_t, 6> overlayCounters_{};
     ObjectList objects_;
+    // Counts the removals, so that a pass over the overlays notices one made by an event.
+    uint64_t removals_ = 0;
     std::vector<::plotter::CursorMarker> cursorMarkers_;
+    float lastMarkerOffset_ = 0.0f;
+    std::shared_ptr<GraphicObject> movingObject_;
+    std::shared_ptr<GraphicObject> sizingObject_;
     QImage backgroundBuffer_;
     QImage traceBuffer_;
     QImage frontBuffer_;

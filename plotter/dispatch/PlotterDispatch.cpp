@@ -349,6 +349,12 @@ std::map<DispId, Binding> bindings(PlotterCore& core) {
                   return QVariant::fromValue(core.AddLabel(args.at(0).toString()));
               }}},
         {66, plainMethod(core, &C::DeleteLabels)},
+        {67, {{}, {}, [&core](const QVariantList& args) {
+                  return QVariant::fromValue(core.AddCursorMarker(args.at(0).value<float>()));
+              }}},
+        {68, {{}, {}, [&core](const QVariantList&) {
+                  return QVariant::fromValue(core.RemoveCursorMarkers());
+              }}},
         {69, {{}, {}, [&core](const QVariantList& args) {
                   return QVariant::fromValue(core.AddSamplesArray(args.at(0).value<int32_t>(), args.at(1)));
               }}},

@@ -2,14 +2,17 @@
 
 #include "plotter/core/PlotterCore.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace plotter {
 
 PlotterWidget::PlotterWidget(QWidget* parent)
     : QWidget(parent), core_(std::make_unique<PlotterCore>()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     connect(core_.get(), &PlotterCore::invalidated, this,
             [this](const QRect& rect) { update(rect); });
     connect(core_.get(), &PlotterCore::cursorShapeChanged, this,
@@ -32,5 +35,28 @@ void PlotterWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     core_->onDraw(rect(), &painter, event->rect());
 }
+
+void PlotterWidget::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    core_->mouseMove(at.x(), at.y(), event->modifiers());
+}
+
+// Qt grabs the pointer while a button is held, so a release outside the widget still ends the
+// drag.
+void PlotterWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        core_->leftButtonDown(at.x(), at.y(), event->modifiers());
+    }
+}
+
+void PlotterWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        core_->leftButtonUp(at.x(), at.y());
+    }
+}
+
+void PlotterWidget::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
 }  // namespace plotter

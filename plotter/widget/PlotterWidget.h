@@ -9,7 +9,8 @@ namespace plotter {
 class PlotterCore;
 
 // Shows one PlotterCore: creates the control's window on the first show, paints from the
-// front buffer and applies the pointer shape the core asks for.
+// front buffer, applies the pointer shape the core asks for and hands it the left button and
+// every pointer move. Other buttons do nothing and the wheel goes on to the parent.
 class PlotterWidget : public QWidget {
     Q_OBJECT
 
@@ -22,6 +23,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     std::unique_ptr<PlotterCore> core_;

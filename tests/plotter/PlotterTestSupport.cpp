@@ -1,5 +1,6 @@
 #include "PlotterTestSupport.h"
 
+#include "plotter/dispatch/PlotterDispatch.h"
 #include "plotter/objects/Trace.h"
 #include "plotter/raster/RasterOps.h"
 
@@ -66,6 +67,26 @@ std::shared_ptr<std::vector<QRect>> recordInvalidations(PlotterCore& core) {
     auto recorded = std::make_shared<std::vector<QRect>>();
     QObject::connect(&core, &PlotterCore::invalidated,
                      [recorded](const QRect& rect) { recorded->push_back(rect); });
+    return recorded;
+}
+
+std::shared_ptr<std::vector<std::string>> recordEvents(PlotterCore& core) {
+    auto recorded = std::make_shared<std::vector<std::string>>();
+    QObject::connect(&core, &PlotterCore::eventFired, [recorded](int32_t dispid, const QVariantList& args) {
+        QString name;
+        for (const PlotterDispatch::EventInfo& event : PlotterDispatch::events()) {
+            if (event.id == dispid) {
+                name = event.name;
+            }
+        }
+        QStringList values;
+        for (const QVariant& arg : args) {
+            // Six significant digits, so that a float reads as it was written.
+            values << (arg.metaType() == QMetaType::fromType<float>() ? QString::number(arg.toFloat())
+                                                                       : arg.toString());
+        }
+        recorded->push_back((name + "(" + values.join(",") + ")").toStdString());
+    });
     return recorded;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace plotter::test {
@@ -60,5 +61,8 @@ std::optional<platform::dispatch::DispatchError> raisedBy(const std::function<vo
 
 // Records every rectangle the core invalidates.
 std::shared_ptr<std::vector<QRect>> recordInvalidations(PlotterCore& core);
+
+// Records every event the core fires as "Name(arg,arg,...)", in order.
+std::shared_ptr<std::vector<std::string>> recordEvents(PlotterCore& core);
 
 }  // namespace plotter::test
