@@ -113,8 +113,19 @@ TEST_F(LibrarySurfaceTest, PlaceholdersAnswerZero)
     EXPECT_EQ(resolve<decltype(exportZVK2TXT)>("exportZVK2TXT")("/nonexistent.zvk"), 0);
     EXPECT_EQ(resolve<decltype(getStatusSchedule)>("getStatusSchedule")(3), 0);
     EXPECT_EQ(resolve<decltype(startDownloadZV)>("startDownloadZV")("", 0), 0);
-    int32_t port = 5;
-    EXPECT_EQ(resolve<decltype(getAlertBoxCOM)>("getAlertBoxCOM")(&port), 0);
+}
+
+// Floats and 16-bit arguments cross the C boundary intact.
+TEST_F(LibrarySurfaceTest, TestBenchExportsAnswerThroughTheLibrary)
+{
+    ASSERT_NE(library(), nullptr) << dlerror();
+    EXPECT_EQ(resolve<decltype(startPhaseTest)>("startPhaseTest")(1.5f, 0.25f), 1.5f);
+    float table[25] = {};
+    EXPECT_EQ(resolve<decltype(setHandleBufferVppDevStd)>("setHandleBufferVppDevStd")(3, table, table, table), 12);
+    EXPECT_EQ(resolve<decltype(setHandleBufferVppDevStd)>("setHandleBufferVppDevStd")(3, nullptr, nullptr, nullptr), 12);
+    EXPECT_EQ(resolve<decltype(plotting)>("plotting")(9), 9);
+    EXPECT_EQ(resolve<decltype(linkFromFile)>("linkFromFile")("/nonexistent/test.trc"), 1);
+    EXPECT_EQ(resolve<decltype(linkFromFile)>("linkFromFile")(""), 0);
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ struct BridgeSession::Library {
     void* const module;
 };
 
-std::unique_ptr<BridgeSession> BridgeSession::start(BridgeReceiver& receiver, std::ostream& err)
+std::unique_ptr<BridgeSession> BridgeSession::start(BridgeReceiver& receiver, std::ostream& err,
+                                                    Instruments instruments)
 {
     void* const module = dlopen(ListVerb::bridgeLibraryName().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
@@ -68,15 +69,18 @@ std::unique_ptr<BridgeSession> BridgeSession::start(BridgeReceiver& receiver, st
         return nullptr;
     }
     setProgramFn(kProgramId, 0, 0);
-    if (const std::int32_t init = initFn(); init != 0) {
+    const std::int32_t init = initFn();
+    if (init != 0 && instruments == Instruments::Required) {
         err << "zvhost: initDLL " << init << "\n";
         return nullptr;
     }
     setWindowFn(receiver.handle());
     setPathsFn("", "", "", "");
     setLogFn(receiver.ring());
-    listFn();
-    platform::pumpUntil([&] { return receiver.devicesListed(); }, kListTimeout);
+    if (init == 0) {
+        listFn();
+        platform::pumpUntil([&] { return receiver.devicesListed(); }, kListTimeout);
+    }
     return std::unique_ptr<BridgeSession>(new BridgeSession(std::move(library), exports));
 }
 
@@ -86,6 +90,11 @@ BridgeSession::BridgeSession(std::unique_ptr<Library> library, Exports exports)
 }
 
 BridgeSession::~BridgeSession() = default;
+
+void* BridgeSession::symbol(const char* name) const
+{
+    return dlsym(library_->module, name);
+}
 
 const BridgeSession::Exports& BridgeSession::exports() const
 {

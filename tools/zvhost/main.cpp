@@ -1,10 +1,12 @@
 // zvhost: a small command-line host for demonstrations and end-to-end checks.
 
+#include "tools/zvhost/AlertBoxVerb.h"
 #include "tools/zvhost/BeepVerb.h"
 #include "tools/zvhost/ClockVerb.h"
 #include "tools/zvhost/InfoVerb.h"
 #include "tools/zvhost/ListVerb.h"
 #include "tools/zvhost/ScheduleVerb.h"
+#include "tools/zvhost/TestBenchVerb.h"
 #include "tools/zvhost/VerbTable.h"
 
 #include <QCoreApplication>
@@ -21,6 +23,8 @@ int main(int argc, char* argv[])
     verbs.add("beep", zvhost::BeepVerb::kSynopsis, zvhost::BeepVerb::run);
     verbs.add("clock", zvhost::ClockVerb::kSynopsis, zvhost::ClockVerb::run);
     verbs.add("schedule", zvhost::ScheduleVerb::kSynopsis, zvhost::ScheduleVerb::run);
+    verbs.add("alertbox", zvhost::AlertBoxVerb::kSynopsis, zvhost::AlertBoxVerb::run);
+    verbs.add("testbench", zvhost::TestBenchVerb::kSynopsis, zvhost::TestBenchVerb::run);
 
     zvhost::VerbTable::Arguments arguments;
     const QStringList commandLine = QCoreApplication::arguments();

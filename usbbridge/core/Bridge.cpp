@@ -1,6 +1,7 @@
 #include "usbbridge/core/Bridge.h"
 
 #include "platform/d2xx/D2xxLibrary.h"
+#include "platform/serial/SerialPorts.h"
 #include "platform/time/SystemClock.h"
 #include "usbbridge/core/BridgeResult.h"
 
@@ -45,8 +46,13 @@ Bridge::Bridge()
       queries_({lists_, nodes_, probe_, slots_}),
       scheduleTimers_(notifier_),
       scheduler_({scheduleTimers_, postThroughNotifier(notifier_), lists_, timing_.schedule}, *clock_),
-      clockSetter_({lists_, nodes_, clockTimers_, postThroughNotifier(notifier_)}, *clock_)
+      clockSetter_({lists_, nodes_, clockTimers_, postThroughNotifier(notifier_)}, *clock_),
+      testBench_({slots_, lists_, fileLock_, notifier_, timing_}, testTimers_),
+      alertBox_(systemCatalog_, platform::SerialPorts::process(), log_)
 {
+    // The test timer goes first, so that no tick follows destroyDLL.
+    lifecycle_.onStop([this] { testBench_.stop(); });
+    lifecycle_.onReset([this] { testBench_.reset(); });
     scheduleTimers_.setProcedure([this](std::uint32_t timerId) { scheduler_.scheduleTimerProc(timerId); });
     lifecycle_.onReset([this] {
         clockSetter_.cancel();
@@ -79,6 +85,16 @@ void Bridge::setClock(const platform::Clock& clock)
     clock_ = &clock;
     scheduler_.setClock(clock);
     clockSetter_.setClock(clock);
+}
+
+void Bridge::setSerialPortCatalog(const SerialPortCatalog& catalog)
+{
+    alertBox_.setCatalog(catalog);
+}
+
+void Bridge::setSerialPorts(const platform::SerialPorts& ports)
+{
+    alertBox_.setPorts(ports);
 }
 
 LifecycleHooks& Bridge::lifecycle()
@@ -388,6 +404,79 @@ std::int32_t Bridge::readyToNextTimer(std::int32_t index)
 shared::SystemTime Bridge::addSecond(double seconds) const
 {
     return scheduler_.addSecond(seconds);
+}
+
+std::int32_t Bridge::linkFromFile(const char* path)
+{
+    return testBench_.linkFromFile(path);
+}
+
+std::int32_t Bridge::saveSpectrum()
+{
+    return testBench_.saveSpectrum();
+}
+
+std::int32_t Bridge::setHandleBufferVppDevStd(std::int16_t channel, void* peakToPeak, void* deviation, void* third)
+{
+    return testBench_.setHandleBufferVppDevStd(channel, peakToPeak, deviation, third);
+}
+
+std::int32_t Bridge::setHandleBufferDatiTest(std::int16_t channel, void* record)
+{
+    return testBench_.setHandleBufferDatiTest(channel, record);
+}
+
+std::int32_t Bridge::setTest(std::int16_t index, std::int32_t value1, float cutOff, std::int32_t n, std::int32_t value4,
+                             std::int32_t period, std::int32_t stabilisation)
+{
+    testBench_.setTest(index, value1, cutOff, n, value4, period, stabilisation != 0);
+    return 0;
+}
+
+std::int32_t Bridge::setStartTest(std::int32_t on)
+{
+    return testBench_.setStartTest(on != 0);
+}
+
+float Bridge::startPhaseTest(float a, float b)
+{
+    return testBench_.startPhaseTest(a, b);
+}
+
+std::int32_t Bridge::setTypeFilterEnabled(std::int32_t on)
+{
+    return testBench_.setTypeFilterEnabled(on);
+}
+
+std::int32_t Bridge::setOnlyMeanView(std::int32_t on)
+{
+    return testBench_.setOnlyMeanView(on);
+}
+
+std::int32_t Bridge::setEnabledView(std::int32_t on)
+{
+    return testBench_.setEnabledView(on);
+}
+
+std::int32_t Bridge::setPixelXvolt(float value)
+{
+    testBench_.setPixelXvolt(value);
+    return 0;
+}
+
+std::int32_t Bridge::plotting(std::int32_t slot)
+{
+    return testBench_.plotting(slot);
+}
+
+std::int32_t Bridge::getAlertBoxCOM(std::int32_t* port) const
+{
+    return alertBox_.getAlertBoxCOM(port);
+}
+
+const TestBench& Bridge::testBench() const
+{
+    return testBench_;
 }
 
 const Scheduler& Bridge::scheduler() const

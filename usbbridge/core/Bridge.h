@@ -3,6 +3,7 @@
 #include "shared/DevicesInfoLink.h"
 #include "shared/LogRing.h"
 #include "shared/ScheduleEntry.h"
+#include "usbbridge/core/AlertBoxLookup.h"
 #include "usbbridge/core/BridgeTiming.h"
 #include "usbbridge/core/ClockSetter.h"
 #include "usbbridge/core/ClockTimers.h"
@@ -21,6 +22,9 @@
 #include "usbbridge/core/SlotLinks.h"
 #include "usbbridge/core/SlotRecords.h"
 #include "usbbridge/core/StoredValues.h"
+#include "usbbridge/core/SystemSerialPortCatalog.h"
+#include "usbbridge/core/TestBench.h"
+#include "usbbridge/core/TestTimers.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +32,7 @@
 
 namespace platform {
 class Clock;
+class SerialPorts;
 }
 namespace platform::d2xx {
 class D2xxLibrary;
@@ -50,6 +55,9 @@ public:
 
     void setTiming(const BridgeTiming& timing);
     void setClock(const platform::Clock& clock);
+    // The AlertBox lookup's view of the machine; the system's ports and the process table by default.
+    void setSerialPortCatalog(const SerialPortCatalog& catalog);
+    void setSerialPorts(const platform::SerialPorts& ports);
 
     LifecycleHooks& lifecycle();
     SlotLinks::CloseHooks& closeHooks();
@@ -103,7 +111,24 @@ public:
     std::int32_t readyToNextTimer(std::int32_t index);
     shared::SystemTime addSecond(double seconds) const;
 
+    std::int32_t linkFromFile(const char* path);
+    std::int32_t saveSpectrum();
+    std::int32_t setHandleBufferVppDevStd(std::int16_t channel, void* peakToPeak, void* deviation, void* third);
+    std::int32_t setHandleBufferDatiTest(std::int16_t channel, void* record);
+    std::int32_t setTest(std::int16_t index, std::int32_t value1, float cutOff, std::int32_t n, std::int32_t value4,
+                         std::int32_t period, std::int32_t stabilisation);
+    std::int32_t setStartTest(std::int32_t on);
+    float startPhaseTest(float a, float b);
+    std::int32_t setTypeFilterEnabled(std::int32_t on);
+    std::int32_t setOnlyMeanView(std::int32_t on);
+    std::int32_t setEnabledView(std::int32_t on);
+    std::int32_t setPixelXvolt(float value);
+    std::int32_t plotting(std::int32_t slot);
+
+    std::int32_t getAlertBoxCOM(std::int32_t* port) const;
+
     const Scheduler& scheduler() const;
+    const TestBench& testBench() const;
     const ClockSetter& clockSetter() const;
 
     // Used by the download and the scheduler.
@@ -137,6 +162,10 @@ private:
     Scheduler scheduler_;
     ClockTimers clockTimers_;
     ClockSetter clockSetter_;
+    TestTimers testTimers_;
+    TestBench testBench_;
+    SystemSerialPortCatalog systemCatalog_;
+    AlertBoxLookup alertBox_;
     LifecycleHooks lifecycle_;
 };
 

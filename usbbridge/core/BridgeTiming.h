@@ -17,6 +17,10 @@ struct BridgeTiming {
     std::chrono::milliseconds openSettle{100};
     std::chrono::milliseconds closeSettle{100};
     std::chrono::milliseconds releaseWait{300};
+    // setTest's pause under the file lock before it swaps the sample buffers.
+    std::chrono::milliseconds testBufferPause{100};
+    // linkFromFile's pause between WEPM_CLOSE and WEPM_OPEN.
+    std::chrono::milliseconds testReopenPause{100};
     ScheduleTiming schedule;
 };
 

@@ -1,0 +1,180 @@
+#include "platform/serial/SerialPorts.h"
+#include "shared/BridgeMessages.h"
+#include "tests/bridge/BridgeFixture.h"
+#include "usbbridge/core/SerialPortCatalog.h"
+#include "usbbridge/core/SystemSerialPortCatalog.h"
+
+#include <QSerialPort>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using Port = bridge::SerialPortCatalog::Port;
+
+class FakeCatalog final : public bridge::SerialPortCatalog {
+public:
+    std::vector<Port> ports() const override { return ports_; }
+    bool driverInstalled(std::string_view driver) const override { return installed_ && driver == "cdc_acm"; }
+
+    std::vector<Port> ports_;
+    bool installed_ = true;
+};
+
+Port acm(int index, std::string description, std::uint16_t vendor = 0, std::uint16_t product = 0)
+{
+    const std::string name = "ttyACM" + std::to_string(index);
+    return {name, "/dev/" + name, std::move(description), vendor != 0, vendor, product, "cdc_acm"};
+}
+
+Port micro(int index)
+{
+    return acm(index, "Arduino Micro");
+}
+
+class AlertBoxTest : public zvtest::BridgeFixture {
+protected:
+    void SetUp() override
+    {
+        zvtest::BridgeFixture::SetUp();
+        bridge().setSerialPortCatalog(catalog_);
+        bridge().setSerialPorts(ports_);
+    }
+
+    struct Outcome {
+        std::int32_t result;
+        std::int32_t port;
+        std::vector<std::string> log;
+    };
+
+    Outcome lookUp()
+    {
+        std::int32_t port = 77;
+        const std::int32_t result = bridge().getAlertBoxCOM(&port);
+        return {result, port, logTexts(sink().take())};
+    }
+
+    FakeCatalog catalog_;
+    platform::SerialPorts ports_;
+};
+
+TEST_F(AlertBoxTest, FindsTheFirstBoardAndLogsWhatItFound)
+{
+    const std::string one = "\"AlertBox USB Interface\" plugged.";
+    const std::string none = "No \"AlertBox USB Interface\" plug-in.";
+    struct Case {
+        std::string name;
+        std::vector<Port> ports;
+        bool driver;
+        std::int32_t result;
+        std::int32_t port;
+        std::string log;
+    };
+    std::vector<Port> twelve;
+    for (int i = 12; i > 0; --i)
+        twelve.push_back(micro(i + 3));
+    Port foreign = acm(1, "USB Modem", 0x1234, 0x5678);
+    Port usbSerial = acm(2, "Arduino Micro", 0x2341, 0x8037);
+    usbSerial.name = "ttyUSB0";
+    usbSerial.devicePath = "/dev/ttyUSB0";
+    Port uart{"ttyS0", "/dev/ttyS0", "", false, 0, 0, "serial8250"};
+    Port otherDriver = micro(4);
+    otherDriver.driver = "usbserial";
+    const Case cases[] = {
+        {"one board", {micro(11)}, true, 0, 12, one},
+        {"by ids", {acm(6, "", 0x2A03, 0x0037)}, true, 0, 7, one},
+        {"no port", {}, true, -2, 0, none},
+        {"driver absent", {micro(11)}, false, -1, 0, "Driver \"Arduino Micro\" (cdc_acm.sys) not installed."},
+        {"two boards", {micro(5), foreign, micro(2)}, true, 0, 3, "Found 2 \"AlertBox USB Interface\" plugged."},
+        {"twelve boards", twelve, true, 0, 5, "Found 12 \"AlertBox USB Interface\" plugged."},
+        {"other devices", {foreign, usbSerial, uart, otherDriver}, true, -2, 0, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        catalog_.ports_ = c.ports;
+        catalog_.installed_ = c.driver;
+        const Outcome outcome = lookUp();
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.port, c.port);
+        EXPECT_EQ(outcome.log, std::vector<std::string>{c.log});
+    }
+}
+
+// A pseudo-terminal stands in for the board: the port table names its peer as port 12.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : master_(posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
+            peer_ = ptsname(master_);
+    }
+    ~PseudoTerminal()
+    {
+        if (master_ >= 0)
+            close(master_);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    const std::string& peer() const { return peer_; }
+    // The next byte the peer wrote, or -1 when none arrives in time.
+    int readByte() const
+    {
+        pollfd ready{master_, POLLIN, 0};
+        unsigned char byte = 0;
+        if (poll(&ready, 1, 5000) != 1 || read(master_, &byte, 1) != 1)
+            return -1;
+        return byte;
+    }
+
+private:
+    int master_;
+    std::string peer_;
+};
+
+TEST_F(AlertBoxTest, ThePortNumberLeadsToTheBoard)
+{
+    const PseudoTerminal terminal;
+    ASSERT_FALSE(terminal.peer().empty());
+    ports_.setOverride(12, terminal.peer());
+    Port board = micro(0);
+    board.devicePath = terminal.peer();
+    catalog_.ports_ = {board};
+
+    const Outcome outcome = lookUp();
+    ASSERT_EQ(outcome.result, 0);
+    ASSERT_EQ(outcome.port, 12);
+
+    QSerialPort serial(QString::fromStdString(ports_.pathOf(outcome.port)));
+    ASSERT_TRUE(serial.open(QIODevice::ReadWrite)) << serial.errorString().toStdString();
+    ASSERT_EQ(serial.write("R", 1), 1);
+    ASSERT_TRUE(serial.waitForBytesWritten(5000));
+    EXPECT_EQ(terminal.readByte(), 'R');
+}
+
+TEST_F(AlertBoxTest, TheFirstAcmDeviceIsPortOne)
+{
+    catalog_.ports_ = {micro(0)};
+    EXPECT_EQ(lookUp().port, 1);
+}
+
+TEST(SystemSerialPortCatalogTest, TheDriverIsInstalledWhenTheUsbBusListsIt)
+{
+    const QTemporaryDir sysfs;
+    const std::filesystem::path root = sysfs.path().toStdString();
+    const bridge::SystemSerialPortCatalog catalog(root);
+    EXPECT_FALSE(catalog.driverInstalled("cdc_acm"));
+    std::filesystem::create_directories(root / "bus/usb/drivers/cdc_acm");
+    EXPECT_TRUE(catalog.driverInstalled("cdc_acm"));
+    EXPECT_FALSE(catalog.driverInstalled("usbserial"));
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tools/zvhost/VerbTable.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace zvhost {
+
+// "testbench FILE.trc [--period S] [--seconds N] [--save]": links a test recording as slot 0,
+// prints what the bridge reads of it, runs the test timer for N seconds printing every posted
+// message with its time, then unlinks it and, with --save, writes the step table back.
+class TestBenchVerb {
+public:
+    static constexpr const char* kSynopsis =
+        "testbench FILE.trc [--period S] [--seconds N] [--save]   link a test recording and run the test timer";
+
+    struct Options {
+        std::string file;
+        int period = 1;
+        double seconds = 5;
+        bool save = false;
+    };
+
+    static std::optional<Options> parse(const VerbTable::Arguments& arguments);
+    static int run(const VerbTable::Arguments& arguments, std::ostream& out, std::ostream& err);
+};
+
+}  // namespace zvhost
