@@ -108,6 +108,12 @@ bool pushSamples(Trace& trace, std::span<const float> samples) {
     return whole && !cut;
 }
 
+// Shown, or being shown.
+bool isVisibleState(const GraphicObject& object) {
+    return object.visibility() == GraphicObject::Shown ||
+           object.visibility() == GraphicObject::Showing;
+}
+
 // Room for one more entry, so that a following push_back cannot throw.
 template <typename List>
 void reserveOneMore(List& list) {
@@ -581,6 +587,249 @@ float PlotterCore::lastMarkerOffset() const { return lastMarkerOffset_; }
 int16_t PlotterCore::NumTraces() const { return static_cast<int16_t>(traces_.size()); }
 int16_t PlotterCore::MaxTraces() const { return kMaxTraces; }
 
+int16_t PlotterCore::NumTracesVisible() const {
+    const auto visible = std::count_if(traces_.begin(), traces_.end(),
+                                       [](const auto& trace) { return isVisibleState(*trace); });
+    return static_cast<int16_t>(visible);
+}
+
+void PlotterCore::DeleteTraces() {
+    dropDragsOf({ObjectKind::Trace, ObjectKind::TraceLabel});
+    deleteAll(traces_);
+    deleteAll(traceLabels_);
+    ++removals_;
+    animStep_ = 0;
+    animSteps_ = 0;
+    recompose(false);
+    paintDirty();
+}
+
+void PlotterCore::DeleteObjects() {
+    removeOverlays({ObjectKind::CursorSimple, ObjectKind::CursorSymmetric, ObjectKind::Band,
+                    ObjectKind::Label});
+    objects_.shrink_to_fit();
+    recompose(false);
+    paintDirty();
+}
+
+void PlotterCore::GetTraceMinMax(int16_t, int32_t, int32_t, double& ValueMin, double& ValueMax,
+                                 int32_t& IndexMin, int32_t& IndexMax) const {
+    ValueMin = 0.0;
+    ValueMax = 0.0;
+    IndexMin = 0;
+    IndexMax = 0;
+}
+
+std::shared_ptr<Trace> PlotterCore::traceFor(const QString& member, int16_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= traces_.size() || !traces_[index]) {
+        errors_.propertyError(member, QStringLiteral("invalid trace index"));
+    }
+    return traces_[static_cast<size_t>(index)];
+}
+
+std::shared_ptr<Label> PlotterCore::traceLabelFor(const QString& member, int16_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= traceLabels_.size() || !traceLabels_[index]) {
+        errors_.propertyError(member, QStringLiteral("invalid trace index"));
+    }
+    return traceLabels_[static_cast<size_t>(index)];
+}
+
+uint32_t PlotterCore::TraceColor(int16_t Index) const {
+    return platform::OleColor::toColorRef(traceFor(QStringLiteral("TraceColor"), Index)->getColor());
+}
+void PlotterCore::setTraceColor(int16_t Index, uint32_t value) {
+    constexpr uint32_t kLowBytes = 0x00FFFFFF;
+    traceFor(QStringLiteral("TraceColor"), Index)
+        ->setColor(platform::OleColor::toColorRef(value & kLowBytes));
+}
+
+int16_t PlotterCore::TraceThickness(int16_t Index) const {
+    return static_cast<int16_t>(traceFor(QStringLiteral("TraceThickness"), Index)->getThickness());
+}
+void PlotterCore::setTraceThickness(int16_t Index, int16_t value) {
+    constexpr int16_t kMaxThickness = 3;
+    const QString member = QStringLiteral("TraceThickness");
+    const std::shared_ptr<Trace> trace = traceFor(member, Index);
+    if (value < 1 || value > kMaxThickness) {
+        errors_.propertyError(member, QStringLiteral("trace thickness has to be >= 1 and <= %1")
+                                          .arg(kMaxThickness));
+    }
+    trace->setThickness(value);
+}
+
+float PlotterCore::TraceGain(int16_t Index) const {
+    return traceFor(QStringLiteral("TraceGain"), Index)->targetGain();
+}
+// NaN is refused with the negative gains: it would blank the trace for good.
+void PlotterCore::setTraceGain(int16_t Index, float value) {
+    const QString member = QStringLiteral("TraceGain");
+    const std::shared_ptr<Trace> trace = traceFor(member, Index);
+    if (!(value >= 0.0f)) {
+        errors_.propertyError(member, QStringLiteral("trace gain has to be >= 0"));
+    }
+    trace->setGain(value);
+}
+
+float PlotterCore::TraceBaselinePosition(int16_t Index) const {
+    return static_cast<float>(
+        traceFor(QStringLiteral("TraceBaselinePosition"), Index)->baselinePosition());
+}
+void PlotterCore::setTraceBaselinePosition(int16_t Index, float value) {
+    const QString member = QStringLiteral("TraceBaselinePosition");
+    if (traceAutoPosition_) {
+        errors_.propertyError(
+            member, QStringLiteral("property is read-only when \"TraceAutoPosition\" is activated"));
+    }
+    const std::shared_ptr<Trace> trace = traceFor(member, Index);
+    if (!(value >= 0.0f && value <= 1.0f)) {
+        errors_.propertyError(member,
+                              QStringLiteral("trace baseline position has to be >= 0 and <= 1"));
+    }
+    trace->setBaselinePosition(value);
+    trace->layout();
+    placeTraceLabelAtBaseline(static_cast<size_t>(Index));
+}
+
+int16_t PlotterCore::TraceType(int16_t Index) const {
+    return traceFor(QStringLiteral("TraceType"), Index)->getType();
+}
+void PlotterCore::setTraceType(int16_t Index, int16_t value) {
+    const QString member = QStringLiteral("TraceType");
+    const std::shared_ptr<Trace> trace = traceFor(member, Index);
+    if (value < PlotterEnums::TRACE_LINE || value > PlotterEnums::TRACE_WIGGLE_DOWN) {
+        errors_.propertyError(member, QStringLiteral("invalid trace type"));
+    }
+    trace->setType(value);
+}
+
+bool PlotterCore::TraceVisible(int16_t Index) const {
+    return isVisibleState(*traceFor(QStringLiteral("TraceVisible"), Index));
+}
+// A handler of StartMovingTraces may delete the traces: the trace is looked at again after it.
+// The animation lasts at least one tick, so that EndMovingTraces always follows.
+void PlotterCore::setTraceVisible(int16_t Index, bool value) {
+    const std::shared_ptr<Trace> trace = traceFor(QStringLiteral("TraceVisible"), Index);
+    if (animSteps_ == 0) {
+        fireStartMovingTraces();
+    }
+    const auto i = static_cast<size_t>(Index);
+    if (i >= traces_.size() || traces_[i] != trace || i >= traceLabels_.size()) {
+        return;
+    }
+    const std::shared_ptr<Label> label = traceLabels_[i];
+    if (value) {
+        trace->show();
+        label->show();
+    } else {
+        trace->hide();
+        label->hide();
+    }
+    animStep_ = 0;
+    animSteps_ = std::max(1, animationDurationMs() / kTickIntervalMs);
+}
+
+float PlotterCore::TraceOffset(int16_t) const { return 0.0f; }
+void PlotterCore::setTraceOffset(int16_t, float) { setModifiedFlag(); }
+
+QString PlotterCore::TraceLabelText(int16_t Index) const {
+    return traceLabelFor(QStringLiteral("TraceLabelText"), Index)->getText();
+}
+void PlotterCore::setTraceLabelText(int16_t Index, const QString& value) {
+    traceLabelFor(QStringLiteral("TraceLabelText"), Index)->setText(value);
+}
+
+uint32_t PlotterCore::TraceLabelColor(int16_t Index) const {
+    return platform::OleColor::toColorRef(
+        traceLabelFor(QStringLiteral("TraceLabelColor"), Index)->getColor());
+}
+void PlotterCore::setTraceLabelColor(int16_t Index, uint32_t value) {
+    traceLabelFor(QStringLiteral("TraceLabelColor"), Index)
+        ->setColor(platform::OleColor::toColorRef(value));
+}
+
+float PlotterCore::TraceLabelOpacity(int16_t Index) const {
+    return traceLabelFor(QStringLiteral("TraceLabelOpacity"), Index)->getOpacity();
+}
+void PlotterCore::setTraceLabelOpacity(int16_t Index, float value) {
+    traceLabelFor(QStringLiteral("TraceLabelOpacity"), Index)->setOpacity(value);
+}
+
+bool PlotterCore::TraceLabelFontBold(int16_t Index) const {
+    return traceLabelFor(QStringLiteral("TraceLabelFontBold"), Index)->getBold();
+}
+void PlotterCore::setTraceLabelFontBold(int16_t Index, bool value) {
+    traceLabelFor(QStringLiteral("TraceLabelFontBold"), Index)->setBold(value);
+}
+
+bool PlotterCore::TraceLabelFontItalic(int16_t Index) const {
+    return traceLabelFor(QStringLiteral("TraceLabelFontItalic"), Index)->getItalic();
+}
+void PlotterCore::setTraceLabelFontItalic(int16_t Index, bool value) {
+    traceLabelFor(QStringLiteral("TraceLabelFontItalic"), Index)->setItalic(value);
+}
+
+bool PlotterCore::TraceLabelFontUnderline(int16_t Index) const {
+    return traceLabelFor(QStringLiteral("TraceLabelFontUnderline"), Index)->getUnderline();
+}
+void PlotterCore::setTraceLabelFontUnderline(int16_t Index, bool value) {
+    traceLabelFor(QStringLiteral("TraceLabelFontUnderline"), Index)->setUnderline(value);
+}
+
+int16_t PlotterCore::TraceLabelFontSize(int16_t Index) const {
+    return static_cast<int16_t>(
+        traceLabelFor(QStringLiteral("TraceLabelFontSize"), Index)->getFontSize());
+}
+void PlotterCore::setTraceLabelFontSize(int16_t Index, int16_t value) {
+    traceLabelFor(QStringLiteral("TraceLabelFontSize"), Index)->setFontSize(value);
+}
+
+int32_t PlotterCore::animStep() const { return animStep_; }
+int32_t PlotterCore::animSteps() const { return animSteps_; }
+
+// The visible traces close in on 1 - (k + 0.5) / v by the factor r of each tick and reach it
+// at the last one; hidden and hiding traces keep their baseline but their labels follow it.
+bool PlotterCore::animateBaselines() {
+    if (!traceAutoPosition_ || animStep_ >= animSteps_) {
+        return false;
+    }
+    const int16_t visible = NumTracesVisible();
+    const double step = visible > 0 ? 1.0 / visible : 0.0;
+    ++animStep_;
+    const double r = 1.0 - static_cast<double>(animStep_) / animSteps_;
+    int k = 0;
+    for (const std::shared_ptr<Trace>& trace : traces_) {
+        if (!isVisibleState(*trace)) {
+            continue;
+        }
+        const double target = 1.0 - (k + 0.5) * step;
+        const double p = target - (target - trace->baselinePosition()) * r;
+        if (p >= 0.0 && p <= 1.0) {
+            trace->setBaselinePosition(p);
+            trace->layout();
+        }
+        ++k;
+    }
+    moveTraceLabelsAcross();
+    if (animStep_ >= animSteps_) {
+        animStep_ = 0;
+        animSteps_ = 0;
+        fireEndMovingTraces();
+    }
+    return true;
+}
+
+void PlotterCore::moveTraceLabelsAcross() {
+    const size_t count = std::min(traces_.size(), traceLabels_.size());
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t baseline = raster::toPixel(traces_[i]->baselinePixel());
+        if (vertical_) {
+            traceLabels_[i]->setPositionX(baseline);
+        } else {
+            traceLabels_[i]->setPositionY(baseline);
+        }
+    }
+}
+
 bool PlotterCore::isModified() const { return modified_; }
 void PlotterCore::setModifiedFlag(bool modified) { modified_ = modified; }
 const ErrorManager& PlotterCore::errors() const { return errors_; }
@@ -603,8 +852,10 @@ const QTimer& PlotterCore::tickTimer() const { return tickTimer_; }
 // changes a trace recomposes the whole picture and leaves the overlays for the next one;
 // otherwise only the overlays that changed are recomposed.
 void PlotterCore::tick() {
+    const bool moved = animateBaselines();
     tickTraceLabels();
-    if (tickTraces()) {
+    const bool traced = tickTraces();
+    if (moved || traced) {
         recompose(false);
         paintDirty();
     } else {
@@ -1065,16 +1316,7 @@ int16_t PlotterCore::AddLabel(const QString& Text) {
     return static_cast<int16_t>(counter++);
 }
 
-// The window shows the result at once: the removed labels do not linger on screen.
-void PlotterCore::DeleteLabels() {
-    if (overlayCount(ObjectKind::Label) <= 0) {
-        return;
-    }
-    removeOverlays({ObjectKind::Label});
-    objects_.shrink_to_fit();
-    recompose(false);
-    paintDirty();
-}
+void PlotterCore::DeleteLabels() { deleteOverlaysOf(ObjectKind::Label); }
 
 int16_t PlotterCore::NumLabels() const {
     return static_cast<int16_t>(overlayCount(ObjectKind::Label));
@@ -1297,14 +1539,18 @@ void PlotterCore::removeOverlays(std::initializer_list<ObjectKind> kinds) {
     for (const ObjectKind kind : kinds) {
         counterOf(kind) = 0;
     }
-    // A drag never outlives its object.
+    dropDragsOf(kinds);
+    ++removals_;
+    removed.clear();
+}
+
+// A drag never outlives its object, and ends without its End event.
+void PlotterCore::dropDragsOf(std::initializer_list<ObjectKind> kinds) {
     for (std::shared_ptr<GraphicObject>* field : {&movingObject_, &sizingObject_}) {
-        if (*field && ofKinds(*field)) {
+        if (*field && std::find(kinds.begin(), kinds.end(), (*field)->kind()) != kinds.end()) {
             field->reset();
         }
     }
-    ++removals_;
-    removed.clear();
 }
 
 int16_t PlotterCore::addOverlay(ObjectKind kind, int32_t orientation) {
@@ -1342,6 +1588,408 @@ int32_t PlotterCore::overlayCount(ObjectKind kind) const {
 
 int32_t& PlotterCore::counterOf(ObjectKind kind) {
     return overlayCounters_[static_cast<size_t>(kind)];
+}
+
+template <typename Object>
+std::shared_ptr<Object> PlotterCore::overlayFor(ObjectKind kind, const QString& member,
+                                                int16_t index) const {
+    std::shared_ptr<Object> object = std::static_pointer_cast<Object>(findOverlay(kind, index));
+    if (!object) {
+        errors_.propertyError(member, QStringLiteral("invalid index"));
+    }
+    return object;
+}
+
+// Written as an acceptance so that NaN, which passes every refusal, is refused too.
+void PlotterCore::requireValue(const QString& member, bool accepted) const {
+    if (!accepted) {
+        errors_.propertyError(member, QStringLiteral("invalid value"));
+    }
+}
+
+int16_t PlotterCore::addOverlayNamed(ObjectKind kind, int16_t orientation, const QString& method) {
+    try {
+        return addOverlay(kind, orientation);
+    } catch (const std::bad_alloc&) {
+        errors_.methodMemoryError(method);
+    }
+}
+
+int16_t PlotterCore::AddCursorSimple(int16_t Orientation) {
+    return addOverlayNamed(ObjectKind::CursorSimple, Orientation, QStringLiteral("AddCursorSimple"));
+}
+int16_t PlotterCore::AddCursorSymmetric(int16_t Orientation) {
+    return addOverlayNamed(ObjectKind::CursorSymmetric, Orientation,
+                           QStringLiteral("AddCursorSymmetric"));
+}
+int16_t PlotterCore::AddBand(int16_t Orientation) {
+    return addOverlayNamed(ObjectKind::Band, Orientation, QStringLiteral("AddBand"));
+}
+
+// The window shows the result at once: the removed objects do not linger on screen.
+void PlotterCore::deleteOverlaysOf(ObjectKind kind) {
+    if (overlayCount(kind) <= 0) {
+        return;
+    }
+    removeOverlays({kind});
+    objects_.shrink_to_fit();
+    recompose(false);
+    paintDirty();
+}
+
+void PlotterCore::DeleteSimpleCursors() { deleteOverlaysOf(ObjectKind::CursorSimple); }
+void PlotterCore::DeleteSymmetricCursors() { deleteOverlaysOf(ObjectKind::CursorSymmetric); }
+void PlotterCore::DeleteBands() { deleteOverlaysOf(ObjectKind::Band); }
+
+int16_t PlotterCore::NumSimpleCursors() const {
+    return static_cast<int16_t>(overlayCount(ObjectKind::CursorSimple));
+}
+int16_t PlotterCore::NumSymmetricCursors() const {
+    return static_cast<int16_t>(overlayCount(ObjectKind::CursorSymmetric));
+}
+int16_t PlotterCore::NumBands() const { return static_cast<int16_t>(overlayCount(ObjectKind::Band)); }
+
+// Drawing a band can fire EndSizingBand, whose handler may remove objects: the walk goes by
+// position and reads the length again at every step.
+void PlotterCore::showOrHideAll(std::initializer_list<ObjectKind> kinds, bool show) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        const std::shared_ptr<GraphicObject> object = objects_[i];
+        if (std::find(kinds.begin(), kinds.end(), object->kind()) != kinds.end()) {
+            showOrHideOverlay(object, show);
+        }
+    }
+}
+
+void PlotterCore::showOrHideOverlay(const std::shared_ptr<GraphicObject>& object, bool show) {
+    if (show) {
+        object->show();
+    } else {
+        object->hide();
+    }
+    recomposeObject(object);
+}
+
+void PlotterCore::HideAllObjects() {
+    showOrHideAll({ObjectKind::CursorSimple, ObjectKind::CursorSymmetric, ObjectKind::Band,
+                   ObjectKind::Label},
+                  false);
+}
+void PlotterCore::ShowAllObjects() {
+    showOrHideAll({ObjectKind::CursorSimple, ObjectKind::CursorSymmetric, ObjectKind::Band,
+                   ObjectKind::Label},
+                  true);
+}
+void PlotterCore::HideAllCursorSimple() { showOrHideAll({ObjectKind::CursorSimple}, false); }
+void PlotterCore::ShowAllCursorSimple() { showOrHideAll({ObjectKind::CursorSimple}, true); }
+void PlotterCore::HideAllCursorSymmetric() { showOrHideAll({ObjectKind::CursorSymmetric}, false); }
+void PlotterCore::ShowAllCursorSymmetric() { showOrHideAll({ObjectKind::CursorSymmetric}, true); }
+void PlotterCore::ShowAllBand() { showOrHideAll({ObjectKind::Band}, true); }
+void PlotterCore::HideAllBand() { showOrHideAll({ObjectKind::Band}, false); }
+
+int32_t PlotterCore::TraceRectLeft() const { return traceRect_.x(); }
+int32_t PlotterCore::TraceRectTop() const { return traceRect_.y(); }
+int32_t PlotterCore::TraceRectWidth() const { return traceRect_.width(); }
+int32_t PlotterCore::TraceRectHeight() const { return traceRect_.height(); }
+int32_t PlotterCore::TraceRectRight() const { return traceRect_.x() + traceRect_.width(); }
+int32_t PlotterCore::TraceRectBottom() const { return traceRect_.y() + traceRect_.height(); }
+
+namespace {
+
+bool within(float value, float low, float high) { return low <= value && value <= high; }
+
+}  // namespace
+
+float PlotterCore::CursorSimpleOffset(int16_t Index) const {
+    return overlayFor<Cursor>(ObjectKind::CursorSimple, QStringLiteral("CursorSimpleOffset"), Index)
+        ->getOffset();
+}
+void PlotterCore::setCursorSimpleOffset(int16_t Index, float value) {
+    const QString member = QStringLiteral("CursorSimpleOffset");
+    const auto cursor = overlayFor<Cursor>(ObjectKind::CursorSimple, member, Index);
+    requireValue(member, within(value, cursor->getOffsetMin(), cursor->getOffsetMax()));
+    cursor->setOffset(value);
+    recomposeObject(cursor);
+}
+
+int16_t PlotterCore::CursorSimpleOrientation(int16_t Index) const {
+    return static_cast<int16_t>(
+        overlayFor<Cursor>(ObjectKind::CursorSimple, QStringLiteral("CursorSimpleOrientation"), Index)
+            ->getOrientation());
+}
+
+float PlotterCore::CursorSimpleOffsetMin(int16_t Index) const {
+    return overlayFor<Cursor>(ObjectKind::CursorSimple, QStringLiteral("CursorSimpleOffsetMin"), Index)
+        ->getOffsetMin();
+}
+void PlotterCore::setCursorSimpleOffsetMin(int16_t Index, float value) {
+    const QString member = QStringLiteral("CursorSimpleOffsetMin");
+    const auto cursor = overlayFor<Cursor>(ObjectKind::CursorSimple, member, Index);
+    requireValue(member, within(value, 0.0f, cursor->getOffsetMax()));
+    cursor->setOffsetMin(value);
+    if (cursor->getOffset() < value) {
+        cursor->setOffset(value);
+        recomposeObject(cursor);
+    }
+}
+
+float PlotterCore::CursorSimpleOffsetMax(int16_t Index) const {
+    return overlayFor<Cursor>(ObjectKind::CursorSimple, QStringLiteral("CursorSimpleOffsetMax"), Index)
+        ->getOffsetMax();
+}
+void PlotterCore::setCursorSimpleOffsetMax(int16_t Index, float value) {
+    const QString member = QStringLiteral("CursorSimpleOffsetMax");
+    const auto cursor = overlayFor<Cursor>(ObjectKind::CursorSimple, member, Index);
+    requireValue(member, within(value, cursor->getOffsetMin(), 1.0f));
+    cursor->setOffsetMax(value);
+    if (cursor->getOffset() > value) {
+        cursor->setOffset(value);
+        recomposeObject(cursor);
+    }
+}
+
+uint32_t PlotterCore::CursorSimpleColor(int16_t Index) const {
+    return platform::OleColor::toColorRef(
+        overlayFor<Cursor>(ObjectKind::CursorSimple, QStringLiteral("CursorSimpleColor"), Index)
+            ->getColor());
+}
+void PlotterCore::setCursorSimpleColor(int16_t Index, uint32_t value) {
+    const auto cursor =
+        overlayFor<Cursor>(ObjectKind::CursorSimple, QStringLiteral("CursorSimpleColor"), Index);
+    cursor->setColor(value);
+    recomposeObject(cursor);
+}
+
+float PlotterCore::CursorSimpleOpacity(int16_t Index) const {
+    return overlayFor<Cursor>(ObjectKind::CursorSimple, QStringLiteral("CursorSimpleOpacity"), Index)
+        ->getOpacity();
+}
+void PlotterCore::setCursorSimpleOpacity(int16_t Index, float value) {
+    const auto cursor =
+        overlayFor<Cursor>(ObjectKind::CursorSimple, QStringLiteral("CursorSimpleOpacity"), Index);
+    cursor->setOpacity(value);
+    recomposeObject(cursor);
+}
+
+bool PlotterCore::CursorSimpleVisible(int16_t Index) const {
+    return isVisibleState(
+        *overlayFor<Cursor>(ObjectKind::CursorSimple, QStringLiteral("CursorSimpleVisible"), Index));
+}
+void PlotterCore::setCursorSimpleVisible(int16_t Index, bool value) {
+    showOrHideOverlay(
+        overlayFor<Cursor>(ObjectKind::CursorSimple, QStringLiteral("CursorSimpleVisible"), Index),
+        value);
+}
+
+bool PlotterCore::CursorSimpleMovable(int16_t Index) const {
+    return overlayFor<Cursor>(ObjectKind::CursorSimple, QStringLiteral("CursorSimpleMovable"), Index)
+        ->isMovable();
+}
+void PlotterCore::setCursorSimpleMovable(int16_t Index, bool value) {
+    overlayFor<Cursor>(ObjectKind::CursorSimple, QStringLiteral("CursorSimpleMovable"), Index)
+        ->setMovable(value);
+}
+
+float PlotterCore::CursorSymmetricOffset(int16_t Index) const {
+    return overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric,
+                                       QStringLiteral("CursorSymmetricOffset"), Index)
+        ->getOffset();
+}
+void PlotterCore::setCursorSymmetricOffset(int16_t Index, float value) {
+    const QString member = QStringLiteral("CursorSymmetricOffset");
+    const auto cursor = overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric, member, Index);
+    requireValue(member, within(value, cursor->getOffsetMin(), cursor->getOffsetMax()));
+    cursor->setOffset(value);
+    recomposeObject(cursor);
+}
+
+float PlotterCore::CursorSymmetricDelta(int16_t Index) const {
+    return overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric,
+                                       QStringLiteral("CursorSymmetricDelta"), Index)
+        ->getDelta();
+}
+void PlotterCore::setCursorSymmetricDelta(int16_t Index, float value) {
+    const QString member = QStringLiteral("CursorSymmetricDelta");
+    const auto cursor = overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric, member, Index);
+    requireValue(member, within(value, cursor->getDeltaMin(), cursor->getDeltaMax()));
+    cursor->setDelta(value);
+    recomposeObject(cursor);
+}
+
+int16_t PlotterCore::CursorSymmetricOrientation(int16_t Index) const {
+    return static_cast<int16_t>(overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric,
+                                                            QStringLiteral("CursorSymmetricOrientation"),
+                                                            Index)
+                                    ->getOrientation());
+}
+
+float PlotterCore::CursorSymmetricDeltaMin(int16_t Index) const {
+    return overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric,
+                                       QStringLiteral("CursorSymmetricDeltaMin"), Index)
+        ->getDeltaMin();
+}
+void PlotterCore::setCursorSymmetricDeltaMin(int16_t Index, float value) {
+    const QString member = QStringLiteral("CursorSymmetricDeltaMin");
+    const auto cursor = overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric, member, Index);
+    requireValue(member, within(value, 0.0f, cursor->getDeltaMax()));
+    cursor->setDeltaMin(value);
+    if (cursor->getDelta() < value) {
+        cursor->setDelta(value);
+        recomposeObject(cursor);
+    }
+}
+
+float PlotterCore::CursorSymmetricDeltaMax(int16_t Index) const {
+    return overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric,
+                                       QStringLiteral("CursorSymmetricDeltaMax"), Index)
+        ->getDeltaMax();
+}
+void PlotterCore::setCursorSymmetricDeltaMax(int16_t Index, float value) {
+    const QString member = QStringLiteral("CursorSymmetricDeltaMax");
+    const auto cursor = overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric, member, Index);
+    requireValue(member,
+                 within(value, cursor->getDeltaMin(), std::numeric_limits<float>::max()));
+    cursor->setDeltaMax(value);
+    if (cursor->getDelta() > value) {
+        cursor->setDelta(value);
+        recomposeObject(cursor);
+    }
+}
+
+uint32_t PlotterCore::CursorSymmetricColor(int16_t Index) const {
+    return platform::OleColor::toColorRef(
+        overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric,
+                                    QStringLiteral("CursorSymmetricColor"), Index)
+            ->getColor());
+}
+void PlotterCore::setCursorSymmetricColor(int16_t Index, uint32_t value) {
+    const auto cursor = overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric,
+                                                    QStringLiteral("CursorSymmetricColor"), Index);
+    cursor->setColor(platform::OleColor::toColorRef(value));
+    recomposeObject(cursor);
+}
+
+float PlotterCore::CursorSymmetricOpacity(int16_t Index) const {
+    return overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric,
+                                       QStringLiteral("CursorSymmetricOpacity"), Index)
+        ->getOpacity();
+}
+void PlotterCore::setCursorSymmetricOpacity(int16_t Index, float value) {
+    const auto cursor = overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric,
+                                                    QStringLiteral("CursorSymmetricOpacity"), Index);
+    cursor->setOpacity(value);
+    recomposeObject(cursor);
+}
+
+bool PlotterCore::CursorSymmetricVisible(int16_t Index) const {
+    return isVisibleState(*overlayFor<CursorSymmetric>(
+        ObjectKind::CursorSymmetric, QStringLiteral("CursorSymmetricVisible"), Index));
+}
+void PlotterCore::setCursorSymmetricVisible(int16_t Index, bool value) {
+    showOrHideOverlay(overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric,
+                                                  QStringLiteral("CursorSymmetricVisible"), Index),
+                      value);
+}
+
+bool PlotterCore::CursorSymmetricMovable(int16_t Index) const {
+    return overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric,
+                                       QStringLiteral("CursorSymmetricMovable"), Index)
+        ->isMovable();
+}
+void PlotterCore::setCursorSymmetricMovable(int16_t Index, bool value) {
+    overlayFor<CursorSymmetric>(ObjectKind::CursorSymmetric, QStringLiteral("CursorSymmetricMovable"),
+                                Index)
+        ->setMovable(value);
+}
+
+float PlotterCore::BandOffset(int16_t Index) const {
+    return overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandOffset"), Index)->getOffset();
+}
+void PlotterCore::setBandOffset(int16_t Index, float value) {
+    const QString member = QStringLiteral("BandOffset");
+    const auto band = overlayFor<Band>(ObjectKind::Band, member, Index);
+    const float end = value + band->getSize();
+    requireValue(member, band->getOffsetMin() <= value && end <= band->getOffsetMax());
+    band->setOffset(value);
+    recomposeObject(band);
+}
+
+float PlotterCore::BandSize(int16_t Index) const {
+    return overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandSize"), Index)->getSize();
+}
+void PlotterCore::setBandSize(int16_t Index, float value) {
+    const QString member = QStringLiteral("BandSize");
+    const auto band = overlayFor<Band>(ObjectKind::Band, member, Index);
+    requireValue(member,
+                 within(value, static_cast<float>(band->minimumSize()), band->getOffsetMax()));
+    band->setSize(value);
+    recomposeObject(band);
+}
+
+bool PlotterCore::BandSizable(int16_t Index) const {
+    return overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandSizable"), Index)->isSizable();
+}
+void PlotterCore::setBandSizable(int16_t Index, bool value) {
+    overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandSizable"), Index)->setSizable(value);
+}
+
+bool PlotterCore::BandVisible(int16_t Index) const {
+    return isVisibleState(*overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandVisible"), Index));
+}
+void PlotterCore::setBandVisible(int16_t Index, bool value) {
+    showOrHideOverlay(overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandVisible"), Index), value);
+}
+
+int16_t PlotterCore::BandOrientation(int16_t Index) const {
+    return static_cast<int16_t>(
+        overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandOrientation"), Index)->getOrientation());
+}
+
+uint32_t PlotterCore::BandColor(int16_t Index) const {
+    return platform::OleColor::toColorRef(
+        overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandColor"), Index)->getColor());
+}
+void PlotterCore::setBandColor(int16_t Index, uint32_t value) {
+    const auto band = overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandColor"), Index);
+    band->setColor(value);
+    recomposeObject(band);
+}
+
+float PlotterCore::BandOffsetMin(int16_t Index) const {
+    return overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandOffsetMin"), Index)->getOffsetMin();
+}
+void PlotterCore::setBandOffsetMin(int16_t Index, float value) {
+    const QString member = QStringLiteral("BandOffsetMin");
+    const auto band = overlayFor<Band>(ObjectKind::Band, member, Index);
+    requireValue(member, within(value, 0.0f, band->getOffsetMax()));
+    band->setOffsetMin(value);
+    recomposeObject(band);
+}
+
+float PlotterCore::BandOffsetMax(int16_t Index) const {
+    return overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandOffsetMax"), Index)->getOffsetMax();
+}
+void PlotterCore::setBandOffsetMax(int16_t Index, float value) {
+    const QString member = QStringLiteral("BandOffsetMax");
+    const auto band = overlayFor<Band>(ObjectKind::Band, member, Index);
+    requireValue(member, within(value, band->getOffsetMin(), 1.0f));
+    band->setOffsetMax(value);
+    recomposeObject(band);
+}
+
+bool PlotterCore::BandMovable(int16_t Index) const {
+    return overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandMovable"), Index)->isMovable();
+}
+void PlotterCore::setBandMovable(int16_t Index, bool value) {
+    overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandMovable"), Index)->setMovable(value);
+}
+
+float PlotterCore::BandOpacity(int16_t Index) const {
+    return overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandOpacity"), Index)->getOpacity();
+}
+void PlotterCore::setBandOpacity(int16_t Index, float value) {
+    const auto band = overlayFor<Band>(ObjectKind::Band, QStringLiteral("BandOpacity"), Index);
+    band->setOpacity(value);
+    recomposeObject(band);
 }
 
 std::shared_ptr<GraphicObject> PlotterCore::hitTestAll(int32_t x, int32_t y) const {

@@ -179,6 +179,150 @@ public:
     void DrawSlot();
     int16_t NumTraces() const;
     int16_t MaxTraces() const;
+    // Traces shown or being shown.
+    int16_t NumTracesVisible() const;
+    // Every trace and trace label goes; a pending baseline animation is dropped.
+    void DeleteTraces();
+    // Every cursor, band and user label goes, and their numbering restarts.
+    void DeleteObjects();
+    // Computes nothing: the four results are 0 for any arguments.
+    void GetTraceMinMax(int16_t Index, int32_t SampleStart, int32_t SampleStop, double& ValueMin,
+                        double& ValueMax, int32_t& IndexMin, int32_t& IndexMax) const;
+
+    // Members of one trace or of its label. An index that names none raises "invalid trace
+    // index" under the member's name. None of them redraws: a change shows at the next
+    // recomposition or through the animations of the tick.
+    uint32_t TraceColor(int16_t Index) const;
+    // The high byte is dropped, so a system colour value is taken as its low three bytes.
+    void setTraceColor(int16_t Index, uint32_t value);
+    int16_t TraceThickness(int16_t Index) const;
+    void setTraceThickness(int16_t Index, int16_t value);
+    // The gain shown, or the one being animated towards (0 for a hidden trace).
+    float TraceGain(int16_t Index) const;
+    void setTraceGain(int16_t Index, float value);
+    float TraceBaselinePosition(int16_t Index) const;
+    // Refused while TraceAutoPosition is on, whatever the index.
+    void setTraceBaselinePosition(int16_t Index, float value);
+    int16_t TraceType(int16_t Index) const;
+    void setTraceType(int16_t Index, int16_t value);
+    bool TraceVisible(int16_t Index) const;
+    // Fires StartMovingTraces unless the baselines are already moving, then fades the trace
+    // and its label and restarts the baseline animation.
+    void setTraceVisible(int16_t Index, bool value);
+    // Has no effect: reads 0 for any index; a put only marks the control modified.
+    float TraceOffset(int16_t Index) const;
+    void setTraceOffset(int16_t Index, float value);
+    QString TraceLabelText(int16_t Index) const;
+    void setTraceLabelText(int16_t Index, const QString& value);
+    uint32_t TraceLabelColor(int16_t Index) const;
+    void setTraceLabelColor(int16_t Index, uint32_t value);
+    // Stored as put; the blend clamps it to 0..1.
+    float TraceLabelOpacity(int16_t Index) const;
+    void setTraceLabelOpacity(int16_t Index, float value);
+    bool TraceLabelFontBold(int16_t Index) const;
+    void setTraceLabelFontBold(int16_t Index, bool value);
+    bool TraceLabelFontItalic(int16_t Index) const;
+    void setTraceLabelFontItalic(int16_t Index, bool value);
+    bool TraceLabelFontUnderline(int16_t Index) const;
+    void setTraceLabelFontUnderline(int16_t Index, bool value);
+    int16_t TraceLabelFontSize(int16_t Index) const;
+    void setTraceLabelFontSize(int16_t Index, int16_t value);
+    // Ticks done and ticks in all of the baseline animation; 0 in all when none is pending.
+    int32_t animStep() const;
+    int32_t animSteps() const;
+
+    // Cursors and bands, numbered 0, 1, 2, ... per kind since the kind was last deleted. A new
+    // one is hidden; the orientation is stored unchecked.
+    int16_t AddCursorSimple(int16_t Orientation);
+    int16_t AddCursorSymmetric(int16_t Orientation);
+    int16_t AddBand(int16_t Orientation);
+    // Each does nothing when there is none of its kind.
+    void DeleteSimpleCursors();
+    void DeleteSymmetricCursors();
+    void DeleteBands();
+    int16_t NumSimpleCursors() const;
+    int16_t NumSymmetricCursors() const;
+    int16_t NumBands() const;
+    void HideAllObjects();
+    void ShowAllObjects();
+    void HideAllCursorSimple();
+    void ShowAllCursorSimple();
+    void HideAllCursorSymmetric();
+    void ShowAllCursorSymmetric();
+    void ShowAllBand();
+    void HideAllBand();
+
+    // The trace rectangle of the last layout; right and bottom lie just outside it.
+    int32_t TraceRectLeft() const;
+    int32_t TraceRectTop() const;
+    int32_t TraceRectWidth() const;
+    int32_t TraceRectHeight() const;
+    int32_t TraceRectRight() const;
+    int32_t TraceRectBottom() const;
+
+    // Members of one cursor or band, found by its number. A number that names none raises
+    // "invalid index", a value out of its inclusive range "invalid value" (NaN included); both
+    // under the member's name and before anything changes. A put redraws the object, except
+    // those of Movable and Sizable and the limit puts that leave the object where it is.
+    float CursorSimpleOffset(int16_t Index) const;
+    void setCursorSimpleOffset(int16_t Index, float value);
+    int16_t CursorSimpleOrientation(int16_t Index) const;
+    float CursorSimpleOffsetMin(int16_t Index) const;
+    void setCursorSimpleOffsetMin(int16_t Index, float value);
+    float CursorSimpleOffsetMax(int16_t Index) const;
+    void setCursorSimpleOffsetMax(int16_t Index, float value);
+    // Stored untranslated and drawn with its low three bytes as RGB; read translated.
+    uint32_t CursorSimpleColor(int16_t Index) const;
+    void setCursorSimpleColor(int16_t Index, uint32_t value);
+    float CursorSimpleOpacity(int16_t Index) const;
+    void setCursorSimpleOpacity(int16_t Index, float value);
+    bool CursorSimpleVisible(int16_t Index) const;
+    void setCursorSimpleVisible(int16_t Index, bool value);
+    bool CursorSimpleMovable(int16_t Index) const;
+    void setCursorSimpleMovable(int16_t Index, bool value);
+
+    float CursorSymmetricOffset(int16_t Index) const;
+    void setCursorSymmetricOffset(int16_t Index, float value);
+    float CursorSymmetricDelta(int16_t Index) const;
+    void setCursorSymmetricDelta(int16_t Index, float value);
+    int16_t CursorSymmetricOrientation(int16_t Index) const;
+    float CursorSymmetricDeltaMin(int16_t Index) const;
+    void setCursorSymmetricDeltaMin(int16_t Index, float value);
+    float CursorSymmetricDeltaMax(int16_t Index) const;
+    void setCursorSymmetricDeltaMax(int16_t Index, float value);
+    // Stored translated.
+    uint32_t CursorSymmetricColor(int16_t Index) const;
+    void setCursorSymmetricColor(int16_t Index, uint32_t value);
+    float CursorSymmetricOpacity(int16_t Index) const;
+    void setCursorSymmetricOpacity(int16_t Index, float value);
+    bool CursorSymmetricVisible(int16_t Index) const;
+    void setCursorSymmetricVisible(int16_t Index, bool value);
+    bool CursorSymmetricMovable(int16_t Index) const;
+    void setCursorSymmetricMovable(int16_t Index, bool value);
+
+    // The band must end no later than OffsetMax, the sum taken in float.
+    float BandOffset(int16_t Index) const;
+    void setBandOffset(int16_t Index, float value);
+    // Bounded by OffsetMax alone, so a band may reach past it.
+    float BandSize(int16_t Index) const;
+    void setBandSize(int16_t Index, float value);
+    bool BandSizable(int16_t Index) const;
+    void setBandSizable(int16_t Index, bool value);
+    bool BandVisible(int16_t Index) const;
+    void setBandVisible(int16_t Index, bool value);
+    int16_t BandOrientation(int16_t Index) const;
+    // Stored untranslated and drawn with its low three bytes as RGB; read translated.
+    uint32_t BandColor(int16_t Index) const;
+    void setBandColor(int16_t Index, uint32_t value);
+    // Neither limit moves the band; the next drag brings it inside.
+    float BandOffsetMin(int16_t Index) const;
+    void setBandOffsetMin(int16_t Index, float value);
+    float BandOffsetMax(int16_t Index) const;
+    void setBandOffsetMax(int16_t Index, float value);
+    bool BandMovable(int16_t Index) const;
+    void setBandMovable(int16_t Index, bool value);
+    float BandOpacity(int16_t Index) const;
+    void setBandOpacity(int16_t Index, float value);
 
     // User labels, numbered 0, 1, 2, ... since the last deletion. A new label is hidden.
     int16_t AddLabel(const QString& Text);
@@ -447,6 +591,19 @@ private:
     template <typename Change>
     void changeLabel(const QString& member, int16_t index, Change change);
     void tickTraceLabels();
+    // One step of the baseline animation; true when it ran.
+    bool animateBaselines();
+    void moveTraceLabelsAcross();
+    std::shared_ptr<Trace> traceFor(const QString& member, int16_t index) const;
+    std::shared_ptr<Label> traceLabelFor(const QString& member, int16_t index) const;
+    template <typename Object>
+    std::shared_ptr<Object> overlayFor(ObjectKind kind, const QString& member, int16_t index) const;
+    void requireValue(const QString& member, bool accepted) const;
+    int16_t addOverlayNamed(ObjectKind kind, int16_t orientation, const QString& method);
+    void deleteOverlaysOf(ObjectKind kind);
+    void showOrHideAll(std::initializer_list<ObjectKind> kinds, bool show);
+    void showOrHideOverlay(const std::shared_ptr<GraphicObject>& object, bool show);
+    void dropDragsOf(std::initializer_list<ObjectKind> kinds);
     void copyBackgroundForPanning(const QRect& margin, bool withLayout);
     void drawTraces();
     bool tickTraces();
@@ -507,6 +664,8 @@ private:
     LabelList traceLabels_;
     // One counter per kind of overlay, by ObjectKind.
     std::array<int32_t, 6> overlayCounters_{};
+    int32_t animStep_ = 0;
+    int32_t animSteps_ = 0;
     ObjectList objects_;
     // Counts the removals, so that a pass over the overlays notices one made by an event.
     uint64_t removals_ = 0;

@@ -199,7 +199,7 @@ const std::vector<Declaration>& declarations() {
     return table;
 }
 
-// The callables behind one member; empty ones are not built yet.
+// The callables behind one member.
 struct Binding {
     MemberTable::Getter get;
     MemberTable::Setter set;
@@ -231,6 +231,18 @@ Binding gridStyle(PlotterCore& core, int16_t (PlotterCore::*get)() const,
             {}};
 }
 
+// The type travels as a 32-bit value; one beyond 16 bits stays out of range instead of wrapping.
+Binding traceType(PlotterCore& core) {
+    return {[&core](const QVariantList& index) {
+                return QVariant::fromValue(core.TraceType(index.at(0).value<int16_t>()));
+            },
+            [&core](const QVariantList& index, const QVariant& value) {
+                const int type = std::clamp(value.toInt(), int{INT16_MIN}, int{INT16_MAX});
+                core.setTraceType(index.at(0).value<int16_t>(), static_cast<int16_t>(type));
+            },
+            {}};
+}
+
 // A property of one object of a family: the I2 index comes first.
 template <typename T, typename Value>
 Binding indexedProperty(PlotterCore& core, T (PlotterCore::*get)(int16_t) const,
@@ -243,6 +255,46 @@ Binding indexedProperty(PlotterCore& core, T (PlotterCore::*get)(int16_t) const,
                 (core.*set)(index.at(0).value<int16_t>(), value.value<Stored>());
             },
             {}};
+}
+
+template <typename T>
+Binding indexedReadOnly(PlotterCore& core, T (PlotterCore::*get)(int16_t) const) {
+    return {[&core, get](const QVariantList& index) {
+                return QVariant::fromValue((core.*get)(index.at(0).value<int16_t>()));
+            },
+            {},
+            {}};
+}
+
+Binding shortMethod(PlotterCore& core, int16_t (PlotterCore::*call)(int16_t)) {
+    return {{}, {}, [&core, call](const QVariantList& args) {
+                return QVariant::fromValue((core.*call)(args.at(0).value<int16_t>()));
+            }};
+}
+
+// A by-reference argument arrives as the address of the caller's variable; a null one is skipped.
+template <typename T>
+void writeThrough(const QVariant& reference, T value) {
+    if (auto* const target = static_cast<T*>(reference.value<void*>())) {
+        *target = value;
+    }
+}
+
+Binding getTraceMinMax(PlotterCore& core) {
+    return {{}, {}, [&core](const QVariantList& args) {
+                double valueMin = 0.0;
+                double valueMax = 0.0;
+                int32_t indexMin = 0;
+                int32_t indexMax = 0;
+                core.GetTraceMinMax(args.at(0).value<int16_t>(), args.at(1).value<int32_t>(),
+                                    args.at(2).value<int32_t>(), valueMin, valueMax, indexMin,
+                                    indexMax);
+                writeThrough(args.at(3), valueMin);
+                writeThrough(args.at(4), valueMax);
+                writeThrough(args.at(5), indexMin);
+                writeThrough(args.at(6), indexMax);
+                return QVariant();
+            }};
 }
 
 Binding plainMethod(PlotterCore& core, void (PlotterCore::*call)()) {
@@ -334,6 +386,74 @@ std::map<DispId, Binding> bindings(PlotterCore& core) {
         {21, readOnly(core, &C::TimeDataWriting)},
         {22, readOnly(core, &C::NumTraces)},
         {23, readOnly(core, &C::MaxTraces)},
+        {24, readOnly(core, &C::TraceRectLeft)},
+        {25, readOnly(core, &C::TraceRectTop)},
+        {26, readOnly(core, &C::TraceRectWidth)},
+        {27, readOnly(core, &C::TraceRectHeight)},
+        {28, readOnly(core, &C::TraceRectRight)},
+        {29, readOnly(core, &C::TraceRectBottom)},
+        {33, readOnly(core, &C::NumSimpleCursors)},
+        {34, readOnly(core, &C::NumSymmetricCursors)},
+        {35, readOnly(core, &C::NumBands)},
+        {36, readOnly(core, &C::NumTracesVisible)},
+        {41, plainMethod(core, &C::DeleteTraces)},
+        {43, plainMethod(core, &C::DeleteObjects)},
+        {44, plainMethod(core, &C::HideAllObjects)},
+        {45, plainMethod(core, &C::ShowAllObjects)},
+        {46, plainMethod(core, &C::HideAllCursorSimple)},
+        {47, plainMethod(core, &C::ShowAllCursorSimple)},
+        {48, plainMethod(core, &C::HideAllCursorSymmetric)},
+        {49, plainMethod(core, &C::ShowAllCursorSymmetric)},
+        {50, plainMethod(core, &C::ShowAllBand)},
+        {51, plainMethod(core, &C::HideAllBand)},
+        {57, shortMethod(core, &C::AddBand)},
+        {58, shortMethod(core, &C::AddCursorSimple)},
+        {59, shortMethod(core, &C::AddCursorSymmetric)},
+        {62, getTraceMinMax(core)},
+        {63, plainMethod(core, &C::DeleteBands)},
+        {64, plainMethod(core, &C::DeleteSimpleCursors)},
+        {65, plainMethod(core, &C::DeleteSymmetricCursors)},
+        {72, indexedProperty(core, &C::TraceOffset, &C::setTraceOffset)},
+        {73, indexedProperty(core, &C::TraceBaselinePosition, &C::setTraceBaselinePosition)},
+        {74, indexedProperty(core, &C::TraceGain, &C::setTraceGain)},
+        {75, indexedProperty(core, &C::TraceLabelText, &C::setTraceLabelText)},
+        {76, indexedProperty(core, &C::CursorSimpleOffset, &C::setCursorSimpleOffset)},
+        {77, indexedReadOnly(core, &C::CursorSimpleOrientation)},
+        {78, indexedProperty(core, &C::CursorSymmetricOffset, &C::setCursorSymmetricOffset)},
+        {79, indexedProperty(core, &C::CursorSymmetricDelta, &C::setCursorSymmetricDelta)},
+        {80, indexedReadOnly(core, &C::CursorSymmetricOrientation)},
+        {81, indexedProperty(core, &C::BandOffset, &C::setBandOffset)},
+        {82, indexedProperty(core, &C::BandSize, &C::setBandSize)},
+        {83, indexedProperty(core, &C::BandSizable, &C::setBandSizable)},
+        {84, indexedProperty(core, &C::BandVisible, &C::setBandVisible)},
+        {85, indexedProperty(core, &C::CursorSimpleVisible, &C::setCursorSimpleVisible)},
+        {86, indexedProperty(core, &C::CursorSymmetricVisible, &C::setCursorSymmetricVisible)},
+        {87, indexedReadOnly(core, &C::BandOrientation)},
+        {88, traceType(core)},
+        {89, indexedProperty(core, &C::CursorSimpleOffsetMin, &C::setCursorSimpleOffsetMin)},
+        {90, indexedProperty(core, &C::CursorSimpleOffsetMax, &C::setCursorSimpleOffsetMax)},
+        {91, indexedProperty(core, &C::CursorSymmetricDeltaMin, &C::setCursorSymmetricDeltaMin)},
+        {92, indexedProperty(core, &C::CursorSymmetricDeltaMax, &C::setCursorSymmetricDeltaMax)},
+        {93, indexedProperty(core, &C::CursorSimpleColor, &C::setCursorSimpleColor)},
+        {94, indexedProperty(core, &C::CursorSymmetricColor, &C::setCursorSymmetricColor)},
+        {95, indexedProperty(core, &C::BandColor, &C::setBandColor)},
+        {96, indexedProperty(core, &C::BandOffsetMin, &C::setBandOffsetMin)},
+        {97, indexedProperty(core, &C::BandOffsetMax, &C::setBandOffsetMax)},
+        {98, indexedProperty(core, &C::BandMovable, &C::setBandMovable)},
+        {99, indexedProperty(core, &C::CursorSimpleMovable, &C::setCursorSimpleMovable)},
+        {100, indexedProperty(core, &C::CursorSymmetricMovable, &C::setCursorSymmetricMovable)},
+        {101, indexedProperty(core, &C::TraceVisible, &C::setTraceVisible)},
+        {102, indexedProperty(core, &C::TraceLabelFontItalic, &C::setTraceLabelFontItalic)},
+        {103, indexedProperty(core, &C::TraceLabelFontBold, &C::setTraceLabelFontBold)},
+        {104, indexedProperty(core, &C::TraceLabelFontSize, &C::setTraceLabelFontSize)},
+        {105, indexedProperty(core, &C::TraceLabelFontUnderline, &C::setTraceLabelFontUnderline)},
+        {106, indexedProperty(core, &C::TraceLabelColor, &C::setTraceLabelColor)},
+        {116, indexedProperty(core, &C::BandOpacity, &C::setBandOpacity)},
+        {117, indexedProperty(core, &C::CursorSimpleOpacity, &C::setCursorSimpleOpacity)},
+        {118, indexedProperty(core, &C::CursorSymmetricOpacity, &C::setCursorSymmetricOpacity)},
+        {120, indexedProperty(core, &C::TraceLabelOpacity, &C::setTraceLabelOpacity)},
+        {130, indexedProperty(core, &C::TraceThickness, &C::setTraceThickness)},
+        {131, indexedProperty(core, &C::TraceColor, &C::setTraceColor)},
         {30, gridStyle(core, &C::GridStyle, &C::setGridStyle)},
         {31, gridStyle(core, &C::SubGridStyle, &C::setSubGridStyle)},
         {32, readOnly(core, &C::NumLabels)},

@@ -14,7 +14,7 @@ namespace plotter {
 class PlotterCore;
 
 // The plotter's late-bound face: every member of its automation interface by name and DISPID,
-// and its events. Members that are not built yet answer E_NOTIMPL.
+// and its events.
 class PlotterDispatch {
 public:
     enum class Invoke { Get, Put, Call };

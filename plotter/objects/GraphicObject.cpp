@@ -179,7 +179,11 @@ const std::vector<QRect>& GraphicObject::oldRects() const { return oldRects_; }
 
 const QImage& GraphicObject::bitmap() const { return bitmap_; }
 
-QRgb GraphicObject::brushColor() const { return platform::OleColor::toArgb(color_); }
+// Some colours are stored as the host passed them: only the low three bytes, as RGB, are drawn.
+QRgb GraphicObject::brushColor() const {
+    constexpr uint32_t kRgbBytes = 0x00FFFFFF;
+    return platform::OleColor::toArgb(color_ & kRgbBytes);
+}
 
 int GraphicObject::blendAlpha() const { return raster::opacityToAlpha(opacity_); }
 

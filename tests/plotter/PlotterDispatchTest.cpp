@@ -231,8 +231,6 @@ TEST(PlotterDispatch, FailuresRaiseTheStandardCodes) {
         {"index on a plain property", [&] { dispatch.invoke("BackColor", Invoke::Get, {1}); }, 0x8002000E},
         {"put without a value", [&] { dispatch.invoke("BackColor", Invoke::Put); }, 0x8002000E},
         {"argument not convertible", [&] { dispatch.invoke(56, Invoke::Call, {"a", 1}); }, 0x80020005},
-        {"member of a later part", [&] { dispatch.invoke("DeleteTraces", Invoke::Call); }, kNotImplemented},
-        {"indexed member not built", [&] { dispatch.invoke("TraceGain", Invoke::Get, {0}); }, kNotImplemented},
     };
     for (const auto& c : cases) {
         const auto error = errorOf(c.attempt);
@@ -240,6 +238,143 @@ TEST(PlotterDispatch, FailuresRaiseTheStandardCodes) {
         EXPECT_EQ(error->code(), c.code) << c.what;
     }
     EXPECT_EQ(errorOf(cases[0].attempt)->number(), 383);
+}
+
+// A value of the type that a member accepts in the populated control below.
+QVariant sampleOf(VarType type) {
+    switch (type) {
+    case VarType::I2:
+        return 0;
+    case VarType::I4:
+        return 100;
+    case VarType::R4:
+    case VarType::R8:
+        return 0.5;
+    case VarType::Bool:
+        return true;
+    case VarType::BStr:
+        return QStringLiteral("x");
+    case VarType::OleColor:
+        return 0xFF;
+    case VarType::Object:
+        return QVariant::fromValue(QFont());
+    case VarType::I4Ref:
+    case VarType::R8Ref:
+        return QVariant::fromValue<void*>(nullptr);
+    case VarType::Empty:
+    case VarType::Variant:
+    case VarType::R4Ref:
+        break;
+    }
+    return {};
+}
+
+// Two traces and one object of every kind, on a composed 200 x 100 control.
+std::unique_ptr<PlotterCore> populated() {
+    auto core = std::make_unique<PlotterCore>();
+    core->onDraw(QRect(0, 0, 200, 100));
+    core->AddTrace(100);
+    core->AddTrace(100);
+    core->AddCursorSimple(0);
+    core->AddCursorSymmetric(1);
+    core->AddBand(0);
+    core->AddLabel(QStringLiteral("L"));
+    return core;
+}
+
+// What one late-bound call gives: its value, or its error's code and text.
+struct Outcome {
+    QVariant value;
+    uint32_t code = 0;
+    QString text;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome outcomeOf(const std::function<QVariant(const PlotterDispatch&)>& call) {
+    auto core = populated();
+    const PlotterDispatch dispatch(*core);
+    try {
+        return {call(dispatch), 0, QString()};
+    } catch (const DispatchError& error) {
+        return {{}, error.code(), error.description()};
+    }
+}
+
+struct LateCall {
+    Invoke kind;
+    QVariantList args;
+};
+
+// Valid calls and calls with an index or argument that names nothing, for one member.
+std::vector<LateCall> callsOf(const platform::dispatch::MemberInfo& member) {
+    QVariantList args;
+    for (const VarType type : member.params) {
+        args << sampleOf(type);
+    }
+    QVariantList wrong = args;
+    if (!wrong.isEmpty()) {
+        wrong[0] = 999;
+    }
+    if (member.kinds & platform::dispatch::Method) {
+        return {{Invoke::Call, args}, {Invoke::Call, wrong}};
+    }
+    std::vector<LateCall> calls = {{Invoke::Get, args}, {Invoke::Get, wrong}};
+    if (!member.readOnly) {
+        calls.push_back({Invoke::Put, args + QVariantList{sampleOf(member.type)}});
+        calls.push_back({Invoke::Put, wrong + QVariantList{sampleOf(member.type)}});
+    }
+    return calls;
+}
+
+TEST(PlotterDispatch, EveryMemberAnswersAlikeByNameAndByDispidAndNoneIsMissing) {
+    auto core = populated();
+    const PlotterDispatch dispatch(*core);
+    const QSet<DispId> measured = {20, 21};
+    for (const auto& member : dispatch.members().members()) {
+        if (measured.contains(member.id)) {
+            continue;
+        }
+        for (const LateCall& call : callsOf(member)) {
+            const Outcome byName = outcomeOf([&](const PlotterDispatch& d) {
+                return d.invoke(member.name, call.kind, call.args);
+            });
+            const Outcome byId = outcomeOf([&](const PlotterDispatch& d) {
+                return d.invoke(member.id, call.kind, call.args);
+            });
+            EXPECT_EQ(byName, byId) << member.name.toStdString();
+            EXPECT_NE(byName.code, kNotImplemented) << member.name.toStdString();
+        }
+    }
+}
+
+TEST(PlotterDispatch, FamilyMembersAnswerAsTheTypedApi) {
+    auto core = populated();
+    const PlotterDispatch dispatch(*core);
+    dispatch.invoke("TraceColor", Invoke::Put, {1, static_cast<int32_t>(0x8000000F)});
+    EXPECT_EQ(core->TraceColor(1), 0x0Fu);
+    EXPECT_EQ(dispatch.invoke(131, Invoke::Get, {1}).toUInt(), core->TraceColor(1));
+    dispatch.invoke("TraceVisible", Invoke::Put, {0, 2});
+    EXPECT_FALSE(core->TraceVisible(0)) << "only TRUE shows";
+    EXPECT_EQ(dispatch.invoke("NumTracesVisible", Invoke::Get).toInt(), 1);
+    EXPECT_EQ(dispatch.invoke("AddCursorSimple", Invoke::Call, {7}).toInt(), 1);
+    EXPECT_EQ(core->CursorSimpleOrientation(1), 7);
+    EXPECT_EQ(dispatch.invoke(33, Invoke::Get).toInt(), 2);
+    dispatch.invoke("BandOffset", Invoke::Put, {0, 0.8});
+    EXPECT_EQ(core->BandOffset(0), 0.8f);
+    EXPECT_EQ(dispatch.invoke("TraceRectWidth", Invoke::Get).toInt(), core->TraceRectWidth());
+    double valueMax = 9.0;
+    int32_t indexMin = 9;
+    dispatch.invoke("GetTraceMinMax", Invoke::Call,
+                    {-1, 0, 10, QVariant::fromValue<void*>(nullptr),
+                     QVariant::fromValue<void*>(&valueMax), QVariant::fromValue<void*>(&indexMin),
+                     QVariant::fromValue<void*>(nullptr)});
+    EXPECT_EQ(valueMax, 0.0);
+    EXPECT_EQ(indexMin, 0);
+    dispatch.invoke("DeleteObjects", Invoke::Call);
+    EXPECT_EQ(dispatch.invoke("NumBands", Invoke::Get).toInt(), 0);
+    const auto error = errorOf([&] { dispatch.invoke("CursorSimpleOrientation", Invoke::Put, {0, 1}); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), 0x800A017Fu) << "read-only";
 }
 
 }  // namespace
