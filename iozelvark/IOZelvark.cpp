@@ -3,6 +3,9 @@
 #include "iozelvark/CodeSets.h"
 #include "iozelvark/IOZelvarkDispatch.h"
 #include "iozelvark/link/DeviceListRecord.h"
+#include "iozelvark/protocol/DeviceRecords.h"
+#include "iozelvark/protocol/ModelCode.h"
+#include "iozelvark/protocol/StreamPauseBracket.h"
 #include "platform/sync/PumpUntil.h"
 #include "platform/time/SystemClock.h"
 
@@ -41,13 +44,18 @@ IOZelvark::IOZelvark(QObject* parent, ControlOptions options)
     , bridge_(options.bridgeLibrary)
     , poster_(*this, [this](const EngineEvent& event) { fire(event); }, logRing_)
     , handshake_(poster_)
+    , streamPause_(streamReader_)
     , link_(d2xx_, poster_, streamPause_, options.timing)
     , status_(link_, state_, poster_)
+    , streamReader_(link_, state_, poster_, handshake_, status_, channelModel_, streamHooks_)
     , settings_(link_, state_, poster_, status_)
-    , opener_(d2xx_, link_, state_, poster_, status_, settings_)
+    , acquisition_({link_, state_, poster_, status_, settings_, streamReader_, streamPause_, channelModel_, streamHooks_})
+    , opener_(d2xx_, link_, state_, poster_, status_, settings_, channelModel_)
     , fileOpener_(state_)
     , closer_(d2xx_, link_, state_)
     , clockSetter_(clock_, [this] { commitLocalTime(); })
+    , linkThread_([this](LinkThread::Bracket bracket, const LinkThread::Work& work) { runInBracket(bracket, work); },
+                  [this] { return streamReader_.readStep(); })
     , members_(buildMemberTable(*this))
     , events_(buildEventTable())
 {
@@ -62,9 +70,15 @@ IOZelvark::IOZelvark(QObject* parent, ControlOptions options)
 IOZelvark::~IOZelvark()
 {
     handshake_.setClosing(true);
+    streamReader_.requestStop();
     int closedIndex = -1;
     if (state_.linked)
-        linkThread_.enqueue([this, &closedIndex] { closedIndex = closer_.close(); }, LinkThread::Bracket::OutsidePause);
+        linkThread_.enqueue(
+            [this, &closedIndex] {
+                streamReader_.abandon();
+                closedIndex = closer_.close();
+            },
+            LinkThread::Bracket::OutsidePause);
     linkThread_.stop();
     workers_.joinAll();
     DeviceListRecord::markClosed(closedIndex);
@@ -140,6 +154,18 @@ qint16 IOZelvark::kindOfChannels() const
     return state_.kindOfChannels;
 }
 
+void IOZelvark::setKindOfChannels(qint16 mask)
+{
+    constexpr qint16 kHighestMask = 15;
+    if (mask < 1 || mask > kHighestMask)
+        return;
+    runSynchronous([this, mask] {
+        settings_.setKindOfChannels(mask);
+        channelModel_.setCalibration(static_cast<std::uint16_t>(mask), state_.model, state_.instrument.header.channelTable());
+        return JobOutcome{0, {status_.readMemoryDuration()}};
+    });
+}
+
 QString IOZelvark::alias() const
 {
     return fromAnsi(state_.instrument.nameData.alias);
@@ -212,6 +238,36 @@ bool IOZelvark::acquiring() const
     return state_.acquiring;
 }
 
+void IOZelvark::setAcquiring(bool flag)
+{
+    poster_.post(EngineEvent::message(numberOf(EngineMessageCode::LongOperationStarts), 0));
+    if (!flag) {
+        streamReader_.requestStop();
+        enqueueOrReport([this] { acquisition_.threadStopAcquire(); });
+    } else if (state_.model != protocol::kModelWithoutStream) {
+        enqueueOrReport([this, now = clock_.localNow()] { acquisition_.threadStartAcquire(now); });
+    }
+}
+
+// Jobs that start or end the stream run at a block boundary, outside the bracket.
+void IOZelvark::enqueueOrReport(LinkThread::Work work)
+{
+    if (linkThread_.enqueue(std::move(work), LinkThread::Bracket::OutsidePause))
+        return;
+    state_.acquiring = false;
+    poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::ThreadNotStarted), 0));
+}
+
+void IOZelvark::runInBracket(LinkThread::Bracket bracket, const LinkThread::Work& work)
+{
+    if (bracket == LinkThread::Bracket::InsidePause && streamReader_.transmitting()) {
+        const protocol::StreamPauseBracket pause(link_);
+        work();
+        return;
+    }
+    work();
+}
+
 qint32 IOZelvark::statusLink() const
 {
     return state_.statusLink();
@@ -231,6 +287,51 @@ qint32 IOZelvark::moduleLinked() const
 bool IOZelvark::transmittingToDisplay() const
 {
     return state_.transmittingToDisplay;
+}
+
+void IOZelvark::setTransmittingToDisplay(bool flag)
+{
+    if (flag) {
+        postLog(QStringLiteral("SetTransmittingToDisplay: True"), 1);
+        if (state_.acquiring && !streamReader_.transmitting()) {
+            postLog(QStringLiteral("Chiamo startTransmission()"), 1);
+            startTransmission();
+            postLog(QStringLiteral("dopo startTransmission()"), 1);
+        }
+        state_.transmittingToDisplay = true;
+        poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::PagesToHost), 1));
+        return;
+    }
+    postLog(QStringLiteral("SetTransmittingToDisplay: False"), 1);
+    if (state_.acquiring && streamReader_.transmitting()) {
+        state_.transmittingToDisplay = false;
+        if (!state_.savingOnFile)
+            stopTransmission(true);
+        poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::NoPagesToHost), 0));
+    }
+}
+
+qint32 IOZelvark::startTransmission()
+{
+    return runSynchronous([this] { return JobOutcome{streamReader_.startTransmission(), {}}; },
+                          LinkThread::Bracket::OutsidePause)
+        .result;
+}
+
+qint32 IOZelvark::stopTransmission(bool asThread)
+{
+    streamReader_.requestStop();
+    if (!asThread) {
+        const qint32 result = runSynchronous([this] { return JobOutcome{streamReader_.stopTransmission(), {}}; },
+                                             LinkThread::Bracket::OutsidePause)
+                                  .result;
+        poster_.post(EngineEvent::infoError(result, 0));
+        return result;
+    }
+    const bool queued = linkThread_.enqueue([this] { streamReader_.stopTransmission(); }, LinkThread::Bracket::OutsidePause);
+    const qint32 result = queued ? 0 : numberOf(DeviceErrorCode::ThreadNotStarted);
+    poster_.post(EngineEvent::infoError(result, 0));
+    return result;
 }
 
 qint32 IOZelvark::sizeSlot() const
@@ -348,6 +449,7 @@ qint32 IOZelvark::Open(const QString& serial, qint32 handle)
     if (serial.isEmpty())
         return kResultNoSerial;
     state_.reset();
+    channelModel_.clear();
     handshake_.setClosing(false);
     const qint32 result = handle == 0 ? openTraceFile(serial) : openInstrument(serial);
     if (result == 0)
@@ -357,7 +459,24 @@ qint32 IOZelvark::Open(const QString& serial, qint32 handle)
 
 qint32 IOZelvark::openTraceFile(const QString& path)
 {
-    return fileOpener_.open(path);
+    const qint32 result = fileOpener_.open(path);
+    if (result == 0)
+        calibrateFromFile();
+    return result;
+}
+
+// A file marked as calibrated, or carrying descriptors, scales by them as model 194 does;
+// otherwise it gets model 192's descriptors and scales.
+void IOZelvark::calibrateFromFile()
+{
+    protocol::DeviceState& instrument = state_.instrument;
+    constexpr int kDescriptorModel = 194;
+    constexpr int kDefaultModel = 192;
+    const auto mask = static_cast<std::uint16_t>(state_.kindOfChannels);
+    if (instrument.header.calibrationFlag() != 0 || !protocol::channelTableEmpty(instrument))
+        channelModel_.setCoefficients(mask, kDescriptorModel);
+    else
+        channelModel_.setCalibration(mask, kDefaultModel, instrument.header.channelTable());
 }
 
 // The record is written here, on the GUI thread, from what the job handed back.
@@ -381,8 +500,10 @@ bool IOZelvark::Close()
 {
     poster_.post(EngineEvent::message(numberOf(EngineMessageCode::LongOperationStarts), 0));
     handshake_.setClosing(true);
+    streamReader_.requestStop();
     const bool queued = linkThread_.enqueue(
         [this] {
+            streamReader_.abandon();
             const int index = closer_.close();
             QMetaObject::invokeMethod(
                 this,
@@ -489,6 +610,29 @@ void IOZelvark::debug()
 void IOZelvark::endPlotTraces()
 {
     handshake_.acknowledgeTrace();
+}
+
+bool IOZelvark::getSamples(qint32, qint32 point, float* array, qint32 capacity)
+{
+    if (!array || capacity <= 0)
+        return false;
+    return streamReader_.copySlot(point, std::span<float>(array, static_cast<std::size_t>(capacity)));
+}
+
+qint32 IOZelvark::read2Plot(qint32 channel) const
+{
+    return ChannelModel::read2Plot(static_cast<std::uint16_t>(state_.kindOfChannels), channel);
+}
+
+qint32 IOZelvark::plot2Read(qint32 channel) const
+{
+    return ChannelModel::plot2Read(static_cast<std::uint16_t>(state_.kindOfChannels), channel);
+}
+
+QString IOZelvark::read2PlotUnit(qint32 channel) const
+{
+    const std::string_view unit = ChannelModel::read2PlotUnit(static_cast<std::uint16_t>(state_.kindOfChannels), channel);
+    return QString::fromLatin1(unit.data(), static_cast<qsizetype>(unit.size()));
 }
 
 void IOZelvark::endPlotAlarm()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "iozelvark/EventTable.h"
+#include "iozelvark/channels/ChannelModel.h"
 #include "iozelvark/control/BridgeLibrary.h"
 #include "iozelvark/control/EngineEvent.h"
 #include "iozelvark/control/EngineState.h"
@@ -16,8 +17,11 @@
 #include "iozelvark/link/StatusReader.h"
 #include "iozelvark/link/TraceFileOpener.h"
 #include "iozelvark/protocol/EngineTiming.h"
-#include "iozelvark/protocol/IdleStreamPause.h"
 #include "iozelvark/protocol/Link.h"
+#include "iozelvark/stream/Acquisition.h"
+#include "iozelvark/stream/StreamHooks.h"
+#include "iozelvark/stream/StreamReader.h"
+#include "iozelvark/stream/TransmissionPause.h"
 #include "platform/d2xx/D2xxLibrary.h"
 #include "platform/dispatch/MemberTable.h"
 #include "shared/DevicesInfoLink.h"
@@ -58,7 +62,7 @@ class IOZelvark final : public QObject {
     Q_PROPERTY(QString versionStr READ versionStr)
     Q_PROPERTY(qint32 maxAlarms READ maxAlarms)
     Q_PROPERTY(qint32 frequency READ frequency WRITE setFrequency)
-    Q_PROPERTY(qint16 kindOfChannels READ kindOfChannels)
+    Q_PROPERTY(qint16 kindOfChannels READ kindOfChannels WRITE setKindOfChannels)
     Q_PROPERTY(QString alias READ alias WRITE setAlias)
     Q_PROPERTY(bool radio READ radio WRITE setRadio)
     Q_PROPERTY(qint32 siteNumber READ siteNumber WRITE setSiteNumber)
@@ -68,11 +72,11 @@ class IOZelvark final : public QObject {
     Q_PROPERTY(qint32 channels READ channels)
     Q_PROPERTY(qint32 duration READ duration)
     Q_PROPERTY(QString site READ site WRITE setSite)
-    Q_PROPERTY(bool acquiring READ acquiring)
+    Q_PROPERTY(bool acquiring READ acquiring WRITE setAcquiring)
     Q_PROPERTY(qint32 statusLink READ statusLink)
     Q_PROPERTY(qint32 activeModules READ activeModules)
     Q_PROPERTY(qint32 moduleLinked READ moduleLinked)
-    Q_PROPERTY(bool transmittingToDisplay READ transmittingToDisplay)
+    Q_PROPERTY(bool transmittingToDisplay READ transmittingToDisplay WRITE setTransmittingToDisplay)
     Q_PROPERTY(qint32 sizeSlot READ sizeSlot)
     Q_PROPERTY(qint32 currentSamples READ currentSamples)
     Q_PROPERTY(bool saving READ saving)
@@ -108,6 +112,8 @@ public:
     qint32 frequency();
     void setFrequency(qint32 hz);
     qint16 kindOfChannels() const;
+    // Masks outside 1-15 are ignored.
+    void setKindOfChannels(qint16 mask);
     QString alias() const;
     void setAlias(const QString& alias);
     bool radio() const;
@@ -122,10 +128,13 @@ public:
     QString site() const;
     void setSite(const QString& site);
     bool acquiring() const;
+    // Returns at once; the start or the stop runs on the link thread.
+    void setAcquiring(bool flag);
     qint32 statusLink() const;
     qint32 activeModules() const;
     qint32 moduleLinked() const;
     bool transmittingToDisplay() const;
+    void setTransmittingToDisplay(bool flag);
     qint32 sizeSlot() const;
     qint32 currentSamples() const;
     bool saving() const;
@@ -166,6 +175,16 @@ public:
     void setVersion(qint16 major, qint16 minor, qint16 revision, qint16 last);
     void debug();
     void endPlotTraces();
+    // Copies min(sizeSlot, capacity) floats of the slot that starts at point (as traceReady
+    // gave it) into array; false, and nothing written, for a point that starts no slot.
+    bool getSamples(qint32 channel, qint32 point, float* array, qint32 capacity);
+    qint32 read2Plot(qint32 channel) const;
+    qint32 plot2Read(qint32 channel) const;
+    QString read2PlotUnit(qint32 channel) const;
+    // Starts the stream on the link thread and waits for its result.
+    qint32 startTransmission();
+    // asThread: queued, answering 0 at once; else run to its end first.
+    qint32 stopTransmission(bool asThread);
     void endPlotAlarm();
     void setProgram(qint32 prog, qint32);
     bool readyToClose() const;
@@ -187,6 +206,10 @@ public:
     const BridgeLibrary& bridge() const { return bridge_; }
     const platform::Clock& clock() const { return clock_; }
     StatusReader& statusReader() { return status_; }
+    ChannelModel& channelModel() { return channelModel_; }
+    // Set only while nothing streams.
+    StreamHooks& streamHooks() { return streamHooks_; }
+    const StreamReader& streamReader() const { return streamReader_; }
     const QTimer& clockCommitTimer() const { return clockSetter_.commitTimer(); }
 
     // Any thread: one log line for the host.
@@ -235,6 +258,9 @@ private:
     void runDurationSetting(const std::function<std::optional<qint32>()>& setting);
     void pressKey(InstrumentSettings::Key key);
     void commitLocalTime();
+    void calibrateFromFile();
+    void runInBracket(LinkThread::Bracket bracket, const LinkThread::Work& work);
+    void enqueueOrReport(LinkThread::Work work);
 
     const platform::Clock& clock_;
     platform::d2xx::D2xxLibrary d2xx_;
@@ -243,10 +269,14 @@ private:
     EngineState state_;
     EventPoster poster_;
     Handshake handshake_;
-    protocol::IdleStreamPause streamPause_;
+    ChannelModel channelModel_;
+    StreamHooks streamHooks_;
+    TransmissionPause streamPause_;
     protocol::Link link_;
     StatusReader status_;
+    StreamReader streamReader_;
     InstrumentSettings settings_;
+    Acquisition acquisition_;
     DeviceOpener opener_;
     TraceFileOpener fileOpener_;
     LinkCloser closer_;

@@ -96,7 +96,7 @@ void addProperties(TableBuilder& add)
     add.readOnly(6, "versionStr", BSTR, &IOZelvark::versionStr);
     add.readOnly(8, "maxAlarms", I4, &IOZelvark::maxAlarms);
     add.readWrite(9, "frequency", I4, &IOZelvark::frequency, &IOZelvark::setFrequency);
-    add.readNotYetWrite(10, "kindOfChannels", I2, &IOZelvark::kindOfChannels);
+    add.readWrite(10, "kindOfChannels", I2, &IOZelvark::kindOfChannels, &IOZelvark::setKindOfChannels);
     add.readWrite(11, "alias", BSTR, &IOZelvark::alias, &IOZelvark::setAlias);
     add.readWrite(12, "radio", BOOL, &IOZelvark::radio, &IOZelvark::setRadio);
     add.readWrite(13, "siteNumber", I4, &IOZelvark::siteNumber, &IOZelvark::setSiteNumber);
@@ -106,11 +106,12 @@ void addProperties(TableBuilder& add)
     add.readOnly(17, "channels", I4, &IOZelvark::channels);
     add.readOnly(18, "duration", I4, &IOZelvark::duration);
     add.readWrite(19, "site", BSTR, &IOZelvark::site, &IOZelvark::setSite);
-    add.readNotYetWrite(20, "acquiring", BOOL, &IOZelvark::acquiring);
+    add.readWrite(20, "acquiring", BOOL, &IOZelvark::acquiring, &IOZelvark::setAcquiring);
     add.readOnly(21, "statusLink", I4, &IOZelvark::statusLink);
     add.readOnly(22, "activeModules", I4, &IOZelvark::activeModules);
     add.readOnly(23, "moduleLinked", I4, &IOZelvark::moduleLinked);
-    add.readNotYetWrite(24, "transmittingToDisplay", BOOL, &IOZelvark::transmittingToDisplay);
+    add.readWrite(24, "transmittingToDisplay", BOOL, &IOZelvark::transmittingToDisplay,
+                  &IOZelvark::setTransmittingToDisplay);
     add.readOnly(25, "sizeSlot", I4, &IOZelvark::sizeSlot);
     add.notYetProperty(26, "pathFile", BSTR, false);
     add.readOnly(27, "currentSamples", I4, &IOZelvark::currentSamples);
@@ -159,6 +160,20 @@ void addBuiltMethods(TableBuilder& add)
         control->setProgram(args[0].value<qint32>(), args[1].value<qint32>());
         return QVariant();
     });
+    add.method(48, "read2Plot", {I4}, I4, [control](const QVariantList& args) {
+        return QVariant(control->read2Plot(args[0].value<qint32>()));
+    });
+    add.method(83, "plot2Read", {I4}, I4, [control](const QVariantList& args) {
+        return QVariant(control->plot2Read(args[0].value<qint32>()));
+    });
+    add.method(89, "read2PlotUnit", {I4}, BSTR, [control](const QVariantList& args) {
+        return QVariant(control->read2PlotUnit(args[0].value<qint32>()));
+    });
+    // The array travels by reference and holds a slot of sizeSlot floats.
+    add.method(49, "getSamples", {I4, I4, VarType::R4Ref}, BOOL, [control](const QVariantList& args) {
+        return QVariant(control->getSamples(args[0].value<qint32>(), args[1].value<qint32>(),
+                                            static_cast<float*>(args[2].value<void*>()), control->sizeSlot()));
+    });
     add.method(95, "readyToClose", {}, BOOL, [control](const QVariantList&) { return QVariant(control->readyToClose()); });
 }
 
@@ -194,8 +209,6 @@ void addLinkMethods(TableBuilder& add)
 
 void addMethodsNotYetBuilt(TableBuilder& add)
 {
-    add.method(48, "read2Plot", {I4}, I4);
-    add.method(49, "getSamples", {I4, I4, VarType::R4Ref}, BOOL);
     add.method(51, "getAlarmActiveChannel", {I2, I2}, BOOL);
     add.method(52, "getAlarmMode", {I2, I2}, I2);
     add.method(53, "setAlarmMode", {I2, I2, I2}, VOID);
@@ -222,11 +235,9 @@ void addMethodsNotYetBuilt(TableBuilder& add)
     add.method(74, "getCurrentAlarmTotal", {}, I4);
     add.method(76, "plotAlarmFrame", {R8, R8, R8}, VOID);
     add.method(77, "plotTraceFrame", {R8, R8}, VOID);
-    add.method(83, "plot2Read", {I4}, I4);
     add.method(86, "getAbsoluteTime", {R8}, R8);
     add.method(87, "getRelativeTime", {R8}, R8);
     add.method(88, "setFileNameTRC", {BSTR, BSTR}, BOOL);
-    add.method(89, "read2PlotUnit", {I4}, BSTR);
     add.method(93, "aborting", {I4}, I4);
     add.method(94, "exportTRC2DAT", {BSTR, R8, R8}, I4);
     add.method(96, "clearAllAlarmsFile", {}, VOID);

@@ -8,6 +8,7 @@
 #include "standin/ParameterCommands.h"
 #include "standin/SectorCommands.h"
 #include "standin/StatusCommands.h"
+#include "standin/StreamCommands.h"
 #include "standin/WireText.h"
 
 #include <algorithm>
@@ -87,6 +88,7 @@ Instrument::Instrument(const NodeConfig& config, InstrumentLink& link)
     ParameterCommands::install(*this);
     StatusCommands::install(*this);
     SectorCommands::install(*this);
+    StreamCommands::install(*this);
 }
 
 void Instrument::registerCommand(int command, CommandHandler handler)
@@ -129,6 +131,31 @@ void Instrument::note(std::string event)
 InstrumentState& Instrument::state()
 {
     return state_;
+}
+
+double Instrument::now() const
+{
+    return link_.now();
+}
+
+void Instrument::sendStream(std::vector<std::uint8_t> bytes, double arrivalMs)
+{
+    link_.sendStream(std::move(bytes), arrivalMs);
+}
+
+std::size_t Instrument::queuedBytes() const
+{
+    return link_.queuedBytes();
+}
+
+void Instrument::advance(double now)
+{
+    StreamCommands::advance(*this, now);
+}
+
+std::optional<double> Instrument::nextEventAt(double now)
+{
+    return StreamCommands::nextEventAt(*this, now);
 }
 
 void Instrument::dispatch(const WireEvent& event)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -35,6 +36,13 @@ public:
     void note(std::string event);
 
     InstrumentState& state();
+
+    double now() const;
+    void sendStream(std::vector<std::uint8_t> bytes, double arrivalMs);
+    std::size_t queuedBytes() const;
+    // Lets simulated time act: acquisition confirmation, stream blocks, recording ends.
+    void advance(double now);
+    std::optional<double> nextEventAt(double now);
 
 private:
     void dispatch(const WireEvent& event);

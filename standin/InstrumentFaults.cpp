@@ -23,6 +23,12 @@ std::optional<int> InstrumentFaults::take(Fault fault)
     return value;
 }
 
+std::optional<int> InstrumentFaults::value(Fault fault) const
+{
+    const auto found = armed_.find(fault);
+    return found == armed_.end() ? std::nullopt : std::optional<int>(found->second.value);
+}
+
 bool InstrumentFaults::armed(Fault fault) const
 {
     return armed_.contains(fault);

@@ -24,8 +24,12 @@ public:
         StatusSum,
         IdentityByte,
         PendingStream,
+        NeverConfirms,
+        StreamReplyUnmarked,
+        StreamStops,
+        StreamIgnoresStop,
     };
-    static constexpr int kLast = static_cast<int>(Fault::PendingStream);
+    static constexpr int kLast = static_cast<int>(Fault::StreamIgnoresStop);
 
     void arm(Fault fault, int value, bool persistent);
     void clear();
@@ -33,6 +37,8 @@ public:
     // The armed value for this occurrence; a one-shot fault is used up by it.
     std::optional<int> take(Fault fault);
     bool armed(Fault fault) const;
+    // The armed value, left armed.
+    std::optional<int> value(Fault fault) const;
 
 private:
     struct Armed {

@@ -14,6 +14,10 @@ public:
 
     virtual void sendReply(std::vector<std::uint8_t> bytes) = 0;
     virtual void note(std::string event) = 0;
+    // Stream bytes, which arrive at arrivalMs and pass no reply fault.
+    virtual void sendStream(std::vector<std::uint8_t> bytes, double arrivalMs) = 0;
+    virtual double now() const = 0;
+    virtual std::size_t queuedBytes() const = 0;
 };
 
 }  // namespace standin

@@ -2,6 +2,7 @@
 
 #include "standin/InstrumentClock.h"
 #include "standin/InstrumentFaults.h"
+#include "standin/StreamState.h"
 
 #include <array>
 #include <cstdint>
@@ -41,6 +42,7 @@ struct InstrumentState {
     // Texts received since 30,4.
     std::vector<std::vector<std::uint8_t>> siteTexts;
 
+    StreamState stream;
     InstrumentFaults faults;
     // The next reply to (command, argument) is cut to this many bytes (0: no reply).
     std::map<std::pair<int, int>, std::size_t> cutReplies;

@@ -110,6 +110,7 @@ FT_STATUS Node::read(FT_HANDLE handle, std::span<std::uint8_t> buffer, DWORD& re
         return FT_OK;
     }
     double now = clock_.now();
+    instrument_.advance(now);
     const std::optional<double> deadline =
         readTimeoutMs_ ? std::optional<double>(now + readTimeoutMs_) : std::nullopt;
     while (queue_.arrived(now) < buffer.size() && !(deadline && now >= *deadline)) {
@@ -117,6 +118,7 @@ FT_STATUS Node::read(FT_HANDLE handle, std::span<std::uint8_t> buffer, DWORD& re
         if (holder_ != handle)
             return FT_INVALID_HANDLE;
         now = clock_.now();
+        instrument_.advance(now);
     }
     received = static_cast<DWORD>(queue_.take(buffer, now));
     noteRead(received, buffer.size());
@@ -131,6 +133,7 @@ FT_STATUS Node::write(FT_HANDLE handle, std::span<const std::uint8_t> bytes, DWO
         return FT_INVALID_HANDLE;
     if (const auto status = instrument_.state().faults.take(Fault::WriteStatus))
         return failCall("write", bytes.size(), static_cast<FT_STATUS>(*status));
+    instrument_.advance(clock_.now());
     instrument_.receive(bytes);
     written = static_cast<DWORD>(bytes.size());
     changed_.notify_all();
@@ -151,6 +154,7 @@ FT_STATUS Node::purge(FT_HANDLE handle, ULONG mask)
     const std::lock_guard lock(mutex_);
     if (holder_ != handle)
         return FT_INVALID_HANDLE;
+    instrument_.advance(clock_.now());
     if (mask & kPurgeRx)
         note("purge rx " + std::to_string(queue_.discardArrived(clock_.now())) + " bytes");
     // Writes reach the instrument at once, so nothing ever waits on the transmit side.
@@ -164,6 +168,7 @@ FT_STATUS Node::queueStatus(FT_HANDLE handle, DWORD& queued)
     const std::lock_guard lock(mutex_);
     if (holder_ != handle)
         return FT_INVALID_HANDLE;
+    instrument_.advance(clock_.now());
     queued = static_cast<DWORD>(queue_.arrived(clock_.now()));
     if (instrument_.state().faults.armed(Fault::EndlessInput))
         queued += kEndlessQueued;
@@ -236,6 +241,29 @@ void Node::sendReply(std::vector<std::uint8_t> bytes)
     queue_.push(std::move(outcome.bytes), clock_.now() + outcome.delayMs);
 }
 
+void Node::sendStream(std::vector<std::uint8_t> bytes, double arrivalMs)
+{
+    queue_.push(std::move(bytes), arrivalMs);
+    changed_.notify_all();
+}
+
+double Node::now() const
+{
+    return clock_.now();
+}
+
+std::size_t Node::queuedBytes() const
+{
+    return queue_.arrived(clock_.now());
+}
+
+void Node::setStreamOptions(bool paced, double confirmDelayMs)
+{
+    const std::lock_guard lock(mutex_);
+    instrument_.state().stream.paced = paced;
+    instrument_.state().stream.confirmDelayMs = confirmDelayMs;
+}
+
 void Node::note(std::string event)
 {
     log_.add(clock_.now(), std::move(event));
@@ -244,6 +272,8 @@ void Node::note(std::string event)
 void Node::waitForChange(std::unique_lock<std::mutex>& lock, std::optional<double> deadline, double now)
 {
     std::optional<double> wakeAt = queue_.nextArrivalAfter(now);
+    if (const std::optional<double> event = instrument_.nextEventAt(now); event && (!wakeAt || *event < *wakeAt))
+        wakeAt = event;
     if (deadline && (!wakeAt || *deadline < *wakeAt))
         wakeAt = deadline;
     if (wakeAt)

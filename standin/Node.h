@@ -56,12 +56,16 @@ public:
     void setHeldElsewhere(bool held);
     bool heldElsewhere() const;
     bool inject(std::vector<std::uint8_t> bytes);
+    void setStreamOptions(bool paced, double confirmDelayMs);
     // Runs visit on the instrument with the node locked.
     void inspect(const std::function<void(Instrument&)>& visit);
 
 private:
     void sendReply(std::vector<std::uint8_t> bytes) override;
     void note(std::string event) override;
+    void sendStream(std::vector<std::uint8_t> bytes, double arrivalMs) override;
+    double now() const override;
+    std::size_t queuedBytes() const override;
     void waitForChange(std::unique_lock<std::mutex>& lock, std::optional<double> deadline, double now);
     void release();
     FT_STATUS failCall(const char* call, std::size_t bytes, FT_STATUS status);

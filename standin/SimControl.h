@@ -128,8 +128,21 @@ enum ZvSimFault {
     ZV_FAULT_WRITE_STATUS = 11,   /* FT_Write fails with status value, nothing reaches the instrument */
     ZV_FAULT_STATUS_SUM = 12,     /* value added to the sum of the next StatusBlock only */
     ZV_FAULT_IDENTITY_BYTE = 13,  /* the serial text (2,2) ends with the byte value instead */
-    ZV_FAULT_PENDING_STREAM = 14  /* value bytes of stream wait in the receive queue at the next open */
+    ZV_FAULT_PENDING_STREAM = 14, /* value bytes of stream wait in the receive queue at the next open */
+    ZV_FAULT_NEVER_CONFIRMS = 15, /* 10,1 never sets InfoBlock word 3 */
+    ZV_FAULT_STREAM_REPLY_UNMARKED = 16, /* the StreamReply to 20,value (1 or 4) lacks 55 AA; after
+                                            20,4 the instrument stays paused */
+    ZV_FAULT_STREAM_STOPS = 17,   /* the stream stops after value blocks, acquisition goes on */
+    ZV_FAULT_STREAM_IGNORES_STOP = 18 /* 20,0 does not stop the stream */
 };
+
+/* The sample stream of 20,1: blocks of rate / 16 frames of the StatusBlock's channel count,
+ * sample = 16,384 + 16 x (frame mod 2,048) + channel. Paced, a block arrives when its last
+ * frame is made; unpaced (paced 0), blocks are made whenever fewer than four wait. 10,1
+ * confirms acquisition after confirmDelayMs simulated milliseconds (200 by default). */
+ZV_SIM_API int ZvSim_SetStreamOptions(int node, int paced, int confirmDelayMs);
+/* Frames made since the acquisition was confirmed, and frames sent on the stream. */
+ZV_SIM_API int ZvSim_StreamCounters(int node, unsigned int* framesMade, unsigned int* framesSent);
 ZV_SIM_API int ZvSim_SetFault(int node, int fault, int value, int persistent);
 ZV_SIM_API int ZvSim_ClearFaults(int node);
 

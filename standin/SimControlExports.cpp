@@ -6,6 +6,7 @@
 #include "standin/Instrument.h"
 #include "standin/InstrumentMemory.h"
 #include "standin/Node.h"
+#include "standin/StreamCommands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -288,6 +289,29 @@ int ZvSim_ClearFaults(int index)
 {
     return onState(index, [](InstrumentState& state) {
         state.faults.clear();
+        return 0;
+    });
+}
+
+int ZvSim_SetStreamOptions(int index, int paced, int confirmDelayMs)
+{
+    if (confirmDelayMs < 0)
+        return kRefused;
+    return onNode(index, [&](Node& node) {
+        node.setStreamOptions(paced != 0, confirmDelayMs);
+        return 0;
+    });
+}
+
+int ZvSim_StreamCounters(int index, unsigned int* framesMade, unsigned int* framesSent)
+{
+    return onNode(index, [&](Node& node) {
+        node.inspect([&](Instrument& instrument) {
+            if (framesMade)
+                *framesMade = standin::StreamCommands::framesMade(instrument, instrument.now());
+            if (framesSent)
+                *framesSent = instrument.state().stream.nextFrame;
+        });
         return 0;
     });
 }

@@ -9,9 +9,10 @@ class Instrument;
 class StatusCommands {
 public:
     static void install(Instrument& instrument);
+    // 20,2; the other arguments of 20 belong to the stream.
+    static bool status(Instrument& instrument, int argument);
 
 private:
-    static bool status(Instrument& instrument, int argument);
     static bool channelTable(Instrument& instrument, int argument);
 };
 

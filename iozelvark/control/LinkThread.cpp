@@ -5,7 +5,7 @@
 
 namespace iozelvark {
 
-LinkThread::LinkThread(Runner runner) : runner_(std::move(runner)) {}
+LinkThread::LinkThread(Runner runner, Idle idle) : runner_(std::move(runner)), idle_(std::move(idle)) {}
 
 LinkThread::~LinkThread()
 {
@@ -68,14 +68,24 @@ bool LinkThread::onLinkThread() const
 void LinkThread::run()
 {
     Job job;
-    while (nextJob(job))
+    while (nextJob(job)) {
         execute(job);
+        idleActive_ = static_cast<bool>(idle_);
+    }
 }
 
 bool LinkThread::nextJob(Job& job)
 {
     std::unique_lock lock(mutex_);
-    queued_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+    while (jobs_.empty() && !stopping_) {
+        if (!idleActive_) {
+            queued_.wait(lock);
+            continue;
+        }
+        lock.unlock();
+        idleActive_ = idle_();
+        lock.lock();
+    }
     if (jobs_.empty())
         return false;
     job = std::move(jobs_.front());

@@ -19,9 +19,12 @@ public:
     enum class Bracket { InsidePause, OutsidePause };
     // Runs a job's work, wrapped as its bracket requires.
     using Runner = std::function<void(Bracket, const Work&)>;
+    // One step of the work the thread does while no job waits (reading the stream); false
+    // when there is none, and then the thread sleeps until the next job.
+    using Idle = std::function<bool()>;
 
     // Without a runner every job runs as it is: there is no stream to pause.
-    explicit LinkThread(Runner runner = {});
+    explicit LinkThread(Runner runner = {}, Idle idle = {});
     ~LinkThread();
     LinkThread(const LinkThread&) = delete;
     LinkThread& operator=(const LinkThread&) = delete;
@@ -46,6 +49,9 @@ private:
     void execute(const Job& job) const;
 
     const Runner runner_;
+    const Idle idle_;
+    // Only the thread itself touches it: after every job the idle work is tried again.
+    bool idleActive_ = false;
     mutable std::mutex mutex_;
     std::condition_variable queued_;
     std::deque<Job> jobs_;

@@ -1,5 +1,6 @@
 #include "iozelvark/link/DeviceOpener.h"
 
+#include "iozelvark/channels/ChannelModel.h"
 #include "iozelvark/control/EngineState.h"
 #include "iozelvark/control/EventPoster.h"
 #include "iozelvark/link/BcdTimeConversion.h"
@@ -39,8 +40,10 @@ std::string_view withoutTrailingBlanks(std::string_view text)
 }  // namespace
 
 DeviceOpener::DeviceOpener(const platform::d2xx::D2xxLibrary& library, protocol::Link& link, EngineState& state,
-                           EventPoster& poster, StatusReader& status, InstrumentSettings& settings)
+                           EventPoster& poster, StatusReader& status, InstrumentSettings& settings,
+                           ChannelModel& channels)
     : library_(library), link_(link), state_(state), poster_(poster), status_(status), settings_(settings)
+    , channels_(channels)
 {
 }
 
@@ -171,12 +174,24 @@ void DeviceOpener::takeHeader(Outcome& outcome)
         outcome.durationLoops.push_back(*memory);
     }
     state_.channels = instrument.statusBlock.words[kStatusChannelsWord];
+    calibrate();
     state_.lostSamples = header.lostSamples();
     state_.lostTime = HeaderMeasures::lostTime(header, instrument.frequency);
     if (instrument.infoBlock.words[RecordingIntoMemory] != 0) {
         if (const QDateTime start = bcdToSystemTime(header.startTime()); start.isValid())
             state_.startFileTime = start;
     }
+}
+
+// A header with descriptors keeps them and scales by them; one without gets the model's.
+void DeviceOpener::calibrate()
+{
+    protocol::DeviceState& instrument = state_.instrument;
+    const auto mask = static_cast<std::uint16_t>(state_.kindOfChannels);
+    if (protocol::channelTableEmpty(instrument))
+        channels_.setCalibration(mask, state_.model, instrument.header.channelTable());
+    else
+        channels_.setCoefficients(mask, state_.model);
 }
 
 void DeviceOpener::closeHandle(Outcome& outcome)

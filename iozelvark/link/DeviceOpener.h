@@ -17,6 +17,7 @@ namespace iozelvark {
 namespace protocol {
 class Link;
 }
+class ChannelModel;
 class EventPoster;
 class InstrumentSettings;
 class StatusReader;
@@ -36,7 +37,7 @@ public:
     };
 
     DeviceOpener(const platform::d2xx::D2xxLibrary& library, protocol::Link& link, EngineState& state,
-                 EventPoster& poster, StatusReader& status, InstrumentSettings& settings);
+                 EventPoster& poster, StatusReader& status, InstrumentSettings& settings, ChannelModel& channels);
 
     // Posts infoError(last status, result) unless the library or the list is missing.
     Outcome open(const std::string& serial);
@@ -49,6 +50,7 @@ private:
     bool answersWithSerial(const std::string& serial, Outcome& outcome);
     Step readInstrument(int index, Outcome& outcome);
     void takeHeader(Outcome& outcome);
+    void calibrate();
     void closeHandle(Outcome& outcome);
     void undoLink();
 
@@ -58,6 +60,7 @@ private:
     EventPoster& poster_;
     StatusReader& status_;
     InstrumentSettings& settings_;
+    ChannelModel& channels_;
 };
 
 }  // namespace iozelvark

@@ -1,6 +1,7 @@
 #include "iozelvark/link/InstrumentSettings.h"
 
 #include "iozelvark/CodeSets.h"
+#include "iozelvark/channels/ChannelModel.h"
 #include "iozelvark/control/EngineState.h"
 #include "iozelvark/control/EventPoster.h"
 #include "iozelvark/link/StatusReader.h"
@@ -161,6 +162,14 @@ void InstrumentSettings::beep()
 void InstrumentSettings::pressKey(Key key)
 {
     link_.sendCommand(3, static_cast<int>(key));
+}
+
+void InstrumentSettings::setKindOfChannels(std::int16_t mask)
+{
+    state_.kindOfChannels = mask;
+    writeParameter(RateAndChannels, rateCode(state_.instrument.frequency).code,
+                   state_.instrument.statusBlock.words[kStatusWord11] & 0xFF, mask);
+    state_.channels = ChannelModel::channelCount(static_cast<std::uint16_t>(mask));
 }
 
 void InstrumentSettings::sendStartQuery()

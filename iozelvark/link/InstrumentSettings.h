@@ -44,6 +44,8 @@ public:
     void beep();
     void pressKey(Key key);
     void sendStartQuery();
+    // Stores the mask, sends it with the current rate and counts its channels.
+    void setKindOfChannels(std::int16_t mask);
 
 private:
     int writeParameter(int id, int b5, int b8, int b7);

@@ -13,6 +13,18 @@ struct EngineTiming {
     int drainPassLimit = 5000;
     std::chrono::milliseconds d2xxReadTimeout{4000};
     std::chrono::milliseconds d2xxWriteTimeout{4000};
+    // Acquisition start: polls for the instrument's confirmation, then for the radio modules;
+    // both count against the radio's limit.
+    std::chrono::milliseconds acquirePoll{100};
+    int acquirePollLimit = 50;
+    std::chrono::milliseconds radioPoll{1000};
+    int radioPollLimit = 5;
+    std::chrono::milliseconds afterAcquisitionStop{100};
+    // Lets the last block of a stopped stream arrive.
+    std::chrono::milliseconds afterTransmissionStop{200};
+    // The longest wait for whole blocks after 20,3.
+    std::chrono::milliseconds pauseWait{200};
+    std::chrono::milliseconds pausePoll{1};
 };
 
 }  // namespace iozelvark::protocol

@@ -38,6 +38,8 @@ struct Simulator::Functions {
     decltype(&ZvSim_SetFault) setFault = nullptr;
     decltype(&ZvSim_ClearFaults) clearFaults = nullptr;
     decltype(&ZvSim_SetMemorySectors) setMemorySectors = nullptr;
+    decltype(&ZvSim_SetStreamOptions) setStreamOptions = nullptr;
+    decltype(&ZvSim_StreamCounters) streamCounters = nullptr;
     decltype(&ZvSim_Clock) clock = nullptr;
 };
 
@@ -86,6 +88,8 @@ Simulator::Simulator(const std::string& libraryPath)
         && resolve(module_, "ZvSim_SetFault", functions->setFault)
         && resolve(module_, "ZvSim_ClearFaults", functions->clearFaults)
         && resolve(module_, "ZvSim_SetMemorySectors", functions->setMemorySectors)
+        && resolve(module_, "ZvSim_SetStreamOptions", functions->setStreamOptions)
+        && resolve(module_, "ZvSim_StreamCounters", functions->streamCounters)
         && resolve(module_, "ZvSim_Clock", functions->clock);
     if (complete)
         functions_ = std::move(functions);
@@ -267,6 +271,18 @@ bool Simulator::setFault(int node, int fault, int value, bool persistent) const
 bool Simulator::clearFaults(int node) const
 {
     return functions_->clearFaults(node) == 0;
+}
+
+bool Simulator::setStreamOptions(int node, bool paced, int confirmDelayMs) const
+{
+    return functions_->setStreamOptions(node, paced ? 1 : 0, confirmDelayMs) == 0;
+}
+
+Simulator::StreamCounters Simulator::streamCounters(int node) const
+{
+    StreamCounters counters;
+    functions_->streamCounters(node, &counters.framesMade, &counters.framesSent);
+    return counters;
 }
 
 bool Simulator::setMemorySectors(int node, std::uint32_t sectors) const

@@ -56,6 +56,13 @@ public:
     std::vector<std::uint8_t> parameter(int node, int id) const;
     bool setFault(int node, int fault, int value, bool persistent) const;
     bool setMemorySectors(int node, std::uint32_t sectors) const;
+    // The sample stream: paced by the clock or kept four blocks ahead, and the delay of 10,1.
+    bool setStreamOptions(int node, bool paced, int confirmDelayMs) const;
+    struct StreamCounters {
+        unsigned int framesMade = 0;
+        unsigned int framesSent = 0;
+    };
+    StreamCounters streamCounters(int node) const;
     // What the instrument clock took at its last commit; empty before one.
     std::string clock(int node) const;
     bool clearFaults(int node) const;

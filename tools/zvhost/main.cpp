@@ -6,6 +6,7 @@
 #include "tools/zvhost/InfoVerb.h"
 #include "tools/zvhost/ListVerb.h"
 #include "tools/zvhost/ScheduleVerb.h"
+#include "tools/zvhost/StreamVerb.h"
 #include "tools/zvhost/TestBenchVerb.h"
 #include "tools/zvhost/VerbTable.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
     verbs.add("beep", zvhost::BeepVerb::kSynopsis, zvhost::BeepVerb::run);
     verbs.add("clock", zvhost::ClockVerb::kSynopsis, zvhost::ClockVerb::run);
     verbs.add("schedule", zvhost::ScheduleVerb::kSynopsis, zvhost::ScheduleVerb::run);
+    verbs.add("stream", zvhost::StreamVerb::kSynopsis, zvhost::StreamVerb::run);
     verbs.add("alertbox", zvhost::AlertBoxVerb::kSynopsis, zvhost::AlertBoxVerb::run);
     verbs.add("testbench", zvhost::TestBenchVerb::kSynopsis, zvhost::TestBenchVerb::run);
 

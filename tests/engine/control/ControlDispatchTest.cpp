@@ -107,8 +107,7 @@ TEST_F(ControlTest, LateBoundFailuresCarryTheirCodes)
         {"samplesForPage set to a text", [&] { members.set(37, "many"); }, kNotConvertible},
         {"pathFile read", [&] { members.get(26); }, kNotImplemented},
         {"pathFile by name", [&] { members.set("PATHFILE", "/data"); }, kNotImplemented},
-        {"kindOfChannels set", [&] { members.set(10, 3); }, kNotImplemented},
-        {"acquiring set", [&] { members.set("acquiring", true); }, kNotImplemented},
+        {"savingOnFile set", [&] { members.set(15, true); }, kNotImplemented},
         {"startDownload", [&] { members.call(70, {1}); }, kNotImplemented},
         {"getAlarmMax", [&] { members.call(97, {1}); }, kNotImplemented},
     };

@@ -27,13 +27,23 @@ void ControlOnSimFixture::configure(const std::string& text)
     makeControl();
 }
 
-void ControlOnSimFixture::makeControl()
+iozelvark::ControlOptions ControlOnSimFixture::shortOptions()
 {
     iozelvark::ControlOptions options;
     options.clock = &clock_;
     options.timing.afterCommand = std::chrono::milliseconds(0);
     options.timing.drainPass = std::chrono::milliseconds(0);
     options.timing.afterStreamStop = std::chrono::milliseconds(0);
+    options.timing.acquirePoll = std::chrono::milliseconds(1);
+    options.timing.radioPoll = std::chrono::milliseconds(1);
+    options.timing.afterAcquisitionStop = std::chrono::milliseconds(0);
+    options.timing.afterTransmissionStop = std::chrono::milliseconds(0);
+    return options;
+}
+
+void ControlOnSimFixture::makeControl()
+{
+    const iozelvark::ControlOptions options = shortOptions();
     control_ = std::make_unique<iozelvark::IOZelvark>(nullptr, options);
     recorder_ = std::make_unique<EventRecorder>(*control_);
 }

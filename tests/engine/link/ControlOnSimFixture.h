@@ -25,6 +25,8 @@ protected:
     // Configures the bus anew and makes a fresh control on it.
     void configure(const std::string& text);
     void makeControl();
+    // Every engine pause shortened, on the fixture's clock.
+    iozelvark::ControlOptions shortOptions();
 
     iozelvark::IOZelvark& control() { return *control_; }
     EventRecorder& recorder() { return *recorder_; }

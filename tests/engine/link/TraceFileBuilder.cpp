@@ -82,6 +82,12 @@ TraceFileBuilder& TraceFileBuilder::label(std::size_t descriptor, std::string_vi
     return *this;
 }
 
+TraceFileBuilder& TraceFileBuilder::calibrated()
+{
+    header_.setCalibrationFlag(1);
+    return *this;
+}
+
 TraceFileBuilder& TraceFileBuilder::unmarked()
 {
     std::array<char, shared::kIdentityMarkerSize> other{};

@@ -26,6 +26,8 @@ public:
     // The positive label of descriptor i, as the label table spells it.
     TraceFileBuilder& label(std::size_t descriptor, std::string_view text);
     TraceFileBuilder& unmarked();
+    // Marks the header as calibrated from its descriptors (word 0x405A).
+    TraceFileBuilder& calibrated();
     TraceFileBuilder& sampleBytes(std::size_t count);
 
     // The file's bytes at path; false when it cannot be written.

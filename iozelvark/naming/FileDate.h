@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <string>
+
+namespace iozelvark {
+
+// "dd-mm-yyyy hh.mm.ss": the date text that names recordings and fills the site block's code.
+std::string formatFileDate(const QDateTime& time);
+
+}  // namespace iozelvark

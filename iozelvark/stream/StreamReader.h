@@ -1,0 +1,90 @@
+#pragma once
+
+#include "iozelvark/channels/ChannelModel.h"
+#include "iozelvark/stream/BlockGeometry.h"
+#include "iozelvark/stream/StreamHooks.h"
+#include "iozelvark/stream/TracePages.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <vector>
+
+namespace iozelvark {
+
+namespace protocol {
+class Link;
+}
+class EventPoster;
+class Handshake;
+class StatusReader;
+struct EngineState;
+
+// The live stream of one control, run on its link thread: starting and stopping the
+// transmission, reading it one block at a time as the thread's idle work, handing every block
+// to the trace-file writer, the pages and the alarm detection, and holding it at a block
+// boundary while other exchanges use the link.
+class StreamReader {
+public:
+    StreamReader(protocol::Link& link, EngineState& state, EventPoster& poster, Handshake& handshake,
+                 StatusReader& status, const ChannelModel& channels, StreamHooks& hooks);
+
+    bool transmitting() const { return transmitting_.load(); }
+    bool paused() const { return paused_.load(); }
+    // Any thread: a stop is on its way, so a short read is no error.
+    void requestStop() { stopRequested_.store(true); }
+
+    // Posts infoError(result, 0) and returns the result.
+    int startTransmission();
+    // Reads and hands on one block; false when there is nothing to read.
+    bool readStep();
+    // Stops the stream at a block boundary; posts its events and infoError(result, 0).
+    int stopTransmission();
+    // Forgets the stream without a word on the wire, for a link that is closing.
+    void abandon();
+
+    // The outermost pause and resume of the bracket while transmitting.
+    int pause();
+    int resume();
+
+    bool copySlot(std::int32_t point, std::span<float> out) const { return pages_.copySlot(point, out); }
+
+private:
+    int prepareGeometry();
+    int readStreamReply(std::int32_t& counter);
+    void takeCounter(std::int32_t counter);
+    bool readWholeBlocks(bool keepForReader);
+    bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
+    void handleBlock(std::span<const std::uint8_t> bytes);
+    void endAfterError(std::uint32_t status);
+    std::uint32_t queued() const;
+    bool offerSlot(std::int32_t channel, std::int32_t point);
+    void endReader();
+
+    protocol::Link& link_;
+    EngineState& state_;
+    EventPoster& poster_;
+    Handshake& handshake_;
+    StatusReader& status_;
+    const ChannelModel& channels_;
+    StreamHooks& hooks_;
+
+    std::atomic<bool> transmitting_{false};
+    std::atomic<bool> paused_{false};
+    std::atomic<bool> stopRequested_{false};
+    bool readerRunning_ = false;
+    bool handlingBlock_ = false;
+    bool inlinePause_ = false;
+
+    BlockGeometry geometry_;
+    std::vector<std::uint16_t> ring_;
+    std::int32_t blockIndex_ = 0;
+    // The start of a block whose rest is still on the wire.
+    std::vector<std::uint8_t> carry_;
+    // Whole blocks read by a pause of the link thread itself, handed on before the wire is read.
+    std::deque<std::vector<std::uint8_t>> pending_;
+    TracePages pages_;
+};
+
+}  // namespace iozelvark

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace standin {
+
+// The instrument's acquisition and sample stream, on the simulated clock.
+struct StreamState {
+    static constexpr double kDefaultConfirmDelayMs = 200.0;
+
+    bool paced = true;
+    double confirmDelayMs = kDefaultConfirmDelayMs;
+    // When 10,1 takes effect.
+    std::optional<double> confirmAt;
+
+    bool acquiring = false;
+    double acquisitionStartMs = 0.0;
+    bool streaming = false;
+    bool held = false;
+    std::uint32_t nextFrame = 0;
+    std::uint32_t blocksSent = 0;
+};
+
+}  // namespace standin
