@@ -76,7 +76,8 @@ ZV_BRIDGE_API int32_t getStatusSchedule(int32_t index);
 ZV_BRIDGE_API int32_t readyToNextTimer(int32_t index);
 ZV_BRIDGE_API void* addSecond(void* systemTime, double seconds);
 
-/* Download of instrument memory. */
+/* Download of instrument memory: a slot takes part with a node handle (openUSB_), flag 0x01 in
+   the record handed back with setDevicesInfoLink and no acquisition running. */
 ZV_BRIDGE_API int32_t startDownloadZV(const char* serial, int16_t partition);
 ZV_BRIDGE_API int32_t abortDownloadZV(const char* serial);
 
@@ -84,6 +85,7 @@ ZV_BRIDGE_API int32_t abortDownloadZV(const char* serial);
 ZV_BRIDGE_API int32_t clearAllAlarmsFile(void);
 ZV_BRIDGE_API int32_t exportZVK2TXT(const char* path);
 ZV_BRIDGE_API int32_t setFileNameZVK(const char* name);
+/* Copies at most 65,536 16-bit words into the slot's off-line buffer; without one, nothing. */
 ZV_BRIDGE_API int32_t getAlarmFileZV(int32_t slot, int32_t from, int32_t to);
 ZV_BRIDGE_API int32_t updateRangeInfoAlarmZV(const char* serial, int32_t from, int32_t to, int32_t x);
 ZV_BRIDGE_API int32_t setRangeViewAlarm_ZV(void* record);

@@ -107,10 +107,11 @@ TEST_F(LibrarySurfaceTest, StartUpWithoutAndWithTheDriver)
     setHandle(0);
 }
 
-TEST_F(LibrarySurfaceTest, PlaceholdersAnswerZero)
+TEST_F(LibrarySurfaceTest, AlarmExportAndDownloadAnswerThroughTheLibrary)
 {
     ASSERT_NE(library(), nullptr) << dlerror();
-    EXPECT_EQ(resolve<decltype(exportZVK2TXT)>("exportZVK2TXT")("/nonexistent.zvk"), 0);
+    EXPECT_EQ(resolve<decltype(exportZVK2TXT)>("exportZVK2TXT")("/nonexistent.zvk"), 35);
+    EXPECT_EQ(resolve<decltype(setFileNameZVK)>("setFileNameZVK")("a.zvk"), 6);
     EXPECT_EQ(resolve<decltype(getStatusSchedule)>("getStatusSchedule")(3), 0);
     EXPECT_EQ(resolve<decltype(startDownloadZV)>("startDownloadZV")("", 0), 0);
 }

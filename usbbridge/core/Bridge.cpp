@@ -48,7 +48,12 @@ Bridge::Bridge()
       scheduler_({scheduleTimers_, postThroughNotifier(notifier_), lists_, timing_.schedule}, *clock_),
       clockSetter_({lists_, nodes_, clockTimers_, postThroughNotifier(notifier_)}, *clock_),
       testBench_({slots_, lists_, fileLock_, notifier_, timing_}, testTimers_),
-      alertBox_(systemCatalog_, platform::SerialPorts::process(), log_)
+      alertBox_(systemCatalog_, platform::SerialPorts::process(), log_),
+      alarmCheck_(log_),
+      alarmExport_(alarmCheck_, log_, fileLock_),
+      alarmReaders_(lists_, log_),
+      downloadLink_(nodes_, probe_),
+      download_({downloadLink_, lists_, slots_, notifier_, log_, paths_, downloadLock_, timing_}, *clock_)
 {
     // The test timer goes first, so that no tick follows destroyDLL.
     lifecycle_.onStop([this] { testBench_.stop(); });
@@ -62,6 +67,13 @@ Bridge::Bridge()
         clockSetter_.cancel();
         scheduler_.killAll();
     });
+    lifecycle_.onReset([this] { alarmReaders_.closeAllReaders(); });
+    lifecycle_.onStop([this] { alarmReaders_.clearBuffers(); });
+    links_.closeHooks().closeAlarmReader = [this](int slot) { alarmReaders_.closeAlarmReader(slot); };
+    // Every download worker is joined before the library and its node handles go.
+    lifecycle_.onStop([this] { download_.stop(); });
+    lifecycle_.onReset([this] { download_.reset(); });
+    links_.closeHooks().finishDownload = [this](int slot) { download_.finishTrcFile(slot); };
 }
 
 Bridge::~Bridge()
@@ -85,6 +97,7 @@ void Bridge::setClock(const platform::Clock& clock)
     clock_ = &clock;
     scheduler_.setClock(clock);
     clockSetter_.setClock(clock);
+    download_.setClock(clock);
 }
 
 void Bridge::setSerialPortCatalog(const SerialPortCatalog& catalog)
@@ -256,6 +269,91 @@ std::int32_t Bridge::clearAllAlarmsFile()
 {
     paths_.clearAllAlarmsFile();
     return 0;
+}
+
+std::int32_t Bridge::exportZVK2TXT(const char* path) const
+{
+    return alarmExport_.exportZVK2TXT(path);
+}
+
+std::int32_t Bridge::setFileNameZVK(const char* name)
+{
+    return alarmReaders_.setFileNameZVK(name);
+}
+
+std::int32_t Bridge::getAlarmFileZV(std::int32_t slot, std::int32_t from, std::int32_t to)
+{
+    return alarmReaders_.getAlarmFileZV(slot, from, to);
+}
+
+std::int32_t Bridge::updateRangeInfoAlarmZV(const char* serial, std::int32_t from, std::int32_t to, std::int32_t /*x*/)
+{
+    return alarmReaders_.updateRangeInfoAlarmZV(serial, from, to);
+}
+
+std::int32_t Bridge::setRangeViewAlarm_ZV(void* record)
+{
+    alarmReaders_.setRangeViewAlarm(record);
+    return 0;
+}
+
+std::int32_t Bridge::setHandleBufferAlarmsZV(std::int32_t slot, void* buffer)
+{
+    alarmReaders_.setBufferAlarms(slot, buffer);
+    return 0;
+}
+
+std::int32_t Bridge::setHandleBufferAlarmsPrecZV(std::int32_t slot, void* buffer)
+{
+    alarmReaders_.setBufferAlarmsPrec(slot, buffer);
+    return 0;
+}
+
+std::int32_t Bridge::setHandleBufferAlarmsOffLineZV(std::int32_t slot, void* buffer)
+{
+    alarmReaders_.setBufferAlarmsOffLine(slot, buffer);
+    return 0;
+}
+
+std::int32_t Bridge::getBufferAlarmsIndexZV() const
+{
+    // No operation sets the buffer index.
+    return 0;
+}
+
+std::int32_t Bridge::unlockPlot(std::int16_t slot) const
+{
+    return alarmReaders_.unlockPlot(slot);
+}
+
+void* Bridge::setInfoAlm(void* record)
+{
+    return alarmReaders_.setInfoAlm(record);
+}
+
+std::int32_t Bridge::startDownloadZV(const char* serial, std::int16_t partition)
+{
+    return download_.startDownloadZV(serial, partition);
+}
+
+std::int32_t Bridge::abortDownloadZV(const char* serial)
+{
+    return download_.abortDownloadZV(serial);
+}
+
+std::int32_t Bridge::finishTrcFile(int slot)
+{
+    return download_.finishTrcFile(slot);
+}
+
+const BridgeDownload& Bridge::download() const
+{
+    return download_;
+}
+
+const AlarmFileCheck& Bridge::alarmFileCheck() const
+{
+    return alarmCheck_;
 }
 
 std::int32_t Bridge::getListDevices()

@@ -3,7 +3,11 @@
 #include "shared/DevicesInfoLink.h"
 #include "shared/LogRing.h"
 #include "shared/ScheduleEntry.h"
+#include "usbbridge/core/AlarmFileCheck.h"
+#include "usbbridge/core/AlarmReaders.h"
+#include "usbbridge/core/AlarmTextExport.h"
 #include "usbbridge/core/AlertBoxLookup.h"
+#include "usbbridge/core/BridgeDownload.h"
 #include "usbbridge/core/BridgeTiming.h"
 #include "usbbridge/core/ClockSetter.h"
 #include "usbbridge/core/ClockTimers.h"
@@ -13,6 +17,7 @@
 #include "usbbridge/core/InstrumentQueries.h"
 #include "usbbridge/core/LifecycleHooks.h"
 #include "usbbridge/core/LogWriter.h"
+#include "usbbridge/core/NodeDownloadLink.h"
 #include "usbbridge/core/NodeTable.h"
 #include "usbbridge/core/Notifier.h"
 #include "usbbridge/core/PathSettings.h"
@@ -85,6 +90,26 @@ public:
     std::int32_t setSite(const char* text);
     std::int32_t getSite(char* out) const;
     std::int32_t clearAllAlarmsFile();
+
+    std::int32_t exportZVK2TXT(const char* path) const;
+    std::int32_t setFileNameZVK(const char* name);
+    std::int32_t getAlarmFileZV(std::int32_t slot, std::int32_t from, std::int32_t to);
+    std::int32_t updateRangeInfoAlarmZV(const char* serial, std::int32_t from, std::int32_t to, std::int32_t x);
+    std::int32_t setRangeViewAlarm_ZV(void* record);
+    std::int32_t setHandleBufferAlarmsZV(std::int32_t slot, void* buffer);
+    std::int32_t setHandleBufferAlarmsPrecZV(std::int32_t slot, void* buffer);
+    std::int32_t setHandleBufferAlarmsOffLineZV(std::int32_t slot, void* buffer);
+    std::int32_t getBufferAlarmsIndexZV() const;
+    std::int32_t unlockPlot(std::int16_t slot) const;
+    void* setInfoAlm(void* record);
+    std::int32_t startDownloadZV(const char* serial, std::int16_t partition);
+    std::int32_t abortDownloadZV(const char* serial);
+    // closeNode's finish of a download file still open: 36 when none is.
+    std::int32_t finishTrcFile(int slot);
+    const BridgeDownload& download() const;
+
+    // The alarm-file check itself, which the exports use without repair.
+    const AlarmFileCheck& alarmFileCheck() const;
 
     std::int32_t getListDevices();
     std::int32_t getDevicesInfoLink(shared::DevicesInfoLink* out) const;
@@ -166,6 +191,11 @@ private:
     TestBench testBench_;
     SystemSerialPortCatalog systemCatalog_;
     AlertBoxLookup alertBox_;
+    AlarmFileCheck alarmCheck_;
+    AlarmTextExport alarmExport_;
+    AlarmReaders alarmReaders_;
+    NodeDownloadLink downloadLink_;
+    BridgeDownload download_;
     LifecycleHooks lifecycle_;
 };
 

@@ -21,6 +21,10 @@ struct BridgeTiming {
     std::chrono::milliseconds testBufferPause{100};
     // linkFromFile's pause between WEPM_CLOSE and WEPM_OPEN.
     std::chrono::milliseconds testReopenPause{100};
+    // startDownloadZV's pause after a download worker that could not be created.
+    std::chrono::milliseconds downloadRetryPause{2000};
+    // The abort's wait between the stop command and the drain.
+    std::chrono::milliseconds abortSettle{200};
     ScheduleTiming schedule;
 };
 

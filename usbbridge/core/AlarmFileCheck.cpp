@@ -1,0 +1,112 @@
+#include "usbbridge/core/AlarmFileCheck.h"
+
+#include "usbbridge/core/LogWriter.h"
+
+#include <fcntl.h>
+#include <vector>
+
+namespace bridge {
+
+namespace {
+
+constexpr std::uint16_t kMaxModules = 64;
+
+template <typename Record>
+std::span<std::uint8_t> bytesOf(Record& record)
+{
+    return {reinterpret_cast<std::uint8_t*>(&record), sizeof record};
+}
+
+template <typename Record>
+std::span<const std::uint8_t> constBytesOf(const Record& record)
+{
+    return {reinterpret_cast<const std::uint8_t*>(&record), sizeof record};
+}
+
+}  // namespace
+
+AlarmFileCheck::AlarmFileCheck(LogWriter& log)
+    : log_(log)
+{
+}
+
+std::optional<CheckedAlarmFile> AlarmFileCheck::verifyFormatFile(const std::string& path, bool repair) const
+{
+    CheckedAlarmFile checked;
+    checked.file = PosixFile(path, repair ? O_RDWR : O_RDONLY);
+    if (!checked.file.isOpen()) {
+        log_.writeFormatted("verifyFormatFile errore! GetLastError returned %u",
+                            static_cast<unsigned>(checked.file.openError()));
+        return std::nullopt;
+    }
+    if (!readHeaderAndBlock(checked) || !acceptable(checked.block))
+        return std::nullopt;
+    readKeys(checked);
+    const std::int64_t dataSize = checked.length - checked.eventsOffset;
+    // A file the live detection alone has written holds AlarmEvent records, which a repair
+    // to whole minute records would overwrite.
+    if (repair && dataSize != checked.header.sections[shared::ZVKHeader::kEvents].size && checked.block.lastMinuteKey != 0)
+        repairEventsSize(checked);
+    const std::int64_t wholeRecords = (checked.length - checked.eventsOffset) / checked.recordBytes();
+    checked.file.seek(checked.eventsOffset + wholeRecords * checked.recordBytes());
+    return checked;
+}
+
+bool AlarmFileCheck::readHeaderAndBlock(CheckedAlarmFile& checked)
+{
+    if (checked.file.readAt(0, bytesOf(checked.header)) != sizeof checked.header || !checked.header.identified())
+        return false;
+    checked.length = checked.file.size();
+    checked.eventsOffset = checked.header.sections[shared::ZVKHeader::kEvents].offset;
+    if (checked.eventsOffset > checked.length)
+        return false;
+    const std::int64_t blockOffset = checked.header.sections[shared::ZVKHeader::kModules].offset;
+    return checked.file.readAt(blockOffset, bytesOf(checked.block)) == sizeof checked.block;
+}
+
+bool AlarmFileCheck::acceptable(const shared::ZvkModuleBlock& block)
+{
+    return block.sampleRate != 0 && block.siteNumber != 0 && block.moduleCount >= 1 && block.moduleCount <= kMaxModules
+        && block.channelCount >= 1 && block.channelCount <= shared::ZvkModuleBlock::kMaxChannels;
+}
+
+std::int32_t AlarmFileCheck::keyAt(const PosixFile& file, std::int64_t offset)
+{
+    std::int32_t key = 0;
+    file.readAt(offset, bytesOf(key));
+    return key;
+}
+
+void AlarmFileCheck::readKeys(CheckedAlarmFile& checked)
+{
+    const std::int64_t dataSize = checked.length - checked.eventsOffset;
+    if (dataSize == 0)
+        return;
+    checked.dataWords = static_cast<std::uint32_t>(dataSize / 4);
+    checked.firstKey = keyAt(checked.file, checked.eventsOffset);
+    // The key of the last record that starts in the area: at length - R when the area holds whole
+    // records, else the record in progress, which a repair completes.
+    const std::int64_t lastStart = (dataSize - 1) / checked.recordBytes() * checked.recordBytes();
+    checked.lastKey = keyAt(checked.file, checked.eventsOffset + lastStart);
+}
+
+void AlarmFileCheck::repairEventsSize(CheckedAlarmFile& checked) const
+{
+    const std::int64_t dataSize = checked.length - checked.eventsOffset;
+    const std::int64_t rest = dataSize % checked.recordBytes();
+    const std::int64_t pad = rest == 0 ? 0 : checked.recordBytes() - rest;
+    log_.writeFormatted("Non corrispondenza tra dimensione del file: %d byte e quelli dichiarati: %d",
+                        static_cast<int>(checked.length),
+                        static_cast<int>(checked.header.sections[shared::ZVKHeader::kEvents].size));
+    checked.header.sections[shared::ZVKHeader::kEvents].size = static_cast<std::uint32_t>(dataSize + pad);
+    checked.file.writeAt(0, constBytesOf(checked.header));
+    checked.block.firstKey = static_cast<std::uint32_t>(checked.firstKey);
+    checked.block.lastKey = static_cast<std::uint32_t>(checked.lastKey);
+    checked.file.writeAt(checked.header.sections[shared::ZVKHeader::kModules].offset, constBytesOf(checked.block));
+    if (pad > 0)
+        checked.file.writeAt(checked.length, std::vector<std::uint8_t>(static_cast<std::size_t>(pad), 0));
+    log_.writeFormatted("...file ora corretto (aggiunti %d byte)", static_cast<int>(pad));
+    checked.length += pad;
+}
+
+}  // namespace bridge

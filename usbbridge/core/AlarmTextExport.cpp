@@ -1,0 +1,216 @@
+#include "usbbridge/core/AlarmTextExport.h"
+
+#include "usbbridge/core/LogWriter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <vector>
+
+namespace bridge {
+
+namespace {
+
+constexpr std::int32_t kWritten = 0;
+constexpr std::int32_t kNotCreated = 1;
+constexpr std::int32_t kRejected = 35;
+constexpr std::int32_t kNoMinuteRecord = 43;
+
+constexpr std::size_t kCountField = 8;
+constexpr std::size_t kKeyField = 16;
+constexpr int kPrintedMaskBits = 6;
+// Records read and rows written per pass, so a long events area needs no buffer of its size.
+constexpr std::size_t kRecordsPerPass = 4096;
+constexpr std::size_t kTextFlush = 64 * 1024;
+
+using Minutes = std::chrono::minutes;
+using Seconds = std::chrono::seconds;
+
+// A text field that ends at its width or at its first NUL, without trailing blanks when asked.
+std::string fieldText(std::span<const char> field, bool trimBlanks)
+{
+    std::string_view text(field.data(), ::strnlen(field.data(), field.size()));
+    if (trimBlanks) {
+        const std::size_t end = text.find_last_not_of(' ');
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+    }
+    return std::string(text);
+}
+
+std::string padded(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
+
+std::string formatted(const char* format, auto... values)
+{
+    char buffer[128];
+    const int length = std::snprintf(buffer, sizeof buffer, format, values...);
+    return std::string(buffer, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buffer) - 1)));
+}
+
+std::string dateText(int day, int month, int year, int hour, int minute, int second)
+{
+    return formatted("%.2d/%.2d/%.4d %.2d:%.2d:%.2d\r\n\r\n", day, month, year, hour, minute, second);
+}
+
+std::string startText(const shared::SystemTime& start)
+{
+    return dateText(start.day, start.month, start.year, start.hour, start.minute, start.second);
+}
+
+// The start's wall-clock date and time plus the minutes, in plain calendar arithmetic: the
+// start is a local time, so no time zone enters. A start that is no calendar date is printed
+// unchanged.
+std::string endText(const shared::SystemTime& start, std::uint32_t minutes)
+{
+    using namespace std::chrono;
+    const year_month_day date{year{start.year}, month{start.month}, day{start.day}};
+    if (!date.ok())
+        return startText(start);
+    const auto moment = sys_days{date} + hours{start.hour} + Minutes{start.minute} + Seconds{start.second}
+        + Minutes{minutes};
+    const auto endDay = floor<days>(moment);
+    const year_month_day endDate{endDay};
+    const hh_mm_ss time{moment - endDay};
+    return dateText(static_cast<int>(unsigned{endDate.day()}), static_cast<int>(unsigned{endDate.month()}),
+                    int{endDate.year()}, static_cast<int>(time.hours().count()),
+                    static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
+}
+
+std::string maskLines(const shared::ZvkModuleBlock& block)
+{
+    std::string text = "Mask:\r\n";
+    for (int module = 0; module < block.moduleCount; ++module) {
+        text += formatted("M%d ", module + 1);
+        for (int bit = 0; bit < kPrintedMaskBits; ++bit) {
+            if (block.alarmMasks[static_cast<std::size_t>(module)] & (1u << bit))
+                text += formatted("C%d ", bit + 1);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+AlarmTextExport::AlarmTextExport(const AlarmFileCheck& check, LogWriter& log, std::recursive_mutex& fileLock)
+    : check_(check), log_(log), fileLock_(fileLock)
+{
+}
+
+std::int32_t AlarmTextExport::exportZVK2TXT(const char* path) const
+{
+    if (!path || *path == '\0')
+        return kRejected;
+    std::optional<CheckedAlarmFile> checked = check_.verifyFormatFile(path, false);
+    if (!checked)
+        return kRejected;
+    if (checked->block.lastMinuteKey == 0)
+        return kNoMinuteRecord;
+    const PosixFile text(std::string(path) + ".txt", O_RDWR | O_CREAT | O_TRUNC);
+    if (!text.isOpen())
+        return kNotCreated;
+
+    log_.write("Lock exportZVK2TXT");
+    {
+        const std::lock_guard guard(fileLock_);
+        const std::string head = headerText(*checked);
+        if (text.writeAt(0, std::span(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()))
+            && checked->firstKey != -1)
+            writeRows(*checked, text);
+    }
+    log_.write("Unlock exportZVK2TXT");
+    return kWritten;
+}
+
+std::string AlarmTextExport::headerText(const CheckedAlarmFile& checked)
+{
+    const shared::ZVKHeader& header = checked.header;
+    const shared::ZvkModuleBlock& block = checked.block;
+    std::string text = "Original file:\r\n" + fieldText(header.name, false) + "\r\n\r\n";
+    text += "Start time:\r\n" + startText(header.startTime);
+    text += "End time:\r\n" + endText(header.startTime, block.lastKey);
+    text += "Serial number:\r\n" + fieldText(header.serial, true) + "\r\n\r\n";
+    text += "Site name:\r\n" + fieldText(header.site.site, true) + "\r\n\r\n";
+    text += "Alias:\r\n" + fieldText(header.site.alias, true) + "\r\n\r\n";
+    text += formatted("Sampling rate:\r\n%d Hz\r\n\r\n", static_cast<int>(block.sampleRate));
+    text += formatted("Unit time [0=samples;1=seconds;60=minutes,3600=hours]:\r\n%d\r\n\r\n",
+                      static_cast<int>(block.unitTime));
+    text += block.moduleCount >= 2 ? formatted("Modules:\r\n%d\r\n\r\n", int{block.moduleCount}) : "Module:\r\n1\r\n\r\n";
+    text += block.channelCount >= 2 ? formatted("Total Channels:\r\n%d\r\n\r\n", int{block.channelCount})
+                                    : "Channel:\r\n1\r\n\r\n";
+    text += maskLines(block);
+    if (checked.firstKey != -1)
+        text += "\r\nAlarms:\r\n" + columnLine(block);
+    return text;
+}
+
+std::string AlarmTextExport::columnLine(const shared::ZvkModuleBlock& block)
+{
+    std::string line = padded("[samples]", kKeyField);
+    for (int module = 0; module < block.moduleCount; ++module) {
+        for (int bit = 0; bit < kPrintedMaskBits; ++bit) {
+            if (block.alarmMasks[static_cast<std::size_t>(module)] & (1u << bit))
+                line += padded(formatted("[C%d]", bit + 1), kCountField);
+        }
+    }
+    return line + "\r\n";
+}
+
+std::string AlarmTextExport::row(std::span<const std::int32_t> record)
+{
+    std::string text = padded(std::to_string(record.front()), kKeyField);
+    for (const std::int32_t count : record.subspan(1))
+        text += padded(std::to_string(count), kCountField);
+    return text + "\r\n";
+}
+
+bool AlarmTextExport::writeRows(CheckedAlarmFile& checked, const PosixFile& text)
+{
+    const std::size_t words = std::size_t{checked.channels()} + 1;
+    const std::size_t recordBytes = checked.recordBytes();
+    const std::size_t records = checked.dataWords / words;
+    std::vector<std::int32_t> held(words);
+    bool holding = false;
+    std::vector<std::int32_t> chunk;
+    std::string out;
+    std::int64_t textOffset = text.size();
+    const auto flush = [&] {
+        const bool written = text.writeAt(textOffset, std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
+        textOffset += static_cast<std::int64_t>(out.size());
+        out.clear();
+        return written;
+    };
+    for (std::size_t done = 0; done < records;) {
+        const std::size_t want = std::min(kRecordsPerPass, records - done);
+        chunk.resize(want * words);
+        const std::size_t got =
+            checked.file.readAt(checked.eventsOffset + static_cast<std::int64_t>(done * recordBytes),
+                                std::span(reinterpret_cast<std::uint8_t*>(chunk.data()), want * recordBytes))
+            / recordBytes;
+        for (std::size_t r = 0; r < got; ++r) {
+            const std::span<const std::int32_t> record(chunk.data() + r * words, words);
+            // Of consecutive records with one key only the last is printed.
+            if (holding && held.front() != record.front())
+                out += row(held);
+            std::copy(record.begin(), record.end(), held.begin());
+            holding = true;
+        }
+        if (out.size() >= kTextFlush && !flush())
+            return false;
+        done += want;
+        if (got < want)
+            break;
+    }
+    if (holding)
+        out += row(held);
+    return flush();
+}
+
+}  // namespace bridge
