@@ -1,5 +1,7 @@
 #include "tools/zvhost/StreamVerb.h"
 
+#include "tools/zvhost/Acquisition.h"
+
 #include "iozelvark/IOZelvark.h"
 #include "platform/sync/PumpUntil.h"
 #include "shared/DevicesInfoLink.h"
@@ -20,11 +22,6 @@ namespace {
 
 // Bounds for the instrument's answers; a working one answers far sooner.
 constexpr std::chrono::milliseconds kAnswerTimeout{30000};
-constexpr int kMessageAcquiring = 5;
-constexpr int kMessageRecordingIntoMemory = 7;
-constexpr int kMessageStartFailed = 3;
-constexpr int kMessageStopped = 9;
-constexpr int kStatusStartFailed = 1;
 
 std::optional<int> secondsOf(const VerbTable::Arguments& arguments)
 {
@@ -79,40 +76,6 @@ private:
     std::array<std::int64_t, 16> samples_{};
 };
 
-bool startAcquiring(iozelvark::IOZelvark& control, std::ostream& err)
-{
-    std::optional<bool> started;
-    const auto onMessage = QObject::connect(&control, &iozelvark::IOZelvark::message, &control, [&started](qint32 msg, qint32) {
-        if (msg == kMessageAcquiring || msg == kMessageRecordingIntoMemory)
-            started = true;
-        else if (msg == kMessageStartFailed)
-            started = false;
-    });
-    const auto onStatus = QObject::connect(&control, &iozelvark::IOZelvark::statusChange, &control, [&started](qint32 code, qint32) {
-        if (code == kStatusStartFailed)
-            started = false;
-    });
-    control.setAcquiring(true);
-    platform::pumpUntil([&started] { return started.has_value(); }, kAnswerTimeout);
-    QObject::disconnect(onMessage);
-    QObject::disconnect(onStatus);
-    if (!started.value_or(false))
-        err << "zvhost: acquisition did not start\n";
-    return started.value_or(false);
-}
-
-bool stopAcquiring(iozelvark::IOZelvark& control)
-{
-    bool stopped = false;
-    const auto onMessage = QObject::connect(&control, &iozelvark::IOZelvark::message, &control, [&stopped](qint32 msg, qint32) {
-        stopped = stopped || msg == kMessageStopped;
-    });
-    control.setAcquiring(false);
-    platform::pumpUntil([&stopped] { return stopped; }, kAnswerTimeout);
-    QObject::disconnect(onMessage);
-    return stopped;
-}
-
 }  // namespace
 
 int StreamVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, std::ostream& err)
@@ -132,12 +95,12 @@ int StreamVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, st
     out << "rate " << control.frequency() << "\n" << "channels " << control.channels() << "\n";
 
     PageTaker taker(control, std::int64_t{*seconds} * 1000);
-    bool ok = startAcquiring(control, err);
+    bool ok = Acquisition::start(control, err);
     if (ok) {
         taker.start();
         control.setTransmittingToDisplay(true);
         const auto limit = std::chrono::seconds(*seconds) + kAnswerTimeout;
-        ok = platform::pumpUntil([&taker] { return taker.stopped(); }, limit) && stopAcquiring(control);
+        ok = platform::pumpUntil([&taker] { return taker.stopped(); }, limit) && Acquisition::stop(control);
     }
     for (qint32 channel = 0; channel < control.channels(); ++channel) {
         out << "channel " << channel << " pages " << taker.pages()[static_cast<std::size_t>(channel)] << "\n"

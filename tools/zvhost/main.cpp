@@ -9,15 +9,22 @@
 #include "tools/zvhost/StreamVerb.h"
 #include "tools/zvhost/TestBenchVerb.h"
 #include "tools/zvhost/VerbTable.h"
+#include "tools/zvhost/ViewVerb.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstring>
 #include <iostream>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
-    const QCoreApplication app(argc, argv);
+    // Only the window needs a display; the other verbs keep running without one.
+    const bool needsWidgets = argc > 1 && std::strcmp(argv[1], "view") == 0;
+    const std::unique_ptr<QCoreApplication> app =
+        needsWidgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     zvhost::VerbTable verbs;
     verbs.add("info", zvhost::InfoVerb::kSynopsis, zvhost::InfoVerb::run);
     verbs.add("list", zvhost::ListVerb::kSynopsis, zvhost::ListVerb::run);
@@ -27,6 +34,7 @@ int main(int argc, char* argv[])
     verbs.add("stream", zvhost::StreamVerb::kSynopsis, zvhost::StreamVerb::run);
     verbs.add("alertbox", zvhost::AlertBoxVerb::kSynopsis, zvhost::AlertBoxVerb::run);
     verbs.add("testbench", zvhost::TestBenchVerb::kSynopsis, zvhost::TestBenchVerb::run);
+    verbs.add("view", zvhost::ViewVerb::kSynopsis, zvhost::ViewVerb::run);
 
     zvhost::VerbTable::Arguments arguments;
     const QStringList commandLine = QCoreApplication::arguments();
