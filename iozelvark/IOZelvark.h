@@ -9,7 +9,7 @@
 #include "iozelvark/control/Handshake.h"
 #include "iozelvark/control/LinkThread.h"
 #include "iozelvark/control/LogRing.h"
-#include "iozelvark/control/WorkerThreads.h"
+#include "platform/sync/WorkerThreads.h"
 #include "iozelvark/link/ClockSetter.h"
 #include "iozelvark/link/DeviceOpener.h"
 #include "iozelvark/link/InstrumentSettings.h"
@@ -199,7 +199,7 @@ public:
     EventPoster& poster() { return poster_; }
     Handshake& handshake() { return handshake_; }
     LinkThread& linkThread() { return linkThread_; }
-    WorkerThreads& workers() { return workers_; }
+    platform::WorkerThreads& workers() { return workers_; }
     // Only for jobs on the link thread.
     protocol::Link& link() { return link_; }
     const platform::d2xx::D2xxLibrary& d2xx() const { return d2xx_; }
@@ -281,7 +281,7 @@ private:
     TraceFileOpener fileOpener_;
     LinkCloser closer_;
     ClockSetter clockSetter_;
-    WorkerThreads workers_;
+    platform::WorkerThreads workers_;
     LinkThread linkThread_;
     const platform::dispatch::MemberTable members_;
     const EventTable events_;

@@ -2,7 +2,7 @@
 
 #include "usbbridge/core/BridgeTiming.h"
 #include "usbbridge/core/PosixFile.h"
-#include "usbbridge/core/WorkerThreads.h"
+#include "platform/sync/WorkerThreads.h"
 
 #include <array>
 #include <atomic>
@@ -54,7 +54,7 @@ public:
         std::mutex fileMutex;
         PosixFile file;
         std::string path;
-        WorkerThreads workers;
+        platform::WorkerThreads workers;
     };
 
     BridgeDownload(Parts parts, const platform::Clock& clock);

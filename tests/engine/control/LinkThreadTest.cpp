@@ -1,7 +1,7 @@
 #include "tests/engine/control/ControlTestSupport.h"
 
 #include "iozelvark/control/LinkThread.h"
-#include "iozelvark/control/WorkerThreads.h"
+#include "platform/sync/WorkerThreads.h"
 #include "platform/sync/Event.h"
 
 #include <QCoreApplication>
@@ -99,7 +99,7 @@ TEST(LinkThreadTest, RunnerWrapsEachJobAsItsBracketSays)
 
 TEST(WorkerThreadsTest, JoinAllWaitsForEveryWorker)
 {
-    iozelvark::WorkerThreads workers;
+    platform::WorkerThreads workers;
     platform::Event release(platform::Event::Reset::Manual);
     std::atomic<int> finished{0};
     for (int i = 0; i < 3; ++i) {

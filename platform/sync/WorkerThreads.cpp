@@ -1,9 +1,9 @@
-#include "iozelvark/control/WorkerThreads.h"
+#include "platform/sync/WorkerThreads.h"
 
 #include <system_error>
 #include <utility>
 
-namespace iozelvark {
+namespace platform {
 
 WorkerThreads::~WorkerThreads()
 {
@@ -50,4 +50,4 @@ void WorkerThreads::reapFinished()
     }
 }
 
-}  // namespace iozelvark
+}  // namespace platform

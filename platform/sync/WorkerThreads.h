@@ -7,9 +7,9 @@
 #include <mutex>
 #include <thread>
 
-namespace iozelvark {
+namespace platform {
 
-// The control's threads for work that never touches the wire (exports, replays). Each is
+// Threads for work that runs beside its owner (exports, replays, downloads). Each is
 // joined when it is reaped after finishing, or at the latest by joinAll().
 class WorkerThreads {
 public:
@@ -35,4 +35,4 @@ private:
     std::list<Worker> workers_;
 };
 
-}  // namespace iozelvark
+}  // namespace platform
