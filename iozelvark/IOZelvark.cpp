@@ -3,6 +3,8 @@
 #include "iozelvark/CodeSets.h"
 #include "iozelvark/IOZelvarkDispatch.h"
 #include "iozelvark/link/DeviceListRecord.h"
+#include "iozelvark/naming/FileTime.h"
+#include "iozelvark/naming/TimeTexts.h"
 #include "iozelvark/protocol/DeviceRecords.h"
 #include "iozelvark/protocol/ModelCode.h"
 #include "iozelvark/protocol/StreamPauseBracket.h"
@@ -52,15 +54,44 @@ IOZelvark::IOZelvark(QObject* parent, ControlOptions options)
     , acquisition_({link_, state_, poster_, status_, settings_, streamReader_, streamPause_, channelModel_, streamHooks_})
     , opener_(d2xx_, link_, state_, poster_, status_, settings_, channelModel_)
     , fileOpener_(state_)
-    , closer_(d2xx_, link_, state_)
+    , closer_(d2xx_, link_, state_, streamHooks_)
+    , traceRecorder_({link_, state_, poster_, clock_})
     , clockSetter_(clock_, [this] { commitLocalTime(); })
+    , alarmFile_(state_.fileNames)
+    , alarms_({link_, state_, poster_, handshake_, channelModel_})
+    , alarmHistory_({link_, state_, poster_, handshake_, alarms_.tables(),
+                     [this](std::function<void()> pass) { linkThread_.enqueue(std::move(pass)); }})
+    , alarmFileCreator_({link_, state_, poster_, status_, alarms_.exchange(), alarms_.tables(), alarmFile_, clock_})
+    , alarmReplay_({alarmFile_, poster_, handshake_, state_, workers_})
+    , download_({link_, state_, poster_, transferState_, linkThread_, clock_})
+    , memoryRecording_({link_, state_, poster_, streamReader_})
+    , recordingSetters_({state_, poster_, linkThread_, memoryRecording_,
+                         [this] { alarmFileCreator_.threadCreateAlarmFile(); }, [this] { return maxAlarms() != 0; }})
     , linkThread_([this](LinkThread::Bracket bracket, const LinkThread::Work& work) { runInBracket(bracket, work); },
                   [this] { return streamReader_.readStep(); })
+    , liveExport_(state_, poster_)
+    , traceExport_({state_, channelModel_, poster_, transferState_, liveExport_, link_.timing()})
+    , traceReplay_({state_, channelModel_, poster_, handshake_, traceRecorder_.accessLock()})
     , members_(buildMemberTable(*this))
     , events_(buildEventTable())
 {
     resetLog();
     state_.reset();
+    state_.fileNames.setLogSink([this](const QString& text, int debugMode) { postLog(text, debugMode); });
+    alarms_.installHooks(streamHooks_);
+    alarmHistory_.history().installHooks(streamHooks_);
+    alarms_.handOver().setAlarmTexts(
+        {[this] { alarmHistory_.texts().beginSecond(transferState_.is(TransferState::Transferring)); },
+         [this](const shared::AlarmEvent& alarm) { alarmHistory_.texts().writeAlarm(alarm); },
+         [this] { alarmHistory_.texts().endSecond(); }});
+    traceRecorder_.installHooks(streamHooks_);
+    liveExport_.installHooks(traceRecorder_.hooks());
+    liveExport_.followAppends(streamHooks_);
+    traceRecorder_.hooks().clearCurrentAlarm = [this] { alarms_.live().clearCurrentAlarm(); };
+    liveExport_.setRowsWanted([this](bool wanted) { wantLiveRows(wanted); });
+    alarms_.handOver().setAlarmFile({[this] { return alarmFile_.open(); },
+                                     [this](const shared::AlarmEvent& alarm) { return alarmFile_.append(alarm); },
+                                     [this] { alarmFile_.close(); }});
     startLinkThread();
 }
 
@@ -71,6 +102,7 @@ IOZelvark::~IOZelvark()
 {
     handshake_.setClosing(true);
     streamReader_.requestStop();
+    transferState_.store(TransferState::Stop);
     int closedIndex = -1;
     if (state_.linked)
         linkThread_.enqueue(
@@ -88,8 +120,9 @@ void IOZelvark::resetLog()
 {
     logRing_.clear();
     state_.implementations = 0;
-    state_.creationTime = clock_.localNow();
-    state_.startFileTime = state_.creationTime;
+    const FileTime now = systemTimeToFileTime(systemTimeOf(clock_.localNow()));
+    state_.creationTime = now;
+    state_.startFileTime = now;
 }
 
 void IOZelvark::startLinkThread()
@@ -207,9 +240,34 @@ bool IOZelvark::savingOnFile() const
     return state_.savingOnFile;
 }
 
+void IOZelvark::setSavingOnFile(bool flag)
+{
+    if (!state_.acquiring)
+        return;
+    poster_.post(EngineEvent::message(numberOf(EngineMessageCode::LongOperationStarts), 0));
+    if (!flag) {
+        if (!state_.transmittingToDisplay)
+            stopTransmission(true);
+        state_.savingOnFile = false;
+        linkThread_.enqueue([this] { traceRecorder_.stopSavingOnFile(); }, LinkThread::Bracket::OutsidePause);
+        return;
+    }
+    if (!streamReader_.transmitting())
+        linkThread_.enqueue([this] { streamReader_.startTransmission(); }, LinkThread::Bracket::OutsidePause);
+    if (!linkThread_.enqueue([this] { traceRecorder_.threadSavingOnFile(); })) {
+        state_.savingOnFile = false;
+        poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::ThreadNotStarted), 0));
+    }
+}
+
 bool IOZelvark::savingOnZelvark() const
 {
     return state_.savingOnZelvark;
+}
+
+void IOZelvark::setSavingOnZelvark(bool flag)
+{
+    recordingSetters_.setSavingOnZelvark(flag);
 }
 
 qint32 IOZelvark::channels() const
@@ -256,6 +314,20 @@ void IOZelvark::enqueueOrReport(LinkThread::Work work)
         return;
     state_.acquiring = false;
     poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::ThreadNotStarted), 0));
+}
+
+// The stream's hooks belong to the link thread; an export that opens on another thread hands
+// the change over to it.
+void IOZelvark::wantLiveRows(bool wanted)
+{
+    LinkThread::Work install = [this, wanted] {
+        streamHooks_.liveRows = wanted ? TracePages::RowSink([this](const std::string& row) { liveExport_.writeRow(row); })
+                                       : TracePages::RowSink();
+    };
+    if (linkThread_.onLinkThread())
+        install();
+    else
+        linkThread_.enqueue(std::move(install), LinkThread::Bracket::OutsidePause);
 }
 
 void IOZelvark::runInBracket(LinkThread::Bracket bracket, const LinkThread::Work& work)
@@ -441,6 +513,31 @@ double IOZelvark::lostTime() const
     return state_.lostTime;
 }
 
+QString IOZelvark::pathFile() const
+{
+    return state_.fileNames.pathFile();
+}
+
+void IOZelvark::setPathFile(const QString& path)
+{
+    state_.fileNames.setPathFile(path);
+}
+
+QString IOZelvark::fileNameALM() const
+{
+    return state_.fileNames.fileNameALM();
+}
+
+QString IOZelvark::partPath() const
+{
+    return state_.fileNames.partPath();
+}
+
+QString IOZelvark::nameTRC() const
+{
+    return state_.fileNames.nameTRC();
+}
+
 // Methods.
 
 qint32 IOZelvark::Open(const QString& serial, qint32 handle)
@@ -449,6 +546,9 @@ qint32 IOZelvark::Open(const QString& serial, qint32 handle)
     if (serial.isEmpty())
         return kResultNoSerial;
     state_.reset();
+    transferState_.store(TransferState::Idle);
+    alarms_.tables().clearThresholds();
+    alarmHistory_.reset();
     channelModel_.clear();
     handshake_.setClosing(false);
     const qint32 result = handle == 0 ? openTraceFile(serial) : openInstrument(serial);
@@ -500,11 +600,13 @@ bool IOZelvark::Close()
 {
     poster_.post(EngineEvent::message(numberOf(EngineMessageCode::LongOperationStarts), 0));
     handshake_.setClosing(true);
+    alarmHistory_.timer().kill();
     streamReader_.requestStop();
     const bool queued = linkThread_.enqueue(
         [this] {
             streamReader_.abandon();
             const int index = closer_.close();
+            traceReplay_.join();
             QMetaObject::invokeMethod(
                 this,
                 [this, index] {
@@ -616,6 +718,8 @@ bool IOZelvark::getSamples(qint32, qint32 point, float* array, qint32 capacity)
 {
     if (!array || capacity <= 0)
         return false;
+    if (TraceReplay::owns(point))
+        return traceReplay_.copyPage(point, std::span<float>(array, static_cast<std::size_t>(capacity)));
     return streamReader_.copySlot(point, std::span<float>(array, static_cast<std::size_t>(capacity)));
 }
 
@@ -640,6 +744,132 @@ void IOZelvark::endPlotAlarm()
     handshake_.acknowledgeAlarm();
 }
 
+bool IOZelvark::getAlarmActiveChannel(qint16 modulo, qint16 channel) const
+{
+    return alarms_.members().getAlarmActiveChannel(modulo, channel);
+}
+
+void IOZelvark::setAlarmActiveChannel(qint16 modulo, qint16 channel, qint16 active_)
+{
+    alarms_.members().setAlarmActiveChannel(modulo, channel, active_);
+}
+
+qint16 IOZelvark::getAlarmMode(qint16 modulo, qint16 channel) const
+{
+    return alarms_.members().getAlarmMode(modulo, channel);
+}
+
+void IOZelvark::setAlarmMode(qint16 modulo, qint16 channel, qint16 mode)
+{
+    alarms_.members().setAlarmMode(modulo, channel, mode);
+}
+
+qint32 IOZelvark::getAlarmCount(qint16 modulo, qint16 channel) const
+{
+    return alarms_.members().getAlarmCount(modulo, channel);
+}
+
+void IOZelvark::setAlarmCount(qint16 modulo, qint16 channel, qint32 count)
+{
+    alarms_.members().setAlarmCount(modulo, channel, count);
+}
+
+qint32 IOZelvark::getAlarmLevel(qint16 modulo, qint16 channel) const
+{
+    return alarms_.members().getAlarmLevel(modulo, channel);
+}
+
+void IOZelvark::setAlarmLevel(qint16 modulo, qint16 channel, qint32 level)
+{
+    alarms_.members().setAlarmLevel(modulo, channel, level);
+}
+
+bool IOZelvark::readThreshold(qint16 modulo)
+{
+    return runSynchronous([this, modulo] { return JobOutcome{alarms_.exchange().readThreshold(modulo) ? 1 : 0, {}}; })
+               .result
+           != 0;
+}
+
+void IOZelvark::saveThreshold(qint16 modulo)
+{
+    runSetting([this, modulo] { alarms_.exchange().saveThreshold(modulo); });
+}
+
+void IOZelvark::updateAlarmMask()
+{
+    runSetting([this] { alarms_.exchange().readAlarmMasks(state_.moduleLinked); });
+}
+
+qint32 IOZelvark::getAlarmMask(qint16 modulo) const
+{
+    return alarms_.members().getAlarmMask(modulo);
+}
+
+qint32 IOZelvark::getAlarmMax(qint16 modulo) const
+{
+    return alarms_.members().getAlarmMax(modulo);
+}
+
+void IOZelvark::plotAlarmFrame(double start, double len, double)
+{
+    alarmReplay_.plotAlarmFrame(start, len);
+}
+
+void IOZelvark::exportZVKFile(const QString& fileName)
+{
+    const bool started = workers_.start([this, name = fileName.toStdString()] {
+        poster_.post(EngineEvent::infoError(zvkExport_.exportZVKFile(name), 0));
+    });
+    if (!started)
+        poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::ThreadNotStarted), 0));
+}
+
+bool IOZelvark::readyToExit() const
+{
+    return !alarmReplay_.running();
+}
+
+void IOZelvark::setInfoAlarmToSend(const shared::AlarmSettingsBlock& intervalAlm)
+{
+    alarmHistory_.texts().setInfoAlarmToSend(intervalAlm);
+}
+
+void IOZelvark::clearAllAlarmsFile()
+{
+    alarmHistory_.texts().clearAllAlarmsFile();
+}
+
+qint16 IOZelvark::getCurrentAlarms(qint16 channel) const
+{
+    return alarmHistory_.counters().getCurrentAlarms(channel);
+}
+
+qint16 IOZelvark::getPrecAlarms(qint16 channel) const
+{
+    return alarmHistory_.counters().getPrecAlarms(channel);
+}
+
+qint16 IOZelvark::getOffLineAlarms(qint16 channel) const
+{
+    return alarmHistory_.counters().getOffLineAlarms(channel);
+}
+
+qint32 IOZelvark::getCurrentAlarmTotal() const
+{
+    return alarmHistory_.counters().getCurrentAlarmTotal(state_.maxAlarms);
+}
+
+qint32 IOZelvark::exportTRC2DAT(const QString& fileName, double start, double length)
+{
+    return traceExport_.exportTRC2DAT(fileName, start, length);
+}
+
+void IOZelvark::plotTraceFrame(double start, double len)
+{
+    traceReplay_.plotTraceFrame(start, len);
+}
+
 void IOZelvark::setProgram(qint32 prog, qint32)
 {
     state_.instrument.programKind = prog;
@@ -648,6 +878,51 @@ void IOZelvark::setProgram(qint32 prog, qint32)
 bool IOZelvark::readyToClose() const
 {
     return state_.readyToClose;
+}
+
+void IOZelvark::startDownload(qint16 numFile)
+{
+    download_.startDownload(numFile);
+}
+
+void IOZelvark::abortDownload()
+{
+    download_.abortDownload();
+}
+
+qint32 IOZelvark::aborting(qint32 type)
+{
+    return download_.aborting(type);
+}
+
+bool IOZelvark::setFileNameTRC(const QString& pathTRC, const QString& nameTRC)
+{
+    return state_.fileNames.setFileNameTRC(pathTRC, nameTRC);
+}
+
+QString IOZelvark::getTimeFromStart(double seconds) const
+{
+    return fromAnsi(iozelvark::getTimeFromStart(state_.startFileTime, seconds));
+}
+
+QString IOZelvark::getDateFromStart(double seconds) const
+{
+    return fromAnsi(iozelvark::getDateFromStart(state_.startFileTime, seconds));
+}
+
+qint16 IOZelvark::getDayOfWeekFromStart(double seconds) const
+{
+    return static_cast<qint16>(iozelvark::getDayOfWeekFromStart(state_.startFileTime, seconds));
+}
+
+double IOZelvark::getAbsoluteTime(double relativeTime) const
+{
+    return iozelvark::getAbsoluteTime(state_.startFileTime, relativeTime);
+}
+
+double IOZelvark::getRelativeTime(double absoluteTime) const
+{
+    return iozelvark::getRelativeTime(state_.startFileTime, absoluteTime);
 }
 
 void IOZelvark::postLog(const QString& text, int debugMode)

@@ -1,6 +1,12 @@
 #pragma once
 
 #include "iozelvark/EventTable.h"
+#include "iozelvark/alarms/AlarmControl.h"
+#include "iozelvark/alarms/AlarmHistoryControl.h"
+#include "iozelvark/alarms/AlarmFile.h"
+#include "iozelvark/alarms/AlarmFileCreator.h"
+#include "iozelvark/alarms/AlarmReplay.h"
+#include "iozelvark/alarms/ZvkExport.h"
 #include "iozelvark/channels/ChannelModel.h"
 #include "iozelvark/control/BridgeLibrary.h"
 #include "iozelvark/control/EngineEvent.h"
@@ -9,6 +15,10 @@
 #include "iozelvark/control/Handshake.h"
 #include "iozelvark/control/LinkThread.h"
 #include "iozelvark/control/LogRing.h"
+#include "iozelvark/download/Download.h"
+#include "iozelvark/download/TransferState.h"
+#include "iozelvark/export/LiveExport.h"
+#include "iozelvark/export/TraceExport.h"
 #include "platform/sync/WorkerThreads.h"
 #include "iozelvark/link/ClockSetter.h"
 #include "iozelvark/link/DeviceOpener.h"
@@ -16,8 +26,12 @@
 #include "iozelvark/link/LinkCloser.h"
 #include "iozelvark/link/StatusReader.h"
 #include "iozelvark/link/TraceFileOpener.h"
+#include "iozelvark/orchestration/MemoryRecordingJob.h"
+#include "iozelvark/orchestration/RecordingSetters.h"
 #include "iozelvark/protocol/EngineTiming.h"
 #include "iozelvark/protocol/Link.h"
+#include "iozelvark/recording/TraceRecorder.h"
+#include "iozelvark/replay/TraceReplay.h"
 #include "iozelvark/stream/Acquisition.h"
 #include "iozelvark/stream/StreamHooks.h"
 #include "iozelvark/stream/StreamReader.h"
@@ -67,8 +81,8 @@ class IOZelvark final : public QObject {
     Q_PROPERTY(bool radio READ radio WRITE setRadio)
     Q_PROPERTY(qint32 siteNumber READ siteNumber WRITE setSiteNumber)
     Q_PROPERTY(qint32 siteNumberTotal READ siteNumberTotal)
-    Q_PROPERTY(bool savingOnFile READ savingOnFile)
-    Q_PROPERTY(bool savingOnZelvark READ savingOnZelvark)
+    Q_PROPERTY(bool savingOnFile READ savingOnFile WRITE setSavingOnFile)
+    Q_PROPERTY(bool savingOnZelvark READ savingOnZelvark WRITE setSavingOnZelvark)
     Q_PROPERTY(qint32 channels READ channels)
     Q_PROPERTY(qint32 duration READ duration)
     Q_PROPERTY(QString site READ site WRITE setSite)
@@ -93,6 +107,10 @@ class IOZelvark final : public QObject {
     Q_PROPERTY(qint32 implementations READ implementations WRITE setImplementations)
     Q_PROPERTY(double lostSamples READ lostSamples)
     Q_PROPERTY(double lostTime READ lostTime)
+    Q_PROPERTY(QString pathFile READ pathFile WRITE setPathFile)
+    Q_PROPERTY(QString fileNameALM READ fileNameALM)
+    Q_PROPERTY(QString partPath READ partPath)
+    Q_PROPERTY(QString nameTRC READ nameTRC)
 
 public:
     explicit IOZelvark(QObject* parent = nullptr, ControlOptions options = {});
@@ -122,7 +140,14 @@ public:
     void setSiteNumber(qint32 site);
     qint32 siteNumberTotal() const;
     bool savingOnFile() const;
+    // While acquiring: TRUE starts the stream when needed and opens the trace file, FALSE
+    // finishes it; both on the link thread, returning at once.
+    void setSavingOnFile(bool flag);
     bool savingOnZelvark() const;
+    // TRUE starts or joins the instrument's recording into its memory on the link thread and
+    // returns once that job has ended, posted events flowing meanwhile; then the alarm file
+    // follows when thresholds are set. FALSE only clears the flag.
+    void setSavingOnZelvark(bool flag);
     qint32 channels() const;
     qint32 duration() const;
     QString site() const;
@@ -156,6 +181,12 @@ public:
     void setImplementations(qint32 implementations);
     double lostSamples() const;
     double lostTime() const;
+    // The root folder of every file the control writes; "\" reads as "/".
+    QString pathFile() const;
+    void setPathFile(const QString& path);
+    QString fileNameALM() const;
+    QString partPath() const;
+    QString nameTRC() const;
 
     // Methods.
     // handle not 0 opens the instrument with this serial number, 0 the trace file at this path.
@@ -186,8 +217,56 @@ public:
     // asThread: queued, answering 0 at once; else run to its end first.
     qint32 stopTransmission(bool asThread);
     void endPlotAlarm();
+    // Thresholds: module 0 (or any module with the radio off) is the local table.
+    bool getAlarmActiveChannel(qint16 modulo, qint16 channel) const;
+    void setAlarmActiveChannel(qint16 modulo, qint16 channel, qint16 active_);
+    qint16 getAlarmMode(qint16 modulo, qint16 channel) const;
+    void setAlarmMode(qint16 modulo, qint16 channel, qint16 mode);
+    qint32 getAlarmCount(qint16 modulo, qint16 channel) const;
+    void setAlarmCount(qint16 modulo, qint16 channel, qint32 count);
+    qint32 getAlarmLevel(qint16 modulo, qint16 channel) const;
+    void setAlarmLevel(qint16 modulo, qint16 channel, qint32 level);
+    // Exchanges with the instrument, run on the link thread before they return.
+    bool readThreshold(qint16 modulo);
+    void saveThreshold(qint16 modulo);
+    void updateAlarmMask();
+    qint32 getAlarmMask(qint16 modulo) const;
+    qint32 getAlarmMax(qint16 modulo) const;
+    // Alarm file: the replay of a window and the text export run on threads of their own.
+    void plotAlarmFrame(double start, double len, double step);
+    void exportZVKFile(const QString& fileName);
+    // TRUE when no alarm replay runs.
+    bool readyToExit() const;
+    // Alarm texts and counters: the host's settings block, kept until the next call.
+    void setInfoAlarmToSend(const shared::AlarmSettingsBlock& intervalAlm);
+    void clearAllAlarmsFile();
+    // A channel outside 0..15 answers 0.
+    qint16 getCurrentAlarms(qint16 channel) const;
+    qint16 getPrecAlarms(qint16 channel) const;
+    qint16 getOffLineAlarms(qint16 channel) const;
+    qint32 getCurrentAlarmTotal() const;
+    // The ASCII export of the open recording (an empty name) or of the named one, on a thread
+    // of its own; length 0 starts the live export of the open recording. Answers 0.
+    qint32 exportTRC2DAT(const QString& fileName, double start, double length);
+    // Replays a time window of the recording as pages on a thread of its own.
+    void plotTraceFrame(double start, double len);
     void setProgram(qint32 prog, qint32);
     bool readyToClose() const;
+    // The download of a recording partition into a new trace file runs on the link thread;
+    // both stops take effect at its next block boundary.
+    void startDownload(qint16 numFile);
+    void abortDownload();
+    // 1 stops a download on the instrument; any other type only requests the stop of whatever
+    // transfer runs. Answers 0.
+    qint32 aborting(qint32 type);
+    // Selects an existing trace file for the next Open; false when it is missing.
+    bool setFileNameTRC(const QString& pathTRC, const QString& nameTRC);
+    // The time base: seconds from the recording's start (startFileTime).
+    QString getTimeFromStart(double seconds) const;
+    QString getDateFromStart(double seconds) const;
+    qint16 getDayOfWeekFromStart(double seconds) const;
+    double getAbsoluteTime(double relativeTime) const;
+    double getRelativeTime(double absoluteTime) const;
 
     // The late-bound face: every member of the interface by name and DISPID.
     const platform::dispatch::MemberTable& members() const { return members_; }
@@ -211,6 +290,15 @@ public:
     StreamHooks& streamHooks() { return streamHooks_; }
     const StreamReader& streamReader() const { return streamReader_; }
     const QTimer& clockCommitTimer() const { return clockSetter_.commitTimer(); }
+    AlarmFile& alarmFile() { return alarmFile_; }
+    // Its job runs on the link thread.
+    AlarmFileCreator& alarmFileCreator() { return alarmFileCreator_; }
+    // Shared by the download, the gap fetch and the ASCII export.
+    TransferState& transferState() { return transferState_; }
+    Download& download() { return download_; }
+    AlarmControl& alarms() { return alarms_; }
+    AlarmHistoryControl& alarmHistory() { return alarmHistory_; }
+    TraceRecorder& traceRecorder() { return traceRecorder_; }
 
     // Any thread: one log line for the host.
     void postLog(const QString& text, int debugMode);
@@ -261,6 +349,7 @@ private:
     void calibrateFromFile();
     void runInBracket(LinkThread::Bracket bracket, const LinkThread::Work& work);
     void enqueueOrReport(LinkThread::Work work);
+    void wantLiveRows(bool wanted);
 
     const platform::Clock& clock_;
     platform::d2xx::D2xxLibrary d2xx_;
@@ -280,9 +369,24 @@ private:
     DeviceOpener opener_;
     TraceFileOpener fileOpener_;
     LinkCloser closer_;
+    TraceRecorder traceRecorder_;
     ClockSetter clockSetter_;
+    AlarmFile alarmFile_;
+    AlarmControl alarms_;
+    AlarmHistoryControl alarmHistory_;
+    AlarmFileCreator alarmFileCreator_;
+    AlarmReplay alarmReplay_;
+    ZvkExport zvkExport_;
+    TransferState transferState_;
+    Download download_;
+    MemoryRecordingJob memoryRecording_;
+    RecordingSetters recordingSetters_;
     platform::WorkerThreads workers_;
     LinkThread linkThread_;
+    // After the link thread: their threads are joined before it goes.
+    LiveExport liveExport_;
+    TraceExport traceExport_;
+    TraceReplay traceReplay_;
     const platform::dispatch::MemberTable members_;
     const EventTable events_;
 };

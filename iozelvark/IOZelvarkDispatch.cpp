@@ -47,6 +47,11 @@ public:
         table_.addTypedProperty(id, name, type, {}, getter(read), {}, false);
     }
 
+    void indexedReadOnly(DispId id, const char* name, VarType type, std::vector<VarType> index, Getter read)
+    {
+        table_.addTypedProperty(id, name, type, std::move(index), std::move(read), {}, true);
+    }
+
     void notYetProperty(DispId id, const char* name, VarType type, bool readOnly, std::vector<VarType> index = {})
     {
         table_.addTypedProperty(id, name, type, std::move(index), {}, {}, readOnly);
@@ -101,8 +106,8 @@ void addProperties(TableBuilder& add)
     add.readWrite(12, "radio", BOOL, &IOZelvark::radio, &IOZelvark::setRadio);
     add.readWrite(13, "siteNumber", I4, &IOZelvark::siteNumber, &IOZelvark::setSiteNumber);
     add.readOnly(14, "siteNumberTotal", I4, &IOZelvark::siteNumberTotal);
-    add.readNotYetWrite(15, "savingOnFile", BOOL, &IOZelvark::savingOnFile);
-    add.readNotYetWrite(16, "savingOnZelvark", BOOL, &IOZelvark::savingOnZelvark);
+    add.readWrite(15, "savingOnFile", BOOL, &IOZelvark::savingOnFile, &IOZelvark::setSavingOnFile);
+    add.readWrite(16, "savingOnZelvark", BOOL, &IOZelvark::savingOnZelvark, &IOZelvark::setSavingOnZelvark);
     add.readOnly(17, "channels", I4, &IOZelvark::channels);
     add.readOnly(18, "duration", I4, &IOZelvark::duration);
     add.readWrite(19, "site", BSTR, &IOZelvark::site, &IOZelvark::setSite);
@@ -113,16 +118,16 @@ void addProperties(TableBuilder& add)
     add.readWrite(24, "transmittingToDisplay", BOOL, &IOZelvark::transmittingToDisplay,
                   &IOZelvark::setTransmittingToDisplay);
     add.readOnly(25, "sizeSlot", I4, &IOZelvark::sizeSlot);
-    add.notYetProperty(26, "pathFile", BSTR, false);
+    add.readWrite(26, "pathFile", BSTR, &IOZelvark::pathFile, &IOZelvark::setPathFile);
     add.readOnly(27, "currentSamples", I4, &IOZelvark::currentSamples);
-    add.notYetProperty(28, "fileNameALM", BSTR, true);
-    add.notYetProperty(29, "partPath", BSTR, true);
+    add.readOnly(28, "fileNameALM", BSTR, &IOZelvark::fileNameALM);
+    add.readOnly(29, "partPath", BSTR, &IOZelvark::partPath);
     add.readNotYetWrite(30, "saving", BOOL, &IOZelvark::saving);
     add.readWrite(31, "exportTrace", BOOL, &IOZelvark::exportTrace, &IOZelvark::setExportTrace);
     add.readOnly(32, "totalLengthTime", R8, &IOZelvark::totalLengthTime);
     add.readOnly(33, "code", BSTR, &IOZelvark::code);
     add.readOnly(34, "group", BSTR, &IOZelvark::group);
-    add.notYetProperty(35, "nameTRC", BSTR, true);
+    add.readOnly(35, "nameTRC", BSTR, &IOZelvark::nameTRC);
     add.readWrite(36, "defaultName", BOOL, &IOZelvark::defaultName, &IOZelvark::setDefaultName);
     add.readWrite(37, "samplesForPage", I4, &IOZelvark::samplesForPage, &IOZelvark::setSamplesForPage);
     add.readWrite(38, "pixelForPage", I4, &IOZelvark::pixelForPage, &IOZelvark::setPixelForPage);
@@ -132,7 +137,9 @@ void addProperties(TableBuilder& add)
     add.readWrite(42, "implementations", I4, &IOZelvark::implementations, &IOZelvark::setImplementations);
     add.readOnly(43, "lostSamples", R8, &IOZelvark::lostSamples);
     add.readOnly(44, "lostTime", R8, &IOZelvark::lostTime);
-    add.notYetProperty(97, "getAlarmMax", I4, true, {I2});
+    add.indexedReadOnly(97, "getAlarmMax", I4, {I2}, [control = &add.control()](const QVariantList& index) {
+        return QVariant(control->getAlarmMax(index.value(0).value<qint16>()));
+    });
 }
 
 void addBuiltMethods(TableBuilder& add)
@@ -175,6 +182,13 @@ void addBuiltMethods(TableBuilder& add)
                                             static_cast<float*>(args[2].value<void*>()), control->sizeSlot()));
     });
     add.method(95, "readyToClose", {}, BOOL, [control](const QVariantList&) { return QVariant(control->readyToClose()); });
+    add.method(94, "exportTRC2DAT", {BSTR, R8, R8}, I4, [control](const QVariantList& args) {
+        return QVariant(control->exportTRC2DAT(args[0].toString(), args[1].toDouble(), args[2].toDouble()));
+    });
+    add.method(77, "plotTraceFrame", {R8, R8}, VOID, [control](const QVariantList& args) {
+        control->plotTraceFrame(args[0].toDouble(), args[1].toDouble());
+        return QVariant();
+    });
 }
 
 void addLinkMethods(TableBuilder& add)
@@ -207,40 +221,126 @@ void addLinkMethods(TableBuilder& add)
     });
 }
 
-void addMethodsNotYetBuilt(TableBuilder& add)
+// The threshold entries and the exchanges that read and write them.
+void addThresholdMethods(TableBuilder& add)
 {
-    add.method(51, "getAlarmActiveChannel", {I2, I2}, BOOL);
-    add.method(52, "getAlarmMode", {I2, I2}, I2);
-    add.method(53, "setAlarmMode", {I2, I2, I2}, VOID);
-    add.method(54, "getAlarmCount", {I2, I2}, I4);
-    add.method(55, "setAlarmCount", {I2, I2, I4}, VOID);
-    add.method(56, "getAlarmLevel", {I2, I2}, I4);
-    add.method(57, "setAlarmLevel", {I2, I2, I4}, VOID);
-    add.method(58, "setAlarmActiveChannel", {I2, I2, I2}, VOID);
-    add.method(59, "readThreshold", {I2}, BOOL);
-    add.method(60, "saveThreshold", {I2}, VOID);
-    add.method(61, "getAlarmMask", {I2}, I4);
-    add.method(62, "getCurrentAlarms", {I2}, I2);
-    add.method(63, "getPrecAlarms", {I2}, I2);
-    add.method(64, "getOffLineAlarms", {I2}, I2);
-    add.method(65, "exportZVKFile", {BSTR}, VOID);
-    add.method(66, "getTimeFromStart", {R8}, BSTR);
-    add.method(67, "getDateFromStart", {R8}, BSTR);
-    add.method(68, "getDayOfWeekFromStart", {R8}, I2);
-    add.method(69, "readyToExit", {}, BOOL);
-    add.method(70, "startDownload", {I2}, VOID);
-    add.method(71, "abortDownload", {}, VOID);
-    add.method(72, "updateAlarmMask", {}, VOID);
-    add.method(73, "setInfoAlarmToSend", {VarType::I4Ref}, VOID);
-    add.method(74, "getCurrentAlarmTotal", {}, I4);
-    add.method(76, "plotAlarmFrame", {R8, R8, R8}, VOID);
-    add.method(77, "plotTraceFrame", {R8, R8}, VOID);
-    add.method(86, "getAbsoluteTime", {R8}, R8);
-    add.method(87, "getRelativeTime", {R8}, R8);
-    add.method(88, "setFileNameTRC", {BSTR, BSTR}, BOOL);
-    add.method(93, "aborting", {I4}, I4);
-    add.method(94, "exportTRC2DAT", {BSTR, R8, R8}, I4);
-    add.method(96, "clearAllAlarmsFile", {}, VOID);
+    IOZelvark* const control = &add.control();
+    const auto i2 = [](const QVariantList& args, int at) { return args[at].value<qint16>(); };
+    add.method(51, "getAlarmActiveChannel", {I2, I2}, BOOL, [control, i2](const QVariantList& args) {
+        return QVariant(control->getAlarmActiveChannel(i2(args, 0), i2(args, 1)));
+    });
+    add.method(52, "getAlarmMode", {I2, I2}, I2, [control, i2](const QVariantList& args) {
+        return QVariant::fromValue(control->getAlarmMode(i2(args, 0), i2(args, 1)));
+    });
+    add.method(53, "setAlarmMode", {I2, I2, I2}, VOID, [control, i2](const QVariantList& args) {
+        control->setAlarmMode(i2(args, 0), i2(args, 1), i2(args, 2));
+        return QVariant();
+    });
+    add.method(54, "getAlarmCount", {I2, I2}, I4, [control, i2](const QVariantList& args) {
+        return QVariant(control->getAlarmCount(i2(args, 0), i2(args, 1)));
+    });
+    add.method(55, "setAlarmCount", {I2, I2, I4}, VOID, [control, i2](const QVariantList& args) {
+        control->setAlarmCount(i2(args, 0), i2(args, 1), args[2].value<qint32>());
+        return QVariant();
+    });
+    add.method(56, "getAlarmLevel", {I2, I2}, I4, [control, i2](const QVariantList& args) {
+        return QVariant(control->getAlarmLevel(i2(args, 0), i2(args, 1)));
+    });
+    add.method(57, "setAlarmLevel", {I2, I2, I4}, VOID, [control, i2](const QVariantList& args) {
+        control->setAlarmLevel(i2(args, 0), i2(args, 1), args[2].value<qint32>());
+        return QVariant();
+    });
+    add.method(58, "setAlarmActiveChannel", {I2, I2, I2}, VOID, [control, i2](const QVariantList& args) {
+        control->setAlarmActiveChannel(i2(args, 0), i2(args, 1), i2(args, 2));
+        return QVariant();
+    });
+    add.method(59, "readThreshold", {I2}, BOOL, [control, i2](const QVariantList& args) {
+        return QVariant(control->readThreshold(i2(args, 0)));
+    });
+    add.method(60, "saveThreshold", {I2}, VOID, [control, i2](const QVariantList& args) {
+        control->saveThreshold(i2(args, 0));
+        return QVariant();
+    });
+    add.method(61, "getAlarmMask", {I2}, I4, [control, i2](const QVariantList& args) {
+        return QVariant(control->getAlarmMask(i2(args, 0)));
+    });
+    add.method(72, "updateAlarmMask", {}, VOID, [control](const QVariantList&) {
+        control->updateAlarmMask();
+        return QVariant();
+    });
+}
+
+// Alarm texts and counters.
+void addAlarmTextMethods(TableBuilder& add)
+{
+    IOZelvark* const control = &add.control();
+    const auto counter = [control](qint16 (IOZelvark::*member)(qint16) const) {
+        return [control, member](const QVariantList& args) {
+            return QVariant::fromValue((control->*member)(args[0].value<qint16>()));
+        };
+    };
+    add.method(62, "getCurrentAlarms", {I2}, I2, counter(&IOZelvark::getCurrentAlarms));
+    add.method(63, "getPrecAlarms", {I2}, I2, counter(&IOZelvark::getPrecAlarms));
+    add.method(64, "getOffLineAlarms", {I2}, I2, counter(&IOZelvark::getOffLineAlarms));
+    // The block travels by reference, as the address of the host's 88-byte record.
+    add.method(73, "setInfoAlarmToSend", {VarType::I4Ref}, VOID, [control](const QVariantList& args) {
+        if (const auto* const block = static_cast<const shared::AlarmSettingsBlock*>(args[0].value<void*>()))
+            control->setInfoAlarmToSend(*block);
+        return QVariant();
+    });
+    add.method(74, "getCurrentAlarmTotal", {}, I4,
+               [control](const QVariantList&) { return QVariant(control->getCurrentAlarmTotal()); });
+    add.method(96, "clearAllAlarmsFile", {}, VOID, [control](const QVariantList&) {
+        control->clearAllAlarmsFile();
+        return QVariant();
+    });
+}
+
+void addTimeAndNameMethods(TableBuilder& add)
+{
+    IOZelvark* const control = &add.control();
+    const auto ofSeconds = [control](auto member) {
+        return [control, member](const QVariantList& args) { return QVariant((control->*member)(args[0].toDouble())); };
+    };
+    add.method(66, "getTimeFromStart", {R8}, BSTR, ofSeconds(&IOZelvark::getTimeFromStart));
+    add.method(67, "getDateFromStart", {R8}, BSTR, ofSeconds(&IOZelvark::getDateFromStart));
+    add.method(68, "getDayOfWeekFromStart", {R8}, I2, ofSeconds(&IOZelvark::getDayOfWeekFromStart));
+    add.method(86, "getAbsoluteTime", {R8}, R8, ofSeconds(&IOZelvark::getAbsoluteTime));
+    add.method(87, "getRelativeTime", {R8}, R8, ofSeconds(&IOZelvark::getRelativeTime));
+    add.method(88, "setFileNameTRC", {BSTR, BSTR}, BOOL, [control](const QVariantList& args) {
+        return QVariant(control->setFileNameTRC(args[0].toString(), args[1].toString()));
+    });
+}
+
+// The download from instrument memory and the stops of every transfer.
+void addDownloadMethods(TableBuilder& add)
+{
+    IOZelvark* const control = &add.control();
+    add.method(70, "startDownload", {I2}, VOID, [control](const QVariantList& args) {
+        control->startDownload(args[0].value<qint16>());
+        return QVariant();
+    });
+    add.method(71, "abortDownload", {}, VOID, [control](const QVariantList&) {
+        control->abortDownload();
+        return QVariant();
+    });
+    add.method(93, "aborting", {I4}, I4, [control](const QVariantList& args) {
+        return QVariant(control->aborting(args[0].value<qint32>()));
+    });
+}
+
+void addAlarmFileMethods(TableBuilder& add)
+{
+    IOZelvark* const control = &add.control();
+    add.method(65, "exportZVKFile", {BSTR}, VOID, [control](const QVariantList& args) {
+        control->exportZVKFile(args[0].toString());
+        return QVariant();
+    });
+    add.method(69, "readyToExit", {}, BOOL, [control](const QVariantList&) { return QVariant(control->readyToExit()); });
+    add.method(76, "plotAlarmFrame", {R8, R8, R8}, VOID, [control](const QVariantList& args) {
+        control->plotAlarmFrame(args[0].toDouble(), args[1].toDouble(), args[2].toDouble());
+        return QVariant();
+    });
 }
 
 }  // namespace
@@ -252,7 +352,11 @@ MemberTable buildMemberTable(IOZelvark& control)
     addProperties(add);
     addBuiltMethods(add);
     addLinkMethods(add);
-    addMethodsNotYetBuilt(add);
+    addDownloadMethods(add);
+    addThresholdMethods(add);
+    addTimeAndNameMethods(add);
+    addAlarmTextMethods(add);
+    addAlarmFileMethods(add);
     return table;
 }
 

@@ -1,11 +1,15 @@
 #include "standin/Instrument.h"
 
+#include "standin/AlarmHistoryCommands.h"
+#include "standin/GapTransfer.h"
 #include "standin/HostCommands.h"
 #include "standin/IdentityCommands.h"
 #include "standin/InstrumentLink.h"
 #include "standin/InstrumentMemory.h"
+#include "standin/MemoryRecording.h"
 #include "standin/NodeConfig.h"
 #include "standin/ParameterCommands.h"
+#include "standin/RangeCommands.h"
 #include "standin/SectorCommands.h"
 #include "standin/StatusCommands.h"
 #include "standin/StreamCommands.h"
@@ -88,7 +92,10 @@ Instrument::Instrument(const NodeConfig& config, InstrumentLink& link)
     ParameterCommands::install(*this);
     StatusCommands::install(*this);
     SectorCommands::install(*this);
+    RangeCommands::install(*this);
+    GapTransfer::install(*this);
     StreamCommands::install(*this);
+    AlarmHistoryCommands::install(*this);
 }
 
 void Instrument::registerCommand(int command, CommandHandler handler)
@@ -151,11 +158,16 @@ std::size_t Instrument::queuedBytes() const
 void Instrument::advance(double now)
 {
     StreamCommands::advance(*this, now);
+    MemoryRecording::advance(*this, now);
 }
 
 std::optional<double> Instrument::nextEventAt(double now)
 {
-    return StreamCommands::nextEventAt(*this, now);
+    const std::optional<double> stream = StreamCommands::nextEventAt(*this, now);
+    const std::optional<double> recording = MemoryRecording::nextEventAt(*this);
+    if (stream && recording)
+        return std::min(*stream, *recording);
+    return stream ? stream : recording;
 }
 
 void Instrument::dispatch(const WireEvent& event)

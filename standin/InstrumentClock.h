@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -17,11 +18,16 @@ public:
     std::string commit();
     // "20yy-mm-dd hh:mm:ss" of the last commit; empty before one.
     const std::string& committed() const { return committed_; }
+    // Year, month, day, hour, minute and second of the clock now: the last commit moved on by
+    // the host time since, or the host's local time before a commit.
+    std::array<int, 6> now() const;
 
 private:
     std::optional<std::array<int, 3>> date_;
     std::optional<std::array<int, 3>> time_;
     std::string committed_;
+    std::optional<std::array<int, 6>> committedFields_;
+    std::chrono::system_clock::time_point committedAt_;
 };
 
 }  // namespace standin

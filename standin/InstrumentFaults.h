@@ -28,8 +28,10 @@ public:
         StreamReplyUnmarked,
         StreamStops,
         StreamIgnoresStop,
+        RecordingDropsAcquisition,
+        RecordingNeverConfirms,
     };
-    static constexpr int kLast = static_cast<int>(Fault::StreamIgnoresStop);
+    static constexpr int kLast = static_cast<int>(Fault::RecordingNeverConfirms);
 
     void arm(Fault fault, int value, bool persistent);
     void clear();

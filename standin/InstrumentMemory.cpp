@@ -2,6 +2,7 @@
 
 #include "shared/IdentityMarker.h"
 #include "standin/InstrumentState.h"
+#include "standin/PartitionMemory.h"
 #include "standin/WireText.h"
 
 #include <algorithm>
@@ -22,11 +23,17 @@ constexpr std::size_t kBlockSize = 0x03A;
 constexpr std::size_t kSectorTable = 0x100;
 constexpr std::size_t kModel = 0x19A;
 constexpr std::size_t kSerial = 0x1F0;
-constexpr std::size_t kLostSamples = 0x20C;
 constexpr std::size_t kChannelTable = 0x400;
 constexpr std::size_t kSiteTitleAt = 0x800;
 constexpr std::size_t kFirstFreeByte = 0x1000;
 constexpr std::uint16_t kGranularitySeconds = 12;
+constexpr std::size_t kSiteBlockEnd = kSiteTitleAt + 512;
+
+// Every recorded partition holds some data, more in each later one; the current one
+// (partition 0) holds none yet.
+constexpr std::uint32_t kDefaultBase = 64;
+constexpr std::uint32_t kDefaultSectorsPerPartition = 150;
+constexpr std::uint32_t kDefaultRingSectors = 1000;
 
 void putU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
 {
@@ -63,6 +70,16 @@ void putSectorTable(std::vector<std::uint8_t>& region)
     }
 }
 
+// Title and NameData, word-swapped, in one sector.
+std::vector<std::uint8_t> siteBlockOf(const std::vector<std::uint8_t>& nameData, bool titled)
+{
+    std::vector<std::uint8_t> block(InstrumentMemory::kSectorSize, 0);
+    if (titled)
+        putBytes(block, 0, WireText::field(kSiteTitle, InstrumentMemory::kSiteTitleSize));
+    putBytes(block, InstrumentMemory::kSiteTitleSize, nameData);
+    return WireText::wordSwapped(std::move(block));
+}
+
 struct Descriptor {
     std::string_view labels;
     std::uint32_t maximum;
@@ -91,10 +108,8 @@ std::vector<std::uint8_t>* InstrumentMemory::headerRegion(InstrumentState& state
 std::vector<std::uint8_t> InstrumentMemory::buildRegion(const InstrumentState& state, int partition)
 {
     std::vector<std::uint8_t> region(kRegionSize, 0);
-    // Bytes the engine does not interpret still differ from sector to sector and from one
-    // partition to the next, so a misplaced copy shows.
     for (std::size_t i = kFirstFreeByte; i < region.size(); ++i)
-        region[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(partition) * 13 + i / kSectorSize) & 0xFF);
+        region[i] = fillerByte(partition, i);
 
     std::copy(shared::kIdentityMarker.begin(), shared::kIdentityMarker.end(), region.begin());
     putBytes(region, kStartTime, {0x09, 0, 0x04, 0, 0x17, 0, 0x05, 0, 0x03, 0, 0x14, 0});
@@ -106,26 +121,51 @@ std::vector<std::uint8_t> InstrumentMemory::buildRegion(const InstrumentState& s
     putSectorTable(region);
     putU16(region, kModel, static_cast<std::uint32_t>(state.model));
     putBytes(region, kSerial, WireText::wordSwapped(state.serial));
-    putW32(region, kLostSamples, static_cast<std::uint32_t>(partition));
     putBytes(region, kChannelTable, state.channelTable);
     putBytes(region, kSiteTitleAt, siteBlock(state, true));
+    const auto recorded = static_cast<std::uint32_t>(partition) * kDefaultSectorsPerPartition;
+    PartitionMemory::writeGeometry(region, {kDefaultBase, recorded, kDefaultRingSectors, 0, channels});
     return region;
+}
+
+std::uint8_t InstrumentMemory::fillerByte(int partition, std::size_t offset)
+{
+    // Differs from sector to sector and from one partition to the next, so a misplaced copy shows.
+    return static_cast<std::uint8_t>((offset * 7 + static_cast<std::size_t>(partition) * 13 + offset / kSectorSize) & 0xFF);
 }
 
 std::vector<std::uint8_t> InstrumentMemory::siteBlock(const InstrumentState& state, bool titled)
 {
-    std::vector<std::uint8_t> block(kSectorSize, 0);
-    if (titled)
-        putBytes(block, 0, WireText::field(kSiteTitle, kSiteTitleSize));
-    putBytes(block, kSiteTitleSize, state.nameData);
-    return WireText::wordSwapped(std::move(block));
+    return siteBlockOf(state.nameData, titled);
+}
+
+std::vector<std::uint8_t> InstrumentMemory::partitionSiteBlock(InstrumentState& state, int partition, bool titled)
+{
+    if (partition == 0)
+        return siteBlock(state, titled);
+    const std::vector<std::uint8_t>* region = headerRegion(state, partition);
+    if (!region)
+        return {};
+    std::vector<std::uint8_t> block(region->begin() + kSiteTitleAt, region->begin() + kSiteBlockEnd);
+    if (!titled)
+        std::fill_n(block.begin(), kSiteTitleSize, 0);
+    return block;
+}
+
+bool InstrumentMemory::setPartitionSite(InstrumentState& state, int partition, const std::vector<std::uint8_t>& nameData)
+{
+    std::vector<std::uint8_t>* region = partition == 0 ? nullptr : headerRegion(state, partition);
+    if (!region || nameData.size() != state.nameData.size())
+        return false;
+    putBytes(*region, kSiteTitleAt, siteBlockOf(nameData, true));
+    return true;
 }
 
 void InstrumentMemory::refreshSiteBlocks(InstrumentState& state)
 {
-    const std::vector<std::uint8_t> block = siteBlock(state, true);
-    for (auto& entry : state.headerRegions)
-        putBytes(entry.second, kSiteTitleAt, block);
+    const auto current = state.headerRegions.find(0);
+    if (current != state.headerRegions.end())
+        putBytes(current->second, kSiteTitleAt, siteBlock(state, true));
 }
 
 std::vector<std::uint8_t> InstrumentMemory::defaultChannelTable(int model)

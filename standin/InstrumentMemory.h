@@ -28,9 +28,17 @@ public:
     static std::vector<std::uint8_t>* headerRegion(InstrumentState& state, int partition);
     // Title and NameData, word-swapped, in one sector.
     static std::vector<std::uint8_t> siteBlock(const InstrumentState& state, bool titled);
-    // Rewrites the site block copy of every region made so far after the texts changed.
+    // The site block a partition was recorded with: the current one for partition 0, else the
+    // copy in the partition's region; empty for a partition the instrument does not have.
+    static std::vector<std::uint8_t> partitionSiteBlock(InstrumentState& state, int partition, bool titled);
+    // Stores NameData (88 bytes, reading order) as the site of a recorded partition.
+    static bool setPartitionSite(InstrumentState& state, int partition, const std::vector<std::uint8_t>& nameData);
+    // Rewrites the current site's copy in partition 0 after the texts changed; the recorded
+    // partitions keep the site they were recorded at.
     static void refreshSiteBlocks(InstrumentState& state);
     static std::vector<std::uint8_t> defaultChannelTable(int model);
+    // The bytes the engine does not interpret, at an offset of a header sector past the region.
+    static std::uint8_t fillerByte(int partition, std::size_t offset);
 
 private:
     static std::vector<std::uint8_t> buildRegion(const InstrumentState& state, int partition);

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "standin/AlarmHistoryMemory.h"
+#include "standin/GapTransferState.h"
 #include "standin/InstrumentClock.h"
 #include "standin/InstrumentFaults.h"
+#include "standin/MemoryRecordingState.h"
+#include "standin/ParameterStore.h"
+#include "standin/RangeTransfer.h"
+#include "standin/SampleSignal.h"
 #include "standin/StreamState.h"
 
 #include <array>
@@ -36,13 +42,23 @@ struct InstrumentState {
     // The last packet of each parameter id and the data bytes every acknowledgement carries.
     std::map<int, std::vector<std::uint8_t>> parameters;
     std::array<std::uint8_t, 4> parameterReply{};
+    // Thresholds and alarm masks of the instrument and its radio modules.
+    ParameterStore thresholds;
 
     // Sector address of the memory transfer opened by 7,1 and 8,0 with its address packet.
     std::optional<std::uint32_t> transferAddress;
+    // The range transfer of a download.
+    RangeTransfer range;
+    // The gap transfer of synchronised saving.
+    GapTransferState gap;
     // Texts received since 30,4.
     std::vector<std::vector<std::uint8_t>> siteTexts;
 
+    // What 38,2 and 12,nn answer.
+    AlarmHistoryMemory alarmHistory;
     StreamState stream;
+    MemoryRecordingState recording;
+    SampleSignal signal;
     InstrumentFaults faults;
     // The next reply to (command, argument) is cut to this many bytes (0: no reply).
     std::map<std::pair<int, int>, std::size_t> cutReplies;

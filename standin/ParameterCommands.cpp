@@ -9,15 +9,21 @@ namespace {
 
 constexpr std::size_t kParameterPacketSize = 11;
 constexpr std::size_t kParameterIdByte = 6;
+constexpr std::size_t kShortAck = 4;
 
-std::vector<std::uint8_t> acknowledgement(InstrumentState& state)
+enum StatusWord : std::size_t { ActiveModules = 12, LinkedModule = 13 };
+
+std::vector<std::uint8_t> acknowledgement(InstrumentState& state, const ParameterStore::Outcome& outcome)
 {
-    const auto& data = state.parameterReply;
+    const auto& data = outcome.answer ? *outcome.answer : state.parameterReply;
     std::vector<std::uint8_t> ack{0x55, 0xAA, data[0], data[1], data[2], data[3], 0xAA, 0x55};
-    if (state.faults.take(InstrumentFaults::Fault::AckTail)) {
+    const bool tailSwapped = outcome.fault == ParameterStore::AckFault::TailSwapped;
+    if (state.faults.take(InstrumentFaults::Fault::AckTail) || tailSwapped) {
         ack[6] = 0x55;
         ack[7] = 0xAA;
     }
+    if (outcome.fault == ParameterStore::AckFault::Short)
+        ack.resize(kShortAck);
     return ack;
 }
 
@@ -49,8 +55,12 @@ bool ParameterCommands::apply(Instrument& instrument, int argument)
     }
     state.parameters[state.pendingParameter[kParameterIdByte]] = state.pendingParameter;
     ParameterEffects::apply(instrument, state.pendingParameter);
+    const ParameterStore::Outcome outcome =
+        state.thresholds.apply(state.pendingParameter, state.statusWords[ActiveModules], state.statusWords[LinkedModule]);
+    if (!outcome.note.empty())
+        instrument.note(outcome.note);
     state.pendingParameter.clear();
-    instrument.reply(acknowledgement(state));
+    instrument.reply(acknowledgement(state, outcome));
     return true;
 }
 

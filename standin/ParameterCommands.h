@@ -10,7 +10,8 @@ class Instrument;
 // The parameter store: 24,1 announces a ParameterPacket, 23,1 applies it and answers the
 // 8-byte acknowledgement; without a packet since the last 24,1 there is nothing to
 // acknowledge. The last packet of each parameter id is kept and takes its effect
-// (ParameterEffects); every acknowledgement carries the data bytes the test set (zero by default).
+// (ParameterEffects, and the thresholds of ParameterStore); a threshold query's acknowledgement
+// carries its answer, every other one the data bytes the test set (zero by default).
 class ParameterCommands {
 public:
     static void install(Instrument& instrument);

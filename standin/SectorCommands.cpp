@@ -3,6 +3,7 @@
 #include "shared/IdentityMarker.h"
 #include "standin/Instrument.h"
 #include "standin/InstrumentMemory.h"
+#include "standin/RangeCommands.h"
 
 #include <algorithm>
 
@@ -83,8 +84,10 @@ bool SectorCommands::transferAddress(Instrument& instrument, int argument)
 
 void SectorCommands::keepAddress(Instrument& instrument, const std::vector<std::uint8_t>& packet)
 {
-    if (packet.size() != kAddressPacketSize)
+    if (packet.size() != kAddressPacketSize) {
+        RangeCommands::keepRange(instrument, packet);
         return;
+    }
     const std::uint16_t count = bigEndian16(packet, kPacketHeadSize + 4);
     if (count != 1) {
         instrument.note("transfer of " + std::to_string(count) + " sectors not served");
@@ -93,7 +96,7 @@ void SectorCommands::keepAddress(Instrument& instrument, const std::vector<std::
     instrument.state().transferAddress = bigEndian32(packet, kPacketHeadSize);
 }
 
-bool SectorCommands::siteBlock(Instrument& instrument, int /*site*/)
+bool SectorCommands::siteBlock(Instrument& instrument, int partition)
 {
     InstrumentState& state = instrument.state();
     if (state.transferAddress != kSiteBlockAddress) {
@@ -101,8 +104,12 @@ bool SectorCommands::siteBlock(Instrument& instrument, int /*site*/)
         return true;
     }
     state.transferAddress.reset();
+    if (!InstrumentMemory::hasPartition(state, partition)) {
+        instrument.note("no partition " + std::to_string(partition));
+        return true;
+    }
     const bool titled = !state.faults.take(Fault::SiteUntitled);
-    replySectors(instrument, 1, InstrumentMemory::siteBlock(state, titled));
+    replySectors(instrument, 1, InstrumentMemory::partitionSiteBlock(state, partition, titled));
     return true;
 }
 

@@ -95,6 +95,55 @@ ZV_SIM_API int ZvSim_HeaderRegion(int node, int partition, void* buffer, int siz
 /* Overwrites count bytes of the region from offset; -1 when they do not fit. */
 ZV_SIM_API int ZvSim_SetHeaderBytes(int node, int partition, int offset, const void* bytes, int count);
 
+/* Recording partitions and the range transfers of a download (7,1, 8,0, the range packet,
+ * 17,nn, then 41,1 for each further block; 17,0 stops).
+ * A partition's sector space, as the range packet addresses it and as a download file holds
+ * it: sectors 0-31 are zero, 32 to S + 31 the header region (filler past its 64 sectors), and
+ * S + 32 onward the data ring of B sectors. The ring holds the recorded stream: frames of the
+ * partition's channel count with the samples of the stream of 20,1, running on across
+ * sectors. Ring sector r holds stream sector r; once wrapped (A > B) the oldest kept sector,
+ * stream sector A - B, sits at W. A block carries at most 128 sectors.
+ * By default partition p of 1 and above has S 64, A 150 x p, B 1,000, W 0 and the channels
+ * of StatusBlock word 1; partition 0, the current one, has A 0.
+ * Example: ZvSim_SetPartition(0, 2, 2, 10, 100, 0, 2); download partition 2; the file then
+ * equals ZvSim_PartitionImage(0, 2, ...), 22,528 bytes. */
+
+/* Writes S (0x4194 of the header), A (0x4200), B (0x422C), W (0x4230) and the channel count
+ * (0x402C) into the partition's header region, with the samples per channel (0x4206) and the
+ * lost samples (0x420C) that they give. */
+ZV_SIM_API int ZvSim_SetPartition(int node, int partition, unsigned int base, unsigned int written,
+                                  unsigned int length, unsigned int wrap, int channels);
+/* What a download makes of the partition: range sectors 0 to S + 31, then the ring in time
+ * order (when wrapped, ring sectors W to B - 1, then 0 to W - 1); the header is as the
+ * instrument holds it, before a wrapped download patches its counts. Copies at most size
+ * bytes; returns the full size, -1 for a partition the instrument does not have or an image
+ * of 2 GB or more. */
+ZV_SIM_API int ZvSim_PartitionImage(int node, int partition, void* buffer, int size);
+/* count sectors of the partition's sector space from start; like ZvSim_PartitionImage. */
+ZV_SIM_API int ZvSim_RangeSectors(int node, int partition, unsigned int start, unsigned int count, void* buffer,
+                                  int size);
+/* The site a recorded partition (1 and above) was recorded at, as 88 bytes of NameData in
+ * reading order; 13,nn then answers it. By default a partition has the site of the instrument
+ * when its region was first made; later site writes change only partition 0. */
+ZV_SIM_API int ZvSim_SetPartitionSite(int node, int partition, const void* nameData);
+
+/* Faults of the range blocks. One is armed at a time (arming replaces it, ZvSim_ClearFaults
+ * disarms it); it hits the block that follows afterBlocks good blocks, counted from the next
+ * one sent (the first reply to 17,nn included). */
+enum ZvSimRangeFault {
+    ZV_RANGE_COUNT = 1,         /* the head announces value sectors (e.g. 129), and that many follow */
+    ZV_RANGE_UNMARKED = 2,      /* the head carries "NO" in place of "SC" */
+    ZV_RANGE_SHORT_HEAD = 3,    /* only the first 3 bytes of the head, nothing after */
+    ZV_RANGE_SHORT_PAYLOAD = 4, /* the payload lacks its last value bytes (512 when value <= 0) */
+    ZV_RANGE_HOLD = 5           /* the block is kept back until ZvSim_ReleaseRange (a stall when never) */
+};
+ZV_SIM_API int ZvSim_SetRangeFault(int node, int fault, int afterBlocks, int value);
+/* Sends the block the hold fault kept back; returns 1 when one was held, else 0. */
+ZV_SIM_API int ZvSim_ReleaseRange(int node);
+/* Good blocks sent since the reset (the end mark "SC" 00 00 included), and whether a block is
+ * held back (1) or not (0); either pointer may be NULL. */
+ZV_SIM_API int ZvSim_RangeState(int node, unsigned int* blocksSent, int* held);
+
 /* The recording memory in 512-byte sectors that 18,2 reports. */
 ZV_SIM_API int ZvSim_SetMemorySectors(int node, unsigned int sectors);
 
@@ -133,7 +182,10 @@ enum ZvSimFault {
     ZV_FAULT_STREAM_REPLY_UNMARKED = 16, /* the StreamReply to 20,value (1 or 4) lacks 55 AA; after
                                             20,4 the instrument stays paused */
     ZV_FAULT_STREAM_STOPS = 17,   /* the stream stops after value blocks, acquisition goes on */
-    ZV_FAULT_STREAM_IGNORES_STOP = 18 /* 20,0 does not stop the stream */
+    ZV_FAULT_STREAM_IGNORES_STOP = 18, /* 20,0 does not stop the stream */
+    ZV_FAULT_RECORDING_DROPS_ACQUISITION = 19, /* when 10,2 would take effect, acquisition ends
+                                                  instead (InfoBlock word 3 falls to 0) */
+    ZV_FAULT_RECORDING_NEVER_CONFIRMS = 20     /* 10,2 never sets InfoBlock word 20 */
 };
 
 /* The sample stream of 20,1: blocks of rate / 16 frames of the StatusBlock's channel count,
@@ -143,8 +195,54 @@ enum ZvSimFault {
 ZV_SIM_API int ZvSim_SetStreamOptions(int node, int paced, int confirmDelayMs);
 /* Frames made since the acquisition was confirmed, and frames sent on the stream. */
 ZV_SIM_API int ZvSim_StreamCounters(int node, unsigned int* framesMade, unsigned int* framesSent);
+/* The next 20,4 resumes the stream this many frames further on, as if they had been made and
+ * dropped while it was held, or that many frames back (negative: they are sent again); its
+ * StreamReply counter shows the jump. */
+ZV_SIM_API int ZvSim_SkipFramesAtResume(int node, int frames);
 ZV_SIM_API int ZvSim_SetFault(int node, int fault, int value, int persistent);
 ZV_SIM_API int ZvSim_ClearFaults(int node);
+
+/* The alarm memory. 38,2 answers these words (at most 2,048, little-endian) zero-filled to 4,096
+ * bytes; 12,nn answers the entries (key, mask) zero-filled to whole sectors. A count of 0
+ * empties it; -1 for a negative count or missing arrays. */
+ZV_SIM_API int ZvSim_SetAlarmBuffer(int node, const unsigned short* words, int count);
+ZV_SIM_API int ZvSim_SetAlarmEntries(int node, const unsigned int* keys, const unsigned short* masks, int count);
+
+/* Thresholds and alarm masks of module 1..64 of the node's network (module 1 is the instrument
+ * itself unless StatusBlock word 13 names another): slot 1..6, level 0..32,767, count 0..255,
+ * mode 1 continuous or 0 cumulative, active 0 or 1. The setters put the values in effect at
+ * once; ZvSim_Threshold fills values[4] with level, count, mode and active as in effect.
+ * ZvSim_AlarmMask returns the mask in effect, or -1 for a node or module that does not exist. */
+ZV_SIM_API int ZvSim_SetThreshold(int node, int module, int slot, int level, int count, int mode, int active);
+ZV_SIM_API int ZvSim_Threshold(int node, int module, int slot, int* values);
+ZV_SIM_API int ZvSim_SetAlarmMask(int node, int module, int mask);
+ZV_SIM_API int ZvSim_AlarmMask(int node, int module);
+
+/* The acknowledgement of the next parameter packet addressed to the module (persistent 0) or of
+ * every one (persistent 1) ends 55 AA (kind 1) or stops after 4 bytes (kind 2); kind 0 clears. */
+enum ZvSimAckFault { ZV_ACK_NORMAL = 0, ZV_ACK_TAIL_SWAPPED = 1, ZV_ACK_SHORT = 2 };
+ZV_SIM_API int ZvSim_SetModuleAckFault(int node, int module, int kind, int persistent);
+
+/* The stream's signal: the counting pattern, or every sample at 32,768 on the channels whose bit
+ * is set in quietChannels (bit 0: the first channel of a frame; 0 brings the pattern back
+ * everywhere); and spikes on it: from frame firstFrame (counted as the StreamReply counts),
+ * frames frames of channel at 32,768 + amplitude. Spikes add up until ZvSim_ClearSpikes. */
+ZV_SIM_API int ZvSim_SetQuietSignal(int node, unsigned int quietChannels);
+ZV_SIM_API int ZvSim_AddSpike(int node, unsigned int firstFrame, unsigned int frames, int channel, int amplitude);
+ZV_SIM_API int ZvSim_ClearSpikes(int node);
+
+/* Recording into memory. While acquiring, 10,2 starts it in partition 0 after delayMs
+ * simulated milliseconds (300 by default): InfoBlock word 20 and StatusBlock word 4 become 1,
+ * the header region takes the instrument clock's time as its start time, and the frame count
+ * (framesMade, the StreamReply and StatusBlock counters) starts again at 0, so that frame f of
+ * the stream is frame f of the recording. The ring B is the memory size (ZvSim_SetMemorySectors)
+ * less the S + 32 header sectors; A follows the frames made, floor(frames x 2 x channels / 512),
+ * and once A > B, W is A mod B, the next sector to be written. A radio-on acquisition (10,1)
+ * records from its own start the same way. 4,1 ends the recording; the partition keeps it. */
+ZV_SIM_API int ZvSim_SetRecordingDelay(int node, int delayMs);
+/* The instrument acquires and records into memory since frames frames ago, as if a host had
+ * started both before it came; -1 also for a rate of 0. */
+ZV_SIM_API int ZvSim_JoinRecording(int node, unsigned int frames);
 
 #ifdef __cplusplus
 }

@@ -5,10 +5,14 @@
 #include "standin/Bus.h"
 #include "standin/Instrument.h"
 #include "standin/InstrumentMemory.h"
+#include "standin/MemoryRecording.h"
 #include "standin/Node.h"
+#include "standin/PartitionMemory.h"
+#include "standin/RangeCommands.h"
 #include "standin/StreamCommands.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -20,6 +24,8 @@ using standin::InstrumentFaults;
 using standin::InstrumentMemory;
 using standin::InstrumentState;
 using standin::Node;
+using standin::PartitionMemory;
+using standin::RangeFault;
 using standin::ReplyFaults;
 
 constexpr int kRefused = -1;
@@ -59,6 +65,14 @@ int copyOut(const std::vector<std::uint8_t>& bytes, void* buffer, int size)
     if (buffer && size > 0)
         std::memcpy(buffer, bytes.data(), std::min(bytes.size(), static_cast<std::size_t>(size)));
     return static_cast<int>(bytes.size());
+}
+
+// An image or range copied out, or -1 when there is none or it is too large for the result.
+int copyOutSectors(const std::vector<std::uint8_t>& bytes, void* buffer, int size)
+{
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX))
+        return kRefused;
+    return copyOut(bytes, buffer, size);
 }
 
 int setRecordWord(int index, int word, int value, bool info)
@@ -226,6 +240,79 @@ int ZvSim_SetHeaderBytes(int index, int partition, int offset, const void* bytes
     });
 }
 
+int ZvSim_SetPartition(int index, int partition, unsigned int base, unsigned int written, unsigned int length,
+                       unsigned int wrap, int channels)
+{
+    if (channels < 0 || channels > UINT16_MAX)
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        const PartitionMemory::Geometry geometry{base, written, length, wrap, static_cast<std::uint16_t>(channels)};
+        return PartitionMemory::setGeometry(state, partition, geometry) ? 0 : kRefused;
+    });
+}
+
+int ZvSim_PartitionImage(int index, int partition, void* buffer, int size)
+{
+    return onState(index, [&](InstrumentState& state) {
+        return copyOutSectors(PartitionMemory::image(state, partition), buffer, size);
+    });
+}
+
+int ZvSim_RangeSectors(int index, int partition, unsigned int start, unsigned int count, void* buffer, int size)
+{
+    if (std::uint64_t{count} * InstrumentMemory::kSectorSize > static_cast<std::uint64_t>(INT_MAX))
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        if (!InstrumentMemory::hasPartition(state, partition))
+            return kRefused;
+        if (count == 0)
+            return 0;
+        return copyOutSectors(PartitionMemory::rangeSectors(state, partition, start, count), buffer, size);
+    });
+}
+
+int ZvSim_SetPartitionSite(int index, int partition, const void* nameData)
+{
+    if (!nameData)
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        const auto* first = static_cast<const std::uint8_t*>(nameData);
+        const std::vector<std::uint8_t> names(first, first + state.nameData.size());
+        return InstrumentMemory::setPartitionSite(state, partition, names) ? 0 : kRefused;
+    });
+}
+
+int ZvSim_SetRangeFault(int index, int fault, int afterBlocks, int value)
+{
+    if (fault < 1 || fault > RangeFault::kLast || afterBlocks < 0)
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        state.range.fault = RangeFault{static_cast<RangeFault::Kind>(fault), afterBlocks, value};
+        return 0;
+    });
+}
+
+int ZvSim_ReleaseRange(int index)
+{
+    return onNode(index, [](Node& node) {
+        bool released = false;
+        node.inspect([&](Instrument& instrument) { released = standin::RangeCommands::release(instrument); });
+        node.wake();
+        return released ? 1 : 0;
+    });
+}
+
+int ZvSim_RangeState(int index, unsigned int* blocksSent, int* held)
+{
+    return onState(index, [&](InstrumentState& state) {
+        if (blocksSent)
+            *blocksSent = state.range.blocksSent;
+        if (held)
+            *held = state.range.held ? 1 : 0;
+        return 0;
+    });
+}
+
 int ZvSim_SetMemorySectors(int index, unsigned int sectors)
 {
     return onState(index, [&](InstrumentState& state) {
@@ -289,6 +376,7 @@ int ZvSim_ClearFaults(int index)
 {
     return onState(index, [](InstrumentState& state) {
         state.faults.clear();
+        state.range.fault.reset();
         return 0;
     });
 }
@@ -313,5 +401,145 @@ int ZvSim_StreamCounters(int index, unsigned int* framesMade, unsigned int* fram
                 *framesSent = instrument.state().stream.nextFrame;
         });
         return 0;
+    });
+}
+
+int ZvSim_SkipFramesAtResume(int index, int frames)
+{
+    return onState(index, [&](InstrumentState& state) {
+        state.stream.resumeSkipFrames = frames;
+        return 0;
+    });
+}
+
+int ZvSim_SetAlarmBuffer(int index, const unsigned short* words, int count)
+{
+    if (count < 0 || (count > 0 && !words))
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        state.alarmHistory.bufferWords.assign(words, words + count);
+        return 0;
+    });
+}
+
+int ZvSim_SetAlarmEntries(int index, const unsigned int* keys, const unsigned short* masks, int count)
+{
+    if (count < 0 || (count > 0 && (!keys || !masks)))
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        state.alarmHistory.entries.clear();
+        for (int i = 0; i < count; ++i)
+            state.alarmHistory.entries.push_back({keys[i], masks[i]});
+        return 0;
+    });
+}
+
+int ZvSim_SetThreshold(int index, int module, int slot, int level, int count, int mode, int active)
+{
+    if (level < 0 || level > 0x7FFF || count < 0 || count > 0xFF || mode < 0 || mode > 0xFF)
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        if (!state.thresholds.slot(module, slot))
+            return kRefused;
+        state.thresholds.setSlot(module, slot,
+                                 {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(mode),
+                                  static_cast<std::uint16_t>(level), active != 0});
+        return 0;
+    });
+}
+
+int ZvSim_Threshold(int index, int module, int slot, int* values)
+{
+    if (!values)
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        const auto found = state.thresholds.slot(module, slot);
+        if (!found)
+            return kRefused;
+        values[0] = found->level;
+        values[1] = found->count;
+        values[2] = found->mode;
+        values[3] = found->active ? 1 : 0;
+        return 0;
+    });
+}
+
+int ZvSim_SetAlarmMask(int index, int module, int mask)
+{
+    return onState(index, [&](InstrumentState& state) {
+        if (!state.thresholds.mask(module))
+            return kRefused;
+        state.thresholds.setMask(module, static_cast<std::uint16_t>(mask));
+        return 0;
+    });
+}
+
+int ZvSim_AlarmMask(int index, int module)
+{
+    return onState(index, [&](InstrumentState& state) {
+        const auto mask = state.thresholds.mask(module);
+        return mask ? static_cast<int>(*mask) : kRefused;
+    });
+}
+
+int ZvSim_SetModuleAckFault(int index, int module, int kind, int persistent)
+{
+    if (kind < ZV_ACK_NORMAL || kind > ZV_ACK_SHORT)
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        if (!state.thresholds.mask(module))
+            return kRefused;
+        state.thresholds.setAckFault(module, static_cast<standin::ParameterStore::AckFault>(kind), persistent != 0);
+        return 0;
+    });
+}
+
+int ZvSim_SetQuietSignal(int index, unsigned int quietChannels)
+{
+    return onState(index, [&](InstrumentState& state) {
+        state.signal.setQuietChannels(quietChannels);
+        return 0;
+    });
+}
+
+int ZvSim_AddSpike(int index, unsigned int firstFrame, unsigned int frames, int channel, int amplitude)
+{
+    if (channel < 0 || amplitude < -32768 || amplitude > 32767)
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        state.signal.addSpike({firstFrame, frames, channel, amplitude});
+        return 0;
+    });
+}
+
+int ZvSim_ClearSpikes(int index)
+{
+    return onState(index, [](InstrumentState& state) {
+        state.signal.clearSpikes();
+        return 0;
+    });
+}
+
+int ZvSim_SetRecordingDelay(int index, int delayMs)
+{
+    if (delayMs < 0)
+        return kRefused;
+    return onState(index, [&](InstrumentState& state) {
+        state.recording.startDelayMs = delayMs;
+        return 0;
+    });
+}
+
+int ZvSim_JoinRecording(int index, unsigned int frames)
+{
+    return onNode(index, [&](Node& node) {
+        int result = kRefused;
+        node.inspect([&](Instrument& instrument) {
+            if (instrument.state().statusWords[2] == 0)
+                return;
+            standin::MemoryRecording::join(instrument, frames);
+            result = 0;
+        });
+        return result;
     });
 }

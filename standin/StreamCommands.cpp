@@ -1,6 +1,8 @@
 #include "standin/StreamCommands.h"
 
 #include "standin/Instrument.h"
+#include "standin/InstrumentMemory.h"
+#include "standin/MemoryRecording.h"
 #include "standin/StatusCommands.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace standin {
 
@@ -40,6 +43,14 @@ constexpr std::size_t kDurationModeByte = 5;
 constexpr int kTimedMode = 1;
 constexpr double kSecondsPerMinute = 60.0;
 constexpr double kMsPerSecond = 1000.0;
+// The start time in a header region: second, minute, hour, day, month, year of the century,
+// each packed BCD in the low byte of a little-endian word.
+constexpr std::size_t kRegionStartTime = 0x020;
+
+std::uint8_t packedBcd(int value)
+{
+    return static_cast<std::uint8_t>((value / 10 % 10) << 4 | value % 10);
+}
 
 std::uint32_t rateOf(Instrument& instrument)
 {
@@ -144,6 +155,8 @@ bool StreamCommands::stream(Instrument& instrument, int argument)
 
 bool StreamCommands::acquire(Instrument& instrument, int argument)
 {
+    if (argument == 2)
+        return MemoryRecording::start(instrument, argument);
     if (argument != 1)
         return false;
     if (instrument.state().faults.armed(Fault::NeverConfirms)) {
@@ -152,7 +165,24 @@ bool StreamCommands::acquire(Instrument& instrument, int argument)
     }
     StreamState& stream = instrument.state().stream;
     stream.confirmAt = instrument.now() + stream.confirmDelayMs;
+    stampStartTime(instrument);
     return true;
+}
+
+// The recording that 10,1 begins carries the instrument clock's time in its header.
+void StreamCommands::stampStartTime(Instrument& instrument)
+{
+    InstrumentState& state = instrument.state();
+    std::vector<std::uint8_t>* region = InstrumentMemory::headerRegion(state, 0);
+    if (!region)
+        return;
+    const std::array<int, 6> now = state.clock.now();
+    const int fields[] = {now[5], now[4], now[3], now[2], now[1], now[0] % 100};
+    std::size_t at = kRegionStartTime;
+    for (const int field : fields) {
+        (*region)[at++] = packedBcd(field);
+        (*region)[at++] = 0;
+    }
 }
 
 bool StreamCommands::stopAcquisition(Instrument& instrument, int argument)
@@ -188,6 +218,7 @@ void StreamCommands::confirm(Instrument& instrument)
     if (state.statusWords[Radio] != 0) {
         state.infoWords[RecordingIntoMemory] = 1;
         state.statusWords[StatusRecordingIntoMemory] = 1;
+        MemoryRecording::begin(instrument);
     }
     instrument.note("acquisition confirmed");
 }
@@ -211,7 +242,11 @@ void StreamCommands::resumeStream(Instrument& instrument)
         instrument.note("stream stays held");
         return;
     }
-    if (firmwareDate(instrument.state().firmware) < kFirstFirmwareWithBacklog) {
+    if (stream.resumeSkipFrames != 0) {
+        const std::int64_t moved = std::int64_t{stream.nextFrame} + std::exchange(stream.resumeSkipFrames, 0);
+        stream.nextFrame = static_cast<std::uint32_t>(std::max<std::int64_t>(moved, 0));
+        instrument.note("resume skips frames");
+    } else if (firmwareDate(instrument.state().firmware) < kFirstFirmwareWithBacklog) {
         const std::uint32_t made = framesMade(instrument, instrument.now());
         stream.nextFrame = stream.paced ? std::max(made, stream.nextFrame) : stream.nextFrame + samplesPerSlot(instrument);
     }
@@ -256,7 +291,7 @@ void StreamCommands::sendBlock(Instrument& instrument, double arrivalMs)
     bytes.reserve(frames * static_cast<std::size_t>(channels) * 2);
     for (std::uint32_t f = 0; f < frames; ++f) {
         for (int c = 0; c < channels; ++c)
-            push16(bytes, sample(stream.nextFrame + f, c));
+            push16(bytes, instrument.state().signal.sample(stream.nextFrame + f, c));
     }
     instrument.sendStream(std::move(bytes), arrivalMs);
     stream.nextFrame += frames;

@@ -23,6 +23,12 @@ public:
 
     static std::uint16_t sample(std::uint32_t frame, int channel);
     static std::uint32_t framesMade(Instrument& instrument, double now);
+    // The instrument clock's time as the start of the recording in partition 0's header.
+    static void stampStartTime(Instrument& instrument);
+    static void endAcquisition(Instrument& instrument);
+    // The StreamReply to 20,argument (or another command that starts the stream) with the
+    // stream's next frame as its counter.
+    static void reply(Instrument& instrument, int argument);
 
 private:
     static bool stream(Instrument& instrument, int argument);
@@ -33,10 +39,8 @@ private:
     static void resumeStream(Instrument& instrument);
     static void finishCurrentBlock(Instrument& instrument);
     static void sendBlock(Instrument& instrument, double arrivalMs);
-    static void reply(Instrument& instrument, int argument);
     static double blockEndMs(Instrument& instrument);
     static bool timedRecordingOver(Instrument& instrument);
-    static void endAcquisition(Instrument& instrument);
 };
 
 }  // namespace standin

@@ -20,6 +20,9 @@ struct StreamState {
     bool held = false;
     std::uint32_t nextFrame = 0;
     std::uint32_t blocksSent = 0;
+    // The next resume's counter jumps ahead by this many frames, dropped while held, or back
+    // (negative), sending frames again.
+    std::int32_t resumeSkipFrames = 0;
 };
 
 }  // namespace standin

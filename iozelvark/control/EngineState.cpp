@@ -43,7 +43,7 @@ void EngineState::reset()
     aliasIsSerial = false;
     dataOffset = kDefaultDataOffset;
     bytesRecorded = 0;
-    tracePath.clear();
+    fileNames.reset();
 
     totalLengthTime = -1.0;
     lostSamples = 0.0;

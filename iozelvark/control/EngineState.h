@@ -1,9 +1,8 @@
 #pragma once
 
+#include "iozelvark/naming/FileNames.h"
+#include "iozelvark/naming/FileTime.h"
 #include "iozelvark/protocol/DeviceState.h"
-
-#include <QDateTime>
-#include <QString>
 
 #include <array>
 #include <atomic>
@@ -71,9 +70,13 @@ struct EngineState {
     std::atomic<std::int32_t> implementations{0};
     std::array<std::int16_t, 4> containerVersion{};
 
-    QDateTime creationTime;
-    QDateTime startFileTime;
-    QString tracePath;
+    // Local times, set when the control is made; the recording start also when a recording
+    // starts or a trace file is opened. The start has no value while its high half is 0.
+    std::atomic<FileTime> creationTime{0};
+    std::atomic<FileTime> startFileTime{0};
+
+    // Emptied by every reset.
+    FileNames fileNames{*this};
 };
 
 }  // namespace iozelvark

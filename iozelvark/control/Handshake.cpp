@@ -10,6 +10,7 @@ Handshake::Handshake(EventPoster& poster) : poster_(poster) {}
 
 bool Handshake::offerTrace(std::int32_t channel, std::int32_t point)
 {
+    const std::lock_guard turn(traceTurn_);
     return offer(traceAcknowledged, EngineEvent::traceReady(channel, point));
 }
 

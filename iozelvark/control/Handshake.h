@@ -40,6 +40,9 @@ private:
     void setAndWake(std::atomic<bool>& flag, bool value);
 
     EventPoster& poster_;
+    // Offers of pages take turns (the live stream and a replay), so that an acknowledgement
+    // always answers the one page outstanding.
+    std::mutex traceTurn_;
     std::atomic<bool> traceAcknowledged{true};
     std::atomic<bool> alarmAcknowledged{true};
     std::atomic<bool> closing_{false};

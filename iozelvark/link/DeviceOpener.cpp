@@ -3,10 +3,10 @@
 #include "iozelvark/channels/ChannelModel.h"
 #include "iozelvark/control/EngineState.h"
 #include "iozelvark/control/EventPoster.h"
-#include "iozelvark/link/BcdTimeConversion.h"
 #include "iozelvark/link/HeaderMeasures.h"
 #include "iozelvark/link/InstrumentSettings.h"
 #include "iozelvark/link/StatusReader.h"
+#include "iozelvark/naming/BcdConversion.h"
 #include "iozelvark/protocol/DeviceRecords.h"
 #include "iozelvark/protocol/DeviceSectors.h"
 #include "iozelvark/protocol/Identity.h"
@@ -178,8 +178,8 @@ void DeviceOpener::takeHeader(Outcome& outcome)
     state_.lostSamples = header.lostSamples();
     state_.lostTime = HeaderMeasures::lostTime(header, instrument.frequency);
     if (instrument.infoBlock.words[RecordingIntoMemory] != 0) {
-        if (const QDateTime start = bcdToSystemTime(header.startTime()); start.isValid())
-            state_.startFileTime = start;
+        if (const shared::SystemTime start = bcdToSystemTime(header.startTime()); isValidSystemTime(start))
+            state_.startFileTime = systemTimeToFileTime(start);
     }
 }
 

@@ -128,8 +128,10 @@ void InstrumentSettings::setAlias(std::string_view text)
 // While acquiring, the texts go to the instrument with the next recording instead.
 void InstrumentSettings::storeSiteTexts()
 {
-    if (!state_.acquiring)
-        protocol::writeSiteSector(link_, state_.instrument);
+    if (state_.acquiring)
+        return;
+    protocol::writeSiteSector(link_, state_.instrument);
+    state_.fileNames.buildPartPath();
 }
 
 void InstrumentSettings::stageClock(const QDateTime& target)

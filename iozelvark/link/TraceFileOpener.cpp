@@ -1,10 +1,10 @@
 #include "iozelvark/link/TraceFileOpener.h"
 
 #include "iozelvark/control/EngineState.h"
-#include "iozelvark/link/BcdTimeConversion.h"
 #include "iozelvark/link/ChannelLabels.h"
 #include "iozelvark/link/HeaderMeasures.h"
 #include "iozelvark/link/ModelFromSerial.h"
+#include "iozelvark/naming/BcdConversion.h"
 
 #include <QFile>
 
@@ -28,7 +28,7 @@ TraceFileOpener::TraceFileOpener(EngineState& state) : state_(state) {}
 std::int32_t TraceFileOpener::open(const QString& path)
 {
     state_.fileMode = true;
-    state_.tracePath = path;
+    state_.fileNames.setTracePath(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return kResultFileNotOpened;
@@ -79,8 +79,8 @@ void TraceFileOpener::takeRecording(std::int64_t fileSize)
     state_.lostSamples = header.lostSamples();
     state_.lostTime = HeaderMeasures::lostTime(header, header.rate());
     instrument.nameData = header.nameData();
-    if (const QDateTime start = bcdToSystemTime(header.startTime()); start.isValid())
-        state_.startFileTime = start;
+    if (const shared::SystemTime start = bcdToSystemTime(header.startTime()); isValidSystemTime(start))
+        state_.startFileTime = systemTimeToFileTime(start);
 }
 
 }  // namespace iozelvark

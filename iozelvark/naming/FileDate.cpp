@@ -4,13 +4,11 @@
 
 namespace iozelvark {
 
-std::string formatFileDate(const QDateTime& time)
+std::string formatFileDate(const shared::SystemTime& time)
 {
-    const QDate date = time.date();
-    const QTime clock = time.time();
     char text[64];
-    std::snprintf(text, sizeof text, "%.2d-%.2d-%.4d %.2d.%.2d.%.2d", date.day(), date.month(), date.year(),
-                  clock.hour(), clock.minute(), clock.second());
+    std::snprintf(text, sizeof text, "%.2d-%.2d-%.4d %.2d.%.2d.%.2d", time.day, time.month, time.year, time.hour,
+                  time.minute, time.second);
     return text;
 }
 

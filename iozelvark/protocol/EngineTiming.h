@@ -2,6 +2,7 @@
 // Every pause, pass and limit of the engine's wire exchanges; tests shorten them.
 
 #include <chrono>
+#include <cstdint>
 
 namespace iozelvark::protocol {
 
@@ -20,11 +21,22 @@ struct EngineTiming {
     std::chrono::milliseconds radioPoll{1000};
     int radioPollLimit = 5;
     std::chrono::milliseconds afterAcquisitionStop{100};
+    // Recording into memory: polls for the instrument's confirmation of 10,2; and the rest that
+    // synchronised saving gives a recording it started before it reads the memory.
+    std::chrono::milliseconds recordingPoll{100};
+    int recordingPollLimit = 250;
+    std::chrono::milliseconds afterRecordingStart{1000};
     // Lets the last block of a stopped stream arrive.
     std::chrono::milliseconds afterTransmissionStop{200};
     // The longest wait for whole blocks after 20,3.
     std::chrono::milliseconds pauseWait{200};
     std::chrono::milliseconds pausePoll{1};
+    // The ASCII export rests this long after every tenth piece, so a long export leaves the
+    // machine usable.
+    std::chrono::milliseconds exportRest{700};
+    // A trace file past this many bytes goes on in the next part of its series, so that
+    // sizes and positions stay within 32 bits for the readers of the format.
+    std::int64_t continuationLimit = 2'000'000'000;
 };
 
 }  // namespace iozelvark::protocol

@@ -43,6 +43,18 @@ void HeaderImage::setStartTime(const BcdTime& time)
     std::memcpy(bytes_.data() + kStartTime, &time, sizeof time);
 }
 
+BcdTime HeaderImage::endTime() const
+{
+    BcdTime time{};
+    std::memcpy(&time, bytes_.data() + kEndTime, sizeof time);
+    return time;
+}
+
+void HeaderImage::setEndTime(const BcdTime& time)
+{
+    std::memcpy(bytes_.data() + kEndTime, &time, sizeof time);
+}
+
 std::array<std::uint8_t, 4> HeaderImage::programVersion() const
 {
     std::array<std::uint8_t, 4> version{};

@@ -66,6 +66,7 @@ public:
     SectorEntry sectorEntry(std::size_t row) const;
     void setSectorEntry(std::size_t row, const SectorEntry& entry);
     std::uint32_t polyDataSector() const { return w32At(kPolyDataSector); }
+    void setPolyDataSector(std::uint32_t sector) { setW32At(kPolyDataSector, sector); }
 
     // Up to the first NUL of the 16 stored characters.
     std::string serialNumber() const;
@@ -73,6 +74,20 @@ public:
 
     std::uint32_t lostSamples() const { return w32At(kLostSamples); }
     void setLostSamples(std::uint32_t value) { setW32At(kLostSamples, value); }
+
+    // The fields a recording's end fills in.
+    std::uint32_t sectorsWritten() const { return w32At(kSectorsWritten); }
+    void setSectorsWritten(std::uint32_t value) { setW32At(kSectorsWritten, value); }
+    std::uint16_t finishedFlag() const { return u16At(kFinishedFlag); }
+    void setFinishedFlag(std::uint16_t value) { setU16At(kFinishedFlag, value); }
+    std::uint32_t samplesPerChannel() const { return w32At(kSamplesPerChannel); }
+    void setSamplesPerChannel(std::uint32_t value) { setW32At(kSamplesPerChannel, value); }
+    BcdTime endTime() const;
+    void setEndTime(const BcdTime& time);
+    std::uint32_t ringCapacity() const { return w32At(kRingCapacity); }
+    void setRingCapacity(std::uint32_t value) { setW32At(kRingCapacity, value); }
+    std::uint32_t wrapSector() const { return w32At(kWrapSector); }
+    void setWrapSector(std::uint32_t value) { setW32At(kWrapSector, value); }
 
     std::span<std::uint8_t, sizeof(ChannelTable)> channelTable();
     std::span<const std::uint8_t, sizeof(ChannelTable)> channelTable() const;
@@ -97,7 +112,13 @@ private:
     static constexpr std::size_t kModel = 0x419A;
     static constexpr std::size_t kSerialNumber = 0x41F0;
     static constexpr std::size_t kSerialSize = 16;
+    static constexpr std::size_t kSectorsWritten = 0x4200;
+    static constexpr std::size_t kFinishedFlag = 0x4204;
+    static constexpr std::size_t kSamplesPerChannel = 0x4206;
     static constexpr std::size_t kLostSamples = 0x420C;
+    static constexpr std::size_t kEndTime = 0x4220;
+    static constexpr std::size_t kRingCapacity = 0x422C;
+    static constexpr std::size_t kWrapSector = 0x4230;
     static constexpr std::size_t kSiteTitleSize = 22;
     static constexpr std::size_t kNameData = 0x4816;
 

@@ -7,6 +7,7 @@
 #include "iozelvark/link/InstrumentSettings.h"
 #include "iozelvark/link/StatusReader.h"
 #include "iozelvark/naming/FileDate.h"
+#include "iozelvark/naming/FileTime.h"
 #include "iozelvark/protocol/DeviceRecords.h"
 #include "iozelvark/protocol/DeviceSectors.h"
 #include "iozelvark/protocol/Link.h"
@@ -84,7 +85,7 @@ Acquisition::Step Acquisition::stopStreamAndReadInfo()
         return Step::End;
     }
     sleepFor(parts_.link.timing().afterStreamStop);
-    parts_.state.tracePath.clear();
+    parts_.state.fileNames.setTracePath({});
     parts_.link.drainInput();
     if (const int status = protocol::readInfoBlock(parts_.link, parts_.state.instrument); status != protocol::kResultOk) {
         fail(status);
@@ -113,8 +114,9 @@ Acquisition::Step Acquisition::prepareRecording(const QDateTime& now)
     }
     parts_.pause.resetNesting();
     instrument.nameData.group = shared::NameData::makeText(kFirstPart);
-    parts_.state.startFileTime = now;
-    instrument.nameData.code = shared::NameData::makeText(formatFileDate(now));
+    const shared::SystemTime start = systemTimeOf(now);
+    parts_.state.startFileTime = systemTimeToFileTime(start);
+    instrument.nameData.code = shared::NameData::makeText(formatFileDate(start));
     protocol::writeSiteSector(parts_.link, instrument);
     parts_.hooks.prepareAlarms();
     parts_.state.currentSamples = 0;

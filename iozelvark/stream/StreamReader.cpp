@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace iozelvark {
 
@@ -120,6 +121,8 @@ bool StreamReader::readStep()
         block = std::move(pending_.front());
         pending_.pop_front();
     } else {
+        if (counterAfterPending_)
+            takeCounter(*std::exchange(counterAfterPending_, std::nullopt));
         block.resize(static_cast<std::size_t>(geometry_.bytesPerBlock()));
         std::uint32_t status = 0;
         if (!readBlockBytes(block, status)) {
@@ -250,6 +253,7 @@ void StreamReader::endReader()
     readerRunning_ = false;
     carry_.clear();
     pending_.clear();
+    counterAfterPending_.reset();
 }
 
 std::uint32_t StreamReader::queued() const
@@ -310,9 +314,9 @@ int StreamReader::pause()
 
 int StreamReader::resume()
 {
-    if (!inlinePause_)
+    const bool inlinePause = std::exchange(inlinePause_, false);
+    if (!inlinePause)
         link_.drainInput();
-    inlinePause_ = false;
     int result = protocol::kResultOk;
     if (const protocol::Transfer sent = link_.sendCommand(20, 4); sent.failed()) {
         result = static_cast<int>(sent.status);
@@ -325,7 +329,10 @@ int StreamReader::resume()
             result = protocol::kResultWrongReply;
         } else {
             const auto counter = static_cast<std::int32_t>(std::uint32_t{reply.counterHigh} << 16 | reply.counterLow);
-            takeCounter(counter);
+            if (inlinePause)
+                counterAfterPending_ = counter;
+            else
+                takeCounter(counter);
             poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::SampleCounter), counter));
         }
     }

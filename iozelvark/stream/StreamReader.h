@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -84,6 +85,8 @@ private:
     std::vector<std::uint8_t> carry_;
     // Whole blocks read by a pause of the link thread itself, handed on before the wire is read.
     std::deque<std::vector<std::uint8_t>> pending_;
+    // The counter of a resume by the link thread itself: it counts the blocks after the kept ones.
+    std::optional<std::int32_t> counterAfterPending_;
     TracePages pages_;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/time/ManualClock.h"
 #include "shared/BridgeMessages.h"
 #include "shared/ByteOrder.h"
+#include "tests/bridge/DownloadPosted.h"
 #include "tests/bridge/FakeDownloadLink.h"
 #include "tests/bridge/MessageSink.h"
 #include "tests/support/TestApplication.h"
@@ -35,40 +36,6 @@ using Partition = FakeDownloadLink::Partition;
 
 constexpr std::uint32_t kSlot = 0;
 constexpr const char* kSerial = "QM3/2001        ";
-
-// A posted message as (message, kind or slot, value).
-struct Posted {
-    std::uint32_t message;
-    std::int64_t wParam;
-    std::int64_t lParam;
-    friend bool operator==(const Posted&, const Posted&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Posted& p)
-    {
-        return out << std::hex << p.message << std::dec << "(" << p.wParam << ", " << p.lParam << ")";
-    }
-};
-
-Posted download(int kind, std::int64_t value)
-{
-    return {shared::WEPM_DOWNLOAD, kSlot * 65536 + kind, value};
-}
-
-Posted status(std::int64_t code)
-{
-    return {shared::WEPM_STATUS, kSlot * 65536 + 14, code};
-}
-
-std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-std::chrono::system_clock::time_point localTime(int year, int month, int day, int hour, int minute, int second)
-{
-    const QDateTime local(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime);
-    return std::chrono::system_clock::time_point(std::chrono::milliseconds(local.toMSecsSinceEpoch()));
-}
 
 class DownloadTest : public ::testing::Test {
 protected:

@@ -93,7 +93,11 @@ TEST_F(LifecycleTest, SiteTextKeepsAtMost224Bytes)
 
 TEST_F(LifecycleTest, PathsAreStoredAsTheExportsDescribe)
 {
-    const std::string longFolder(300, 'f');
+    // Under a scratch folder: setting the paths empties the all-alarms file, which here is the
+    // cut folder text itself.
+    const QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const std::string longFolder = scratch.path().toStdString() + "/" + std::string(300, 'f');
     bridge().setPathFile("C:\\a\\b", longFolder.c_str(), nullptr, "ignored");
     EXPECT_EQ(bridge().paths().traceFolder(), "C:/a/b");
     EXPECT_EQ(bridge().paths().alarmFolder(), longFolder.substr(0, 255));

@@ -1,5 +1,7 @@
 #include "usbbridge/core/AlarmFileCheck.h"
 
+#include "shared/RecordBytes.h"
+#include "shared/ZvkFileRules.h"
 #include "usbbridge/core/LogWriter.h"
 
 #include <fcntl.h>
@@ -9,19 +11,7 @@ namespace bridge {
 
 namespace {
 
-constexpr std::uint16_t kMaxModules = 64;
-
-template <typename Record>
-std::span<std::uint8_t> bytesOf(Record& record)
-{
-    return {reinterpret_cast<std::uint8_t*>(&record), sizeof record};
-}
-
-template <typename Record>
-std::span<const std::uint8_t> constBytesOf(const Record& record)
-{
-    return {reinterpret_cast<const std::uint8_t*>(&record), sizeof record};
-}
+using shared::bytesOf;
 
 }  // namespace
 
@@ -66,8 +56,7 @@ bool AlarmFileCheck::readHeaderAndBlock(CheckedAlarmFile& checked)
 
 bool AlarmFileCheck::acceptable(const shared::ZvkModuleBlock& block)
 {
-    return block.sampleRate != 0 && block.siteNumber != 0 && block.moduleCount >= 1 && block.moduleCount <= kMaxModules
-        && block.channelCount >= 1 && block.channelCount <= shared::ZvkModuleBlock::kMaxChannels;
+    return shared::acceptableModuleBlock(block);
 }
 
 std::int32_t AlarmFileCheck::keyAt(const PosixFile& file, std::int64_t offset)
@@ -86,23 +75,22 @@ void AlarmFileCheck::readKeys(CheckedAlarmFile& checked)
     checked.firstKey = keyAt(checked.file, checked.eventsOffset);
     // The key of the last record that starts in the area: at length - R when the area holds whole
     // records, else the record in progress, which a repair completes.
-    const std::int64_t lastStart = (dataSize - 1) / checked.recordBytes() * checked.recordBytes();
+    const std::int64_t lastStart = shared::lastRecordStart(dataSize, checked.recordBytes());
     checked.lastKey = keyAt(checked.file, checked.eventsOffset + lastStart);
 }
 
 void AlarmFileCheck::repairEventsSize(CheckedAlarmFile& checked) const
 {
     const std::int64_t dataSize = checked.length - checked.eventsOffset;
-    const std::int64_t rest = dataSize % checked.recordBytes();
-    const std::int64_t pad = rest == 0 ? 0 : checked.recordBytes() - rest;
+    const std::int64_t pad = shared::padToWholeRecords(dataSize, checked.recordBytes());
     log_.writeFormatted("Non corrispondenza tra dimensione del file: %d byte e quelli dichiarati: %d",
                         static_cast<int>(checked.length),
                         static_cast<int>(checked.header.sections[shared::ZVKHeader::kEvents].size));
     checked.header.sections[shared::ZVKHeader::kEvents].size = static_cast<std::uint32_t>(dataSize + pad);
-    checked.file.writeAt(0, constBytesOf(checked.header));
+    checked.file.writeAt(0, bytesOf(checked.header));
     checked.block.firstKey = static_cast<std::uint32_t>(checked.firstKey);
     checked.block.lastKey = static_cast<std::uint32_t>(checked.lastKey);
-    checked.file.writeAt(checked.header.sections[shared::ZVKHeader::kModules].offset, constBytesOf(checked.block));
+    checked.file.writeAt(checked.header.sections[shared::ZVKHeader::kModules].offset, bytesOf(checked.block));
     if (pad > 0)
         checked.file.writeAt(checked.length, std::vector<std::uint8_t>(static_cast<std::size_t>(pad), 0));
     log_.writeFormatted("...file ora corretto (aggiunti %d byte)", static_cast<int>(pad));

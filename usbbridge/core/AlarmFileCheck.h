@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/ZvkFileRules.h"
 #include "shared/ZvkHeader.h"
 #include "shared/ZvkModuleBlock.h"
 #include "usbbridge/core/PosixFile.h"
@@ -26,7 +27,7 @@ struct CheckedAlarmFile {
     std::int32_t lastKey = -1;
 
     std::uint16_t channels() const { return block.channelCount; }
-    std::uint32_t recordBytes() const { return 4u * channels() + 4u; }
+    std::uint32_t recordBytes() const { return shared::minuteRecordBytes(channels()); }
 };
 
 // verifyFormatFile: the header's identity, the module block's values and the events area of a

@@ -1,13 +1,10 @@
 #include "usbbridge/core/AlarmTextExport.h"
 
+#include "shared/ZvkText.h"
 #include "usbbridge/core/LogWriter.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <string_view>
 #include <vector>
 
 namespace bridge {
@@ -21,81 +18,16 @@ constexpr std::int32_t kNoMinuteRecord = 43;
 
 constexpr std::size_t kCountField = 8;
 constexpr std::size_t kKeyField = 16;
-constexpr int kPrintedMaskBits = 6;
 // Records read and rows written per pass, so a long events area needs no buffer of its size.
 constexpr std::size_t kRecordsPerPass = 4096;
 constexpr std::size_t kTextFlush = 64 * 1024;
 
-using Minutes = std::chrono::minutes;
-using Seconds = std::chrono::seconds;
-
-// A text field that ends at its width or at its first NUL, without trailing blanks when asked.
-std::string fieldText(std::span<const char> field, bool trimBlanks)
-{
-    std::string_view text(field.data(), ::strnlen(field.data(), field.size()));
-    if (trimBlanks) {
-        const std::size_t end = text.find_last_not_of(' ');
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-    }
-    return std::string(text);
-}
-
-std::string padded(std::string text, std::size_t width)
-{
-    if (text.size() < width)
-        text.append(width - text.size(), ' ');
-    return text;
-}
-
-std::string formatted(const char* format, auto... values)
-{
-    char buffer[128];
-    const int length = std::snprintf(buffer, sizeof buffer, format, values...);
-    return std::string(buffer, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buffer) - 1)));
-}
-
-std::string dateText(int day, int month, int year, int hour, int minute, int second)
-{
-    return formatted("%.2d/%.2d/%.4d %.2d:%.2d:%.2d\r\n\r\n", day, month, year, hour, minute, second);
-}
-
-std::string startText(const shared::SystemTime& start)
-{
-    return dateText(start.day, start.month, start.year, start.hour, start.minute, start.second);
-}
-
-// The start's wall-clock date and time plus the minutes, in plain calendar arithmetic: the
-// start is a local time, so no time zone enters. A start that is no calendar date is printed
-// unchanged.
-std::string endText(const shared::SystemTime& start, std::uint32_t minutes)
-{
-    using namespace std::chrono;
-    const year_month_day date{year{start.year}, month{start.month}, day{start.day}};
-    if (!date.ok())
-        return startText(start);
-    const auto moment = sys_days{date} + hours{start.hour} + Minutes{start.minute} + Seconds{start.second}
-        + Minutes{minutes};
-    const auto endDay = floor<days>(moment);
-    const year_month_day endDate{endDay};
-    const hh_mm_ss time{moment - endDay};
-    return dateText(static_cast<int>(unsigned{endDate.day()}), static_cast<int>(unsigned{endDate.month()}),
-                    int{endDate.year()}, static_cast<int>(time.hours().count()),
-                    static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
-}
-
-std::string maskLines(const shared::ZvkModuleBlock& block)
-{
-    std::string text = "Mask:\r\n";
-    for (int module = 0; module < block.moduleCount; ++module) {
-        text += formatted("M%d ", module + 1);
-        for (int bit = 0; bit < kPrintedMaskBits; ++bit) {
-            if (block.alarmMasks[static_cast<std::size_t>(module)] & (1u << bit))
-                text += formatted("C%d ", bit + 1);
-        }
-        text += "\r\n";
-    }
-    return text;
-}
+using shared::zvktext::endText;
+using shared::zvktext::fieldText;
+using shared::zvktext::formatted;
+using shared::zvktext::maskLines;
+using shared::zvktext::padded;
+using shared::zvktext::startText;
 
 }  // namespace
 
@@ -153,14 +85,7 @@ std::string AlarmTextExport::headerText(const CheckedAlarmFile& checked)
 
 std::string AlarmTextExport::columnLine(const shared::ZvkModuleBlock& block)
 {
-    std::string line = padded("[samples]", kKeyField);
-    for (int module = 0; module < block.moduleCount; ++module) {
-        for (int bit = 0; bit < kPrintedMaskBits; ++bit) {
-            if (block.alarmMasks[static_cast<std::size_t>(module)] & (1u << bit))
-                line += padded(formatted("[C%d]", bit + 1), kCountField);
-        }
-    }
-    return line + "\r\n";
+    return padded("[samples]", kKeyField) + shared::zvktext::channelTitles(block, kCountField) + "\r\n";
 }
 
 std::string AlarmTextExport::row(std::span<const std::int32_t> record)

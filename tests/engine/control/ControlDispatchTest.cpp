@@ -105,11 +105,7 @@ TEST_F(ControlTest, LateBoundFailuresCarryTheirCodes)
         {"getAlarmMax without its index", [&] { members.call(97); }, kWrongArgCount},
         {"setVersion with a text", [&] { members.call(50, {"one", 2, 3, 4}); }, kNotConvertible},
         {"samplesForPage set to a text", [&] { members.set(37, "many"); }, kNotConvertible},
-        {"pathFile read", [&] { members.get(26); }, kNotImplemented},
-        {"pathFile by name", [&] { members.set("PATHFILE", "/data"); }, kNotImplemented},
-        {"savingOnFile set", [&] { members.set(15, true); }, kNotImplemented},
-        {"startDownload", [&] { members.call(70, {1}); }, kNotImplemented},
-        {"getAlarmMax", [&] { members.call(97, {1}); }, kNotImplemented},
+        {"saving set", [&] { members.set(30, true); }, kNotImplemented},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -51,7 +51,7 @@ TEST_F(FileRoadTest, AGoodRecordingOpensWithoutAnyEvent)
     EXPECT_DOUBLE_EQ(control().lostTime(), 2.0);
     EXPECT_EQ(control().site(), "ROOF                  ");
     EXPECT_EQ(control().device(), 192);
-    EXPECT_EQ(control().state().tracePath, dir_.filePath("recording.trc"));
+    EXPECT_EQ(control().state().fileNames.tracePath(), dir_.filePath("recording.trc"));
 }
 
 TEST_F(FileRoadTest, HeadersThatCannotBeReadSafelyAreRefused)

@@ -1,4 +1,3 @@
-#include "iozelvark/link/BcdTimeConversion.h"
 #include "iozelvark/link/ChannelLabels.h"
 #include "iozelvark/link/InstrumentSettings.h"
 #include "iozelvark/protocol/ByteOrder.h"
@@ -11,7 +10,6 @@
 
 using iozelvark::ChannelLabels;
 using iozelvark::InstrumentSettings;
-using iozelvark::protocol::BcdTime;
 
 namespace {
 
@@ -53,15 +51,6 @@ TEST(ChannelLabelsTest, LabelsOfTheFirstChannelsMakeTheKindMask)
     EXPECT_EQ(ChannelLabels::kTable.size(), 26u);
     EXPECT_EQ(ChannelLabels::labelToKind("MRK + "), 11);
     EXPECT_EQ(ChannelLabels::labelToKind("MRK - "), -1);
-}
-
-TEST(BcdTimeConversionTest, PackedDigitsReadAsDecimal)
-{
-    EXPECT_EQ(iozelvark::bcdToSystemTime(BcdTime{{0x09, 0x04, 0x17, 0x05, 0x03, 0x14}}),
-              QDateTime(QDate(2014, 3, 5), QTime(17, 4, 9)));
-    EXPECT_EQ(iozelvark::bcdToSystemTime(BcdTime{{0, 0, 0, 0, 0, 0x13}}), QDateTime(QDate(2013, 1, 1), QTime(0, 0)));
-    EXPECT_FALSE(iozelvark::bcdToSystemTime(BcdTime{{0x99, 0, 0, 0x1, 0x1, 0x14}}).isValid());
-    EXPECT_FALSE(iozelvark::bcdToSystemTime(BcdTime{{0, 0, 0, 0x31, 0x02, 0x14}}).isValid());
 }
 
 TEST(RateCodeTest, KnownRatesHaveTheirCodesAndOthersBecome128)

@@ -1,4 +1,3 @@
-#include "iozelvark/naming/FileDate.h"
 #include "iozelvark/stream/BlockGeometry.h"
 #include "iozelvark/stream/TracePages.h"
 
@@ -106,11 +105,6 @@ TEST(StreamShapeTest, LiveRowsHaveTwelveCharacterCells)
     EXPECT_EQ(TracePages::liveRow(frame), "0.00100     0.00000     -0.00100    \r\n");
     const std::array<float, 1> wide{123456.0f};
     EXPECT_EQ(TracePages::liveRow(wide), "123456000.00\r\n");
-}
-
-TEST(StreamShapeTest, FileDateText)
-{
-    EXPECT_EQ(iozelvark::formatFileDate(QDateTime(QDate(2014, 3, 5), QTime(17, 4, 9))), "05-03-2014 17.04.09");
 }
 
 }  // namespace

@@ -225,7 +225,9 @@ TEST_F(StreamingTest, StartWithoutMarkerAnswers35AndStillStreams)
     ASSERT_TRUE(sim().setFault(0, ZV_FAULT_STREAM_REPLY_UNMARKED, 1, false));
     EXPECT_EQ(control().startTransmission(), 35);
     ASSERT_TRUE(pumpFor([this] { return writer_->blocks() >= 3; }));
-    EXPECT_TRUE(contains(zvtest::kLog, {QStringLiteral("startTransmission FT_DATA_ERROR"), 1}));
+    EXPECT_TRUE(pumpFor([this] {
+        return contains(zvtest::kLog, {QStringLiteral("startTransmission FT_DATA_ERROR"), 1});
+    }));
 }
 
 TEST_F(StreamingTest, AStreamThatStopsEndsTheReaderWithAnError)

@@ -1,0 +1,103 @@
+#include "iozelvark/alarms/AlarmDetector.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace iozelvark {
+
+namespace {
+
+constexpr std::int32_t kZero = 32768;
+
+}  // namespace
+
+std::int32_t AlarmDetector::peakOf(std::int32_t maximum, std::int32_t minimum)
+{
+    return std::abs(minimum) >= std::abs(maximum) ? minimum : maximum;
+}
+
+void AlarmDetector::detect(const Input& input, AlarmSink& sink)
+{
+    if (input.maxAlarms == 0 || input.frequency <= 0 || input.channels <= 0)
+        return;
+    const auto width = static_cast<std::size_t>(input.channels);
+    const std::size_t frames = input.block.size() / width;
+    for (std::size_t j = 0; j < frames; ++j) {
+        const std::int32_t sample = input.currentSamples + static_cast<std::int32_t>(j);
+        checkFrame(input, input.block.subspan(j * width, width), sample);
+        if (anyPending_ && sample % input.frequency == 0)
+            handOverPending(input, sample, sink);
+    }
+}
+
+void AlarmDetector::checkFrame(const Input& input, std::span<const std::uint16_t> frame, std::int32_t sample)
+{
+    for (std::size_t k = 0; k < frame.size(); ++k) {
+        const std::int32_t slot = ChannelModel::read2Plot(input.kindOfChannels, static_cast<std::int32_t>(k));
+        if (slot < 0 || slot >= ThresholdTables::kSlots)
+            continue;
+        const shared::ThresholdEntry& threshold = input.thresholds[static_cast<std::size_t>(slot)];
+        if (threshold.active == 0)
+            continue;
+        ChannelAlarmState& state = slots_[static_cast<std::size_t>(slot)];
+        const std::int32_t v = std::int32_t{frame[k]} - kZero;
+        if (v > threshold.level || v < -threshold.level) {
+            ++state.counter;
+            state.runningMaximum = std::max(state.runningMaximum, v);
+            state.runningMinimum = std::min(state.runningMinimum, v);
+            if (state.counter >= threshold.count) {
+                state.pending = true;
+                state.pendingSample = sample;
+                state.counter = 0;
+                state.savedMaximum = state.runningMaximum;
+                state.savedMinimum = state.runningMinimum;
+                anyPending_ = true;
+            }
+        } else if (threshold.mode != 0) {
+            state.counter = 0;
+        } else {
+            state.counter = std::max(state.counter - 1, 0);
+        }
+    }
+}
+
+void AlarmDetector::handOverPending(const Input& input, std::int32_t sample, AlarmSink& sink)
+{
+    sink.beginHandOver();
+    for (std::int32_t position = 0; position < ChannelModel::kPositions; ++position) {
+        const std::int32_t slot = ChannelModel::read2Plot(input.kindOfChannels, position);
+        if (slot < 0 || slot >= ThresholdTables::kSlots)
+            continue;
+        ChannelAlarmState& state = slots_[static_cast<std::size_t>(slot)];
+        if (input.thresholds[static_cast<std::size_t>(slot)].active == 0 || !state.pending)
+            continue;
+        const std::int32_t channel = ChannelModel::plot2Read(input.kindOfChannels, slot);
+        const double factor =
+            channel >= 0 && channel < ChannelModel::kPositions ? input.coefficients[static_cast<std::size_t>(channel)] : 0.0;
+        currentAlarm_ = shared::AlarmEvent{0, 0, static_cast<std::int16_t>(slot), state.pendingSample / input.frequency, 1.0,
+                                           1.0, peakOf(state.savedMaximum, state.savedMinimum) * factor};
+        state.pending = false;
+        state.runningMaximum = 0;
+        state.runningMinimum = 0;
+        sink.handOver(currentAlarm_, sample);
+    }
+    sink.endHandOver();
+    anyPending_ = false;
+}
+
+void AlarmDetector::reset()
+{
+    slots_ = {};
+    anyPending_ = false;
+    currentAlarm_ = {};
+}
+
+void AlarmDetector::clearCurrentAlarm()
+{
+    currentAlarm_.start = 0.0;
+    currentAlarm_.total = 0.0;
+    currentAlarm_.peak = 0.0;
+    anyPending_ = false;
+}
+
+}  // namespace iozelvark

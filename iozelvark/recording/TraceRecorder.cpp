@@ -1,0 +1,302 @@
+#include "iozelvark/recording/TraceRecorder.h"
+
+#include "iozelvark/CodeSets.h"
+#include "iozelvark/control/EngineState.h"
+#include "iozelvark/control/EventPoster.h"
+#include "iozelvark/link/HeaderMeasures.h"
+#include "iozelvark/naming/BcdConversion.h"
+#include "iozelvark/naming/FileDate.h"
+#include "iozelvark/naming/FileNames.h"
+#include "iozelvark/naming/FileTime.h"
+#include "iozelvark/protocol/DefaultHeader.h"
+#include "iozelvark/protocol/DeviceSectors.h"
+#include "iozelvark/protocol/Link.h"
+#include "iozelvark/protocol/ModelCode.h"
+#include "iozelvark/recording/GroupText.h"
+#include "iozelvark/stream/StreamHooks.h"
+#include "platform/time/Clock.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace iozelvark {
+
+namespace {
+
+constexpr int kResultOk = 0;
+constexpr int kResultNotRecording = 36;
+constexpr int kResultWriteFailed = 42;
+// Firmware from this date sends the frames made while the stream was held.
+constexpr std::int32_t kFirstFirmwareWithBacklog = 20130917;
+// Samples of a PC-written file start right after its header.
+constexpr std::uint32_t kPolyDataSector = 64;
+constexpr std::int64_t kHeaderSize = static_cast<std::int64_t>(protocol::HeaderImage::kSize);
+constexpr char kFirstPart[] = "001 1";
+constexpr char kFirstPartSuffix[] = " (1).trc";
+constexpr qsizetype kExtensionSize = 4;
+
+std::string localPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+TraceRecorder::TraceRecorder(Parts parts)
+    : link_(parts.link), state_(parts.state), poster_(parts.poster), names_(parts.state.fileNames), clock_(parts.clock)
+{
+}
+
+void TraceRecorder::installHooks(StreamHooks& hooks)
+{
+    hooks.appendTRCBlock = [this](StreamHooks::Block block) { return appendTRCBlock(block); };
+    hooks.closeTRCFile = [this] { closeTRCFile(); };
+}
+
+void TraceRecorder::threadSavingOnFile()
+{
+    {
+        const std::lock_guard lock(accessLock_);
+        file_.close();
+    }
+    const bool pagesToHost = state_.transmittingToDisplay.exchange(false);
+    protocol::DeviceState& instrument = state_.instrument;
+    if (state_.model == protocol::kModelWithoutStream) {
+        const shared::SystemTime time = systemTimeOf(clock_.localNow());
+        instrument.nameData.group = shared::NameData::makeText(kFirstPart);
+        state_.startFileTime = systemTimeToFileTime(time);
+        instrument.nameData.code = shared::NameData::makeText(formatFileDate(time));
+        instrument.header.setStartTime(systemTimeToBCD(time));
+    } else {
+        protocol::readHeaderSector(link_, instrument, 0);
+        protocol::readSiteSector(link_, instrument, 0);
+    }
+    if (const shared::SystemTime start = bcdToSystemTime(instrument.header.startTime()); isValidSystemTime(start))
+        state_.creationTime = systemTimeToFileTime(start);
+    const QString path = buildTracePath();
+    instrument.header.setSiteTitle(protocol::kSiteTitle);
+    instrument.header.setNameData(instrument.nameData);
+    instrument.header.setPolyDataSector(kPolyDataSector);
+    if (!openTraceFile(path)) {
+        poster_.post(EngineEvent::message(numberOf(EngineMessageCode::SavingFailed), 0));
+        poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::FileNotCreated), 0));
+    }
+    state_.transmittingToDisplay = pagesToHost;
+}
+
+QString TraceRecorder::buildTracePath()
+{
+    const protocol::DeviceState& instrument = state_.instrument;
+    if (instrument.programKind == protocol::kTesterProgram)
+        return names_.buildFilePath(FileNames::kTraceFile, "Test files", "Test", formatFileDate(fileTimeToSystemTime(state_.creationTime)));
+    const std::string_view first = state_.defaultName ? std::string_view("Traces") : FileNames::field(instrument.nameData.alias);
+    return names_.buildFilePath(FileNames::kTraceFile, FileNames::field(instrument.nameData.site), first,
+                                FileNames::field(instrument.nameData.code));
+}
+
+// Failures leave no file open and recording on file as it was.
+bool TraceRecorder::openTraceFile(const QString& path)
+{
+    const std::lock_guard lock(accessLock_);
+    if (path.isEmpty() || !file_.open(localPath(path), platform::File::Mode::OpenAlways))
+        return false;
+    newFile_ = file_.size() == 0;
+    const bool opened = newFile_ ? startEmptyFile() : continueFile();
+    if (!opened)
+        file_.close();
+    return opened;
+}
+
+bool TraceRecorder::startEmptyFile()
+{
+    if (!file_.writeHeader(state_.instrument.header))
+        return false;
+    hooks_.clearCurrentAlarm();
+    announceRecording();
+    file_.setDataOffset(kHeaderSize);
+    state_.dataOffset = static_cast<std::uint64_t>(kHeaderSize);
+    fileSampleCount_ = 0;
+    if (state_.exportTrace)
+        hooks_.startLiveExport(file_.path());
+    return true;
+}
+
+// A file that already holds a recording goes on after its last whole frame.
+bool TraceRecorder::continueFile()
+{
+    protocol::HeaderImage held;
+    if (!file_.readHeader(held))
+        return false;
+    file_.setDataOffset(static_cast<std::int64_t>(HeaderMeasures::dataOffset(held)));
+    if (file_.size() < file_.dataOffset() || !file_.cutToWholeFrames(state_.channels))
+        return false;
+    announceRecording();
+    fileSampleCount_ = held.samplesPerChannel();
+    state_.lostSamples = held.lostSamples();
+    state_.lostTime = held.rate() != 0 ? static_cast<double>(held.lostSamples()) / held.rate() : 0.0;
+    state_.instrument.header.setLostSamples(held.lostSamples());
+    if (state_.exportTrace)
+        hooks_.resumeLiveExport(file_.path());
+    return true;
+}
+
+void TraceRecorder::announceRecording()
+{
+    state_.savingOnFile = true;
+    poster_.post(EngineEvent::message(numberOf(EngineMessageCode::RecordingOnFile), 0));
+    const LinkStatusCode code = state_.savingOnZelvark ? LinkStatusCode::SavingOnDeviceAndFile : LinkStatusCode::SavingOnFileOnly;
+    poster_.post(EngineEvent::statusChange(numberOf(code), 0));
+}
+
+int TraceRecorder::appendTRCBlock(std::span<const std::uint16_t> block)
+{
+    std::unique_lock lock(accessLock_);
+    if (!state_.savingOnFile || !file_.isOpen())
+        return kResultNotRecording;
+    if (file_.size() > link_.timing().continuationLimit && !newContinuationFile()) {
+        endSavingAfterFailure();
+        return kResultWriteFailed;
+    }
+    if (!writeBlock(block)) {
+        endSavingAfterFailure();
+        return kResultWriteFailed;
+    }
+    return kResultOk;
+}
+
+bool TraceRecorder::olderFirmware() const
+{
+    return state_.model != protocol::kModelWithoutStream && state_.instrument.versionDevice < kFirstFirmwareWithBacklog;
+}
+
+// Older firmware drops the frames made while the stream is held: the block goes where the
+// instrument's counter puts it in this file, over samples already held or after zeros.
+bool TraceRecorder::writeBlock(std::span<const std::uint16_t> block)
+{
+    if (!olderFirmware())
+        return file_.appendSamples(block);
+    const auto lost = static_cast<std::int64_t>(static_cast<double>(state_.lostSamples));
+    const std::int64_t position = std::max<std::int64_t>(state_.bytesRecorded - lost * 2 * state_.channels, 0);
+    const std::int64_t held = file_.heldBytes();
+    if (held > position)
+        return file_.writeSamples(file_.dataOffset() + position, block);
+    return writingZeros((position - held) / 2) == kResultOk && file_.appendSamples(block);
+}
+
+int TraceRecorder::writingZeros(std::int64_t samples)
+{
+    if (samples <= 0)
+        return kResultOk;
+    const bool written = file_.appendZeros(samples, [this](int code) { poster_.post(EngineEvent::message(code, 0)); });
+    if (state_.exportTrace && hooks_.liveExportOpen())
+        hooks_.zeroRows(samples);
+    return written ? kResultOk : kResultWriteFailed;
+}
+
+bool TraceRecorder::newContinuationFile()
+{
+    const bool exporting = state_.exportTrace && hooks_.liveExportOpen();
+    const std::string closedPath = file_.path();
+    const TraceFile::Finish closed = finishFile();
+    state_.exportTrace = exporting;
+    prepareNextPart(closed.samplesPerChannel);
+    const GroupText next = nextGroupText(state_.instrument.header.nameData().group);
+    if (next.part == 2) {
+        QString renamed = QFile::decodeName(closedPath.c_str());
+        while (renamed.endsWith(' '))
+            renamed.chop(1);
+        renamed.chop(kExtensionSize);
+        platform::File::renameNoReplace(closedPath, localPath(renamed + kFirstPartSuffix));
+    }
+    protocol::DeviceState& instrument = state_.instrument;
+    instrument.nameData.group = next.text;
+    protocol::writeSiteSector(link_, instrument);
+    instrument.header.setNameData(instrument.nameData);
+    return openNextPart(closed.tail, next.part);
+}
+
+void TraceRecorder::prepareNextPart(std::uint32_t closedSamples)
+{
+    protocol::HeaderImage& header = state_.instrument.header;
+    header.setSectorsWritten(0);
+    header.setFinishedFlag(0);
+    const double lost = static_cast<double>(state_.lostSamples) + closedSamples;
+    state_.lostSamples = lost;
+    const std::int32_t rate = state_.instrument.frequency;
+    state_.lostTime = rate != 0 ? lost / rate : 0.0;
+    header.setLostSamples(static_cast<std::uint32_t>(lost));
+    header.setSamplesPerChannel(0);
+    header.setEndTime({});
+    header.setRingCapacity(0);
+    header.setWrapSector(0);
+}
+
+// A part that cannot be created, or whose header cannot be written, leaves no file behind.
+bool TraceRecorder::openNextPart(const std::vector<std::uint16_t>& tail, std::int32_t part)
+{
+    const QString path = buildTracePath();
+    if (path.isEmpty() || !file_.open(localPath(path), platform::File::Mode::CreateNew))
+        return false;
+    if (!file_.writeHeader(state_.instrument.header) || (!tail.empty() && !file_.appendSamples(tail))) {
+        file_.close();
+        QFile::remove(path);
+        return false;
+    }
+    file_.setDataOffset(kHeaderSize);
+    newFile_ = true;
+    poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::NewFileBegun), 0));
+    poster_.post(EngineEvent::message(numberOf(EngineMessageCode::ContinuationFileBegun), part));
+    if (state_.exportTrace)
+        hooks_.startLiveExport(file_.path());
+    return true;
+}
+
+void TraceRecorder::closeTRCFile()
+{
+    const std::lock_guard lock(accessLock_);
+    finishFile();
+}
+
+TraceFile::Finish TraceRecorder::finishFile()
+{
+    if (!file_.isOpen())
+        return {};
+    const FileTime start = state_.startFileTime;
+    const auto endTimeOf = [start](double seconds) { return systemTimeToBCD(secondsToSystemTime(start, seconds)); };
+    TraceFile::Finish done = file_.finish(state_.instrument.header, state_.channels, state_.instrument.frequency, endTimeOf);
+    const EngineMessageCode code = done.headerWritten ? EngineMessageCode::RecordingOnFileStopped : EngineMessageCode::SavingFailed;
+    poster_.post(EngineEvent::message(numberOf(code), 0));
+    if (state_.exportTrace && hooks_.liveExportOpen()) {
+        hooks_.finishLiveExport(done.durationSeconds);
+        state_.exportTrace = false;
+    }
+    return done;
+}
+
+void TraceRecorder::stopSavingOnFile()
+{
+    state_.savingOnFile = false;
+    closeTRCFile();
+    postStateOfSaving();
+}
+
+// Saving ends as the host ending it would, the failure reported first; the stream goes on.
+void TraceRecorder::endSavingAfterFailure()
+{
+    poster_.post(EngineEvent::message(numberOf(EngineMessageCode::SavingFailed), 0));
+    poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::FileNotCreated), 0));
+    state_.savingOnFile = false;
+    finishFile();
+    postStateOfSaving();
+}
+
+void TraceRecorder::postStateOfSaving()
+{
+    if (state_.savingOnZelvark)
+        poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::SavingOnDeviceOnly), 0));
+    else
+        poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::AcquiringNotSaving), 1));
+}
+
+}  // namespace iozelvark

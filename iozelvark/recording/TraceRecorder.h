@@ -1,0 +1,91 @@
+#pragma once
+
+#include "iozelvark/recording/RecordingHooks.h"
+#include "iozelvark/recording/TraceFile.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <mutex>
+#include <span>
+
+namespace platform {
+class Clock;
+}
+
+namespace iozelvark {
+
+namespace protocol {
+class Link;
+}
+class EventPoster;
+class FileNames;
+struct EngineState;
+struct StreamHooks;
+
+// The trace file fed from the live stream, on the link thread: opening or reopening it inside
+// the stream's pause, appending every block, the zero fill of older firmware, the next part of
+// a series past the size limit and the finishing of its header. One access lock, held for the
+// life of the control, serialises the writer with the readers of the open file.
+class TraceRecorder {
+public:
+    struct Parts {
+        protocol::Link& link;
+        EngineState& state;
+        EventPoster& poster;
+        const platform::Clock& clock;
+    };
+
+    explicit TraceRecorder(Parts parts);
+
+    // The stream's appends and closes come here.
+    void installHooks(StreamHooks& hooks);
+    RecordingHooks& hooks() { return hooks_; }
+    // Held while the open trace file is written, finished or read by others.
+    std::mutex& accessLock() { return accessLock_; }
+    bool fileOpen() const { return file_.isOpen(); }
+    // The opened file was empty: this recording starts its file.
+    bool newFile() const { return newFile_; }
+    // Samples per channel the reopened file held.
+    std::uint32_t fileSampleCount() const { return fileSampleCount_; }
+
+    // Creates or reopens the trace file and turns recording on file on; runs inside the pause.
+    void threadSavingOnFile();
+    // 0 written; 36 not recording on file; 42 a failed write or no next part, which ends saving.
+    int appendTRCBlock(std::span<const std::uint16_t> block);
+    // Finishes the open file, if any.
+    void closeTRCFile();
+    // Recording on file off and the file finished, with the state event that says so.
+    void stopSavingOnFile();
+    // Appends this many zero samples; the caller holds the access lock. 0, or 42 on a failed write.
+    int writingZeros(std::int64_t samples);
+
+private:
+    bool openTraceFile(const QString& path);
+    bool startEmptyFile();
+    bool continueFile();
+    void announceRecording();
+    QString buildTracePath();
+    bool olderFirmware() const;
+    bool writeBlock(std::span<const std::uint16_t> block);
+    bool newContinuationFile();
+    void prepareNextPart(std::uint32_t closedSamples);
+    bool openNextPart(const std::vector<std::uint16_t>& tail, std::int32_t part);
+    TraceFile::Finish finishFile();
+    void endSavingAfterFailure();
+    void postStateOfSaving();
+
+    protocol::Link& link_;
+    EngineState& state_;
+    EventPoster& poster_;
+    FileNames& names_;
+    const platform::Clock& clock_;
+    RecordingHooks hooks_;
+
+    std::mutex accessLock_;
+    TraceFile file_;
+    bool newFile_ = true;
+    std::uint32_t fileSampleCount_ = 0;
+};
+
+}  // namespace iozelvark

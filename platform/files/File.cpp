@@ -1,0 +1,130 @@
+#include "platform/files/File.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::atomic<bool> writeFailureArmed{false};
+
+int flagsOf(File::Mode mode)
+{
+    switch (mode) {
+    case File::Mode::CreateNew:
+        return O_CREAT | O_EXCL;
+    case File::Mode::OpenExisting:
+        return 0;
+    case File::Mode::CreateAlways:
+        return O_CREAT | O_TRUNC;
+    case File::Mode::OpenAlways:
+        return O_CREAT;
+    }
+    return 0;
+}
+
+constexpr mode_t kNewFileMode = 0644;
+
+}  // namespace
+
+File::~File()
+{
+    close();
+}
+
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+bool File::open(const std::string& path, Mode mode)
+{
+    close();
+    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | flagsOf(mode), kNewFileMode);
+    return fd_ >= 0;
+}
+
+void File::close()
+{
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+}
+
+std::int64_t File::size() const
+{
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0)
+        return -1;
+    return info.st_size;
+}
+
+std::int64_t File::readAt(std::int64_t offset, std::span<std::uint8_t> out) const
+{
+    if (fd_ < 0 || offset < 0)
+        return -1;
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+std::int64_t File::writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes)
+{
+    if (fd_ < 0 || offset < 0 || writeFailureArmed.exchange(false))
+        return -1;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return done == 0 ? -1 : static_cast<std::int64_t>(done);
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+bool File::truncate(std::int64_t size)
+{
+    return fd_ >= 0 && size >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+}
+
+bool File::renameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the flag: a link fails on an existing target, then the old name goes.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    return ::unlink(from.c_str()) == 0;
+}
+
+void File::failNextWrite()
+{
+    writeFailureArmed.store(true);
+}
+
+}  // namespace platform

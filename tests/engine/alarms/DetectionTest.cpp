@@ -1,0 +1,243 @@
+#include "iozelvark/alarms/AlarmDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using iozelvark::AlarmDetector;
+using iozelvark::AlarmSink;
+
+constexpr std::uint16_t kZero = 32768;
+constexpr double kFactor = 4.36872e-08;
+
+class RecordingSink final : public AlarmSink {
+public:
+    // The record's fields, unpacked so that they can be compared by reference.
+    struct Alarm {
+        std::int32_t index;
+        std::int16_t module;
+        std::int16_t channel;
+        double start;
+        double length;
+        double total;
+        double peak;
+    };
+    struct HandOver {
+        Alarm alarm;
+        std::int32_t sample;
+    };
+    void beginHandOver() override { calls.push_back("begin"); }
+    void handOver(const shared::AlarmEvent& alarm, std::int32_t sample) override
+    {
+        calls.push_back("alarm " + std::to_string(alarm.channel));
+        alarms.push_back({{alarm.index, alarm.module, alarm.channel, alarm.start, alarm.length, alarm.total, alarm.peak}, sample});
+    }
+    void endHandOver() override { calls.push_back("end"); }
+
+    std::vector<std::string> calls;
+    std::vector<HandOver> alarms;
+};
+
+// Three velocity channels at 128 Hz, slot 0 armed; the other channels stay at the zero.
+class DetectionTest : public ::testing::Test {
+protected:
+    static constexpr int kChannels = 3;
+
+    DetectionTest()
+    {
+        input_.channels = kChannels;
+        input_.frequency = 128;
+        input_.kindOfChannels = 1;
+        input_.maxAlarms = 1;
+        input_.coefficients.fill(kFactor);
+        arm(0, 100, 3, 1);
+    }
+
+    void arm(int slot, std::int32_t level, std::int16_t count, std::uint8_t mode)
+    {
+        input_.thresholds[static_cast<std::size_t>(slot)] = shared::ThresholdEntry{1, mode, count, level};
+    }
+
+    // Feeds the offsets of channel 0 (the other channels at the zero) as one block.
+    void feed(const std::vector<int>& offsets, std::int32_t firstSample, const std::vector<int>& second = {})
+    {
+        std::vector<std::uint16_t> block;
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            block.push_back(static_cast<std::uint16_t>(kZero + offsets[i]));
+            block.push_back(static_cast<std::uint16_t>(kZero + (i < second.size() ? second[i] : 0)));
+            block.push_back(kZero);
+        }
+        input_.block = block;
+        input_.currentSamples = firstSample;
+        detector_.detect(input_, sink_);
+    }
+
+    AlarmDetector::Input input_;
+    AlarmDetector detector_;
+    RecordingSink sink_;
+};
+
+TEST_F(DetectionTest, CountersOfTheTwoModes)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t mode;
+        std::vector<int> offsets;
+        std::int32_t counter;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"continuous, three above", 1, {101, 101, 101}, 0, true},
+        {"continuous, broken by a sample at the level", 1, {101, 101, 100, 101}, 1, false},
+        {"cumulative, the same four", 0, {101, 101, 100, 101}, 2, false},
+        {"cumulative, below the zero too", 0, {-101, 0, -101, 0, 0, 0}, 0, false},
+        {"continuous, negative side", 1, {-101, -101, -101}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        detector_.reset();
+        arm(0, 100, 3, c.mode);
+        feed(c.offsets, 1);
+        EXPECT_EQ(detector_.slotState(0).counter, c.counter);
+        EXPECT_EQ(detector_.slotState(0).pending, c.pending);
+    }
+}
+
+TEST_F(DetectionTest, LevelZeroMakesEveryNonZeroSampleExceed)
+{
+    arm(0, 0, 2, 1);
+    feed({0, 1, -1}, 1);
+    EXPECT_TRUE(detector_.slotState(0).pending);
+    EXPECT_EQ(detector_.slotState(0).pendingSample, 3.0);
+}
+
+TEST_F(DetectionTest, PeakTakesTheLargerMagnitudeAndTheMinimumOnATie)
+{
+    EXPECT_EQ(AlarmDetector::peakOf(80, -120), -120);
+    EXPECT_EQ(AlarmDetector::peakOf(120, -120), -120);
+    EXPECT_EQ(AlarmDetector::peakOf(121, -120), 121);
+    EXPECT_EQ(AlarmDetector::peakOf(0, 0), 0);
+}
+
+TEST_F(DetectionTest, AnAlarmInTheMiddleOfASecondIsHandedOverAtTheNextWholeSecond)
+{
+    std::vector<int> offsets(128, 0);
+    offsets[300 - 256] = 80;
+    offsets[301 - 256] = -120;
+    offsets[302 - 256] = 101;
+    feed(offsets, 256);
+    EXPECT_TRUE(sink_.alarms.empty());
+    feed(std::vector<int>(8, 0), 384);
+    ASSERT_EQ(sink_.alarms.size(), 0u) << "80 does not exceed 100";
+    detector_.reset();
+    offsets[300 - 256] = 120;
+    feed(offsets, 256);
+    feed(std::vector<int>(8, 0), 384);
+    ASSERT_EQ(sink_.alarms.size(), 1u);
+    const RecordingSink::Alarm& alarm = sink_.alarms[0].alarm;
+    EXPECT_EQ(sink_.alarms[0].sample, 384);
+    EXPECT_EQ(alarm.index, 0);
+    EXPECT_EQ(alarm.module, 0);
+    EXPECT_EQ(alarm.channel, 0);
+    EXPECT_EQ(alarm.start, 302.0 / 128);
+    EXPECT_EQ(alarm.length, 1.0);
+    EXPECT_EQ(alarm.total, 1.0);
+    EXPECT_EQ(alarm.peak, -120 * kFactor);
+    EXPECT_FALSE(detector_.anyPending());
+    EXPECT_FALSE(detector_.slotState(0).pending);
+}
+
+TEST_F(DetectionTest, TwoSlotsPendingInOneSecondGiveTwoAlarmsInFramePositionOrder)
+{
+    arm(1, 100, 1, 1);
+    feed({101, 101, 101, 0, 0}, 124, {0, 0, 0, -150, 0});
+    ASSERT_EQ(sink_.alarms.size(), 2u);
+    EXPECT_EQ(sink_.calls, (std::vector<std::string>{"begin", "alarm 0", "alarm 1", "end"}));
+    EXPECT_EQ(sink_.alarms[0].alarm.start, 126.0 / 128);
+    EXPECT_EQ(sink_.alarms[1].alarm.start, 127.0 / 128);
+    EXPECT_EQ(sink_.alarms[1].alarm.peak, -150 * kFactor);
+    EXPECT_EQ(sink_.alarms[0].sample, 128);
+}
+
+TEST_F(DetectionTest, OneAlarmPerSecondDatedByTheLastReaching)
+{
+    arm(0, 100, 1, 1);
+    feed({101, 0, 101, 0, 0}, 1);
+    feed(std::vector<int>(128, 0), 6);
+    ASSERT_EQ(sink_.alarms.size(), 1u);
+    EXPECT_EQ(sink_.alarms[0].alarm.start, 3.0 / 128);
+}
+
+TEST_F(DetectionTest, NothingIsRaisedWithoutAlarmLevelsARateOrAnActiveSlot)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t maxAlarms;
+        std::int32_t frequency;
+        std::uint8_t active;
+    };
+    const Case cases[] = {{"maxAlarms 0", 0, 128, 1}, {"rate 0", 1, 0, 1}, {"slot inactive", 1, 128, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        detector_.reset();
+        input_.maxAlarms = c.maxAlarms;
+        input_.frequency = c.frequency;
+        input_.thresholds[0].active = c.active;
+        feed(std::vector<int>(256, 500), 1);
+        EXPECT_TRUE(sink_.alarms.empty());
+        EXPECT_EQ(detector_.slotState(0).counter, 0);
+    }
+}
+
+TEST_F(DetectionTest, PendingAlarmsSurviveFromBlockToBlockAndResetClearsThem)
+{
+    feed({101, 101, 101}, 10);
+    EXPECT_TRUE(detector_.anyPending());
+    feed({0, 0, 0}, 13);
+    EXPECT_TRUE(detector_.slotState(0).pending);
+    detector_.reset();
+    EXPECT_FALSE(detector_.anyPending());
+    feed(std::vector<int>(128, 0), 16);
+    EXPECT_TRUE(sink_.alarms.empty());
+}
+
+TEST_F(DetectionTest, ABlockOfSeveralSlotsIsWalkedFrameByFrame)
+{
+    std::vector<int> offsets(24, 0);
+    offsets[3] = offsets[4] = offsets[5] = 200;
+    feed(offsets, 120);
+    ASSERT_EQ(sink_.alarms.size(), 1u);
+    EXPECT_EQ(sink_.alarms[0].sample, 128);
+    EXPECT_EQ(sink_.alarms[0].alarm.start, 125.0 / 128);
+}
+
+TEST_F(DetectionTest, ATrailingPartOfAFrameIsNotRead)
+{
+    const std::vector<std::uint16_t> block{kZero, kZero, kZero, static_cast<std::uint16_t>(kZero + 500)};
+    arm(0, 100, 1, 1);
+    input_.block = block;
+    input_.currentSamples = 1;
+    detector_.detect(input_, sink_);
+    EXPECT_EQ(detector_.slotState(0).counter, 0);
+    EXPECT_FALSE(detector_.anyPending());
+}
+
+TEST_F(DetectionTest, ClearingTheCurrentAlarmKeepsTheCounters)
+{
+    arm(0, 100, 5, 1);
+    feed({101, 101}, 1);
+    arm(0, 100, 1, 1);
+    feed({101}, 3);
+    ASSERT_TRUE(detector_.anyPending());
+    detector_.clearCurrentAlarm();
+    EXPECT_FALSE(detector_.anyPending());
+    EXPECT_TRUE(detector_.slotState(0).pending);
+    const double start = detector_.currentAlarm().start;
+    EXPECT_EQ(start, 0.0);
+}
+
+}  // namespace

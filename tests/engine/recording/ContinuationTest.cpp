@@ -1,0 +1,184 @@
+#include "tests/engine/recording/RecordingFixture.h"
+
+#include "platform/files/File.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+using iozelvark::protocol::HeaderImage;
+using zvtest::generatorFrame;
+using zvtest::kInfoError;
+using zvtest::kMessage;
+using zvtest::kStatusChange;
+using zvtest::PageHost;
+using zvtest::pumpFor;
+using zvtest::TraceContent;
+using zvtest::Watchdog;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes at(const HeaderImage& image, std::size_t offset, std::size_t count)
+{
+    const auto bytes = image.bytes().subspan(offset, count);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+HeaderImage headerOf(const QString& path)
+{
+    HeaderImage header;
+    platform::File file;
+    if (file.open(path.toStdString(), platform::File::Mode::OpenExisting))
+        file.readAt(0, header.bytes());
+    return header;
+}
+
+// The generator frame of the frame that ends at byte end of the file.
+std::int64_t frameEndingAt(const QString& path, std::int64_t end)
+{
+    platform::File file;
+    std::vector<std::uint8_t> bytes(6);
+    if (!file.open(path.toStdString(), platform::File::Mode::OpenExisting) || file.readAt(end - 6, bytes) != 6)
+        return -1;
+    std::vector<std::uint16_t> samples;
+    for (std::size_t i = 0; i < bytes.size(); i += 2)
+        samples.push_back(static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8));
+    return generatorFrame(samples, 0, 3);
+}
+
+QString partPath(const QString& first, int part)
+{
+    QString stem = first;
+    stem.chop(4);
+    return stem + " (" + QString::number(part) + ").trc";
+}
+
+class ContinuationTest : public zvtest::RecordingFixture {
+protected:
+    // Grows the open file past the limit under the writer's lock; answers its size before.
+    std::int64_t growOpenFile(std::int64_t size)
+    {
+        const std::lock_guard lock(control().traceRecorder().accessLock());
+        platform::File file;
+        EXPECT_TRUE(file.open(tracePath().toStdString(), platform::File::Mode::OpenExisting));
+        const std::int64_t before = file.size();
+        EXPECT_TRUE(file.truncate(size));
+        return before;
+    }
+
+    // The parts of the series that began at first, in their order.
+    std::vector<QString> partsOf(const QString& first) const
+    {
+        std::vector<QString> parts;
+        for (int n = 1; QFileInfo::exists(partPath(first, n)); ++n)
+            parts.push_back(partPath(first, n));
+        return parts;
+    }
+
+    static constexpr std::int64_t kBlockBytes = 48;
+};
+
+TEST_F(ContinuationTest, APastTheLimitFileGoesOnInItsSecondPart)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    ASSERT_TRUE(startSaving());
+    ASSERT_TRUE(waitForFrames(40));
+    const QString first = tracePath();
+    sim().clearWireLog(0);
+    const std::int64_t written = growOpenFile(2'000'000'004);
+    ASSERT_TRUE(pumpFor([this] { return contains(kMessage, {17, 2}); }));
+    EXPECT_TRUE(contains(kStatusChange, {21, 0}));
+
+    EXPECT_FALSE(QFileInfo::exists(first));
+    const QString one = partPath(first, 1);
+    const QString two = partPath(first, 2);
+    EXPECT_EQ(tracePath(), two);
+    const HeaderImage closed = headerOf(one);
+    EXPECT_EQ(QFileInfo(one).size(), 2'000'000'004);
+    EXPECT_EQ(closed.finishedFlag(), 1);
+    EXPECT_EQ(at(closed, 0x4206, 4), (Bytes{0xDE, 0x13, 0x56, 0x23}));
+
+    const HeaderImage opened = headerOf(two);
+    EXPECT_EQ(opened.lostSamples(), 333'325'142u);
+    EXPECT_EQ(opened.samplesPerChannel(), 0u);
+    EXPECT_EQ(opened.finishedFlag(), 0);
+    EXPECT_EQ(opened.endTime(), iozelvark::protocol::BcdTime{});
+    EXPECT_EQ(opened.ringCapacity(), 0u);
+    EXPECT_EQ(opened.wrapSector(), 0u);
+    EXPECT_EQ(std::string(opened.nameData().group.data(), 5), "001 2");
+    // No frame is lost or repeated at the switch.
+    ASSERT_TRUE(pumpFor([&two] { return QFileInfo(two).size() >= kHeaderSize + kFrameBytes; }));
+    const TraceContent second = read(two);
+    EXPECT_EQ(generatorFrame(second.samples, 0, kChannels), (frameEndingAt(one, written) + 1) % 2048);
+
+    EXPECT_TRUE(inOrder(wireFramesAndPackets(0), {"20,3", "30,4", "29,1", "20,4"}));
+    EXPECT_EQ(sim().nameData(0).substr(44, 22), "001 2                 ");
+    ASSERT_TRUE(stopSaving());
+    EXPECT_EQ(headerOf(two).finishedFlag(), 1);
+}
+
+TEST_F(ContinuationTest, ASeriesOfPartsHoldsEveryFrameOnce)
+{
+    const Watchdog watchdog;
+    const std::int64_t limit = kHeaderSize + 30 * kBlockBytes;
+    openAndAcquire(kOne192, optionsWithLimit(limit));
+    PageHost host(control());
+    control().setTransmittingToDisplay(true);
+    ASSERT_TRUE(startSaving());
+    const QString first = tracePath();
+    ASSERT_TRUE(pumpFor([this] { return messageCount(17, 4) > 0; }));
+    ASSERT_TRUE(stopSaving());
+    EXPECT_GT(host.pages(2), 0);
+
+    const std::vector<QString> parts = partsOf(first);
+    ASSERT_GE(parts.size(), 4u);
+    std::vector<std::uint16_t> all;
+    std::uint32_t earlier = 0;
+    for (const QString& part : parts) {
+        const TraceContent content = read(part);
+        EXPECT_LE(content.size, limit + kBlockBytes) << part.toStdString();
+        EXPECT_EQ(content.header.lostSamples(), earlier) << part.toStdString();
+        EXPECT_EQ(content.header.finishedFlag(), 1);
+        earlier += content.header.samplesPerChannel();
+        all.insert(all.end(), content.samples.begin(), content.samples.end());
+    }
+    EXPECT_EQ(all.size(), std::size_t{earlier} * kChannels);
+    std::vector<std::vector<std::uint16_t>> perChannel(kChannels);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        perChannel[i % kChannels].push_back(all[i]);
+    EXPECT_EQ(zvtest::patternFault(perChannel), "");
+}
+
+TEST_F(ContinuationTest, AnExistingNextPartIsNeverOverwritten)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    ASSERT_TRUE(startSaving());
+    ASSERT_TRUE(waitForFrames(20));
+    const QString first = tracePath();
+    QFile blocker(partPath(first, 2));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("keep");
+    blocker.close();
+    growOpenFile(2'000'000'004);
+
+    ASSERT_TRUE(pumpFor([this] { return contains(kMessage, {14, 0}); }));
+    ASSERT_TRUE(pumpFor([this] { return contains(kStatusChange, {5, 1}); }));
+    EXPECT_FALSE(control().savingOnFile());
+    EXPECT_EQ(messageCount(14, 0), 1);
+    const auto errors = fired(kInfoError);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), QVariantList{49, 0}), 1);
+    EXPECT_FALSE(contains(kMessage, {17, 2}));
+    ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(blocker.readAll(), "keep");
+    EXPECT_EQ(headerOf(partPath(first, 1)).finishedFlag(), 1);
+    control().beep();
+    EXPECT_EQ(messageCount(14, 0), 1);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "tests/engine/recording/RecordingFixture.h"
+
+#include "standin/SimControl.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <dlfcn.h>
+
+namespace zvtest {
+
+namespace {
+
+constexpr int kPatternBase = 16384;
+constexpr int kPatternStep = 16;
+constexpr std::uint32_t kPatternFrames = 2048;
+constexpr qint32 kRecordingOnFile = 8;
+constexpr qint32 kRecordingStopped = 11;
+constexpr qint32 kSavingFailed = 14;
+
+}  // namespace
+
+std::uint16_t generatorSample(std::uint32_t frame, int channel)
+{
+    return static_cast<std::uint16_t>(kPatternBase + kPatternStep * (frame % kPatternFrames) + channel);
+}
+
+std::int64_t generatorFrame(const std::vector<std::uint16_t>& samples, std::size_t frame, int channels)
+{
+    const std::size_t first = frame * static_cast<std::size_t>(channels);
+    const int tagged = samples[first] - kPatternBase;
+    if (tagged < 0 || tagged % kPatternStep != 0)
+        return -1;
+    const auto index = static_cast<std::uint32_t>(tagged / kPatternStep);
+    for (int c = 0; c < channels; ++c) {
+        if (samples[first + static_cast<std::size_t>(c)] != generatorSample(index, c))
+            return -1;
+    }
+    return index;
+}
+
+void RecordingFixture::SetUp()
+{
+    StreamFixture::SetUp();
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(QDir().mkpath(root()));
+}
+
+void RecordingFixture::openAndAcquire(const std::string& config, std::optional<iozelvark::ControlOptions> options)
+{
+    configure(config);
+    recorder_.reset();
+    control_ = std::make_unique<iozelvark::IOZelvark>(nullptr, options.value_or(shortOptions()));
+    recorder_ = std::make_unique<EventRecorder>(*control_);
+    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
+    ASSERT_EQ(control().Open("QMA/0001", 1), 0);
+    ASSERT_TRUE(pumpFor([this] { return !fired(kInfoError).empty(); }));
+    messages_.clear();
+    QObject::connect(&control(), &iozelvark::IOZelvark::message, &control(),
+                     [this](qint32 msg, qint32 value) { messages_.push_back({msg, value}); });
+    control().setPathFile(root() + "/");
+    ASSERT_TRUE(startAcquiring());
+    sim().clearWireLog(0);
+    clearFired();
+}
+
+iozelvark::ControlOptions RecordingFixture::optionsWithLimit(std::int64_t continuationLimit)
+{
+    iozelvark::ControlOptions options = shortOptions();
+    options.timing.continuationLimit = continuationLimit;
+    return options;
+}
+
+bool RecordingFixture::startSaving(bool lateBound)
+{
+    constexpr platform::dispatch::DispId kSavingOnFile = 15;
+    const std::int64_t started = messageCount(kRecordingOnFile, 0);
+    const std::int64_t failed = messageCount(kSavingFailed, 0);
+    if (lateBound)
+        control().members().set(kSavingOnFile, true);
+    else
+        control().setSavingOnFile(true);
+    return pumpFor([&] { return messageCount(kRecordingOnFile, 0) > started || messageCount(kSavingFailed, 0) > failed; })
+           && messageCount(kRecordingOnFile, 0) > started;
+}
+
+bool RecordingFixture::stopSaving()
+{
+    const std::int64_t before = messageCount(kRecordingStopped, 0);
+    control().setSavingOnFile(false);
+    return pumpFor([this, before] { return messageCount(kRecordingStopped, 0) > before; });
+}
+
+bool RecordingFixture::waitForFrames(std::int64_t frames)
+{
+    const QString path = tracePath();
+    const std::int64_t target = sizeOf(path) + frames * kFrameBytes;
+    return pumpFor([&] { return sizeOf(tracePath()) >= target; });
+}
+
+std::vector<QString> RecordingFixture::traceFiles() const
+{
+    std::vector<QString> files;
+    QDirIterator it(root(), {QStringLiteral("*.trc")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.push_back(it.next());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+QString RecordingFixture::tracePath() const
+{
+    return control_->state().fileNames.tracePath();
+}
+
+TraceContent RecordingFixture::read(const QString& path)
+{
+    TraceContent content;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return content;
+    content.size = file.size();
+    const auto header = content.header.bytes();
+    file.read(reinterpret_cast<char*>(header.data()), static_cast<qint64>(header.size()));
+    const QByteArray rest = file.readAll();
+    for (qsizetype i = 0; i + 1 < rest.size(); i += 2)
+        content.samples.push_back(static_cast<std::uint16_t>(static_cast<std::uint8_t>(rest[i]) | static_cast<std::uint8_t>(rest[i + 1]) << 8));
+    return content;
+}
+
+std::int64_t RecordingFixture::sizeOf(const QString& path)
+{
+    return QFileInfo(path).size();
+}
+
+std::int64_t RecordingFixture::messageCount(qint32 msg, qint32 value) const
+{
+    return std::count(messages_.begin(), messages_.end(), QVariantList{msg, value});
+}
+
+void RecordingFixture::skipFramesAtResume(int frames) const
+{
+    void* module = dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr);
+    const auto skip = reinterpret_cast<decltype(&ZvSim_SkipFramesAtResume)>(dlsym(module, "ZvSim_SkipFramesAtResume"));
+    ASSERT_NE(skip, nullptr);
+    EXPECT_EQ(skip(0, frames), 0);
+    dlclose(module);
+}
+
+}  // namespace zvtest

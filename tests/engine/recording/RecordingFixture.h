@@ -1,0 +1,65 @@
+#pragma once
+
+#include "iozelvark/protocol/HeaderImage.h"
+#include "tests/engine/stream/StreamFixture.h"
+
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zvtest {
+
+// What a trace file holds: its header and its samples, frame by frame.
+struct TraceContent {
+    std::int64_t size = 0;
+    iozelvark::protocol::HeaderImage header;
+    std::vector<std::uint16_t> samples;
+};
+
+// The simulated instrument's sample of a frame and channel.
+std::uint16_t generatorSample(std::uint32_t frame, int channel);
+// The frame the first sample of a trace's frame i comes from; -1 when the frame is no frame of
+// the generator (zero fill, or samples that do not belong together).
+std::int64_t generatorFrame(const std::vector<std::uint16_t>& samples, std::size_t frame, int channels);
+
+// One instrument (3 channels at 128 Hz) recording on file into a temporary root folder.
+class RecordingFixture : public StreamFixture {
+protected:
+    static constexpr std::int64_t kHeaderSize = 0xC000;
+    static constexpr int kChannels = 3;
+    static constexpr std::int64_t kFrameBytes = 2 * kChannels;
+
+    void SetUp() override;
+
+    // Opens a fresh control with these timings (the fixture's short ones by default), sets the
+    // root folder and starts acquiring.
+    void openAndAcquire(const std::string& config = kOne192, std::optional<iozelvark::ControlOptions> options = {});
+    iozelvark::ControlOptions optionsWithLimit(std::int64_t continuationLimit);
+    // Turns recording on file on, through the typed member or by DISPID, and waits for its
+    // message; false when saving failed.
+    bool startSaving(bool lateBound = false);
+    // Turns it off and waits until the file is finished.
+    bool stopSaving();
+    // Waits until the open trace file holds this many more frames than now.
+    bool waitForFrames(std::int64_t frames);
+
+    QString root() const { return dir_.path() + "/Data"; }
+    std::vector<QString> traceFiles() const;
+    QString tracePath() const;
+    static TraceContent read(const QString& path);
+    static std::int64_t sizeOf(const QString& path);
+    // message events since the instrument was opened, counted without going through every
+    // page offer.
+    std::int64_t messageCount(qint32 msg, qint32 value) const;
+
+    // Stand-in controls that the shared simulator wrapper does not carry.
+    void skipFramesAtResume(int frames) const;
+
+    QTemporaryDir dir_;
+    std::vector<QVariantList> messages_;
+};
+
+}  // namespace zvtest

@@ -1,0 +1,186 @@
+#include "tests/engine/recording/RecordingFixture.h"
+
+#include "iozelvark/naming/BcdConversion.h"
+#include "iozelvark/naming/FileTime.h"
+#include "platform/files/File.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+using zvtest::generatorFrame;
+using zvtest::kInfoError;
+using zvtest::kMessage;
+using zvtest::kStatusChange;
+using zvtest::pumpFor;
+using zvtest::TraceContent;
+using zvtest::Watchdog;
+
+// Where the frames of a file stop following the generator one after the other; empty when
+// they all do. first receives the generator frame of the file's first frame.
+std::string consecutiveFault(const std::vector<std::uint16_t>& samples, std::int64_t& first, std::int64_t expectedFirst = -1)
+{
+    const std::size_t frames = samples.size() / 3;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::int64_t frame = generatorFrame(samples, i, 3);
+        if (i == 0)
+            first = frame;
+        const std::int64_t wanted = (i == 0 ? (expectedFirst < 0 ? frame : expectedFirst) : first + static_cast<std::int64_t>(i)) % 2048;
+        if (frame < 0 || frame != wanted)
+            return "frame " + std::to_string(i) + " is generator frame " + std::to_string(frame) + ", not " + std::to_string(wanted);
+    }
+    return {};
+}
+
+class RecordingTest : public zvtest::RecordingFixture {};
+
+TEST_F(RecordingTest, RecordsConsecutiveFramesAndFinishesTheHeader)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    ASSERT_TRUE(startSaving());
+    const auto events = recorder().fired();
+    std::vector<QVariantList> saving;
+    for (const auto& event : events) {
+        if ((event.dispid == kMessage && event.args[0].toInt() == 8) || (event.dispid == kStatusChange && event.args[0].toInt() == 8))
+            saving.push_back({event.dispid, event.args[0], event.args[1]});
+    }
+    ASSERT_GE(saving.size(), 1u);
+    EXPECT_EQ(saving[0], (QVariantList{kMessage, 8, 0}));
+    ASSERT_TRUE(pumpFor([this] { return contains(kStatusChange, {8, 0}); }));
+    EXPECT_TRUE(control().savingOnFile());
+    ASSERT_TRUE(waitForFrames(200));
+    ASSERT_TRUE(stopSaving());
+    EXPECT_FALSE(control().savingOnFile());
+    EXPECT_TRUE(contains(kMessage, {11, 0}));
+
+    const std::vector<QString> files = traceFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const TraceContent trace = read(files[0]);
+    const std::int64_t frames = (trace.size - kHeaderSize) / kFrameBytes;
+    EXPECT_EQ(trace.size, kHeaderSize + kFrameBytes * frames);
+    EXPECT_GE(frames, 200);
+    std::int64_t first = 0;
+    EXPECT_EQ(consecutiveFault(trace.samples, first), "");
+    EXPECT_EQ(trace.header.finishedFlag(), 1);
+    EXPECT_EQ(trace.header.samplesPerChannel(), static_cast<std::uint32_t>(frames));
+    EXPECT_EQ(trace.header.polyDataSector(), 64u);
+    // The instrument stamped its header region when acquisition began; the file carries it.
+    const std::vector<std::uint8_t> region = sim().headerRegion(0, 0);
+    ASSERT_GE(region.size(), 0x2Cu);
+    iozelvark::protocol::BcdTime stamped{};
+    std::memcpy(&stamped, region.data() + 0x20, sizeof stamped);
+    EXPECT_NE(stamped, iozelvark::protocol::BcdTime{});
+    EXPECT_EQ(trace.header.startTime(), stamped);
+    const iozelvark::FileTime start = control().state().startFileTime;
+    const auto end = iozelvark::systemTimeToBCD(iozelvark::secondsToSystemTime(start, static_cast<double>(frames) / 128));
+    EXPECT_EQ(trace.header.endTime(), end);
+}
+
+TEST_F(RecordingTest, SavingAgainAppendsToTheSameFile)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    ASSERT_TRUE(startSaving());
+    ASSERT_TRUE(waitForFrames(80));
+    ASSERT_TRUE(stopSaving());
+    const std::vector<QString> files = traceFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const TraceContent firstSpan = read(files[0]);
+
+    clearFired();
+    ASSERT_TRUE(startSaving(true));
+    ASSERT_TRUE(waitForFrames(80));
+    ASSERT_TRUE(stopSaving());
+
+    ASSERT_EQ(traceFiles(), files);
+    const TraceContent both = read(files[0]);
+    ASSERT_GT(both.samples.size(), firstSpan.samples.size());
+    EXPECT_TRUE(std::equal(firstSpan.samples.begin(), firstSpan.samples.end(), both.samples.begin()));
+    EXPECT_EQ(both.header.samplesPerChannel(), both.samples.size() / 3);
+    const std::vector<std::uint16_t> secondSpan(both.samples.begin() + static_cast<std::ptrdiff_t>(firstSpan.samples.size()),
+                                                both.samples.end());
+    std::int64_t first = 0;
+    EXPECT_EQ(consecutiveFault(secondSpan, first), "");
+}
+
+TEST_F(RecordingTest, StoppingAcquisitionOrClosingFinishesTheFile)
+{
+    const Watchdog watchdog;
+    for (const bool closeControl : {false, true}) {
+        openAndAcquire();
+        ASSERT_TRUE(startSaving());
+        ASSERT_TRUE(waitForFrames(40));
+        const QString path = tracePath();
+        if (closeControl) {
+            ASSERT_TRUE(control().Close());
+            ASSERT_TRUE(pumpFor([this] { return control().readyToClose(); }));
+        } else {
+            control().setAcquiring(false);
+            ASSERT_TRUE(pumpFor([this] { return contains(kMessage, {9, 0}); }));
+        }
+        EXPECT_FALSE(control().savingOnFile());
+        const TraceContent trace = read(path);
+        EXPECT_EQ(trace.header.finishedFlag(), 1) << closeControl;
+        EXPECT_EQ(trace.header.samplesPerChannel(), (trace.size - kHeaderSize) / kFrameBytes) << closeControl;
+        EXPECT_GE(trace.size, kHeaderSize + 40 * kFrameBytes);
+        QFile::remove(path);
+    }
+}
+
+TEST_F(RecordingTest, SavingWhileNotAcquiringDoesNothing)
+{
+    openInstrument();
+    control().setPathFile(root() + "/");
+    control().setSavingOnFile(true);
+    control().beep();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(control().savingOnFile());
+    EXPECT_TRUE(fired(kMessage).empty());
+    EXPECT_TRUE(traceFiles().empty());
+}
+
+TEST_F(RecordingTest, AFailedWriteEndsSavingOnceAndLeavesAFinishedFile)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    ASSERT_TRUE(startSaving());
+    ASSERT_TRUE(waitForFrames(40));
+    platform::File::failNextWrite();
+    ASSERT_TRUE(pumpFor([this] { return contains(kMessage, {14, 0}); }));
+    ASSERT_TRUE(pumpFor([this] { return contains(kStatusChange, {5, 1}); }));
+    EXPECT_FALSE(control().savingOnFile());
+    control().beep();  // a later exchange: blocks keep coming, nothing more is reported
+    ASSERT_TRUE(control().streamReader().transmitting());
+    EXPECT_EQ(messageCount(14, 0), 1);
+    const auto errors = fired(kInfoError);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), QVariantList{49, 0}), 1);
+
+    const TraceContent trace = read(traceFiles().at(0));
+    EXPECT_EQ((trace.size - kHeaderSize) % kFrameBytes, 0);
+    EXPECT_EQ(trace.header.finishedFlag(), 1);
+    EXPECT_EQ(trace.header.samplesPerChannel(), (trace.size - kHeaderSize) / kFrameBytes);
+}
+
+TEST_F(RecordingTest, ARootThatCannotBeMadeWritesNothing)
+{
+    openAndAcquire();
+    const QString blocker = dir_.path() + "/plain";
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    control().setPathFile(blocker + "/Data/");
+    control().setSavingOnFile(true);
+    ASSERT_TRUE(pumpFor([this] { return contains(kMessage, {14, 0}); }));
+    EXPECT_TRUE(pumpFor([this] { return contains(kInfoError, {49, 0}); }));
+    EXPECT_FALSE(control().savingOnFile());
+    EXPECT_TRUE(traceFiles().empty());
+    EXPECT_EQ(QFileInfo(blocker).size(), 0);
+}
+
+}  // namespace
