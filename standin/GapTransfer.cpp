@@ -15,12 +15,6 @@ namespace {
 constexpr int kCurrentPartition = 0;
 constexpr std::size_t kShortHeadBytes = 3;
 
-std::vector<std::uint8_t> head(std::uint16_t count, char first = 'S', char second = 'C')
-{
-    return {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second), static_cast<std::uint8_t>(count & 0xFF),
-            static_cast<std::uint8_t>(count >> 8)};
-}
-
 }  // namespace
 
 void GapTransfer::install(Instrument& instrument)
@@ -76,7 +70,7 @@ void GapTransfer::sendBlock(Instrument& instrument)
         finish(instrument);
         return;
     }
-    std::vector<std::uint8_t> block = head(count);
+    std::vector<std::uint8_t> block = RangeCommands::blockHead(count);
     const std::vector<std::uint8_t> sectors = recordedSectors(instrument, gap.next, count);
     block.insert(block.end(), sectors.begin(), sectors.end());
     gap.next += count;
@@ -94,10 +88,10 @@ bool GapTransfer::sendFaultyHead(Instrument& instrument, std::uint16_t count)
     instrument.state().gap.open = false;
     if (kind == RangeFault::Kind::Unmarked) {
         instrument.note("gap block without its marker");
-        instrument.reply(head(count, 'N', 'O'));
+        instrument.reply(RangeCommands::blockHead(count, 'N', 'O'));
     } else {
         instrument.note("gap block head cut to 3 bytes");
-        std::vector<std::uint8_t> cut = head(count);
+        std::vector<std::uint8_t> cut = RangeCommands::blockHead(count);
         cut.resize(kShortHeadBytes);
         instrument.reply(std::move(cut));
     }
@@ -110,7 +104,7 @@ void GapTransfer::finish(Instrument& instrument)
     InstrumentState& state = instrument.state();
     state.gap.open = false;
     instrument.note("gap done");
-    instrument.reply(head(0));
+    instrument.reply(RangeCommands::blockHead(0));
     const std::uint64_t frameBytes = 2u * std::max<std::uint16_t>(state.statusWords[1], 1);
     StreamState& stream = state.stream;
     stream.nextFrame = static_cast<std::uint32_t>(std::uint64_t{state.gap.next} * InstrumentMemory::kSectorSize / frameBytes);

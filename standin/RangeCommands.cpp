@@ -43,6 +43,11 @@ std::string rangeText(std::uint32_t start, std::uint32_t count)
 
 }  // namespace
 
+std::vector<std::uint8_t> RangeCommands::blockHead(std::uint16_t count, char first, char second)
+{
+    return head(count, first, second);
+}
+
 void RangeCommands::install(Instrument& instrument)
 {
     instrument.registerCommand(41, nextBlock);

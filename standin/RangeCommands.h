@@ -22,6 +22,8 @@ public:
     static void keepRange(Instrument& instrument, const std::vector<std::uint8_t>& packet);
     // Sends the block the hold fault kept back; false when none waits.
     static bool release(Instrument& instrument);
+    // The 4-byte head of a block: the marker and the sector count, low byte first.
+    static std::vector<std::uint8_t> blockHead(std::uint16_t count, char first = 'S', char second = 'C');
 
 private:
     static bool nextBlock(Instrument& instrument, int argument);

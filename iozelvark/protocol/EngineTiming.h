@@ -21,11 +21,9 @@ struct EngineTiming {
     std::chrono::milliseconds radioPoll{1000};
     int radioPollLimit = 5;
     std::chrono::milliseconds afterAcquisitionStop{100};
-    // Recording into memory: polls for the instrument's confirmation of 10,2; and the rest that
-    // synchronised saving gives a recording it started before it reads the memory.
+    // Recording into memory: polls for the instrument's confirmation of 10,2.
     std::chrono::milliseconds recordingPoll{100};
     int recordingPollLimit = 250;
-    std::chrono::milliseconds afterRecordingStart{1000};
     // Lets the last block of a stopped stream arrive.
     std::chrono::milliseconds afterTransmissionStop{200};
     // The longest wait for whole blocks after 20,3.

@@ -42,7 +42,6 @@ protected:
     {
         iozelvark::ControlOptions options = shortOptions();
         options.timing.recordingPoll = std::chrono::milliseconds(1);
-        options.timing.afterRecordingStart = std::chrono::milliseconds(0);
         return options;
     }
 
