@@ -77,6 +77,13 @@ IOZelvark::IOZelvark(QObject* parent, ControlOptions options)
 {
     resetLog();
     state_.reset();
+    connectParts();
+    startLinkThread();
+}
+
+// The parts meet through the stream's and the recorder's hooks; each hook runs on the link thread.
+void IOZelvark::connectParts()
+{
     state_.fileNames.setLogSink([this](const QString& text, int debugMode) { postLog(text, debugMode); });
     alarms_.installHooks(streamHooks_);
     alarmHistory_.history().installHooks(streamHooks_);
@@ -92,7 +99,6 @@ IOZelvark::IOZelvark(QObject* parent, ControlOptions options)
     alarms_.handOver().setAlarmFile({[this] { return alarmFile_.open(); },
                                      [this](const shared::AlarmEvent& alarm) { return alarmFile_.append(alarm); },
                                      [this] { alarmFile_.close(); }});
-    startLinkThread();
 }
 
 // Nothing here waits on the GUI thread: closing releases every acknowledgement wait first, so

@@ -336,6 +336,7 @@ signals:
 
 private:
     void resetLog();
+    void connectParts();
     void startLinkThread();
     void fire(const EngineEvent& event);
     void fireLog(const EngineEvent& event);

@@ -4,11 +4,13 @@
 // clock of their input, without time zones.
 
 #include "manager/shell/LogSink.h"
-#include "manager/shell/SystemTime.h"
+#include "shared/SystemTime.h"
 
 #include <QString>
 
 namespace shell {
+
+using shared::SystemTime;
 
 // Drops \ / : * ? < > | and the double quote, then trims blanks at both ends. May return ""
 // (callers substitute a default). Not a path guard: paths go through the platform's cleaner.
