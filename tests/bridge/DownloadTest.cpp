@@ -259,11 +259,21 @@ TEST_F(DownloadTest, AbortStopsARunningDownloadAndAnIdleSlotSendsNothing)
     download_.startDownloadZV(kSerial, 1);
     link_.waitUntilHeld();
     download_.abortDownloadZV(kSerial);
-    link_.waitUntilReceived("17,0");
+    // The held read is released only after the abort has reported, so the bytes left it reports
+    // are those of the one block read.
+    std::vector<Posted> messages;
+    ASSERT_TRUE(platform::pumpUntil(
+        [&] {
+            const std::vector<Posted> more = posted();
+            messages.insert(messages.end(), more.begin(), more.end());
+            return std::find(messages.begin(), messages.end(), download(5, 137216)) != messages.end();
+        },
+        std::chrono::seconds(60)));
     link_.release();
     download_.joinWorkers(kSlot);
 
-    const std::vector<Posted> messages = posted();
+    const std::vector<Posted> rest = posted();
+    messages.insert(messages.end(), rest.begin(), rest.end());
     EXPECT_EQ(std::count(messages.begin(), messages.end(), download(5, 137216)), 1);
     EXPECT_THAT(messages, Not(::testing::Contains(download(4, 0))));
     const std::vector<std::string> wire = link_.received();
