@@ -67,6 +67,9 @@ IOZelvark::IOZelvark(QObject* parent, ControlOptions options)
     , memoryRecording_({link_, state_, poster_, streamReader_})
     , recordingSetters_({state_, poster_, linkThread_, memoryRecording_,
                          [this] { alarmFileCreator_.threadCreateAlarmFile(); }, [this] { return maxAlarms() != 0; }})
+    , synchronisedSaving_({link_, state_, poster_, streamReader_, status_, memoryRecording_, traceRecorder_,
+                           [this] { alarmFileCreator_.threadCreateAlarmFile(); },
+                           {link_, state_, poster_, transferState_, download_.lock(), streamReader_}, linkThread_})
     , linkThread_([this](LinkThread::Bracket bracket, const LinkThread::Work& work) { runInBracket(bracket, work); },
                   [this] { return streamReader_.readStep(); })
     , liveExport_(state_, poster_)
@@ -425,6 +428,11 @@ qint32 IOZelvark::currentSamples() const
 bool IOZelvark::saving() const
 {
     return state_.savingOnFile && state_.savingOnZelvark;
+}
+
+void IOZelvark::setSaving(bool value)
+{
+    synchronisedSaving_.setSaving(value);
 }
 
 bool IOZelvark::exportTrace() const

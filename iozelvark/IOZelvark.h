@@ -27,6 +27,7 @@
 #include "iozelvark/link/StatusReader.h"
 #include "iozelvark/link/TraceFileOpener.h"
 #include "iozelvark/orchestration/MemoryRecordingJob.h"
+#include "iozelvark/orchestration/SynchronisedSaving.h"
 #include "iozelvark/orchestration/RecordingSetters.h"
 #include "iozelvark/protocol/EngineTiming.h"
 #include "iozelvark/protocol/Link.h"
@@ -93,7 +94,7 @@ class IOZelvark final : public QObject {
     Q_PROPERTY(bool transmittingToDisplay READ transmittingToDisplay WRITE setTransmittingToDisplay)
     Q_PROPERTY(qint32 sizeSlot READ sizeSlot)
     Q_PROPERTY(qint32 currentSamples READ currentSamples)
-    Q_PROPERTY(bool saving READ saving)
+    Q_PROPERTY(bool saving READ saving WRITE setSaving)
     Q_PROPERTY(bool exportTrace READ exportTrace WRITE setExportTrace)
     Q_PROPERTY(double totalLengthTime READ totalLengthTime)
     Q_PROPERTY(QString code READ code)
@@ -163,6 +164,7 @@ public:
     qint32 sizeSlot() const;
     qint32 currentSamples() const;
     bool saving() const;
+    void setSaving(bool value);
     bool exportTrace() const;
     void setExportTrace(bool exportTrace);
     double totalLengthTime() const;
@@ -382,6 +384,7 @@ private:
     Download download_;
     MemoryRecordingJob memoryRecording_;
     RecordingSetters recordingSetters_;
+    SynchronisedSaving synchronisedSaving_;
     platform::WorkerThreads workers_;
     LinkThread linkThread_;
     // After the link thread: their threads are joined before it goes.

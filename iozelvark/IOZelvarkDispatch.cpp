@@ -40,21 +40,9 @@ public:
         table_.addTypedProperty(id, name, type, {}, getter(read), setter<Write>(write), false);
     }
 
-    // A property whose reading is built and whose writing comes with its behaviour.
-    template <typename Read>
-    void readNotYetWrite(DispId id, const char* name, VarType type, Read read)
-    {
-        table_.addTypedProperty(id, name, type, {}, getter(read), {}, false);
-    }
-
     void indexedReadOnly(DispId id, const char* name, VarType type, std::vector<VarType> index, Getter read)
     {
         table_.addTypedProperty(id, name, type, std::move(index), std::move(read), {}, true);
-    }
-
-    void notYetProperty(DispId id, const char* name, VarType type, bool readOnly, std::vector<VarType> index = {})
-    {
-        table_.addTypedProperty(id, name, type, std::move(index), {}, {}, readOnly);
     }
 
     void method(DispId id, const char* name, std::vector<VarType> params, VarType result, Method call = {})
@@ -122,7 +110,7 @@ void addProperties(TableBuilder& add)
     add.readOnly(27, "currentSamples", I4, &IOZelvark::currentSamples);
     add.readOnly(28, "fileNameALM", BSTR, &IOZelvark::fileNameALM);
     add.readOnly(29, "partPath", BSTR, &IOZelvark::partPath);
-    add.readNotYetWrite(30, "saving", BOOL, &IOZelvark::saving);
+    add.readWrite(30, "saving", BOOL, &IOZelvark::saving, &IOZelvark::setSaving);
     add.readWrite(31, "exportTrace", BOOL, &IOZelvark::exportTrace, &IOZelvark::setExportTrace);
     add.readOnly(32, "totalLengthTime", R8, &IOZelvark::totalLengthTime);
     add.readOnly(33, "code", BSTR, &IOZelvark::code);

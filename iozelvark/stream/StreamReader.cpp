@@ -102,6 +102,31 @@ int StreamReader::prepareGeometry()
     return protocol::kResultOk;
 }
 
+int StreamReader::beginGap()
+{
+    paused_ = true;
+    stopRequested_ = false;
+    const int result = prepareGeometry();
+    paused_ = result == protocol::kResultOk;
+    return result;
+}
+
+// The reply that follows the gap carries the counter of the first streamed frame.
+int StreamReader::endGap()
+{
+    protocol::StreamReply reply{};
+    const protocol::Transfer received = link_.read(&reply, sizeof reply);
+    paused_ = false;
+    if (received.failed() || received.bytes < sizeof reply || reply.marker != kReplyMarker) {
+        endReader();
+        return received.failed() ? static_cast<int>(received.status) : protocol::kResultWrongReply;
+    }
+    const auto counter = static_cast<std::int32_t>(std::uint32_t{reply.counterHigh} << 16 | reply.counterLow);
+    takeCounter(std::max(counter, 0));
+    transmitting_ = true;
+    return protocol::kResultOk;
+}
+
 void StreamReader::takeCounter(std::int32_t counter)
 {
     state_.currentSamples = counter;
@@ -155,7 +180,7 @@ void StreamReader::handleBlock(std::span<const std::uint8_t> bytes)
 {
     const std::size_t start = static_cast<std::size_t>(blockIndex_) * static_cast<std::size_t>(geometry_.wordsPerBlock);
     std::memcpy(ring_.data() + start, bytes.data(), bytes.size());
-    const std::span<const std::uint16_t> words(ring_.data() + start, static_cast<std::size_t>(geometry_.wordsPerBlock));
+    const std::span<const std::uint16_t> words(ring_.data() + start, bytes.size() / 2);
     handlingBlock_ = true;
     hooks_.appendTRCBlock(words);
     TracePages::Offer offer;
@@ -163,7 +188,7 @@ void StreamReader::handleBlock(std::span<const std::uint8_t> bytes)
         offer = [this](std::int32_t channel, std::int32_t point) { return offerSlot(channel, point); };
     pages_.fill(words, channels_.coefficients(), offer, hooks_.liveRows);
     const int alarms = hooks_.detectAlarms(words);
-    takeCounter(state_.currentSamples + geometry_.samplesPerSlot);
+    takeCounter(state_.currentSamples + static_cast<std::int32_t>(words.size()) / geometry_.channels);
     hooks_.afterBlock();
     handlingBlock_ = false;
     if (alarms != 0) {

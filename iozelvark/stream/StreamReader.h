@@ -51,6 +51,14 @@ public:
 
     bool copySlot(std::int32_t point, std::span<float> out) const { return pages_.copySlot(point, out); }
 
+    // Frames fetched from the instrument's memory ahead of the stream: the reader is prepared and
+    // held, the frames go where live blocks go, and the instrument's reply then starts the stream.
+    int beginGap();
+    // Whole frames, at most one block of them.
+    void handGapBlock(std::span<const std::uint8_t> bytes) { handleBlock(bytes); }
+    int endGap();
+    const BlockGeometry& geometry() const { return geometry_; }
+
 private:
     int prepareGeometry();
     int readStreamReply(std::int32_t& counter);

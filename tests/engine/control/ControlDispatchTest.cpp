@@ -20,7 +20,6 @@ constexpr std::uint32_t kNotConvertible = 0x80020005;
 constexpr std::uint32_t kUnknownName = 0x80020006;
 constexpr std::uint32_t kWrongArgCount = 0x8002000E;
 constexpr std::uint32_t kReadOnly = 0x800A017F;
-constexpr std::uint32_t kNotImplemented = 0x80004001;
 
 std::uint32_t errorOf(const std::function<void()>& call)
 {
@@ -105,7 +104,6 @@ TEST_F(ControlTest, LateBoundFailuresCarryTheirCodes)
         {"getAlarmMax without its index", [&] { members.call(97); }, kWrongArgCount},
         {"setVersion with a text", [&] { members.call(50, {"one", 2, 3, 4}); }, kNotConvertible},
         {"samplesForPage set to a text", [&] { members.set(37, "many"); }, kNotConvertible},
-        {"saving set", [&] { members.set(30, true); }, kNotImplemented},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

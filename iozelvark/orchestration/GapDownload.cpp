@@ -1,0 +1,175 @@
+#include "iozelvark/orchestration/GapDownload.h"
+
+#include "iozelvark/CodeSets.h"
+#include "iozelvark/control/EngineEvent.h"
+#include "iozelvark/control/EngineState.h"
+#include "iozelvark/control/EventPoster.h"
+#include "iozelvark/download/TransferState.h"
+#include "iozelvark/protocol/ByteOrder.h"
+#include "iozelvark/protocol/Link.h"
+#include "iozelvark/protocol/ResultCode.h"
+#include "iozelvark/protocol/WireRecords.h"
+#include "iozelvark/stream/StreamReader.h"
+
+#include <algorithm>
+#include <span>
+
+namespace iozelvark {
+
+namespace {
+
+constexpr std::size_t kLargestPiece = 65536;
+
+int status(const protocol::Transfer& transfer)
+{
+    return static_cast<int>(transfer.status);
+}
+
+std::int32_t clampedToI32(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, INT32_MAX));
+}
+
+}  // namespace
+
+GapDownload::GapDownload(const Parts& parts) : parts_(parts) {}
+
+int GapDownload::downloadGap(const Range& range)
+{
+    if (const int prepared = parts_.reader.beginGap(); prepared != protocol::kResultOk)
+        return prepared;
+    const auto frame = static_cast<std::uint64_t>(parts_.reader.geometry().channels) * 2;
+    const std::uint64_t firstByte = std::uint64_t{range.first} * protocol::kSectorSize;
+    skip_ = static_cast<std::size_t>(std::max(range.firstFrame * frame, firstByte) - firstByte);
+    bytesLeft_ = range.bytesLeft;
+    carry_.clear();
+    parts_.transfer.store(TransferState::Transferring);
+    if (const int sent = sendRequest(range.first); sent != 0) {
+        parts_.transfer.store(TransferState::Failed);
+        return fail(sent);
+    }
+    const int fetched = fetchBlocks();
+    return fetched != 0 ? fetched : finish();
+}
+
+// A count of 0 asks for everything up to the instrument's current end.
+int GapDownload::sendRequest(std::uint32_t first)
+{
+    protocol::Link& link = parts_.link;
+    if (const protocol::Transfer sent = link.sendCommand(41, 1); sent.failed())
+        return status(sent);
+    const std::lock_guard guard(parts_.downloadLock);
+    for (const auto& [command, argument] : {std::pair{7, 1}, std::pair{8, 0}}) {
+        if (const protocol::Transfer sent = link.sendCommand(command, argument); sent.failed())
+            return status(sent);
+    }
+    protocol::RangePacket packet = protocol::rangePacketTemplate();
+    protocol::writeU32Be(packet.first.data(), first);
+    protocol::writeU32Be(packet.last.data(), 0);
+    if (const protocol::Transfer sent = link.write(&packet, sizeof packet); sent.failed())
+        return status(sent);
+    return status(link.sendCommand(27, 1));
+}
+
+int GapDownload::fetchBlocks()
+{
+    while (parts_.transfer.is(TransferState::Transferring)) {
+        std::size_t bytes = 0;
+        if (const int read = readPiece(bytes); read != 0)
+            return read;
+        if (bytes == 0) {
+            handOnRest();
+            return 0;
+        }
+        handOn(piece_);
+        bytesLeft_ = std::max<std::int64_t>(bytesLeft_ - static_cast<std::int64_t>(bytes), 0);
+        parts_.poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::SampleCounter), parts_.state.currentSamples));
+        parts_.poster.post(EngineEvent::synchronizeFileStatus(numberOf(TransferStatus::Progress), clampedToI32(bytesLeft_)));
+        if (parts_.transfer.stopRequested())
+            return stop();
+        if (const protocol::Transfer sent = parts_.link.sendCommand(41, 1); sent.failed())
+            return fail(status(sent));
+    }
+    return parts_.transfer.stopRequested() ? stop() : fail(protocol::kResultWrongReply);
+}
+
+int GapDownload::readPiece(std::size_t& bytes)
+{
+    protocol::SectorReplyHead head{};
+    const protocol::Transfer headRead = parts_.link.read(&head, sizeof head);
+    if (headRead.failed())
+        return fail(status(headRead));
+    if (headRead.bytes < sizeof head)
+        return fail(protocol::kResultShortReply);
+    if (!head.marked())
+        return fail(protocol::kResultWrongReply);
+    bytes = std::size_t{head.count} * protocol::kSectorSize;
+    if (bytes > kLargestPiece)
+        return fail(protocol::kResultWrongReply);
+    piece_.resize(bytes);
+    if (bytes == 0)
+        return 0;
+    const protocol::Transfer read = parts_.link.read(piece_.data(), static_cast<DWORD>(bytes));
+    if (read.failed())
+        return fail(status(read));
+    return read.bytes < bytes ? fail(protocol::kResultShortReply) : 0;
+}
+
+// The leading partial frame is skipped; whole blocks of the stream's shape go on, the
+// remainder waits for the next piece.
+void GapDownload::handOn(const std::vector<std::uint8_t>& piece)
+{
+    const std::size_t skipped = std::min(skip_, piece.size());
+    skip_ -= skipped;
+    carry_.insert(carry_.end(), piece.begin() + static_cast<std::ptrdiff_t>(skipped), piece.end());
+    const auto blockBytes = static_cast<std::size_t>(parts_.reader.geometry().bytesPerBlock());
+    std::size_t start = 0;
+    for (; start + blockBytes <= carry_.size(); start += blockBytes)
+        parts_.reader.handGapBlock(std::span<const std::uint8_t>(carry_).subspan(start, blockBytes));
+    carry_.erase(carry_.begin(), carry_.begin() + static_cast<std::ptrdiff_t>(start));
+}
+
+// A trailing partial frame comes again in the stream.
+void GapDownload::handOnRest()
+{
+    const auto frame = static_cast<std::size_t>(parts_.reader.geometry().channels) * 2;
+    const std::size_t whole = carry_.size() / frame * frame;
+    if (whole > 0)
+        parts_.reader.handGapBlock(std::span<const std::uint8_t>(carry_).first(whole));
+    carry_.clear();
+}
+
+int GapDownload::finish()
+{
+    parts_.transfer.store(TransferState::GapDone);
+    parts_.poster.post(EngineEvent::synchronizeFileStatus(numberOf(TransferStatus::Done), 0));
+    parts_.poster.post(EngineEvent::message(numberOf(EngineMessageCode::RecordingOnFile), 0));
+    parts_.poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::SavingOnDeviceAndFile), 2));
+    if (const int replied = parts_.reader.endGap(); replied != protocol::kResultOk) {
+        parts_.poster.post(EngineEvent::synchronizeFileStatus(numberOf(TransferStatus::Failed), replied));
+        parts_.poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::PagesToHost), 0));
+        return replied;
+    }
+    parts_.poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::PagesToHost), 1));
+    return 0;
+}
+
+int GapDownload::fail(int code)
+{
+    parts_.transfer.store(TransferState::Failed);
+    parts_.reader.abandon();
+    parts_.poster.post(EngineEvent::synchronizeFileStatus(numberOf(TransferStatus::Failed), code));
+    parts_.poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::PagesToHost), 0));
+    return code;
+}
+
+int GapDownload::stop()
+{
+    parts_.link.sendCommand(27, 0);
+    parts_.reader.abandon();
+    parts_.link.drainInput();
+    parts_.poster.post(EngineEvent::importFileStatus(numberOf(TransferStatus::StoppedByRequest), clampedToI32(bytesLeft_)));
+    return numberOf(DeviceErrorCode::DownloadStopped);
+}
+
+}  // namespace iozelvark

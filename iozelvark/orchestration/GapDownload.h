@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace iozelvark {
+
+namespace protocol {
+class Link;
+}
+class EventPoster;
+class StreamReader;
+class TransferState;
+struct EngineState;
+
+// downloadGap: fetches the recorded frames the PC file lacks from the instrument's memory,
+// hands them on like live blocks, and lets the instrument go on with the stream from the frame
+// after the last whole one it sent. Runs as part of a link-thread job.
+class GapDownload {
+public:
+    struct Parts {
+        protocol::Link& link;
+        EngineState& state;
+        EventPoster& poster;
+        TransferState& transfer;
+        std::recursive_mutex& downloadLock;
+        StreamReader& reader;
+    };
+
+    // A range from sector first up to the instrument's current end, handed on from the frame
+    // firstFrame, which starts in sector first.
+    struct Range {
+        std::uint32_t first = 0;
+        std::int64_t bytesLeft = 0;
+        std::uint64_t firstFrame = 0;
+    };
+
+    explicit GapDownload(const Parts& parts);
+
+    // 0 once the stream runs on, else the failure.
+    int downloadGap(const Range& range);
+
+private:
+    int sendRequest(std::uint32_t first);
+    int fetchBlocks();
+    int readPiece(std::size_t& bytes);
+    void handOn(const std::vector<std::uint8_t>& piece);
+    void handOnRest();
+    int finish();
+    int fail(int code);
+    int stop();
+
+    Parts parts_;
+    std::int64_t bytesLeft_ = 0;
+    // Bytes before the first frame still to skip.
+    std::size_t skip_ = 0;
+    std::vector<std::uint8_t> carry_;
+    std::vector<std::uint8_t> piece_;
+};
+
+}  // namespace iozelvark

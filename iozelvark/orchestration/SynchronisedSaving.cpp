@@ -1,0 +1,139 @@
+#include "iozelvark/orchestration/SynchronisedSaving.h"
+
+#include "iozelvark/CodeSets.h"
+#include "iozelvark/control/EngineEvent.h"
+#include "iozelvark/control/EngineState.h"
+#include "iozelvark/control/EventPoster.h"
+#include "iozelvark/control/LinkThread.h"
+#include "iozelvark/link/StatusReader.h"
+#include "iozelvark/orchestration/MemoryRecordingJob.h"
+#include "iozelvark/protocol/Link.h"
+#include "iozelvark/protocol/ModelCode.h"
+#include "iozelvark/protocol/WireRecords.h"
+#include "iozelvark/recording/TraceRecorder.h"
+#include "iozelvark/stream/StreamReader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace iozelvark {
+
+namespace {
+
+constexpr std::int32_t kFirstFirmwareWithGap = 20130917;
+constexpr std::int64_t kSector = protocol::kSectorSize;
+// The instrument's first recorded sectors settle before the plan is read.
+constexpr std::chrono::seconds kSettleAfterRecordingStart{1};
+
+std::int64_t atLeastZero(std::int64_t value)
+{
+    return std::max<std::int64_t>(value, 0);
+}
+
+}  // namespace
+
+SynchronisedSaving::SynchronisedSaving(const Parts& parts) : parts_(parts), gap_(parts.gap) {}
+
+void SynchronisedSaving::setSaving(bool flag)
+{
+    EngineState& state = parts_.state;
+    if (!flag || !state.acquiring)
+        return;
+    if (!parts_.linkThread.enqueue([this] { threadSaving(); }, LinkThread::Bracket::OutsidePause)) {
+        state.savingOnFile = false;
+        state.savingOnZelvark = false;
+        parts_.poster.post(EngineEvent::message(numberOf(EngineMessageCode::SavingFailed), 0));
+    }
+}
+
+void SynchronisedSaving::threadSaving()
+{
+    EngineState& state = parts_.state;
+    if (!state.acquiring) {
+        parts_.poster.post(EngineEvent::message(numberOf(EngineMessageCode::SavingFailed), 0));
+        return;
+    }
+    if (!recordEverywhere())
+        return;
+    if (state.instrument.versionDevice < kFirstFirmwareWithGap) {
+        parts_.reader.startTransmission();
+        state.transmittingToDisplay = true;
+        return;
+    }
+    const std::int64_t frame = std::int64_t{state.channels} * 2;
+    const std::int64_t room = roomInSectors();
+    parts_.status.readStatusBlock();
+    const std::int64_t onDevice = std::int64_t{static_cast<std::uint32_t>(state.currentSamples.load())} * frame / kSector;
+    const Plan plan = parts_.traceRecorder.newFile() ? planNewFile(onDevice, room) : planContinuation(onDevice, room);
+    state.transmittingToDisplay = false;
+    parts_.poster.post(EngineEvent::message(numberOf(EngineMessageCode::Synchronising), 0));
+    parts_.poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::Synchronising), 0));
+    const std::int64_t bytes = std::int64_t{plan.sectors} * kSector;
+    parts_.poster.post(EngineEvent::synchronizeFileStatus(numberOf(TransferStatus::Started),
+                                                          static_cast<std::int32_t>(std::min<std::int64_t>(bytes, INT32_MAX))));
+    state.currentSamples = static_cast<std::int32_t>(plan.firstFrame);
+    gap_.downloadGap({plan.first, bytes, plan.firstFrame});
+}
+
+// The stream stops, the instrument records into its memory (a model without a stream gets a
+// default header instead), and the alarm file and the trace file are opened.
+bool SynchronisedSaving::recordEverywhere()
+{
+    EngineState& state = parts_.state;
+    if (parts_.reader.transmitting())
+        parts_.reader.stopTransmission();
+    if (!state.savingOnZelvark && state.model != protocol::kModelWithoutStream) {
+        if (!parts_.memoryRecording.threadSavingOnZelvark())
+            return false;
+        std::this_thread::sleep_for(kSettleAfterRecordingStart);
+    }
+    parts_.createAlarmFile();
+    parts_.traceRecorder.threadSavingOnFile();
+    return state.savingOnFile;
+}
+
+std::int64_t SynchronisedSaving::roomInSectors()
+{
+    const EngineState& state = parts_.state;
+    const std::int64_t seconds = parts_.status.readMemoryDuration();
+    const std::int64_t frame = std::int64_t{state.channels} * 2;
+    return atLeastZero(seconds * state.instrument.frequency * frame / kSector - state.instrument.header.blockSize());
+}
+
+SynchronisedSaving::Plan SynchronisedSaving::planNewFile(std::int64_t onDevice, std::int64_t room) const
+{
+    const std::int64_t first = atLeastZero(onDevice - room);
+    return Plan{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(onDevice - first), takeFirstFrame(first)};
+}
+
+// Frames the file holds, counted from the recording's start, are not fetched again: the gap
+// goes on from the file's end, in the sector that holds it.
+SynchronisedSaving::Plan SynchronisedSaving::planContinuation(std::int64_t onDevice, std::int64_t room) const
+{
+    const EngineState& state = parts_.state;
+    const std::int64_t frame = std::int64_t{state.channels} * 2;
+    const auto held = static_cast<std::int64_t>(parts_.traceRecorder.fileSampleCount())
+                      + static_cast<std::int64_t>(static_cast<double>(state.lostSamples));
+    const std::int64_t inFile = held * frame / kSector;
+    if (onDevice - inFile < room) {
+        return Plan{static_cast<std::uint32_t>(inFile), static_cast<std::uint32_t>(atLeastZero(onDevice - inFile)),
+                    static_cast<std::uint64_t>(held)};
+    }
+    const std::int64_t first = atLeastZero(onDevice - room);
+    return Plan{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(onDevice - first), takeFirstFrame(first)};
+}
+
+// The first whole frame at or after the first sector; frames before it are lost to the file.
+std::uint64_t SynchronisedSaving::takeFirstFrame(std::int64_t first) const
+{
+    EngineState& state = parts_.state;
+    const std::int64_t frame = std::int64_t{state.channels} * 2;
+    const auto lost = static_cast<std::uint32_t>((first * kSector + frame - 1) / frame);
+    state.lostSamples = lost;
+    state.lostTime = state.instrument.frequency != 0 ? static_cast<double>(lost) / state.instrument.frequency : 0.0;
+    state.instrument.header.setLostSamples(lost);
+    return lost;
+}
+
+}  // namespace iozelvark

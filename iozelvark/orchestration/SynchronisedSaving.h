@@ -1,0 +1,65 @@
+#pragma once
+
+#include "iozelvark/orchestration/GapDownload.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace iozelvark {
+
+namespace protocol {
+class Link;
+}
+class EventPoster;
+class LinkThread;
+class MemoryRecordingJob;
+class StatusReader;
+class StreamReader;
+class TraceRecorder;
+struct EngineState;
+
+// threadSaving: the instrument records into its memory and the PC file at once. The file is
+// completed from the instrument's memory for what was recorded before the PC joined, and the
+// stream then goes on into it. One link-thread job, outside the stream's pause.
+class SynchronisedSaving {
+public:
+    struct Parts {
+        protocol::Link& link;
+        EngineState& state;
+        EventPoster& poster;
+        StreamReader& reader;
+        StatusReader& status;
+        MemoryRecordingJob& memoryRecording;
+        TraceRecorder& traceRecorder;
+        // threadCreateAlarmFile.
+        std::function<void()> createAlarmFile;
+        GapDownload::Parts gap;
+        LinkThread& linkThread;
+    };
+
+    // What to fetch, in sectors of the instrument's memory, and the frame the file goes on with.
+    struct Plan {
+        std::uint32_t first = 0;
+        std::uint32_t sectors = 0;
+        std::uint64_t firstFrame = 0;
+    };
+
+    explicit SynchronisedSaving(const Parts& parts);
+
+    // The saving setter, on the host's thread: TRUE while acquiring queues threadSaving; FALSE
+    // leaves the recording as it is.
+    void setSaving(bool flag);
+    void threadSaving();
+
+private:
+    bool recordEverywhere();
+    Plan planNewFile(std::int64_t onDevice, std::int64_t room) const;
+    Plan planContinuation(std::int64_t onDevice, std::int64_t room) const;
+    std::int64_t roomInSectors();
+    std::uint64_t takeFirstFrame(std::int64_t first) const;
+
+    Parts parts_;
+    GapDownload gap_;
+};
+
+}  // namespace iozelvark
