@@ -14,7 +14,6 @@
 #include "iozelvark/stream/StreamReader.h"
 
 #include <algorithm>
-#include <chrono>
 #include <thread>
 
 namespace iozelvark {
@@ -23,8 +22,6 @@ namespace {
 
 constexpr std::int32_t kFirstFirmwareWithGap = 20130917;
 constexpr std::int64_t kSector = protocol::kSectorSize;
-// The instrument's first recorded sectors settle before the plan is read.
-constexpr std::chrono::seconds kSettleAfterRecordingStart{1};
 
 std::int64_t atLeastZero(std::int64_t value)
 {
@@ -61,11 +58,12 @@ void SynchronisedSaving::threadSaving()
         state.transmittingToDisplay = true;
         return;
     }
-    const std::int64_t frame = std::int64_t{state.channels} * 2;
     const std::int64_t room = roomInSectors();
     parts_.status.readStatusBlock();
-    const std::int64_t onDevice = std::int64_t{static_cast<std::uint32_t>(state.currentSamples.load())} * frame / kSector;
+    const std::int64_t onDevice = std::int64_t{static_cast<std::uint32_t>(state.currentSamples.load())} * frameBytes() / kSector;
     const Plan plan = parts_.traceRecorder.newFile() ? planNewFile(onDevice, room) : planContinuation(onDevice, room);
+    if (!placeFile(plan))
+        return;
     state.transmittingToDisplay = false;
     parts_.poster.post(EngineEvent::message(numberOf(EngineMessageCode::Synchronising), 0));
     parts_.poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::Synchronising), 0));
@@ -86,7 +84,7 @@ bool SynchronisedSaving::recordEverywhere()
     if (!state.savingOnZelvark && state.model != protocol::kModelWithoutStream) {
         if (!parts_.memoryRecording.threadSavingOnZelvark())
             return false;
-        std::this_thread::sleep_for(kSettleAfterRecordingStart);
+        std::this_thread::sleep_for(parts_.link.timing().recordingSettle);
     }
     parts_.createAlarmFile();
     parts_.traceRecorder.threadSavingOnFile();
@@ -97,43 +95,45 @@ std::int64_t SynchronisedSaving::roomInSectors()
 {
     const EngineState& state = parts_.state;
     const std::int64_t seconds = parts_.status.readMemoryDuration();
-    const std::int64_t frame = std::int64_t{state.channels} * 2;
-    return atLeastZero(seconds * state.instrument.frequency * frame / kSector - state.instrument.header.blockSize());
+    return atLeastZero(seconds * state.instrument.frequency * frameBytes() / kSector - state.instrument.header.blockSize());
 }
 
+std::int64_t SynchronisedSaving::frameBytes() const
+{
+    return std::int64_t{parts_.state.channels} * 2;
+}
+
+// The first whole frame at or after the first sector.
 SynchronisedSaving::Plan SynchronisedSaving::planNewFile(std::int64_t onDevice, std::int64_t room) const
 {
     const std::int64_t first = atLeastZero(onDevice - room);
-    return Plan{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(onDevice - first), takeFirstFrame(first)};
+    const auto firstFrame = static_cast<std::uint64_t>((first * kSector + frameBytes() - 1) / frameBytes());
+    return Plan{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(onDevice - first), firstFrame};
 }
 
 // Frames the file holds, counted from the recording's start, are not fetched again: the gap
-// goes on from the file's end, in the sector that holds it.
+// goes on from the file's end, in the sector that holds it. When the instrument's memory no
+// longer holds that sector, the next part of the series starts where the memory does.
 SynchronisedSaving::Plan SynchronisedSaving::planContinuation(std::int64_t onDevice, std::int64_t room) const
 {
-    const EngineState& state = parts_.state;
-    const std::int64_t frame = std::int64_t{state.channels} * 2;
     const auto held = static_cast<std::int64_t>(parts_.traceRecorder.fileSampleCount())
-                      + static_cast<std::int64_t>(static_cast<double>(state.lostSamples));
-    const std::int64_t inFile = held * frame / kSector;
+                      + static_cast<std::int64_t>(static_cast<double>(parts_.state.lostSamples));
+    const std::int64_t inFile = held * frameBytes() / kSector;
     if (onDevice - inFile < room) {
         return Plan{static_cast<std::uint32_t>(inFile), static_cast<std::uint32_t>(atLeastZero(onDevice - inFile)),
-                    static_cast<std::uint64_t>(held)};
+                    static_cast<std::uint64_t>(held), false};
     }
-    const std::int64_t first = atLeastZero(onDevice - room);
-    return Plan{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(onDevice - first), takeFirstFrame(first)};
+    Plan plan = planNewFile(onDevice, room);
+    plan.nextPart = true;
+    return plan;
 }
 
-// The first whole frame at or after the first sector; frames before it are lost to the file.
-std::uint64_t SynchronisedSaving::takeFirstFrame(std::int64_t first) const
+bool SynchronisedSaving::placeFile(const Plan& plan)
 {
-    EngineState& state = parts_.state;
-    const std::int64_t frame = std::int64_t{state.channels} * 2;
-    const auto lost = static_cast<std::uint32_t>((first * kSector + frame - 1) / frame);
-    state.lostSamples = lost;
-    state.lostTime = state.instrument.frequency != 0 ? static_cast<double>(lost) / state.instrument.frequency : 0.0;
-    state.instrument.header.setLostSamples(lost);
-    return lost;
+    TraceRecorder& recorder = parts_.traceRecorder;
+    if (plan.nextPart && !recorder.continueInNextPart())
+        return false;
+    return !plan.startsAtFirstFrame || recorder.startAtFrame(static_cast<std::uint32_t>(plan.firstFrame));
 }
 
 }  // namespace iozelvark

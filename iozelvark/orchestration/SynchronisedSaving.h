@@ -42,6 +42,10 @@ public:
         std::uint32_t first = 0;
         std::uint32_t sectors = 0;
         std::uint64_t firstFrame = 0;
+        // The file starts at firstFrame; the frames before it are lost to it.
+        bool startsAtFirstFrame = true;
+        // The file lacks more than the instrument's memory holds: the next part takes over.
+        bool nextPart = false;
     };
 
     explicit SynchronisedSaving(const Parts& parts);
@@ -55,8 +59,9 @@ private:
     bool recordEverywhere();
     Plan planNewFile(std::int64_t onDevice, std::int64_t room) const;
     Plan planContinuation(std::int64_t onDevice, std::int64_t room) const;
+    bool placeFile(const Plan& plan);
     std::int64_t roomInSectors();
-    std::uint64_t takeFirstFrame(std::int64_t first) const;
+    std::int64_t frameBytes() const;
 
     Parts parts_;
     GapDownload gap_;

@@ -24,6 +24,9 @@ struct EngineTiming {
     // Recording into memory: polls for the instrument's confirmation of 10,2.
     std::chrono::milliseconds recordingPoll{100};
     int recordingPollLimit = 250;
+    // Synchronised saving lets the instrument's first recorded sectors settle before it plans
+    // what to fetch.
+    std::chrono::milliseconds recordingSettle{1000};
     // Lets the last block of a stopped stream arrive.
     std::chrono::milliseconds afterTransmissionStop{200};
     // The longest wait for whole blocks after 20,3.

@@ -133,9 +133,7 @@ bool TraceRecorder::continueFile()
         return false;
     announceRecording();
     fileSampleCount_ = held.samplesPerChannel();
-    state_.lostSamples = held.lostSamples();
-    state_.lostTime = held.rate() != 0 ? static_cast<double>(held.lostSamples()) / held.rate() : 0.0;
-    state_.instrument.header.setLostSamples(held.lostSamples());
+    setLostSamples(held.lostSamples(), held.rate());
     if (state_.exportTrace)
         hooks_.resumeLiveExport(file_.path());
     return true;
@@ -221,11 +219,8 @@ void TraceRecorder::prepareNextPart(std::uint32_t closedSamples)
     protocol::HeaderImage& header = state_.instrument.header;
     header.setSectorsWritten(0);
     header.setFinishedFlag(0);
-    const double lost = static_cast<double>(state_.lostSamples) + closedSamples;
-    state_.lostSamples = lost;
-    const std::int32_t rate = state_.instrument.frequency;
-    state_.lostTime = rate != 0 ? lost / rate : 0.0;
-    header.setLostSamples(static_cast<std::uint32_t>(lost));
+    setLostSamples(static_cast<std::uint32_t>(static_cast<double>(state_.lostSamples)) + closedSamples,
+                   state_.instrument.frequency);
     header.setSamplesPerChannel(0);
     header.setEndTime({});
     header.setRingCapacity(0);
@@ -250,6 +245,32 @@ bool TraceRecorder::openNextPart(const std::vector<std::uint16_t>& tail, std::in
     if (state_.exportTrace)
         hooks_.startLiveExport(file_.path());
     return true;
+}
+
+void TraceRecorder::setLostSamples(std::uint32_t lost, std::int32_t rate)
+{
+    state_.lostSamples = lost;
+    state_.lostTime = rate != 0 ? static_cast<double>(lost) / rate : 0.0;
+    state_.instrument.header.setLostSamples(lost);
+}
+
+bool TraceRecorder::startAtFrame(std::uint32_t frame)
+{
+    const std::lock_guard lock(accessLock_);
+    setLostSamples(frame, state_.instrument.frequency);
+    if (file_.isOpen() && file_.writeHeader(state_.instrument.header))
+        return true;
+    endSavingAfterFailure();
+    return false;
+}
+
+bool TraceRecorder::continueInNextPart()
+{
+    const std::lock_guard lock(accessLock_);
+    if (newContinuationFile())
+        return true;
+    endSavingAfterFailure();
+    return false;
 }
 
 void TraceRecorder::closeTRCFile()

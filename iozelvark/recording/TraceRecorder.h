@@ -59,6 +59,12 @@ public:
     void stopSavingOnFile();
     // Appends this many zero samples; the caller holds the access lock. 0, or 42 on a failed write.
     int writingZeros(std::int64_t samples);
+    // The open file starts at this frame of the recording; the frames before it are lost to it.
+    // A header that cannot be written ends saving.
+    bool startAtFrame(std::uint32_t frame);
+    // The open file ends and the recording goes on in the next part of the series; a part that
+    // cannot be opened ends saving.
+    bool continueInNextPart();
 
 private:
     bool openTraceFile(const QString& path);
@@ -70,6 +76,7 @@ private:
     bool writeBlock(std::span<const std::uint16_t> block);
     bool newContinuationFile();
     void prepareNextPart(std::uint32_t closedSamples);
+    void setLostSamples(std::uint32_t lost, std::int32_t rate);
     bool openNextPart(const std::vector<std::uint16_t>& tail, std::int32_t part);
     TraceFile::Finish finishFile();
     void endSavingAfterFailure();

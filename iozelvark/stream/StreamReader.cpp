@@ -121,10 +121,27 @@ int StreamReader::endGap()
         endReader();
         return received.failed() ? static_cast<int>(received.status) : protocol::kResultWrongReply;
     }
-    const auto counter = static_cast<std::int32_t>(std::uint32_t{reply.counterHigh} << 16 | reply.counterLow);
-    takeCounter(std::max(counter, 0));
+    const auto counter = std::max(static_cast<std::int32_t>(std::uint32_t{reply.counterHigh} << 16 | reply.counterLow), 0);
+    if (const int skipped = skipFramesHeld(state_.currentSamples - counter); skipped != protocol::kResultOk) {
+        endReader();
+        return skipped;
+    }
+    takeCounter(std::max(counter, state_.currentSamples.load()));
     transmitting_ = true;
     return protocol::kResultOk;
+}
+
+// The instrument streams from the frame after the last whole one of its memory, which can
+// lie behind what the file already holds when the stream had reached further before.
+int StreamReader::skipFramesHeld(std::int32_t frames)
+{
+    if (frames <= 0)
+        return protocol::kResultOk;
+    std::vector<std::uint8_t> held(static_cast<std::size_t>(frames) * 2 * static_cast<std::size_t>(geometry_.channels));
+    const protocol::Transfer received = link_.read(held.data(), static_cast<DWORD>(held.size()));
+    if (received.failed())
+        return static_cast<int>(received.status);
+    return received.bytes < held.size() ? protocol::kResultShortReply : protocol::kResultOk;
 }
 
 void StreamReader::takeCounter(std::int32_t counter)

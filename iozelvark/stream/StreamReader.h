@@ -62,6 +62,7 @@ public:
 private:
     int prepareGeometry();
     int readStreamReply(std::int32_t& counter);
+    int skipFramesHeld(std::int32_t frames);
     void takeCounter(std::int32_t counter);
     bool readWholeBlocks(bool keepForReader);
     bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);

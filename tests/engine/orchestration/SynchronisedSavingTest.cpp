@@ -1,5 +1,6 @@
 #include "tests/engine/orchestration/SimRecording.h"
 #include "tests/engine/recording/RecordingFixture.h"
+#include "tests/engine/stream/PageHost.h"
 #include "tests/support/SimMemory.h"
 
 #include "standin/SimControl.h"
@@ -19,8 +20,33 @@ using zvtest::pumpFor;
 constexpr std::uint32_t kRecordedFrames = 2560;
 constexpr std::uint32_t kPatternFrames = 2048;
 constexpr double kSlowScale = 0.1;
+// A sector of 3 channels at 128 Hz takes a minute to record.
+constexpr double kCrawlScale = 0.01;
+// 24 s at 128 Hz and 3 channels besides the header sectors: room for 18 sectors once the
+// instrument's block is set aside, less than the 30 recorded.
+constexpr unsigned kSmallMemorySectors = 96 + 40;
 
 constexpr int kExportHeaderLines = 35;
+
+// The first sector of every range the control asked for, in order.
+std::vector<std::uint32_t> requestedFirstSectors(const std::vector<std::string>& frames)
+{
+    std::vector<std::uint32_t> firsts;
+    for (const std::string& frame : frames) {
+        if (frame.rfind("0D 0A 04 ", 0) != 0)
+            continue;
+        std::uint32_t first = 0;
+        for (int i = 0; i < 4; ++i)
+            first = first << 8 | static_cast<std::uint32_t>(std::stoul(frame.substr(9 + 3 * i, 2), nullptr, 16));
+        firsts.push_back(first);
+    }
+    return firsts;
+}
+
+std::uint32_t firstWholeFrame(std::uint32_t sector, int frameBytes)
+{
+    return (sector * 512 + static_cast<std::uint32_t>(frameBytes) - 1) / static_cast<std::uint32_t>(frameBytes);
+}
 
 std::size_t rowsOf(const QString& path)
 {
@@ -42,10 +68,12 @@ protected:
 
     // Acquiring, the instrument recording into memory for 20 s already; the simulated clock
     // slowed so that the count stays in its sector until the plan is made.
-    void openRecording(double scale = kSlowScale)
+    void openRecording(double scale = kSlowScale, unsigned memorySectors = 0)
     {
         openAndAcquire();
         ASSERT_TRUE(sim().setTimeScale(scale));
+        if (memorySectors != 0)
+            ASSERT_TRUE(sim().setMemorySectors(0, memorySectors));
         ASSERT_TRUE(recording_.join(0, kRecordedFrames));
         sim().clearWireLog(0);
         events_.clear();
@@ -69,6 +97,18 @@ protected:
     }
 
     std::vector<std::string> frames() const { return wireFramesAndPackets(0); }
+
+    // Every frame of the trace, from its first, follows the generator without a gap.
+    static void expectGeneratorFramesFrom(const zvtest::TraceContent& trace, std::uint32_t firstFrame)
+    {
+        const std::size_t total = trace.samples.size() / kChannels;
+        ASSERT_GT(total, 0u);
+        for (std::size_t frame = 0; frame < total; ++frame) {
+            ASSERT_EQ(zvtest::generatorFrame(trace.samples, frame, kChannels),
+                      static_cast<std::int64_t>((firstFrame + frame) % kPatternFrames))
+                << "frame " << frame;
+        }
+    }
 
     zvtest::SimRecording recording_;
     zvtest::SimMemory memory_;
@@ -128,6 +168,103 @@ TEST_F(SynchronisedSavingTest, SavingAgainFillsTheReopenedFileWithExactlyTheMiss
         ASSERT_EQ(zvtest::generatorFrame(trace.samples, frame, kChannels), static_cast<std::int64_t>(frame % kPatternFrames))
             << "frame " << frame;
     }
+}
+
+// The instrument's memory holds less than it recorded: the file starts at the first whole frame
+// of the oldest sector the memory still holds, and counts the frames before it as lost.
+TEST_F(SynchronisedSavingTest, AMemorySmallerThanTheRecordingStartsTheFileAtItsOldestFrame)
+{
+    openRecording(kSlowScale, kSmallMemorySectors);
+    control().setSaving(true);
+    ASSERT_TRUE(waitFor("status 13 1"));
+    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
+    ASSERT_TRUE(waitForFrames(256));
+    ASSERT_TRUE(stopSaving());
+
+    const std::vector<std::uint32_t> firsts = requestedFirstSectors(frames());
+    ASSERT_EQ(firsts.size(), 1u);
+    ASSERT_GT(firsts.front(), 0u) << "the memory holds only the recording's newer part";
+    const std::uint32_t lost = firstWholeFrame(firsts.front(), kFrameBytes);
+    const zvtest::TraceContent trace = read(traceFiles().front());
+    EXPECT_EQ(trace.header.lostSamples(), lost);
+    expectGeneratorFramesFrom(trace, lost);
+}
+
+// Saving stopped, the instrument records on past what its memory holds: the file cannot be
+// completed, so its series goes on in a second part that starts where the memory does.
+TEST_F(SynchronisedSavingTest, AFileLackingMoreThanTheMemoryHoldsGoesOnInTheNextPart)
+{
+    openRecording(kStreamScale, kSmallMemorySectors);
+    control().setSaving(true);
+    ASSERT_TRUE(waitFor("status 13 1"));
+    ASSERT_TRUE(waitForFrames(64));
+    ASSERT_TRUE(stopSaving());
+    // Far more than the memory holds, on the simulated clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(sim().setTimeScale(kSlowScale));
+    events_.clear();
+    control().setSaving(true);
+    ASSERT_TRUE(waitFor("status 13 1"));
+    EXPECT_TRUE(noted("message 17 2")) << ::testing::PrintToString(events_);
+    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
+    ASSERT_TRUE(waitForFrames(64));
+    ASSERT_TRUE(stopSaving());
+
+    const std::vector<QString> files = traceFiles();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files[0].endsWith("(1).trc")) << files[0].toStdString();
+    EXPECT_TRUE(files[1].endsWith("(2).trc")) << files[1].toStdString();
+    const std::vector<std::uint32_t> firsts = requestedFirstSectors(frames());
+    ASSERT_EQ(firsts.size(), 2u);
+    const std::uint32_t lost = firstWholeFrame(firsts.back(), kFrameBytes);
+    const zvtest::TraceContent first = read(files[0]);
+    const zvtest::TraceContent second = read(files[1]);
+    EXPECT_LT(first.header.lostSamples() + first.samples.size() / kChannels, lost) << "frames were missing";
+    EXPECT_EQ(second.header.lostSamples(), lost);
+    expectGeneratorFramesFrom(first, first.header.lostSamples());
+    expectGeneratorFramesFrom(second, lost);
+}
+
+// Saving stopped and started again before the instrument recorded another sector: nothing is
+// fetched, and the frames the file got from the stream beyond the memory's last whole sector
+// are not written twice when the instrument streams again from that sector.
+TEST_F(SynchronisedSavingTest, AFileThatHoldsEverythingFetchesNothing)
+{
+    openRecording();
+    control().setSaving(true);
+    ASSERT_TRUE(waitFor("status 13 1"));
+    ASSERT_TRUE(waitForFrames(1));
+    ASSERT_TRUE(sim().setTimeScale(kCrawlScale));
+    ASSERT_TRUE(stopSaving());
+    events_.clear();
+    sim().clearWireLog(0);
+    control().setSaving(true);
+    ASSERT_TRUE(sim().setTimeScale(kSlowScale));
+    ASSERT_TRUE(waitFor("status 13 1"));
+    EXPECT_TRUE(noted("sync 3 0")) << ::testing::PrintToString(events_);
+    EXPECT_EQ(requestedFirstSectors(frames()), std::vector<std::uint32_t>{kRecordedFrames * kFrameBytes / 512});
+    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
+    ASSERT_TRUE(waitForFrames(128));
+    ASSERT_TRUE(stopSaving());
+    expectGeneratorFramesFrom(read(traceFiles().front()), 0);
+}
+
+// Firmware without the gap transfer records into memory and on file, then streams at once.
+TEST_F(SynchronisedSavingTest, FirmwareWithoutTheGapTransferStreamsDirectly)
+{
+    openAndAcquire(std::string(kOne192) + "node.0.firmware = ZELVARK 192 FIRMWARE V4.20 16 sep 2013\n");
+    const zvtest::PageHost host(control(), true);
+    sim().clearWireLog(0);
+    control().setSaving(true);
+    ASSERT_TRUE(pumpFor([this] { return control().savingOnFile(); }));
+    ASSERT_TRUE(waitForFrames(128));
+    EXPECT_TRUE(control().savingOnZelvark());
+    EXPECT_TRUE(pumpFor([&host] { return host.traceReadyCount() > 0; })) << "pages go to the host";
+    const std::vector<std::string> wire = frames();
+    EXPECT_TRUE(inOrder(wire, {"10,2", "20,1"})) << ::testing::PrintToString(wire);
+    EXPECT_EQ(std::find(wire.begin(), wire.end(), "27,1"), wire.end());
+    EXPECT_TRUE(requestedFirstSectors(wire).empty());
+    ASSERT_TRUE(stopSaving());
 }
 
 TEST_F(SynchronisedSavingTest, FalseDoesNothing)
