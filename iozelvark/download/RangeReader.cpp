@@ -5,18 +5,14 @@
 #include "iozelvark/download/DownloadAbort.h"
 #include "iozelvark/download/DownloadState.h"
 #include "iozelvark/download/TransferState.h"
-#include "iozelvark/protocol/ByteOrder.h"
 #include "iozelvark/protocol/Link.h"
 #include "iozelvark/protocol/ResultCode.h"
-#include "iozelvark/protocol/WireRecords.h"
 
 #include <algorithm>
 
 namespace iozelvark {
 
 namespace {
-
-constexpr std::size_t kLargestBlock = 65536;
 
 int status(const protocol::Transfer& transfer)
 {
@@ -25,7 +21,10 @@ int status(const protocol::Transfer& transfer)
 
 }  // namespace
 
-RangeReader::RangeReader(DownloadContext& context, DownloadAbort& abort) : context_(context), abort_(abort) {}
+RangeReader::RangeReader(DownloadContext& context, DownloadAbort& abort)
+    : context_(context), abort_(abort), exchange_(context.link, context.download.lock)
+{
+}
 
 int RangeReader::read(const RangeRequest& range, const Sink& sink)
 {
@@ -36,29 +35,11 @@ int RangeReader::read(const RangeRequest& range, const Sink& sink)
     context_.transfer.store(TransferState::Transferring);
     context_.download.rangeStart = range.start;
     context_.download.rangeLength = range.length;
-    if (const int sent = sendRequest(range); sent != 0) {
+    if (const int sent = exchange_.request(range.start, range.length, 17, context_.download.partition); sent != 0) {
         context_.transfer.store(TransferState::Failed);
         return sent;
     }
     return readBlocks(range.skipBytes, sink);
-}
-
-int RangeReader::sendRequest(const RangeRequest& range)
-{
-    protocol::Link& link = context_.link;
-    if (const protocol::Transfer sent = link.sendCommand(41, 1); sent.failed())
-        return status(sent);
-    const std::lock_guard guard(context_.download.lock);
-    for (const auto& [command, argument] : {std::pair{7, 1}, std::pair{8, 0}}) {
-        if (const protocol::Transfer sent = link.sendCommand(command, argument); sent.failed())
-            return status(sent);
-    }
-    protocol::RangePacket packet = protocol::rangePacketTemplate();
-    protocol::writeU32Be(packet.first.data(), range.start);
-    protocol::writeU32Be(packet.last.data(), range.length);
-    if (const protocol::Transfer sent = link.write(&packet, sizeof packet); sent.failed())
-        return status(sent);
-    return status(link.sendCommand(17, context_.download.partition));
 }
 
 // The instrument sends the first block on the request and each further one on 41,1, which
@@ -72,37 +53,13 @@ int RangeReader::readBlocks(std::uint32_t skipBytes, const Sink& sink)
             if (const protocol::Transfer sent = context_.link.sendCommand(41, 1); sent.failed())
                 return fail(status(sent));
         }
-        std::size_t bytes = 0;
-        if (const int head = readHead(bytes); head != 0 || bytes == 0)
-            return head;
-        if (const int payload = readPayload(bytes); payload != 0)
-            return payload;
+        if (const int read = exchange_.readBlock(block_); read != 0)
+            return fail(read);
+        if (block_.empty())
+            return 0;
         if (const int stored = storeBlock(sink, skipBytes); stored != 0)
             return stored;
     }
-}
-
-int RangeReader::readHead(std::size_t& bytes)
-{
-    protocol::SectorReplyHead head{};
-    const protocol::Transfer headRead = context_.link.read(&head, sizeof head);
-    if (headRead.failed())
-        return fail(status(headRead));
-    if (headRead.bytes < sizeof head)
-        return fail(protocol::kResultShortReply);
-    if (!head.marked())
-        return fail(protocol::kResultWrongReply);
-    bytes = std::size_t{head.count} * protocol::kSectorSize;
-    return bytes > kLargestBlock ? fail(protocol::kResultWrongReply) : 0;
-}
-
-int RangeReader::readPayload(std::size_t bytes)
-{
-    block_.resize(bytes);
-    const protocol::Transfer blockRead = context_.link.read(block_.data(), static_cast<DWORD>(bytes));
-    if (blockRead.failed())
-        return fail(status(blockRead));
-    return blockRead.bytes < bytes ? fail(protocol::kResultShortReply) : 0;
 }
 
 int RangeReader::storeBlock(const Sink& sink, std::uint32_t& skipBytes)

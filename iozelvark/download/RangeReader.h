@@ -2,6 +2,7 @@
 
 #include "iozelvark/CodeSets.h"
 #include "iozelvark/download/PartitionLayout.h"
+#include "iozelvark/download/RangeExchange.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,11 +31,7 @@ public:
     int read(const RangeRequest& range, const Sink& sink);
 
 private:
-    int sendRequest(const RangeRequest& range);
     int readBlocks(std::uint32_t skipBytes, const Sink& sink);
-    // The size of the next block in bytes, 0 at the range's end; or a failure, reported.
-    int readHead(std::size_t& bytes);
-    int readPayload(std::size_t bytes);
     // Hands the block to the sink, less what is still to skip, and reports the bytes left.
     int storeBlock(const Sink& sink, std::uint32_t& skipBytes);
     bool stopRequested() const;
@@ -43,6 +40,7 @@ private:
 
     DownloadContext& context_;
     DownloadAbort& abort_;
+    RangeExchange exchange_;
     std::vector<std::uint8_t> block_;
 };
 

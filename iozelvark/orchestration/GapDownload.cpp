@@ -5,7 +5,6 @@
 #include "iozelvark/control/EngineState.h"
 #include "iozelvark/control/EventPoster.h"
 #include "iozelvark/download/TransferState.h"
-#include "iozelvark/protocol/ByteOrder.h"
 #include "iozelvark/protocol/Link.h"
 #include "iozelvark/protocol/ResultCode.h"
 #include "iozelvark/protocol/WireRecords.h"
@@ -17,8 +16,6 @@
 namespace iozelvark {
 
 namespace {
-
-constexpr std::size_t kLargestPiece = 65536;
 
 int status(const protocol::Transfer& transfer)
 {
@@ -32,7 +29,7 @@ std::int32_t clampedToI32(std::int64_t value)
 
 }  // namespace
 
-GapDownload::GapDownload(const Parts& parts) : parts_(parts) {}
+GapDownload::GapDownload(const Parts& parts) : parts_(parts), exchange_(parts.link, parts.downloadLock) {}
 
 int GapDownload::downloadGap(const Range& range)
 {
@@ -44,7 +41,8 @@ int GapDownload::downloadGap(const Range& range)
     bytesLeft_ = range.bytesLeft;
     carry_.clear();
     parts_.transfer.store(TransferState::Transferring);
-    if (const int sent = sendRequest(range.first); sent != 0) {
+    // A count of 0 asks for everything up to the instrument's current end.
+    if (const int sent = exchange_.request(range.first, 0, 27, 1); sent != 0) {
         parts_.transfer.store(TransferState::Failed);
         return fail(sent);
     }
@@ -52,37 +50,17 @@ int GapDownload::downloadGap(const Range& range)
     return fetched != 0 ? fetched : finish();
 }
 
-// A count of 0 asks for everything up to the instrument's current end.
-int GapDownload::sendRequest(std::uint32_t first)
-{
-    protocol::Link& link = parts_.link;
-    if (const protocol::Transfer sent = link.sendCommand(41, 1); sent.failed())
-        return status(sent);
-    const std::lock_guard guard(parts_.downloadLock);
-    for (const auto& [command, argument] : {std::pair{7, 1}, std::pair{8, 0}}) {
-        if (const protocol::Transfer sent = link.sendCommand(command, argument); sent.failed())
-            return status(sent);
-    }
-    protocol::RangePacket packet = protocol::rangePacketTemplate();
-    protocol::writeU32Be(packet.first.data(), first);
-    protocol::writeU32Be(packet.last.data(), 0);
-    if (const protocol::Transfer sent = link.write(&packet, sizeof packet); sent.failed())
-        return status(sent);
-    return status(link.sendCommand(27, 1));
-}
-
 int GapDownload::fetchBlocks()
 {
     while (parts_.transfer.is(TransferState::Transferring)) {
-        std::size_t bytes = 0;
-        if (const int read = readPiece(bytes); read != 0)
-            return read;
-        if (bytes == 0) {
+        if (const int read = exchange_.readBlock(piece_); read != 0)
+            return fail(read);
+        if (piece_.empty()) {
             handOnRest();
             return 0;
         }
         handOn(piece_);
-        bytesLeft_ = std::max<std::int64_t>(bytesLeft_ - static_cast<std::int64_t>(bytes), 0);
+        bytesLeft_ = std::max<std::int64_t>(bytesLeft_ - static_cast<std::int64_t>(piece_.size()), 0);
         parts_.poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::SampleCounter), parts_.state.currentSamples));
         parts_.poster.post(EngineEvent::synchronizeFileStatus(numberOf(TransferStatus::Progress), clampedToI32(bytesLeft_)));
         if (parts_.transfer.stopRequested())
@@ -91,28 +69,6 @@ int GapDownload::fetchBlocks()
             return fail(status(sent));
     }
     return parts_.transfer.stopRequested() ? stop() : fail(protocol::kResultWrongReply);
-}
-
-int GapDownload::readPiece(std::size_t& bytes)
-{
-    protocol::SectorReplyHead head{};
-    const protocol::Transfer headRead = parts_.link.read(&head, sizeof head);
-    if (headRead.failed())
-        return fail(status(headRead));
-    if (headRead.bytes < sizeof head)
-        return fail(protocol::kResultShortReply);
-    if (!head.marked())
-        return fail(protocol::kResultWrongReply);
-    bytes = std::size_t{head.count} * protocol::kSectorSize;
-    if (bytes > kLargestPiece)
-        return fail(protocol::kResultWrongReply);
-    piece_.resize(bytes);
-    if (bytes == 0)
-        return 0;
-    const protocol::Transfer read = parts_.link.read(piece_.data(), static_cast<DWORD>(bytes));
-    if (read.failed())
-        return fail(status(read));
-    return read.bytes < bytes ? fail(protocol::kResultShortReply) : 0;
 }
 
 // The leading partial frame is skipped; whole blocks of the stream's shape go on, the

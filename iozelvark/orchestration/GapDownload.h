@@ -1,5 +1,7 @@
 #pragma once
 
+#include "iozelvark/download/RangeExchange.h"
+
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -42,9 +44,7 @@ public:
     int downloadGap(const Range& range);
 
 private:
-    int sendRequest(std::uint32_t first);
     int fetchBlocks();
-    int readPiece(std::size_t& bytes);
     void handOn(const std::vector<std::uint8_t>& piece);
     void handOnRest();
     int finish();
@@ -52,6 +52,7 @@ private:
     int stop();
 
     Parts parts_;
+    RangeExchange exchange_;
     std::int64_t bytesLeft_ = 0;
     // Bytes before the first frame still to skip.
     std::size_t skip_ = 0;

@@ -72,8 +72,9 @@ protected:
     {
         openAndAcquire();
         ASSERT_TRUE(sim().setTimeScale(scale));
-        if (memorySectors != 0)
+        if (memorySectors != 0) {
             ASSERT_TRUE(sim().setMemorySectors(0, memorySectors));
+        }
         ASSERT_TRUE(recording_.join(0, kRecordedFrames));
         sim().clearWireLog(0);
         events_.clear();
