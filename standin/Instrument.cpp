@@ -59,6 +59,13 @@ InstrumentState initialState(const NodeConfig& config)
     for (const auto& [word, value] : config.statusWords)
         state.statusWords[static_cast<std::size_t>(word)] = value;
     state.memorySectors = config.memorySectors;
+    for (const NodeConfig::Threshold& threshold : config.thresholds)
+        state.thresholds.setSlot(threshold.module, threshold.slot, threshold.values);
+    for (const auto& [module, mask] : config.alarmMasks)
+        state.thresholds.setMask(module, mask);
+    state.signal.setQuietChannels(config.quietChannels);
+    for (const SampleSignal::Spike& spike : config.spikes)
+        state.signal.addSpike(spike);
     state.channelTable = InstrumentMemory::defaultChannelTable(config.model);
     return state;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "standin/ParameterStore.h"
+#include "standin/SampleSignal.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -40,6 +44,18 @@ struct NodeConfig {
     // Words 0-22 of the InfoBlock and the StatusBlock set by the configuration.
     std::map<int, std::uint16_t> infoWords;
     std::map<int, std::uint16_t> statusWords;
+
+    // What the instrument's alarms work on: thresholds and alarm masks in effect per module,
+    // and the signal it samples (quiet channels and spikes).
+    struct Threshold {
+        int module = 1;
+        int slot = 1;
+        ParameterStore::Slot values;
+    };
+    std::vector<Threshold> thresholds;
+    std::map<int, std::uint16_t> alarmMasks;
+    std::uint32_t quietChannels = 0;
+    std::vector<SampleSignal::Spike> spikes;
 
     static bool validModel(int model);
     static int defaultModel(int index);

@@ -20,6 +20,9 @@ constexpr std::size_t kLostAt = 0x20C;
 constexpr std::size_t kLengthAt = 0x22C;
 constexpr std::size_t kWrapAt = 0x230;
 
+// The partition the instrument records into now; the others hold earlier recordings.
+constexpr int kRecordingPartition = 0;
+
 constexpr std::size_t kSectorBytes = InstrumentMemory::kSectorSize;
 constexpr std::uint64_t kSamplesPerSector = kSectorBytes / 2;
 
@@ -71,9 +74,11 @@ std::vector<std::uint8_t> PartitionMemory::rangeSectors(InstrumentState& state, 
     if (!found)
         return {};
     const std::vector<std::uint8_t>& region = *InstrumentMemory::headerRegion(state, partition);
+    // The recording being made holds what the instrument samples; earlier ones the generator.
+    const SampleSignal* signal = partition == kRecordingPartition ? &state.signal : nullptr;
     std::vector<std::uint8_t> sectors(std::size_t{count} * kSectorBytes, 0);
     for (std::uint32_t i = 0; i < count; ++i)
-        putSector(region, *found, partition, start + i, sectors.data() + std::size_t{i} * kSectorBytes);
+        putSector(region, *found, {partition, signal}, start + i, sectors.data() + std::size_t{i} * kSectorBytes);
     return sectors;
 }
 
@@ -95,7 +100,7 @@ std::vector<std::uint8_t> PartitionMemory::image(InstrumentState& state, int par
     return bytes;
 }
 
-void PartitionMemory::putSector(const std::vector<std::uint8_t>& region, const Geometry& geometry, int partition,
+void PartitionMemory::putSector(const std::vector<std::uint8_t>& region, const Geometry& geometry, const Source& source,
                                 std::uint32_t address, std::uint8_t* out)
 {
     if (address < kZeroSectors)
@@ -103,16 +108,19 @@ void PartitionMemory::putSector(const std::vector<std::uint8_t>& region, const G
     const std::uint64_t headerSector = address - kZeroSectors;
     if (headerSector < geometry.base) {
         const std::size_t offset = static_cast<std::size_t>(headerSector) * kSectorBytes;
-        for (std::size_t i = 0; i < kSectorBytes; ++i)
-            out[i] = offset + i < region.size() ? region[offset + i] : InstrumentMemory::fillerByte(partition, offset + i);
+        for (std::size_t i = 0; i < kSectorBytes; ++i) {
+            out[i] = offset + i < region.size() ? region[offset + i]
+                                                : InstrumentMemory::fillerByte(source.partition, offset + i);
+        }
         return;
     }
     const std::uint64_t ringSector = headerSector - geometry.base;
     if (ringSector < geometry.length)
-        putRingSector(geometry, static_cast<std::uint32_t>(ringSector), out);
+        putRingSector(geometry, static_cast<std::uint32_t>(ringSector), source.signal, out);
 }
 
-void PartitionMemory::putRingSector(const Geometry& geometry, std::uint32_t ringSector, std::uint8_t* out)
+void PartitionMemory::putRingSector(const Geometry& geometry, std::uint32_t ringSector, const SampleSignal* signal,
+                                    std::uint8_t* out)
 {
     // The ring holds the recorded stream; once wrapped, its oldest sector sits at W.
     std::uint64_t streamSector = ringSector;
@@ -125,8 +133,9 @@ void PartitionMemory::putRingSector(const Geometry& geometry, std::uint32_t ring
     const std::uint64_t firstSample = streamSector * kSamplesPerSector;
     for (std::size_t i = 0; i < kSamplesPerSector; ++i) {
         const std::uint64_t sample = firstSample + i;
-        const std::uint16_t value =
-            StreamCommands::sample(static_cast<std::uint32_t>(sample / channels), static_cast<int>(sample % channels));
+        const auto frame = static_cast<std::uint32_t>(sample / channels);
+        const auto channel = static_cast<int>(sample % channels);
+        const std::uint16_t value = signal ? signal->sample(frame, channel) : StreamCommands::sample(frame, channel);
         shared::writeU16Le(out + 2 * i, value);
     }
 }

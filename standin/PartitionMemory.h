@@ -7,6 +7,7 @@
 namespace standin {
 
 struct InstrumentState;
+class SampleSignal;
 
 // A recording partition as the range transfers see it: the file's sector space, with 32 zero
 // sectors, then the partition's header region up to its first data sector S, then its data
@@ -37,9 +38,16 @@ public:
     static std::vector<std::uint8_t> image(InstrumentState& state, int partition);
 
 private:
-    static void putSector(const std::vector<std::uint8_t>& region, const Geometry& geometry, int partition,
+    // A partition and what its ring holds: the signal sampled, or the generator when null.
+    struct Source {
+        int partition;
+        const SampleSignal* signal;
+    };
+
+    static void putSector(const std::vector<std::uint8_t>& region, const Geometry& geometry, const Source& source,
                           std::uint32_t address, std::uint8_t* out);
-    static void putRingSector(const Geometry& geometry, std::uint32_t ringSector, std::uint8_t* out);
+    static void putRingSector(const Geometry& geometry, std::uint32_t ringSector, const SampleSignal* signal,
+                              std::uint8_t* out);
 };
 
 }  // namespace standin

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <sstream>
 
 namespace standin {
@@ -47,6 +48,18 @@ constexpr std::uint32_t kRecordWords = 23;
 
 constexpr std::string_view kNodePrefix = "node.";
 
+// The alarm keys of a node: whitespace-separated whole numbers, each within its bounds.
+struct Bounds {
+    std::int64_t low;
+    std::int64_t high;
+};
+
+constexpr Bounds kThresholdBounds[] = {
+    {1, ParameterStore::kMostModules}, {1, ParameterStore::kSlots}, {0, 0x7FFF}, {0, 0xFF}, {0, 1}, {0, 1}};
+constexpr Bounds kAlarmMaskBounds[] = {{1, ParameterStore::kMostModules}, {0, 0xFFFF}};
+constexpr Bounds kQuietBounds[] = {{0, 0xFFFFFFFF}};
+constexpr Bounds kSpikeBounds[] = {{0, 31}, {0, 0xFFFFFFFF}, {1, 0xFFFFFFFF}, {-32768, 32767}};
+
 std::string_view trimmed(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t\r");
@@ -77,6 +90,38 @@ std::optional<double> parseDouble(std::string_view text)
     if (text.empty() || error != std::errc{} || end != text.data() + text.size())
         return std::nullopt;
     return value;
+}
+
+std::optional<std::int64_t> parseSigned(std::string_view text)
+{
+    if (!text.starts_with('-')) {
+        const auto value = parseNumber(text);
+        return value ? std::optional<std::int64_t>(*value) : std::nullopt;
+    }
+    text.remove_prefix(1);
+    std::uint32_t magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return -std::int64_t{magnitude};
+}
+
+// Exactly as many numbers as there are bounds, each within its own.
+std::optional<std::vector<std::int64_t>> parseList(std::string_view text, std::span<const Bounds> bounds)
+{
+    std::vector<std::int64_t> values;
+    while (!text.empty()) {
+        const auto end = text.find_first_of(" \t");
+        const auto value = parseSigned(text.substr(0, end));
+        if (!value || values.size() == bounds.size())
+            return std::nullopt;
+        const Bounds& allowed = bounds[values.size()];
+        if (*value < allowed.low || *value > allowed.high)
+            return std::nullopt;
+        values.push_back(*value);
+        text = end == std::string_view::npos ? std::string_view{} : trimmed(text.substr(end));
+    }
+    return values.size() == bounds.size() ? std::optional(values) : std::nullopt;
 }
 
 bool hasControlCharacter(std::string_view text)
@@ -235,6 +280,8 @@ void SimConfigParser::applyNodeField(const Entry& entry, std::string_view field,
         applyRecordWord(entry, field, node);
         return;
     }
+    if (applyAlarmField(entry, field, node))
+        return;
     fail(entry.line, "unknown node field " + std::string(field));
 }
 
@@ -248,6 +295,40 @@ void SimConfigParser::applyRecordWord(const Entry& entry, std::string_view field
         return;
     }
     (info ? node.infoWords : node.statusWords)[static_cast<int>(*word)] = static_cast<std::uint16_t>(*value);
+}
+
+// Thresholds and masks in effect per module, and the sampled signal; false for another field.
+bool SimConfigParser::applyAlarmField(const Entry& entry, std::string_view field, NodeConfig& node)
+{
+    const auto numbers = [this, &entry](std::span<const Bounds> bounds, const char* rule) {
+        auto values = parseList(entry.value, bounds);
+        if (!values)
+            fail(entry.line, rule);
+        return values;
+    };
+    if (field == "threshold") {
+        if (const auto v = numbers(kThresholdBounds, "threshold is MODULE SLOT LEVEL COUNT MODE ACTIVE: "
+                                                     "1-64 1-6 0-32767 0-255 0-1 0-1")) {
+            const ParameterStore::Slot values{static_cast<std::uint8_t>(v->at(3)), static_cast<std::uint8_t>(v->at(4)),
+                                              static_cast<std::uint16_t>(v->at(2)), v->at(5) != 0};
+            node.thresholds.push_back({static_cast<int>(v->at(0)), static_cast<int>(v->at(1)), values});
+        }
+    } else if (field == "alarm_mask") {
+        if (const auto v = numbers(kAlarmMaskBounds, "alarm_mask is MODULE MASK: 1-64 0-65535"))
+            node.alarmMasks[static_cast<int>(v->at(0))] = static_cast<std::uint16_t>(v->at(1));
+    } else if (field == "quiet") {
+        if (const auto v = numbers(kQuietBounds, "quiet is a 32-bit mask of channels"))
+            node.quietChannels = static_cast<std::uint32_t>(v->at(0));
+    } else if (field == "spike") {
+        if (const auto v = numbers(kSpikeBounds, "spike is CHANNEL FIRST_FRAME FRAMES AMPLITUDE: "
+                                                 "0-31, 32-bit, 1 and up, -32768-32767")) {
+            node.spikes.push_back({static_cast<std::uint32_t>(v->at(1)), static_cast<std::uint32_t>(v->at(2)),
+                                   static_cast<int>(v->at(0)), static_cast<int>(v->at(3))});
+        }
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool SimConfigParser::switchedOn(const Entry& entry)

@@ -24,6 +24,12 @@ namespace standin {
 //   node.0.held_elsewhere = 1      open in another process: flag 1, no handle, opens refused
 //   node.0.memory = 4194304        recording memory in 512-byte sectors (18,2), up to 2^32 - 1
 //   node.0.info.16 = 1             word 0-22 of the InfoBlock (info.W) or StatusBlock (status.W)
+//   node.0.threshold = 1 1 100 3 1 1     module 1-64, slot 1-6, level, count, mode, active in
+//                                  effect (one line per slot)
+//   node.0.alarm_mask = 1 0x1      module and its alarm mask in effect
+//   node.0.quiet = 0x7             channels whose samples stay at the zero (bit 0: channel 0)
+//   node.0.spike = 0 300 3 101     channel, first frame, frames, amplitude over the zero (one
+//                                  line per spike; frames counted as the stream counts them)
 //
 // Keys and values are trimmed; texts are blank-padded to their width. Unset values of a node
 // follow its model (serial prefix, version text). A malformed line is reported and skipped;
@@ -52,6 +58,7 @@ private:
     NodeConfig buildNode(int index, const std::vector<Entry>& entries);
     void applyNodeField(const Entry& entry, std::string_view field, NodeConfig& node);
     void applyRecordWord(const Entry& entry, std::string_view field, NodeConfig& node);
+    bool applyAlarmField(const Entry& entry, std::string_view field, NodeConfig& node);
     bool switchedOn(const Entry& entry);
     void fail(int line, std::string message);
 

@@ -110,6 +110,28 @@ TEST_F(SimConfigTest, MalformedLinesAreReportedAndSkipped)
         {"node.0.usb.id = 4294967296", 1, 3},
         {"node.0.usb.serial = 0123456789ABCDEF", 1, 3},
         {"bad line\nnodes = 1\nalso bad", 1, 1},
+        {"node.0.threshold = 1 1 100 3 1 1\nnode.0.alarm_mask = 1 0x1\nnode.0.quiet = 0x7\n"
+         "node.0.spike = 0 300 3 -101\nnode.0.spike = 2\t0x10  1 32767",
+         0, 3},
+        {"node.0.threshold = 1 1 100 3 1", 1, 3},
+        {"node.0.threshold = 1 1 100 3 1 1 1", 1, 3},
+        {"node.0.threshold = 0 1 100 3 1 1", 1, 3},
+        {"node.0.threshold = 1 7 100 3 1 1", 1, 3},
+        {"node.0.threshold = 1 1 32768 3 1 1", 1, 3},
+        {"node.0.threshold = 1 1 100 256 1 1", 1, 3},
+        {"node.0.threshold = 1 1 100 3 2 1", 1, 3},
+        {"node.0.threshold = 1 1 -1 3 1 1", 1, 3},
+        {"node.0.alarm_mask = 1 0x10000", 1, 3},
+        {"node.0.alarm_mask = 65 1", 1, 3},
+        {"node.0.alarm_mask = 1", 1, 3},
+        {"node.0.quiet = seven", 1, 3},
+        {"node.0.quiet = 1 2", 1, 3},
+        {"node.0.quiet =", 1, 3},
+        {"node.0.spike = 0 300 0 101", 1, 3},
+        {"node.0.spike = 32 300 3 101", 1, 3},
+        {"node.0.spike = 0 300 3 -32769", 1, 3},
+        {"node.0.spike = 0 300 3 1O1", 1, 3},
+        {"node.0.spike = 0 -300 3 101", 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,9 +1,11 @@
 #include "standin/SimControl.h"
 #include "tests/engine/alarms/ThresholdSim.h"
 #include "tests/support/SimFixture.h"
+#include "tests/support/SimMemory.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,26 +134,97 @@ TEST_F(ThresholdStoreTest, AcknowledgementFaultsOfOneModule)
     EXPECT_FALSE(thresholds_.setModuleAckFault(0, 65, ZV_ACK_SHORT, false));
 }
 
+TEST_F(ThresholdStoreTest, ConfiguredThresholdsAndMasksAreInEffect)
+{
+    ASSERT_EQ(sim().configure("nodes = 1\nnode.0.model = 192\ntime_scale = 1000\n"
+                              "node.0.threshold = 1 2 300 4 1 1\n"
+                              "node.0.threshold = 3 6 32767 255 0 0\n"
+                              "node.0.alarm_mask = 1 0x2\n"
+                              "node.0.alarm_mask = 3 0x20\n"),
+              0);
+    EXPECT_EQ(thresholds_.threshold(0, 1, 2), (ThresholdSim::Slot{300, 4, 1, 1}));
+    EXPECT_EQ(thresholds_.threshold(0, 3, 6), (ThresholdSim::Slot{32767, 255, 0, 0}));
+    EXPECT_EQ(thresholds_.threshold(0, 1, 1), (ThresholdSim::Slot{}));
+    EXPECT_EQ(thresholds_.alarmMask(0, 3), 0x20);
+    open();
+    EXPECT_EQ(query(0), ack(0, 0, 0x02, 0)) << "as a host reads the linked module";
+    EXPECT_EQ(query(2), ack(4, 1, 0x2C, 0x81));
+}
+
+// Channel 0 quiet; a spike down on channel 0 at frames 2-3, one up on channel 2 at frame 5.
 TEST_F(ThresholdStoreTest, TheSignalIsQuietWhereAskedAndSpikesWhereScripted)
 {
-    open();
-    ASSERT_TRUE(sim().setStreamOptions(0, false, 0));
-    ASSERT_TRUE(thresholds_.setQuietChannels(0, 0x1));
-    ASSERT_TRUE(thresholds_.addSpike(0, 2, 2, 0, -300));
-    ASSERT_TRUE(thresholds_.addSpike(0, 5, 1, 2, 7));
-    ASSERT_TRUE(acquire());
-    const Bytes block = exchange(handle_, frame(20, 1), 16 + 48);
-    ASSERT_EQ(block.size(), 64u);
-    const auto sample = [&block](int frame, int channel) {
-        const std::size_t at = 16 + 2 * static_cast<std::size_t>(frame * 3 + channel);
-        return block[at] | block[at + 1] << 8;
+    struct Case {
+        const char* name;
+        std::function<void()> script;
     };
-    EXPECT_EQ(sample(0, 0), 32768);
-    EXPECT_EQ(sample(2, 0), 32768 - 300);
-    EXPECT_EQ(sample(3, 0), 32768 - 300);
-    EXPECT_EQ(sample(4, 0), 32768);
-    EXPECT_EQ(sample(5, 2), 32768 + 7);
-    EXPECT_EQ(sample(1, 1), 16384 + 16 * 1 + 1);
+    const Case cases[] = {
+        {"by the test calls",
+         [this] {
+             ASSERT_TRUE(thresholds_.setQuietChannels(0, 0x1));
+             ASSERT_TRUE(thresholds_.addSpike(0, 2, 2, 0, -300));
+             ASSERT_TRUE(thresholds_.addSpike(0, 5, 1, 2, 7));
+         }},
+        {"by the configuration",
+         [this] {
+             ASSERT_EQ(sim().configure("node.0.quiet = 0x1\nnode.0.spike = 0 2 2 -300\nnode.0.spike = 2\t5  1 7\n"
+                                       "time_scale = 1000\n"),
+                       0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim().reset();
+        ASSERT_TRUE(sim().setTimeScale(1000));
+        c.script();
+        open();
+        ASSERT_TRUE(sim().setStreamOptions(0, false, 0));
+        ASSERT_TRUE(acquire());
+        const Bytes block = exchange(handle_, frame(20, 1), 16 + 48);
+        ASSERT_EQ(block.size(), 64u);
+        const auto sample = [&block](int frame, int channel) {
+            const std::size_t at = 16 + 2 * static_cast<std::size_t>(frame * 3 + channel);
+            return block[at] | block[at + 1] << 8;
+        };
+        EXPECT_EQ(sample(0, 0), 32768);
+        EXPECT_EQ(sample(2, 0), 32768 - 300);
+        EXPECT_EQ(sample(3, 0), 32768 - 300);
+        EXPECT_EQ(sample(4, 0), 32768);
+        EXPECT_EQ(sample(5, 2), 32768 + 7);
+        EXPECT_EQ(sample(1, 1), 16384 + 16 * 1 + 1);
+        d2xx().close(handle_);
+    }
+}
+
+// The recording being made holds what the instrument samples; an earlier one the generator.
+TEST_F(ThresholdStoreTest, TheRecordingInMemoryHoldsTheSampledSignal)
+{
+    zvtest::SimMemory memory;
+    ASSERT_TRUE(memory.loaded());
+    ASSERT_EQ(sim().configure("node.0.quiet = 0x1\nnode.0.spike = 0 2 2 -300\n"), 0);
+    constexpr std::uint32_t kFirstRingSector = 32 + 64;
+    struct Case {
+        int partition;
+        int frame2;  // channel 0 of frame 2
+        int frame4;  // channel 0 of frame 4
+    };
+    const Case cases[] = {
+        {0, 32768 - 300, 32768},
+        {1, 16384 + 16 * 2, 16384 + 16 * 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.partition);
+        ASSERT_TRUE(memory.setPartition(0, c.partition, {64, 10, 100, 0, 3}));
+        const Bytes sector = memory.rangeSectors(0, c.partition, kFirstRingSector, 1);
+        ASSERT_EQ(sector.size(), 512u);
+        const auto sample = [&sector](int frame, int channel) {
+            const std::size_t at = 2 * static_cast<std::size_t>(frame * 3 + channel);
+            return sector[at] | sector[at + 1] << 8;
+        };
+        EXPECT_EQ(sample(2, 0), c.frame2);
+        EXPECT_EQ(sample(4, 0), c.frame4);
+        EXPECT_EQ(sample(1, 1), 16384 + 16 * 1 + 1);
+    }
 }
 
 }  // namespace

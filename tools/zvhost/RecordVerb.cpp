@@ -1,64 +1,29 @@
 #include "tools/zvhost/RecordVerb.h"
 
 #include "tools/zvhost/Acquisition.h"
+#include "tools/zvhost/FileSnapshot.h"
+#include "tools/zvhost/OpenedControl.h"
+#include "tools/zvhost/RecordOptions.h"
+#include "tools/zvhost/RecordingRun.h"
 
 #include "iozelvark/IOZelvark.h"
 #include "iozelvark/protocol/HeaderImage.h"
-#include "platform/sync/PumpUntil.h"
-#include "shared/DevicesInfoLink.h"
+#include "shared/AlarmSettingsBlock.h"
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <chrono>
 #include <map>
-#include <memory>
 #include <optional>
 #include <ostream>
-#include <string>
+#include <vector>
 
 namespace zvhost {
 
 namespace {
 
-// Bound for the instrument's answers; a working one answers far sooner.
-constexpr std::chrono::milliseconds kAnswerTimeout{30000};
-constexpr qint32 kMessageRecordingOnFile = 8;
-constexpr qint32 kMessageRecordingStopped = 11;
-constexpr qint32 kMessageSavingFailed = 14;
-
-struct Request {
-    std::string serial;
-    int seconds = 0;
-    QString dir;
-};
-
-std::optional<Request> requestOf(const VerbTable::Arguments& arguments)
-{
-    if (arguments.size() != 5 || arguments[1] != "--seconds" || arguments[3] != "--dir")
-        return std::nullopt;
-    try {
-        Request request{arguments[0], std::stoi(arguments[2]), QString::fromLocal8Bit(arguments[4].c_str())};
-        return request.seconds > 0 && !request.dir.isEmpty() ? std::optional<Request>(request) : std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-// Every trace file under the folder with its size and time of change.
-using Snapshot = std::map<QString, std::pair<qint64, QDateTime>>;
-
-Snapshot traceFilesUnder(const QString& dir)
-{
-    Snapshot files;
-    QDirIterator it(dir, {QStringLiteral("*.trc")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        files[info.filePath()] = {info.size(), info.lastModified()};
-    }
-    return files;
-}
+const QStringList kRecordingFiles{QStringLiteral("*.trc"), QStringLiteral("*.zvk"), QStringLiteral("*.alm")};
 
 void printTraceFile(const QString& path, std::ostream& out)
 {
@@ -75,83 +40,71 @@ void printTraceFile(const QString& path, std::ostream& out)
         << "finished " << header.finishedFlag() << "\n";
 }
 
-// The messages that tell how recording on file went.
-class SavingWatch {
-public:
-    explicit SavingWatch(iozelvark::IOZelvark& control)
-    {
-        connection_ = QObject::connect(&control, &iozelvark::IOZelvark::message, &control, [this](qint32 msg, qint32) {
-            started_ = started_ || msg == kMessageRecordingOnFile;
-            stopped_ = stopped_ || msg == kMessageRecordingStopped;
-            failed_ = failed_ || msg == kMessageSavingFailed;
-        });
-    }
-    ~SavingWatch() { QObject::disconnect(connection_); }
-    SavingWatch(const SavingWatch&) = delete;
-    SavingWatch& operator=(const SavingWatch&) = delete;
-
-    bool started() const { return started_; }
-    bool stopped() const { return stopped_; }
-    bool failed() const { return failed_; }
-
-private:
-    QMetaObject::Connection connection_;
-    bool started_ = false;
-    bool stopped_ = false;
-    bool failed_ = false;
-};
-
-bool record(iozelvark::IOZelvark& control, int seconds, std::ostream& err)
+qint64 lineCount(const QString& path)
 {
-    const SavingWatch watch(control);
-    control.setSavingOnFile(true);
-    if (!platform::pumpUntil([&watch] { return watch.started() || watch.failed(); }, kAnswerTimeout) || watch.failed()) {
-        err << "zvhost: recording on file did not start\n";
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+}
+
+// What the recording wrote: trace files, then alarm files, alarm text files and the aggregate.
+void printFiles(const std::vector<QString>& changed, const QString& allAlarms, std::ostream& out)
+{
+    std::map<QString, std::vector<QString>> bySuffix;
+    bool aggregateChanged = false;
+    for (const QString& path : changed) {
+        if (QDir::cleanPath(path) == allAlarms)
+            aggregateChanged = true;
+        else
+            bySuffix[QFileInfo(path).suffix()].push_back(path);
+    }
+    for (const QString& path : bySuffix[QStringLiteral("trc")])
+        printTraceFile(path, out);
+    for (const QString& path : bySuffix[QStringLiteral("zvk")])
+        out << "zvk " << path.toStdString() << "\nzvk-bytes " << QFile(path).size() << "\n";
+    for (const QString& path : bySuffix[QStringLiteral("alm")])
+        out << "alm " << path.toStdString() << "\nalm-lines " << lineCount(path) << "\n";
+    if (aggregateChanged)
+        out << "all-alarms " << allAlarms.toStdString() << "\nall-alarms-lines " << lineCount(allAlarms) << "\n";
+}
+
+bool acquireAndRecord(iozelvark::IOZelvark& control, const RecordOptions& options, std::ostream& out, std::ostream& err)
+{
+    if (!control.readThreshold(static_cast<qint16>(control.moduleLinked()))) {
+        err << "zvhost: the thresholds were not read\n";
         return false;
     }
-    platform::pumpUntil([&watch] { return watch.failed(); }, std::chrono::seconds(seconds));
-    control.setSavingOnFile(false);
-    const bool stopped = platform::pumpUntil([&watch] { return watch.stopped(); }, kAnswerTimeout);
-    if (!stopped || watch.failed())
-        err << "zvhost: the trace file was not finished\n";
-    return stopped && !watch.failed();
+    if (!Acquisition::start(control, err))
+        return false;
+    // Pages and alarms keep being taken until the acquisition has stopped.
+    RecordingRun run(control, out, err);
+    const bool recorded = run.record(options.mode, options.seconds);
+    return Acquisition::stop(control) && recorded;
 }
 
 }  // namespace
 
 int RecordVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, std::ostream& err)
 {
-    const std::optional<Request> request = requestOf(arguments);
-    if (!request) {
+    const std::optional<RecordOptions> options = RecordOptions::parse(arguments);
+    if (!options) {
         err << "usage: zvhost " << kSynopsis << "\n";
         return VerbTable::kUsageError;
     }
-    const auto infoLink = std::make_unique<shared::DevicesInfoLink>();
-    iozelvark::IOZelvark::getDevicesInfoLink(*infoLink);
-    iozelvark::IOZelvark control;
-    const qint32 result = control.Open(QString::fromLocal8Bit(request->serial.c_str()), 1);
-    out << "open " << result << "\n";
-    if (result != 0)
+    OpenedControl opened(options->serial, out);
+    if (!opened.opened())
         return 1;
-    control.setPathFile(request->dir);
-    const Snapshot before = traceFilesUnder(request->dir);
-    bool ok = Acquisition::start(control, err);
-    if (ok) {
-        ok = record(control, request->seconds, err);
-        ok = Acquisition::stop(control) && ok;
+    iozelvark::IOZelvark& control = opened.control();
+    control.setPathFile(options->dir);
+    if (options->alarmTexts) {
+        shared::AlarmSettingsBlock settings{};
+        settings.writeTexts = 1;
+        control.setInfoAlarmToSend(settings);
     }
-    for (const auto& [path, stamp] : traceFilesUnder(request->dir)) {
-        const auto earlier = before.find(path);
-        if (earlier == before.end() || earlier->second != stamp)
-            printTraceFile(path, out);
-    }
-    control.Close();
-    if (!platform::pumpUntil([&control] { return control.readyToClose(); }, kAnswerTimeout)) {
-        err << "zvhost: the control did not close\n";
-        return 1;
-    }
-    out << "closed\n";
-    return ok ? 0 : 1;
+    const FileSnapshot before(options->dir, kRecordingFiles);
+    const bool recorded = acquireAndRecord(control, *options, out, err);
+    const FileSnapshot after(options->dir, kRecordingFiles);
+    printFiles(after.changedSince(before), QDir::cleanPath(control.fileNameALM()), out);
+    return opened.close(err) && recorded ? 0 : 1;
 }
 
 }  // namespace zvhost

@@ -1,6 +1,7 @@
 #include "tools/zvhost/ViewVerb.h"
 
 #include "tools/zvhost/Acquisition.h"
+#include "tools/zvhost/ArgumentNumbers.h"
 
 #include "iozelvark/IOZelvark.h"
 #include "platform/sync/PumpUntil.h"
@@ -47,17 +48,6 @@ struct Options {
     std::map<int, std::string> snapshots;  // slot number -> PNG file
 };
 
-std::optional<int> positiveOf(const std::string& text)
-{
-    try {
-        std::size_t used = 0;
-        const int value = std::stoi(text, &used);
-        return used == text.size() && value > 0 ? std::optional<int>(value) : std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 std::optional<Options> optionsOf(const VerbTable::Arguments& arguments)
 {
     if (arguments.empty() || arguments.front().starts_with("--"))
@@ -70,7 +60,7 @@ std::optional<Options> optionsOf(const VerbTable::Arguments& arguments)
         const std::string& name = arguments[i];
         const std::string& value = arguments[i + 1];
         if (name == "--seconds" || name == "--page-seconds") {
-            const std::optional<int> number = positiveOf(value);
+            const std::optional<int> number = ArgumentNumbers::positive(value);
             if (!number)
                 return std::nullopt;
             (name == "--seconds" ? options.seconds : options.pageSeconds) = *number;
@@ -78,8 +68,8 @@ std::optional<Options> optionsOf(const VerbTable::Arguments& arguments)
             const std::size_t x = value.find('x');
             if (x == std::string::npos)
                 return std::nullopt;
-            const std::optional<int> width = positiveOf(value.substr(0, x));
-            const std::optional<int> height = positiveOf(value.substr(x + 1));
+            const std::optional<int> width = ArgumentNumbers::positive(value.substr(0, x));
+            const std::optional<int> height = ArgumentNumbers::positive(value.substr(x + 1));
             if (!width || !height)
                 return std::nullopt;
             options.width = *width;
@@ -88,7 +78,7 @@ std::optional<Options> optionsOf(const VerbTable::Arguments& arguments)
             const std::size_t colon = value.find(':');
             if (colon == std::string::npos || colon + 1 == value.size())
                 return std::nullopt;
-            const std::optional<int> slot = positiveOf(value.substr(0, colon));
+            const std::optional<int> slot = ArgumentNumbers::positive(value.substr(0, colon));
             if (!slot)
                 return std::nullopt;
             options.snapshots[*slot] = value.substr(colon + 1);

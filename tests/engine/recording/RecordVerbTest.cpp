@@ -1,30 +1,93 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
 
 namespace {
 
 constexpr qint64 kHeaderSize = 0xC000;
+constexpr qint64 kFrameBytes = 6;
+constexpr qint64 kEmptyAlarmFile = 1664;
+constexpr qint64 kAlarmRecord = 40;
+constexpr int kSecondsRecorded = 20;
+constexpr int kRate = 128;
+constexpr int kRunTimeout = 90000;
+
+const std::string kOneInstrument = "nodes = 1\nnode.0.model = 192\nnode.0.serial = SIM00001\n";
+
+struct HostRun {
+    int exitCode = -1;
+    QStringList lines;
+    std::string errors;
+};
+
+// zvhost on a simulated bus of this configuration, recording under the folder.
+HostRun runZvhost(const QTemporaryDir& dir, const std::string& config, const QStringList& arguments)
+{
+    const QString path = dir.filePath("sim.conf");
+    std::ofstream(path.toStdString()) << config;
+    QProcess zvhost;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ZELVARK_SIM_CONFIG", path);
+    zvhost.setProcessEnvironment(environment);
+    zvhost.start(ZVHOST_PATH, arguments);
+    HostRun run;
+    if (!zvhost.waitForFinished(kRunTimeout)) {
+        zvhost.kill();
+        zvhost.waitForFinished();
+        return run;
+    }
+    run.exitCode = zvhost.exitCode();
+    run.lines = QString::fromLocal8Bit(zvhost.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    run.errors = zvhost.readAllStandardError().toStdString();
+    return run;
+}
+
+// The values of the lines "key value", in order.
+QStringList valuesOf(const QStringList& lines, const QString& key)
+{
+    QStringList values;
+    for (const QString& line : lines) {
+        if (line.startsWith(key + u' '))
+            values.append(line.mid(key.size() + 1));
+    }
+    return values;
+}
+
+QStringList textLinesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts)
+                                          : QStringList();
+}
+
+// The lines of the last alarms of the two spikes, up then down, each with the suffix.
+void expectLastAlarms(const QStringList& texts, int count, const QString& suffix)
+{
+    const QStringList alarms{"  NORTH - SOUTH   0.0044 mm/s", "  NORTH - SOUTH  -0.0044 mm/s"};
+    ASSERT_EQ(texts.size(), count);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString& expected = alarms[alarms.size() - count + i] + suffix;
+        EXPECT_TRUE(texts[i].endsWith(expected)) << texts[i].toStdString() << " / " << expected.toStdString();
+    }
+}
 
 TEST(RecordVerb, PrintsEveryTraceFileItWroteWithItsHeaderFacts)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString config = dir.filePath("sim.conf");
-    std::ofstream(config.toStdString()) << "nodes = 1\nnode.0.model = 192\nnode.0.serial = SIM00001\n";
-    QProcess zvhost;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ZELVARK_SIM_CONFIG", config);
-    zvhost.setProcessEnvironment(environment);
-    zvhost.start(ZVHOST_PATH, {"record", "SIM00001", "--seconds", "2", "--dir", dir.path() + "/"});
-    ASSERT_TRUE(zvhost.waitForFinished(60000));
-    EXPECT_EQ(zvhost.exitCode(), 0) << zvhost.readAllStandardError().toStdString();
+    const HostRun run =
+        runZvhost(dir, kOneInstrument, {"record", "SIM00001", "--seconds", "2", "--dir", dir.path() + "/"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
 
-    const QStringList lines = QString::fromLocal8Bit(zvhost.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList& lines = run.lines;
     ASSERT_EQ(lines.size(), 8) << lines.join('|').toStdString();
     EXPECT_EQ(lines[0], "open 0");
     ASSERT_TRUE(lines[1].startsWith("file " + dir.path() + "/"));
@@ -39,16 +102,131 @@ TEST(RecordVerb, PrintsEveryTraceFileItWroteWithItsHeaderFacts)
     const qint64 size = QFileInfo(lines[1].mid(5)).size();
     const qint64 samples = lines[4].mid(8).toLongLong();
     EXPECT_GT(samples, 0);
-    EXPECT_EQ(samples, (size - kHeaderSize) / 6);
+    EXPECT_EQ(samples, (size - kHeaderSize) / kFrameBytes);
 }
 
-TEST(RecordVerb, RefusesIncompleteArguments)
+// Twenty seconds of an instrument that runs three times faster than real time, with slot 0
+// armed (level 100, 3 samples) on a quiet signal, spiking up then down. The synchronised
+// recording's first spike lies in what the file gets from the instrument's memory (its line
+// reaches only the recording's ".alm"), its second in the stream that follows.
+const std::string kArmed = kOneInstrument
+                           + "time_scale = 3\nnode.0.site = Rome\nnode.0.alias = SIM00001\n"
+                             "node.0.threshold = 1 1 100 3 1 1\nnode.0.alarm_mask = 1 0x1\nnode.0.quiet = 0x7\n";
+const std::string kSpikedEarly = kArmed + "node.0.spike = 0 300 3 101\nnode.0.spike = 0 2200 3 -101\n";
+const std::string kSpikedLate = kArmed + "node.0.spike = 0 1300 3 101\nnode.0.spike = 0 2200 3 -101\n";
+
+struct ModeCase {
+    const char* name;
+    std::string config;
+    QStringList options;
+    int traceFiles;
+    bool synchronised;
+    std::optional<int> alarmRecords;  // none: no ".zvk"
+    std::optional<int> almLines;      // none: no ".alm"
+    std::optional<int> allAlarmsLines;
+};
+
+const ModeCase kModeCases[] = {
+    {"SyncWithAlarmTexts", kSpikedEarly, {"--mode", "sync", "--alarm-texts"}, 1, true, 2, 2, 1},
+    {"SyncWithoutAlarmTexts", kSpikedEarly, {"--mode", "sync"}, 1, true, 2, std::nullopt, std::nullopt},
+    {"Device", kSpikedEarly, {"--alarm-texts", "--mode", "device"}, 0, false, 0, std::nullopt, std::nullopt},
+    {"DeviceWithoutThresholds", kOneInstrument + "time_scale = 5\n", {"--mode", "device"}, 0, false, std::nullopt,
+     std::nullopt, std::nullopt},
+    {"PcWithAlarmTexts", kSpikedLate, {"--mode", "pc", "--alarm-texts"}, 1, false, std::nullopt, 2, 2},
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out)
 {
-    QProcess zvhost;
-    zvhost.start(ZVHOST_PATH, {"record", "SIM00001", "--seconds", "2"});
-    ASSERT_TRUE(zvhost.waitForFinished(60000));
-    EXPECT_EQ(zvhost.exitCode(), 2);
-    EXPECT_TRUE(zvhost.readAllStandardError().contains("usage: zvhost record SERIAL --seconds N --dir D"));
+    *out << c.name;
+}
+
+class RecordVerbModes : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(RecordVerbModes, PrintWhatTheRecordingWrote)
+{
+    const ModeCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList arguments =
+        QStringList{"record", "SIM00001", "--seconds", QString::number(kSecondsRecorded), "--dir", dir.path() + "/"}
+        + c.options;
+    const HostRun run = runZvhost(dir, c.config, arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.errors << run.lines.join('|').toStdString();
+    const QStringList& lines = run.lines;
+    EXPECT_EQ(lines.front(), "open 0");
+    EXPECT_EQ(lines.back(), "closed");
+
+    const QStringList files = valuesOf(lines, "file");
+    const QStringList samples = valuesOf(lines, "samples");
+    ASSERT_EQ(files.size(), c.traceFiles);
+    ASSERT_EQ(samples.size(), c.traceFiles);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        EXPECT_GE(samples[i].toLongLong(), kSecondsRecorded * kRate);
+        EXPECT_EQ(samples[i].toLongLong(), (QFileInfo(files[i]).size() - kHeaderSize) / kFrameBytes);
+    }
+    EXPECT_EQ(valuesOf(lines, "lost"), QStringList(files.size(), "0"));
+    EXPECT_EQ(valuesOf(lines, "finished"), QStringList(files.size(), "1"));
+
+    const QStringList steps = valuesOf(lines, "sync-status");
+    if (c.synchronised) {
+        ASSERT_GE(steps.size(), 2);
+        ASSERT_TRUE(steps.front().startsWith("3 ")) << steps.front().toStdString();
+        const qint64 bytes = steps.front().mid(2).toLongLong();
+        EXPECT_GT(bytes, 0);
+        EXPECT_EQ(bytes % 512, 0);
+        for (qsizetype i = 1; i + 1 < steps.size(); ++i)
+            EXPECT_TRUE(steps[i].startsWith("5 ")) << steps[i].toStdString();
+        EXPECT_EQ(steps.back(), "7 0");
+    } else {
+        EXPECT_TRUE(steps.isEmpty());
+    }
+
+    const QStringList alarmFiles = valuesOf(lines, "zvk");
+    ASSERT_EQ(alarmFiles.size(), c.alarmRecords ? 1 : 0);
+    if (c.alarmRecords) {
+        const qint64 expected = kEmptyAlarmFile + kAlarmRecord * *c.alarmRecords;
+        EXPECT_EQ(valuesOf(lines, "zvk-bytes"), QStringList{QString::number(expected)});
+        EXPECT_EQ(QFileInfo(alarmFiles.front()).size(), expected);
+    }
+
+    const QStringList textFiles = valuesOf(lines, "alm");
+    ASSERT_EQ(textFiles.size(), c.almLines ? 1 : 0);
+    if (c.almLines) {
+        EXPECT_EQ(valuesOf(lines, "alm-lines"), QStringList{QString::number(*c.almLines)});
+        expectLastAlarms(textLinesOf(textFiles.front()), *c.almLines, "");
+    }
+
+    const QString allAlarms = dir.path() + "/All alarms.alm";
+    EXPECT_EQ(valuesOf(lines, "all-alarms"), c.allAlarmsLines ? QStringList{allAlarms} : QStringList());
+    if (c.allAlarmsLines) {
+        EXPECT_EQ(valuesOf(lines, "all-alarms-lines"), QStringList{QString::number(*c.allAlarmsLines)});
+        expectLastAlarms(textLinesOf(allAlarms), *c.allAlarmsLines, " SIM00001 - Rome");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMode, RecordVerbModes, testing::ValuesIn(kModeCases),
+                         [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
+TEST(RecordVerb, RefusesMalformedArguments)
+{
+    const QStringList cases[] = {
+        {"SIM00001", "--seconds", "2"},
+        {"SIM00001", "--dir", "/tmp"},
+        {"SIM00001", "--seconds", "0", "--dir", "/tmp"},
+        {"SIM00001", "--seconds", "2", "--dir", "/tmp", "--mode", "tape"},
+        {"SIM00001", "--seconds", "2", "--dir", "/tmp", "--mode"},
+        {"SIM00001", "--seconds", "2", "--dir", "/tmp", "--alarm-texts", "1"},
+        {"--seconds", "2", "--dir", "/tmp"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess zvhost;
+        zvhost.start(ZVHOST_PATH, QStringList{"record"} + arguments);
+        ASSERT_TRUE(zvhost.waitForFinished(60000));
+        EXPECT_EQ(zvhost.exitCode(), 2);
+        EXPECT_TRUE(zvhost.readAllStandardError().contains(
+            "usage: zvhost record SERIAL --seconds N --dir D [--mode pc|device|sync] [--alarm-texts]"));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+#include "tools/zvhost/RecordingRun.h"
+
+#include "iozelvark/CodeSets.h"
+#include "iozelvark/IOZelvark.h"
+#include "platform/sync/PumpUntil.h"
+
+#include <chrono>
+#include <ostream>
+
+namespace zvhost {
+
+namespace {
+
+using iozelvark::EngineMessageCode;
+using iozelvark::IOZelvark;
+using iozelvark::numberOf;
+using iozelvark::TransferStatus;
+
+// Bound for the instrument's answers; a working one answers far sooner.
+constexpr std::chrono::milliseconds kAnswerTimeout{30000};
+// Longer than the instrument may take to confirm a recording into its memory.
+constexpr std::chrono::milliseconds kStallTimeout{60000};
+
+}  // namespace
+
+RecordingRun::RecordingRun(IOZelvark& control, std::ostream& out, std::ostream& err)
+    : control_(control), out_(out), err_(err)
+{
+    connections_ = {
+        QObject::connect(&control, &IOZelvark::message, &control, [this](qint32 msg, qint32) { noteMessage(msg); }),
+        QObject::connect(&control, &IOZelvark::synchronizeFileStatus, &control,
+                         [this](qint32 status, qint32 data) { noteSynchronisation(status, data); }),
+        QObject::connect(&control, &IOZelvark::traceReady, &control, [&control] { control.endPlotTraces(); }),
+        QObject::connect(&control, &IOZelvark::alarmReady, &control, [&control] { control.endPlotAlarm(); }),
+    };
+}
+
+RecordingRun::~RecordingRun()
+{
+    for (const QMetaObject::Connection& connection : connections_)
+        QObject::disconnect(connection);
+}
+
+bool RecordingRun::record(RecordOptions::Mode mode, int seconds)
+{
+    switch (mode) {
+    case RecordOptions::Mode::Device:
+        return recordIntoMemory(seconds);
+    case RecordOptions::Mode::Sync:
+        return recordSynchronised(seconds);
+    case RecordOptions::Mode::Pc:
+        break;
+    }
+    return recordOnFile(seconds);
+}
+
+void RecordingRun::noteMessage(qint32 msg)
+{
+    fileStarted_ = fileStarted_ || msg == numberOf(EngineMessageCode::RecordingOnFile);
+    fileEnded_ = fileEnded_ || msg == numberOf(EngineMessageCode::RecordingOnFileStopped);
+    savingFailed_ = savingFailed_ || msg == numberOf(EngineMessageCode::SavingFailed);
+}
+
+void RecordingRun::noteSynchronisation(qint32 status, qint32 data)
+{
+    out_ << "sync-status " << status << " " << data << std::endl;
+    synchronised_ = synchronised_ || status == numberOf(TransferStatus::Done);
+    synchronisationFailed_ = synchronisationFailed_ || status == numberOf(TransferStatus::Failed);
+}
+
+bool RecordingRun::recordOnFile(int seconds)
+{
+    control_.setSavingOnFile(true);
+    if (!platform::pumpUntil([this] { return fileStarted_ || savingFailed_; }, kAnswerTimeout) || savingFailed_) {
+        err_ << "zvhost: recording on file did not start\n";
+        return false;
+    }
+    const bool ran = runUntilFrame(control_.currentSamples() + framesOf(seconds));
+    return endFile() && ran;
+}
+
+// The live stream runs meanwhile: its counter measures the recording, and alarms are seen.
+bool RecordingRun::recordIntoMemory(int seconds)
+{
+    if (control_.startTransmission() != 0) {
+        err_ << "zvhost: the stream did not start\n";
+        return false;
+    }
+    control_.setSavingOnZelvark(true);
+    if (!control_.savingOnZelvark()) {
+        err_ << "zvhost: recording into the instrument's memory did not start\n";
+        return false;
+    }
+    return runUntilFrame(control_.currentSamples() + framesOf(seconds));
+}
+
+// The instrument counts the recording's samples from 0; once the file holds what the memory
+// held, the stream goes on into it until the recording is long enough.
+bool RecordingRun::recordSynchronised(int seconds)
+{
+    control_.setSaving(true);
+    const bool settled = waitWhileMoving([this] { return synchronised_ || synchronisationFailed_ || savingFailed_; });
+    if (!settled || !synchronised_) {
+        err_ << "zvhost: the file was not completed from the instrument's memory\n";
+        return false;
+    }
+    const bool ran = runUntilFrame(framesOf(seconds));
+    return endFile() && ran;
+}
+
+bool RecordingRun::runUntilFrame(std::int64_t frame)
+{
+    if (!waitWhileMoving([this, frame] { return control_.currentSamples() >= frame || savingFailed_; })) {
+        err_ << "zvhost: the instrument's samples stopped coming\n";
+        return false;
+    }
+    if (savingFailed_)
+        err_ << "zvhost: saving failed\n";
+    return !savingFailed_;
+}
+
+bool RecordingRun::waitWhileMoving(const std::function<bool()>& done)
+{
+    qint32 seen = control_.currentSamples();
+    while (!done()) {
+        const auto movedOrDone = [this, &done, seen] { return done() || control_.currentSamples() != seen; };
+        if (!platform::pumpUntil(movedOrDone, kStallTimeout))
+            return false;
+        seen = control_.currentSamples();
+    }
+    return true;
+}
+
+bool RecordingRun::endFile()
+{
+    fileEnded_ = false;
+    control_.setSavingOnFile(false);
+    const bool ended = platform::pumpUntil([this] { return fileEnded_ || savingFailed_; }, kAnswerTimeout);
+    if (!ended || savingFailed_)
+        err_ << "zvhost: the trace file was not finished\n";
+    return ended && !savingFailed_;
+}
+
+std::int64_t RecordingRun::framesOf(int seconds)
+{
+    return std::int64_t{seconds} * control_.frequency();
+}
+
+}  // namespace zvhost
