@@ -70,15 +70,6 @@ protected:
         return before;
     }
 
-    // The parts of the series that began at first, in their order.
-    std::vector<QString> partsOf(const QString& first) const
-    {
-        std::vector<QString> parts;
-        for (int n = 1; QFileInfo::exists(partPath(first, n)); ++n)
-            parts.push_back(partPath(first, n));
-        return parts;
-    }
-
     static constexpr std::int64_t kBlockBytes = 48;
 };
 
@@ -130,12 +121,11 @@ TEST_F(ContinuationTest, ASeriesOfPartsHoldsEveryFrameOnce)
     PageHost host(control());
     control().setTransmittingToDisplay(true);
     ASSERT_TRUE(startSaving());
-    const QString first = tracePath();
     ASSERT_TRUE(pumpFor([this] { return messageCount(17, 4) > 0; }));
     ASSERT_TRUE(stopSaving());
     EXPECT_GT(host.pages(2), 0);
 
-    const std::vector<QString> parts = partsOf(first);
+    const std::vector<QString> parts = seriesParts();
     ASSERT_GE(parts.size(), 4u);
     std::vector<std::uint16_t> all;
     std::uint32_t earlier = 0;

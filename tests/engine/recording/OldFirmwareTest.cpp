@@ -1,7 +1,5 @@
 #include "tests/engine/recording/RecordingFixture.h"
 
-#include <QFileInfo>
-
 namespace {
 
 using zvtest::generatorFrame;
@@ -110,16 +108,13 @@ TEST_F(OldFirmwareTest, EachPartOfASeriesFillsOnlyItsOwnSpan)
     const std::int64_t limit = kHeaderSize + 20 * kBlockBytes;
     openOld(optionsWithLimit(limit));
     ASSERT_TRUE(startSaving());
-    const QString first = tracePath();
     ASSERT_TRUE(pumpFor([this] { return messageCount(17, 3) > 0; }));
     ASSERT_TRUE(stopSaving());
 
-    QString stem = first;
-    stem.chop(4);
-    for (int part = 1; part <= 3; ++part) {
-        const QString path = stem + " (" + QString::number(part) + ").trc";
-        ASSERT_TRUE(QFileInfo::exists(path)) << part;
-        const TraceContent trace = read(path);
+    const std::vector<QString> parts = seriesParts();
+    ASSERT_GE(parts.size(), 3u);
+    for (std::size_t part = 1; part <= 3; ++part) {
+        const TraceContent trace = read(parts[part - 1]);
         EXPECT_EQ(placementFault(trace), "") << part;
         if (part > 1) {
             EXPECT_LE(trace.size, limit + 2 * kBlockBytes + 200 * kFrameBytes) << part;

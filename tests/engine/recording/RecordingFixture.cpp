@@ -112,6 +112,20 @@ std::vector<QString> RecordingFixture::traceFiles() const
     return files;
 }
 
+std::vector<QString> RecordingFixture::seriesParts() const
+{
+    const QString firstSuffix = QStringLiteral(" (1).trc");
+    const std::vector<QString> files = traceFiles();
+    const auto first = std::find_if(files.begin(), files.end(), [&](const QString& path) { return path.endsWith(firstSuffix); });
+    std::vector<QString> parts;
+    if (first == files.end())
+        return parts;
+    const QString stem = first->chopped(firstSuffix.size());
+    for (int n = 1; QFileInfo::exists(stem + " (" + QString::number(n) + ").trc"); ++n)
+        parts.push_back(stem + " (" + QString::number(n) + ").trc");
+    return parts;
+}
+
 QString RecordingFixture::tracePath() const
 {
     return control_->state().fileNames.tracePath();

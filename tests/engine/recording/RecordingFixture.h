@@ -48,6 +48,9 @@ protected:
 
     QString root() const { return dir_.path() + "/Data"; }
     std::vector<QString> traceFiles() const;
+    // The parts of the series under the root, in their order from the one named "... (1).trc";
+    // a test need not catch the first part's name before the series goes on.
+    std::vector<QString> seriesParts() const;
     QString tracePath() const;
     static TraceContent read(const QString& path);
     static std::int64_t sizeOf(const QString& path);
