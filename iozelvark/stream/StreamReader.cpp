@@ -163,8 +163,7 @@ bool StreamReader::readStep()
         block = std::move(pending_.front());
         pending_.pop_front();
     } else {
-        if (counterAfterPending_)
-            takeCounter(*std::exchange(counterAfterPending_, std::nullopt));
+        takeCounterAfterPending();
         block.resize(static_cast<std::size_t>(geometry_.bytesPerBlock()));
         std::uint32_t status = 0;
         if (!readBlockBytes(block, status)) {
@@ -310,6 +309,8 @@ std::uint32_t StreamReader::queued() const
 // handling a block; a trailing part stays carried until the rest arrives.
 bool StreamReader::readWholeBlocks(bool keepForReader)
 {
+    if (!keepForReader)
+        handPendingBlocks();
     const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
     const std::size_t available = carry_.size() + queued();
     for (std::size_t n = available / blockBytes; n > 0; --n) {
@@ -330,6 +331,24 @@ bool StreamReader::readWholeBlocks(bool keepForReader)
         carry_.resize(carried + (received.failed() ? 0 : received.bytes));
     }
     return true;
+}
+
+// Blocks kept at a pause inside the handling of a block were sent before anything still on
+// the wire, so they go first.
+void StreamReader::handPendingBlocks()
+{
+    while (!pending_.empty()) {
+        const std::vector<std::uint8_t> block = std::move(pending_.front());
+        pending_.pop_front();
+        handleBlock(block);
+    }
+    takeCounterAfterPending();
+}
+
+void StreamReader::takeCounterAfterPending()
+{
+    if (counterAfterPending_)
+        takeCounter(*std::exchange(counterAfterPending_, std::nullopt));
 }
 
 int StreamReader::pause()

@@ -63,6 +63,8 @@ private:
     int prepareGeometry();
     int readStreamReply(std::int32_t& counter);
     int skipFramesHeld(std::int32_t frames);
+    void handPendingBlocks();
+    void takeCounterAfterPending();
     void takeCounter(std::int32_t counter);
     bool readWholeBlocks(bool keepForReader);
     bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
