@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -97,14 +98,24 @@ TEST_F(BridgeVerbTest, AlarmTextOfAMissingFilePrintsItsResult)
     EXPECT_THAT(run.lines, ElementsAre("result 35"));
 }
 
+// The download's lines without the one saying that its worker started: the bridge posts it once
+// the worker runs, so it may come before or after the worker's first line.
+std::vector<std::string> withoutStartStatus(const std::vector<std::string>& lines)
+{
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "status 46"), 1);
+    std::vector<std::string> rest;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(rest), [](const std::string& line) { return line != "status 46"; });
+    return rest;
+}
+
 TEST_F(BridgeVerbTest, BridgeDownloadCopiesThePartitionAndNamesTheFile)
 {
     const Run run = zvhost({"bridge-download", "QM3/2001", "--partition", "1", "--dir", QString::fromStdString(folder())});
 
     EXPECT_EQ(run.exitCode, 0);
     // Partition 1 of the stand-in: 150 sectors after a header of 64, in two blocks.
-    ASSERT_THAT(run.lines, ElementsAre("status 46", "download 2 0", "download 2 125952", "download 3 60416",
-                                       "download 3 0", "download 4 0", MatchesRegex("file .*")));
+    ASSERT_THAT(withoutStartStatus(run.lines), ElementsAre("download 2 0", "download 2 125952", "download 3 60416",
+                                                           "download 3 0", "download 4 0", MatchesRegex("file .*")));
     const std::string path = run.lines.back().substr(5);
     EXPECT_THAT(path, MatchesRegex(folder() + "/Imported file/QM3-2001/Zelvark \\(1\\) [0-9]{2}-[0-9]{2}-[0-9]{4} "
                                               "[0-9]{2}-[0-9]{2}-[0-9]{2}\\.trc"));
@@ -116,7 +127,7 @@ TEST_F(BridgeVerbTest, BridgeDownloadOfABadPartitionEndsWithItsCode)
     const Run run = zvhost({"bridge-download", "QM3/2001", "--partition", "0", "--dir", QString::fromStdString(folder())});
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_THAT(run.lines, ElementsAre("status 46", "download 2 0", "download 1 6"));
+    EXPECT_THAT(withoutStartStatus(run.lines), ElementsAre("download 2 0", "download 1 6"));
     EXPECT_FALSE(std::filesystem::exists(folder() + "/Imported file"));
 }
 
