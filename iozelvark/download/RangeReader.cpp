@@ -47,9 +47,9 @@ int RangeReader::read(const RangeRequest& range, const Sink& sink)
 int RangeReader::readBlocks(std::uint32_t skipBytes, const Sink& sink)
 {
     for (bool first = true;; first = false) {
-        if (stopRequested())
-            return stop();
         if (!first) {
+            if (stopRequested())
+                return stop();
             if (const protocol::Transfer sent = context_.link.sendCommand(41, 1); sent.failed())
                 return fail(status(sent));
         }
