@@ -132,11 +132,14 @@ int StreamReader::endGap()
 }
 
 // The instrument streams from the frame after the last whole one of its memory, which can
-// lie behind what the file already holds when the stream had reached further before.
+// lie behind what the file already holds when the stream had reached further before. That is
+// never more than the reader's ring holds; a counter further back is no answer to trust.
 int StreamReader::skipFramesHeld(std::int32_t frames)
 {
     if (frames <= 0)
         return protocol::kResultOk;
+    if (frames > geometry_.ringWords / geometry_.channels)
+        return protocol::kResultWrongReply;
     std::vector<std::uint8_t> held(static_cast<std::size_t>(frames) * 2 * static_cast<std::size_t>(geometry_.channels));
     const protocol::Transfer received = link_.read(held.data(), static_cast<DWORD>(held.size()));
     if (received.failed())
