@@ -46,7 +46,7 @@ protected:
         StreamFixture::SetUp();
         openInstrument();
         ASSERT_TRUE(thresholds_.loaded());
-        ASSERT_TRUE(sim().setStreamOptions(0, false, 200));
+        ASSERT_TRUE(sim().setStreamOptions(0, true, 200));
         ASSERT_TRUE(thresholds_.setQuietChannels(0, kAllQuiet));
         control().setPathFile(dir_.path() + "/");
         control().setAlarmActiveChannel(0, 0, 1);
@@ -67,15 +67,19 @@ protected:
     }
 
     // Records on file until both alarms have been handed over, then stops. The spikes come a
-    // few seconds after the recording began, so both fall inside it.
+    // few seconds after the recording began, so both fall inside it; the stream follows the
+    // instrument's clock, so that they can be placed ahead of it.
     void recordBothAlarms(const AlarmHost& host)
     {
         ASSERT_TRUE(startAcquiring());
         control().setSavingOnFile(true);
         ASSERT_TRUE(pumpFor([this] { return hasMessage(kMessageRecordingOnFile) && control().savingOnFile(); }));
-        const auto base = static_cast<unsigned int>(control().currentSamples());
+        // The instrument crawls while the spikes go ahead of what it has sent.
+        ASSERT_TRUE(sim().setTimeScale(1));
+        const unsigned int base = sim().streamCounters(0).framesSent;
         ASSERT_TRUE(thresholds_.addSpike(0, base + 300, 3, 0, 101));
         ASSERT_TRUE(thresholds_.addSpike(0, base + 700, 3, 0, -120));
+        ASSERT_TRUE(sim().setTimeScale(kStreamScale));
         ASSERT_TRUE(pumpFor([&host] { return host.alarms.size() >= 2; }));
         control().setAcquiring(false);
         ASSERT_TRUE(pumpFor([this] { return hasMessage(9); }));
