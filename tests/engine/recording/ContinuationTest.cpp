@@ -2,11 +2,14 @@
 
 #include "platform/files/File.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -111,6 +114,58 @@ TEST_F(ContinuationTest, APastTheLimitFileGoesOnInItsSecondPart)
     EXPECT_EQ(sim().nameData(0).substr(44, 22), "001 2                 ");
     ASSERT_TRUE(stopSaving());
     EXPECT_EQ(headerOf(two).finishedFlag(), 1);
+}
+
+// The site write of a new part pauses the stream inside the handling of a block, and the blocks
+// waiting on the wire are kept for the reader. They were sent before anything a stop then reads
+// from the wire, so they reach the new part first: its frames follow on without a jump.
+TEST_F(ContinuationTest, BlocksKeptAtTheSwitchReachThePartBeforeThoseAStopReads)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    ASSERT_TRUE(startSaving());
+    const QString first = tracePath();
+    bool acknowledging = true;
+    bool partBegun = false;
+    QObject::connect(&control(), &iozelvark::IOZelvark::message, &control(),
+                     [&partBegun](qint32 msg, qint32) { partBegun = partBegun || msg == 17; });
+    QObject::connect(&control(), &iozelvark::IOZelvark::traceReady, &control(), [&] {
+        if (acknowledging && !partBegun)
+            control().endPlotTraces();
+    });
+    control().setTransmittingToDisplay(true);
+    ASSERT_TRUE(waitForFrames(16));
+    // The link thread waits for a page while the stream piles up on the wire.
+    acknowledging = false;
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    growOpenFile(2'000'000'004);
+    // The next block begins the new part with the pile kept; the host then holds its pages.
+    acknowledging = true;
+    control().endPlotTraces();
+    ASSERT_TRUE(pumpFor([&partBegun] { return partBegun; }));
+    const std::string wire = sim().wireLog(0);
+    const std::size_t pause = wire.rfind("rx frame 20,3");
+    const std::size_t siteWrite = wire.find("rx frame 30,4", pause);
+    ASSERT_NE(siteWrite, std::string::npos);
+    const std::string block = "read " + std::to_string(kBlockBytes) + " of " + std::to_string(kBlockBytes) + " bytes";
+    ASSERT_LT(wire.find(block, pause), siteWrite) << "blocks were kept at the switch";
+
+    // The stop runs as soon as the block in hand is done; saving ends after it.
+    control().stopTransmission(true);
+    QObject::connect(&control(), &iozelvark::IOZelvark::traceReady, &control(), [this] { control().endPlotTraces(); });
+    control().endPlotTraces();
+    control().runSynchronous([] { return iozelvark::IOZelvark::JobOutcome{}; });
+    ASSERT_TRUE(stopSaving());
+
+    const TraceContent second = read(partPath(first, 2));
+    const std::size_t frames = second.samples.size() / kChannels;
+    ASSERT_GT(frames, 8u);
+    const std::int64_t start = generatorFrame(second.samples, 0, kChannels);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        ASSERT_EQ(generatorFrame(second.samples, frame, kChannels), (start + static_cast<std::int64_t>(frame)) % 2048)
+            << "frame " << frame << " of " << frames;
+    }
 }
 
 TEST_F(ContinuationTest, ASeriesOfPartsHoldsEveryFrameOnce)
