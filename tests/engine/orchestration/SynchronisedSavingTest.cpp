@@ -195,9 +195,10 @@ TEST_F(SynchronisedSavingTest, AMemorySmallerThanTheRecordingStartsTheFileAtItsO
 // completed, so its series goes on in a second part that starts where the memory does.
 TEST_F(SynchronisedSavingTest, AFileLackingMoreThanTheMemoryHoldsGoesOnInTheNextPart)
 {
-    openRecording(kStreamScale, kSmallMemorySectors);
+    openRecording(kSlowScale, kSmallMemorySectors);
     control().setSaving(true);
     ASSERT_TRUE(waitFor("status 13 1"));
+    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
     ASSERT_TRUE(waitForFrames(64));
     ASSERT_TRUE(stopSaving());
     // Far more than the memory holds, on the simulated clock.
