@@ -1,0 +1,18 @@
+#include "manager/shell/browser/QtFileChooser.h"
+
+#include <QFileDialog>
+
+namespace shell {
+
+QString QtFileChooser::existingFolder(const QString& title, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(owner_, title, startFolder,
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+QString QtFileChooser::openFileName(const QString& title, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(owner_, title, QString(), filter, nullptr, QFileDialog::DontUseNativeDialog);
+}
+
+}  // namespace shell
