@@ -1,0 +1,76 @@
+#include "manager/shell/mainwindow/MdiArrangement.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using shell::MdiArrangement;
+
+namespace {
+
+class MdiArrangementTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        area_.resize(600, 400);
+        for (int i = 0; i < 4; ++i) {
+            QMdiSubWindow* child = area_.addSubWindow(new QWidget);
+            child->resize(150, 100);
+            child->show();
+            children_.push_back(child);
+        }
+        children_[3]->hide();
+        area_.show();
+    }
+
+    QSize space() const { return area_.viewport()->size(); }
+
+    QMdiArea area_;
+    std::vector<QMdiSubWindow*> children_;
+};
+
+TEST_F(MdiArrangementTest, TileVerticalMakesEqualColumnsOfTheVisibleChildren)
+{
+    MdiArrangement::arrange(area_, MdiArrangement::Kind::TileVertical);
+    const int width = space().width() / 3;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(children_[i]->geometry(), QRect(i * width, 0, width, space().height())) << i;
+    }
+    EXPECT_EQ(children_[3]->size(), QSize(150, 100)) << "a hidden child keeps its place";
+}
+
+TEST_F(MdiArrangementTest, TileHorizontalMakesEqualRowsAndSkipsMinimisedChildren)
+{
+    children_[1]->showMinimized();
+    MdiArrangement::arrange(area_, MdiArrangement::Kind::TileHorizontal);
+    const int height = space().height() / 2;
+    EXPECT_EQ(children_[0]->geometry(), QRect(0, 0, space().width(), height));
+    EXPECT_EQ(children_[2]->geometry(), QRect(0, height, space().width(), space().height() - height));
+    EXPECT_TRUE(children_[1]->isMinimized());
+}
+
+TEST_F(MdiArrangementTest, ArrangeIconsLinesMinimisedChildrenAlongTheBottom)
+{
+    children_[0]->showMinimized();
+    children_[2]->showMinimized();
+    MdiArrangement::arrange(area_, MdiArrangement::Kind::ArrangeIcons);
+    const QRect first = children_[0]->geometry();
+    const QRect second = children_[2]->geometry();
+    EXPECT_EQ(first.bottom(), space().height() - 1);
+    EXPECT_EQ(first.left(), 0);
+    EXPECT_EQ(second.bottom(), first.bottom());
+    EXPECT_EQ(second.left(), first.right() + 1);
+}
+
+TEST_F(MdiArrangementTest, CascadeStepsEachChildDownAndRight)
+{
+    MdiArrangement::arrange(area_, MdiArrangement::Kind::Cascade);
+    EXPECT_LT(children_[0]->pos().x(), children_[1]->pos().x());
+    EXPECT_LT(children_[1]->pos().y(), children_[2]->pos().y());
+}
+
+}  // namespace
