@@ -1,4 +1,12 @@
-if(ZV_SANITIZE STREQUAL "address")
+if(ZV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT ZV_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "ZV_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++-14) and no ZV_SANITIZE")
+  endif()
+  # Coverage for libFuzzer everywhere; only the fuzz programs link its driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(ZV_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 elseif(ZV_SANITIZE STREQUAL "thread")
