@@ -1,9 +1,20 @@
 #pragma once
 
 #include "plotter/core/Background.h"
+#include "plotter/core/ControlAnimator.h"
+#include "plotter/core/ControlProperties.h"
+#include "plotter/core/ControlTimings.h"
+#include "plotter/core/CursorBandProperties.h"
 #include "plotter/core/ErrorManager.h"
+#include "plotter/core/LabelProperties.h"
+#include "plotter/core/MouseInteraction.h"
+#include "plotter/core/ObjectLists.h"
+#include "plotter/core/OverlaySet.h"
+#include "plotter/core/PictureComposer.h"
 #include "plotter/core/PlotterEnums.h"
-#include "plotter/core/Stopwatch.h"
+#include "plotter/core/SlotInput.h"
+#include "plotter/core/TraceProperties.h"
+#include "plotter/core/TraceSet.h"
 #include "plotter/objects/CursorMarker.h"
 #include "plotter/objects/ObjectKind.h"
 
@@ -40,8 +51,11 @@ class SampleMatrix;
 class Trace;
 class TraceLabel;
 
-// The plotter control without a window: its properties, buffers, objects, tick and events.
-// A PlotterWidget hosts it on screen; tests drive it directly.
+// The plotter control without a window: the facade of its members and events, which the widget
+// and the dispatch table use. The behaviour lives in the parts it owns: the traces and their
+// labels, the overlays, their property families, the composition of the picture, the
+// animations, the mouse interaction and the slot input. A PlotterWidget hosts it on screen;
+// tests drive it directly.
 class PlotterCore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool ShowTraceLabels READ ShowTraceLabels WRITE setShowTraceLabels)
@@ -72,11 +86,11 @@ class PlotterCore : public QObject {
     Q_PROPERTY(int16_t SubGridStyle READ SubGridStyle WRITE setSubGridStyle)
 
 public:
-    using ObjectList = std::vector<std::shared_ptr<GraphicObject>>;
-    using TraceList = std::vector<std::shared_ptr<Trace>>;
-    using LabelList = std::vector<std::shared_ptr<Label>>;
+    using ObjectList = ::plotter::ObjectList;
+    using TraceList = ::plotter::TraceList;
+    using LabelList = ::plotter::LabelList;
 
-    static constexpr int kTickIntervalMs = 50;
+    static constexpr int kTickIntervalMs = ControlAnimator::kTickIntervalMs;
     // Room reserved beside the traces for their labels, besides the labels' own extent.
     static constexpr int kTraceLabelMargin = 10;
     // Trace labels are anchored this far inside the control, on the side of their position.
@@ -528,6 +542,13 @@ public:
     void fireStartMovingTraces();
     void fireEndMovingTraces();
 
+    // The parts, for one another.
+    TraceSet& traceSet();
+    OverlaySet& overlaySet();
+    PictureComposer& picture();
+    ControlAnimator& animator();
+    MouseInteraction& mouse();
+
 signals:
     void MouseOverTraceArea(float OffsetX, float OffsetY);
     void MouseOverCursorSimple(int16_t Index, int32_t xPos, int32_t yPos);
@@ -568,121 +589,29 @@ protected:
     virtual void checkCursorMarkers(int32_t pixel);
 
 private:
+    // The parts that reach the hooks above.
+    friend class TraceSet;
+    friend class SlotInput;
+
     template <typename... Params, typename... Args>
     void fire(int32_t dispid, void (PlotterCore::*signal)(Params...), Args... args);
 
-    void resizeBuffers(const QSize& size);
-    void redrawGrid();
-    void setGridDivision(int16_t& division, int16_t value, const QString& name);
-    template <typename T>
-    void storeAndRedraw(T& member, T value);
-    template <typename T>
-    void storeAndRedrawGrid(T& member, T value);
-    QRect labelBandCut(const QRect& rect) const;
-    int traceLabelExtent() const;
-    void configureTraceLabel(TraceLabel& label) const;
-    void spreadBaselines();
-    void requireTrace(const QString& method, int32_t traceIndex) const;
-    // The array's samples, once its data is known to hold every element it announces.
-    SampleMatrix readableMatrix(const QString& method, const platform::SafeArray& array) const;
-    void pushMatrix(const QString& method, const QVariant& dataMatrix);
-    void reblendStrips(const QRect& r0, const QRect& r1);
-    std::shared_ptr<Label> labelFor(const QString& member, int16_t index) const;
-    template <typename Change>
-    void changeLabel(const QString& member, int16_t index, Change change);
-    void tickTraceLabels();
-    // One step of the baseline animation; true when it ran.
-    bool animateBaselines();
-    void moveTraceLabelsAcross();
-    std::shared_ptr<Trace> traceFor(const QString& member, int16_t index) const;
-    std::shared_ptr<Label> traceLabelFor(const QString& member, int16_t index) const;
-    template <typename Object>
-    std::shared_ptr<Object> overlayFor(ObjectKind kind, const QString& member, int16_t index) const;
-    void requireValue(const QString& member, bool accepted) const;
-    int16_t addOverlayNamed(ObjectKind kind, int16_t orientation, const QString& method);
-    void deleteOverlaysOf(ObjectKind kind);
-    void showOrHideAll(std::initializer_list<ObjectKind> kinds, bool show);
-    void showOrHideOverlay(const std::shared_ptr<GraphicObject>& object, bool show);
-    void dropDragsOf(std::initializer_list<ObjectKind> kinds);
-    void copyBackgroundForPanning(const QRect& margin, bool withLayout);
-    void drawTraces();
-    bool tickTraces();
-    void tickOverlays();
-    std::shared_ptr<GraphicObject> findOverlay(ObjectKind kind, int16_t index) const;
-    template <typename List>
-    void reblendList(const List& list, const std::shared_ptr<GraphicObject>& changed);
-    std::shared_ptr<GraphicObject> makeOverlay(ObjectKind kind, int32_t index);
-    int32_t& counterOf(ObjectKind kind);
-    void composeFront(const QRect& margin);
-    bool blendOverlaysUnlessRemoved();
-    bool isAlive(const GraphicObject* object) const;
-    // Keeps the field only while the object it names still exists.
-    void keepIfAlive(std::shared_ptr<GraphicObject>& field, std::shared_ptr<GraphicObject> object);
-    void hoverEmptyArea(int32_t x, int32_t y);
-
-    bool showTraceLabels_ = false;
-    int16_t traceLabelPosition_ = PlotterEnums::PAGE_BEGIN;
-    bool traceOverLabel_ = false;
-    uint32_t backColor_ = 0xD0FFFF;
-    int16_t gridDivisionX_ = 10;
-    int16_t gridDivisionY_ = 1;
-    bool gridVisible_ = true;
-    int16_t subGridDivisionX_ = 5;
-    int16_t subGridDivisionY_ = 1;
-    uint32_t gridColor_ = 0x808080;
-    uint32_t subGridColor_ = 0xA0A0A0;
-    bool subGridVisible_ = true;
-    bool vertical_ = false;
-    bool panning_ = false;
-    bool emptyBarTransparent_ = true;
-    uint32_t emptyBarColor_ = 0xD0FFFF;
-    int32_t timeGainChange_ = 500;
-    bool traceAutoPosition_ = true;
-    int16_t gainType_ = PlotterEnums::ABSOLUTE;
-    QFont font_;
-    int16_t borderStyle_ = 0;
-    int16_t appearance_ = PlotterEnums::Flat;
-
     ErrorManager errors_{QStringLiteral("Plotter")};
-    std::array<QRect, 2> dirtyRects_{};
-    QRect controlRect_;
-    QRect traceRect_;
-    double timeScale_ = 0.0;
-    double ampScale_ = 0.0;
-    double timeOrigin_ = 0.0;
-    double ampOrigin_ = 0.0;
-    double timeEnd_ = 0.0;
-    double ampEnd_ = 0.0;
     std::recursive_mutex lock_;
-    Stopwatch drawTimer_;
-    Stopwatch dataTimer_;
-    float timeDrawing_ = 0.0f;
-    float timeDataWriting_ = 0.0f;
-    int16_t gridStyle_ = PlotterEnums::DOT;
-    int16_t subGridStyle_ = PlotterEnums::DOT;
-    TraceList traces_;
-    LabelList traceLabels_;
-    // One counter per kind of overlay, by ObjectKind.
-    std::array<int32_t, 6> overlayCounters_{};
-    int32_t animStep_ = 0;
-    int32_t animSteps_ = 0;
-    ObjectList objects_;
-    // Counts the removals, so that a pass over the overlays notices one made by an event.
-    uint64_t removals_ = 0;
-    std::vector<::plotter::CursorMarker> cursorMarkers_;
-    float lastMarkerOffset_ = 0.0f;
-    std::shared_ptr<GraphicObject> movingObject_;
-    std::shared_ptr<GraphicObject> sizingObject_;
-    QImage backgroundBuffer_;
-    QImage traceBuffer_;
-    QImage frontBuffer_;
-    Background background_{this};
-
+    ControlProperties properties_;
+    ControlTimings timings_;
     bool modified_ = false;
-    int bufferRecreations_ = 0;
-    QTimer tickTimer_;
-    Qt::CursorShape cursorShape_ = Qt::ArrowCursor;
     std::unique_ptr<QMessageBox> aboutBox_;
+
+    TraceSet traceSet_;
+    TraceProperties traceProperties_;
+    OverlaySet overlaySet_;
+    CursorBandProperties cursorBandProperties_;
+    LabelProperties labelProperties_;
+    PictureComposer picture_;
+    ControlAnimator animator_;
+    MouseInteraction mouse_;
+    SlotInput slotInput_;
 };
 
 }  // namespace plotter

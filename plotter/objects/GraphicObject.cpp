@@ -164,6 +164,9 @@ int32_t GraphicObject::index() const { return index_; }
 int32_t GraphicObject::visibility() const { return visibility_; }
 
 bool GraphicObject::isHidden() const { return visibility_ == Hidden; }
+bool GraphicObject::isShownOrShowing() const {
+    return visibility_ == Shown || visibility_ == Showing;
+}
 
 bool GraphicObject::isMovable() const { return movable_; }
 

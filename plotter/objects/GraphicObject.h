@@ -71,6 +71,7 @@ public:
     int32_t index() const;
     int32_t visibility() const;
     bool isHidden() const;
+    bool isShownOrShowing() const;
     bool isMovable() const;
     void setMovable(bool movable);
     bool isSizable() const;
