@@ -98,15 +98,14 @@ QRect PictureComposer::traceRect() const { return traceRect_; }
 void PictureComposer::setTraceRect(const QRect& rect) { traceRect_ = rect; }
 
 // The trace rectangle is the control less the band of the trace labels; the axes and every
-// trace follow it.
+// trace follow it. A control of no size has an empty trace rectangle, in which nothing draws.
 void PictureComposer::layoutTraces() {
     traceRect_ = controlRect_;
-    if (traceRect_.isEmpty()) {
-        return;
-    }
-    core_.placeTraceLabels(-1);
-    if (core_.ShowTraceLabels() && !core_.TraceOverLabel()) {
-        traceRect_ = labelBandCut(traceRect_);
+    if (!traceRect_.isEmpty()) {
+        core_.placeTraceLabels(-1);
+        if (core_.ShowTraceLabels() && !core_.TraceOverLabel()) {
+            traceRect_ = labelBandCut(traceRect_);
+        }
     }
     setAxes();
     for (const std::shared_ptr<Trace>& trace : core_.traces()) {
@@ -149,6 +148,9 @@ QRect PictureComposer::labelBandCut(const QRect& rect) const {
 // buffer with the overlays blended in list order and the trace labels last.
 void PictureComposer::recompose(bool withLayout) {
     if (controlRect_.isEmpty()) {
+        if (withLayout) {
+            layoutTraces();
+        }
         return;
     }
     if (withLayout) {
