@@ -301,18 +301,22 @@ QRect Label::layoutRect() const {
     return QRect(left, top, w, h);
 }
 
-// The bitmap is made again only when the size changes: moving a label allocates nothing.
+// The bitmap holds only the part of the text that lies on the target: a text far longer than
+// the control costs no more than the control. It is made again only when that part changes
+// size: moving a label allocates nothing.
 void Label::draw() {
     QRect& rect = editableRects()[0];
     rect = QRect();
+    visibleRect_ = QRect();
     if (!hasContent()) {
         return;
     }
     updateAnchor();
     rect = layoutRect();
-    if (rect.size() != bitmapRect_.size()) {
-        createBitmap(rect);
-        bitmapRect_ = rect;
+    visibleRect_ = rect.intersected(target()->rect());
+    if (visibleRect_.size() != bitmapRect_.size()) {
+        createBitmap(visibleRect_);
+        bitmapRect_ = visibleRect_;
     }
 }
 
@@ -320,22 +324,20 @@ void Label::blendAll() {
     if (!hasContent() || isHidden()) {
         return;
     }
-    const QRect rect = rects()[0];
-    copyBeneath(rect, QPoint(0, 0));
+    copyBeneath(visibleRect_, QPoint(0, 0));
     renderText();
-    blendPart(rect, 0, 0);
+    blendPart(visibleRect_, 0, 0);
 }
 
 void Label::blendRect(const QRect& clip) {
     if (!hasContent() || isHidden() || clip.isEmpty()) {
         return;
     }
-    const QRect rect = rects()[0];
-    const QRect part = rect.intersected(clip);
+    const QRect part = visibleRect_.intersected(clip);
     if (part.isEmpty()) {
         return;
     }
-    const QPoint source(std::max(0, clip.left() - rect.left()), std::max(0, clip.top() - rect.top()));
+    const QPoint source = part.topLeft() - visibleRect_.topLeft();
     copyBeneath(part, source);
     renderText();
     blendPart(part, source.x(), source.y());
@@ -424,19 +426,22 @@ void Label::copyBeneath(const QRect& area, QPoint into) {
     }
 }
 
-// The text cell's top-left is the reference point; rotated text turns about the bitmap's
-// corner so that it stays inside the bitmap.
+// The text cell's top-left is the reference point; rotated text turns about the corner of its
+// whole rectangle so that it stays inside it. The bitmap holds the visible part of that
+// rectangle; what falls outside it is clipped away.
 void Label::renderText() {
     QImage& bitmap = editableBitmap();
     if (bitmap.isNull()) {
         return;
     }
+    const QRect whole = rects()[0];
     QPainter painter(&bitmap);
+    painter.translate(whole.topLeft() - visibleRect_.topLeft());
     if (textOrientation_ == PlotterEnums::TEXT_ROTATE_90CW) {
-        painter.translate(bitmap.width(), 0);
+        painter.translate(whole.width(), 0);
         painter.rotate(90.0);
     } else if (textOrientation_ == PlotterEnums::TEXT_ROTATE_90CCW) {
-        painter.translate(0, bitmap.height());
+        painter.translate(0, whole.height());
         painter.rotate(-90.0);
     }
     painter.setRenderHint(QPainter::TextAntialiasing, false);

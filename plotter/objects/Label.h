@@ -123,6 +123,8 @@ private:
     double offsetY_ = 0.0;
     int32_t pixelFromOffsetX_ = 0;
     int32_t pixelFromOffsetY_ = 0;
+    // The part of the laid-out rectangle that lies on the target: what the bitmap holds.
+    QRect visibleRect_;
     QRect bitmapRect_;
     int32_t fadeInMs_ = 0;
     int32_t fadeOutMs_ = 0;

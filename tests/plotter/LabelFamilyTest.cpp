@@ -326,5 +326,47 @@ TEST_F(LabelFamily, LateBoundMembersMatchTheTypedOnes) {
     EXPECT_EQ(late->description(), typed->description());
 }
 
+// A text far longer than the control costs no more than the control: the label's bitmap holds
+// only what can show, whatever the font size and orientation, and the control shows the same
+// pixels as with a text just long enough to leave it.
+TEST_F(LabelFamily, LongLabelKeepsToTheControlAndShowsWhatFits) {
+    using E = PlotterEnums;
+    const struct {
+        int16_t points;
+        int16_t orientation;
+        int fitting;
+    } cases[] = {
+        {100, E::TEXT_ROTATE_0, 20},
+        {200, E::TEXT_ROTATE_0, 10},
+        {100, E::TEXT_ROTATE_90CW, 20},
+        {100, E::TEXT_ROTATE_90CCW, 20},
+    };
+    const auto shown = [](const QString& text, const auto& c) {
+        auto control = test::composedCore(QSize(300, 200));
+        const int16_t n = control->AddLabel(text);
+        control->setLabelFontSize(n, c.points);
+        control->setLabelTextOrientation(n, c.orientation);
+        control->setLabelPositionX(n, 150);
+        control->setLabelPositionY(n, 100);
+        control->setLabelVisible(n, true);
+        control->tick();
+        return control;
+    };
+    for (const auto& c : cases) {
+        const auto longer = shown(QString(2000, u'W'), c);
+        const auto& l = dynamic_cast<const Label&>(*longer->findLabel(0));
+        EXPECT_GT(std::max(l.textWidth(), l.textHeight()), 100000) << "measured whole";
+        EXPECT_LE(l.bitmap().width(), 300) << c.points << " pt, orientation " << c.orientation;
+        EXPECT_LE(l.bitmap().height(), 200) << c.points << " pt, orientation " << c.orientation;
+        EXPECT_FALSE(l.bitmap().isNull());
+
+        const auto fitting = shown(QString(c.fitting, u'W'), c);
+        EXPECT_EQ(longer->frontBuffer(), fitting->frontBuffer())
+            << c.points << " pt, orientation " << c.orientation;
+        EXPECT_NE(longer->frontBuffer(), test::composedCore(QSize(300, 200))->frontBuffer())
+            << "the text shows";
+    }
+}
+
 }  // namespace
 }  // namespace plotter
