@@ -1,7 +1,8 @@
 // The ".dat" export of a named recording, as exportTRC2DAT runs it on its thread: the reader
 // opens the file, checks its header and writes a window of it as text. The first two input
 // bytes choose the window's start and length from a table of telling values; the rest is the
-// file from its header region on.
+// file from its header region on, filled with zeros to the header's end when shorter: the
+// reader refuses a file shorter than its header before it reads anything from it.
 
 #include "iozelvark/channels/ChannelDescriptor.h"
 #include "iozelvark/channels/ChannelModel.h"
@@ -23,11 +24,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
 using zvfuzz::FuzzApplication;
 using zvfuzz::ScratchDir;
+
+constexpr std::size_t kRegionBytes = iozelvark::protocol::HeaderImage::kSize - ScratchDir::kTraceRegionOffset;
 
 constexpr std::array<double, 16> kSeconds = {
     0.0, 1e-9, 0.25, 0.5, 1.0, 2.5, 60.0, 86400.0, 4294967296.0, 1e300, -1.0, -1e-9,
@@ -65,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     iozelvark::TransferState transfer;
 
     const iozelvark::DatExport::Window window{secondsOf(data[0]), secondsOf(data[1])};
-    const QString path = ScratchDir::instance().writeTrace("export.trc", {data + 2, size - 2});
+    std::vector<std::uint8_t> region(data + 2, data + size);
+    if (region.size() < kRegionBytes)
+        region.resize(kRegionBytes, 0);
+    const QString path = ScratchDir::instance().writeTrace("export.trc", region);
     iozelvark::ExportSource source;
     if (source.open(path) == iozelvark::ExportSource::Opened::Ok) {
         iozelvark::DatExport exporter(poster, transfer, std::chrono::milliseconds(0),
