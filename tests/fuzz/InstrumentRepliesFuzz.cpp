@@ -18,15 +18,14 @@
 #include "iozelvark/protocol/ParameterWrite.h"
 #include "iozelvark/protocol/ResultCode.h"
 #include "iozelvark/protocol/StreamPause.h"
+#include "tests/fuzz/support/SimulatedBus.h"
 #include "tests/support/Simulator.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <span>
-#include <string>
 
 namespace {
 
@@ -48,12 +47,6 @@ public:
     int resumeStream(Link&) override { return 0; }
 };
 
-std::string standinPath()
-{
-    const char* named = std::getenv("ZELVARK_D2XX");
-    return named && *named ? named : ZV_STANDIN_PATH;
-}
-
 protocol::EngineTiming fastTiming()
 {
     protocol::EngineTiming timing;
@@ -65,9 +58,9 @@ protocol::EngineTiming fastTiming()
 
 // Node 0 of the simulated bus, opened once, its clock a thousand times real time.
 struct Wire {
-    Wire() : simulator(standinPath()), d2xx(standinPath())
+    Wire() : simulator(zvfuzz::SimulatedBus::simulator()), d2xx(zvfuzz::SimulatedBus::libraryPath())
     {
-        if (!simulator.loaded() || !d2xx.loaded() || !simulator.setTimeScale(1000)
+        if (!d2xx.loaded() || !simulator.setTimeScale(1000)
             || d2xx.open(kNode, &handle) != platform::d2xx::FT_OK
             || d2xx.setTimeouts(handle, kReadTimeoutMs, kReadTimeoutMs) != platform::d2xx::FT_OK)
             std::abort();
@@ -76,7 +69,7 @@ struct Wire {
         link.setLinked(true);
     }
 
-    zvtest::Simulator simulator;
+    const zvtest::Simulator& simulator;
     platform::d2xx::D2xxLibrary d2xx;
     NoReporter reporter;
     NoStream stream;

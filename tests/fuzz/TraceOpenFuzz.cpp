@@ -2,6 +2,7 @@
 // control hands out afterwards. The input is the file from its header region on.
 
 #include "iozelvark/IOZelvark.h"
+#include "tests/fuzz/support/ControlFields.h"
 #include "tests/fuzz/support/FuzzApplication.h"
 #include "tests/fuzz/support/ScratchDir.h"
 
@@ -20,35 +21,6 @@ iozelvark::IOZelvark& control()
     return opened;
 }
 
-void readFields(iozelvark::IOZelvark& engine)
-{
-    const double length = engine.totalLengthTime();
-    for (const double seconds : {0.0, length, -length, engine.lostTime()}) {
-        engine.getTimeFromStart(seconds);
-        engine.getDateFromStart(seconds);
-        engine.getDayOfWeekFromStart(seconds);
-        engine.getRelativeTime(engine.getAbsoluteTime(seconds));
-    }
-    for (qint32 channel = -1; channel <= engine.channels(); ++channel) {
-        engine.read2Plot(channel);
-        engine.plot2Read(channel);
-        engine.read2PlotUnit(channel);
-    }
-    engine.serialNumber();
-    engine.firmwareStr();
-    engine.versionStr();
-    engine.site();
-    engine.alias();
-    engine.code();
-    engine.group();
-    engine.nameTRC();
-    engine.partPath();
-    engine.frequency();
-    engine.lostSamples();
-    engine.device();
-    engine.kindOfChannels();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -56,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     iozelvark::IOZelvark& engine = control();
     const QString path = ScratchDir::instance().writeTrace("recording.trc", {data, size});
     if (engine.Open(path, 0) == 0)
-        readFields(engine);
+        zvfuzz::ControlFields::readAll(engine);
     FuzzApplication::deliverPosted();
     return 0;
 }
