@@ -207,7 +207,7 @@ bool PictureComposer::blendOverlaysUnlessRemoved() {
     return true;
 }
 
-// The grid scrolls with the samples: the background is copied shifted by trace 0's sweep
+// The grid scrolls with the samples: the background is copied shifted by trace 0's pan
 // offset, its start wrapping round to the time-axis end.
 void PictureComposer::copyBackgroundForPanning(const QRect& margin, bool withLayout) {
     if (withLayout && !margin.isEmpty()) {
@@ -217,7 +217,7 @@ void PictureComposer::copyBackgroundForPanning(const QRect& margin, bool withLay
     const bool vertical = core_.Vertical();
     const TraceList& traces = core_.traces();
     const int extent = vertical ? r.height() : r.width();
-    const int s = traces.empty() ? 0 : std::clamp(traces[0]->sweepOffset(), 0, extent);
+    const int s = traces.empty() ? 0 : std::clamp(traces[0]->panOffset(), 0, extent);
     if (vertical) {
         raster::copyRect(backgroundBuffer_, QRect(r.left(), r.top(), r.width(), extent - s),
                          traceBuffer_, QPoint(r.left(), r.top() + s));

@@ -34,7 +34,7 @@ SlotDrawer::Strips SlotDrawer::pan() {
     if (d < 1) {
         return {};
     }
-    const int s = first_.sweepOffset();
+    const int s = first_.panOffset();
     if (core_.Vertical()) {
         scrollVertical(d, s);
     } else {

@@ -283,6 +283,7 @@ void Trace::drawSweepSlot(QImage& dc, int32_t pending) {
 // drawn one, spread over the uncovered strip at the time-axis end.
 void Trace::drawPanningSlot(QImage& dc, int32_t pending) {
     const int32_t shift = panShift();
+    advancePanOffset(shift);
     const int32_t c = queue_.capacity();
     sweepPos_ += pending;
     if (sweepPos_ >= c - 1) {
@@ -337,6 +338,17 @@ int32_t Trace::panShift() const {
 }
 
 int32_t Trace::sweepOffset() const { return std::abs(raster::toPixel(sweepPos_ * slotStep_)); }
+
+int32_t Trace::panOffset() const { return panOffset_; }
+
+// The page's period is one pixel shorter than the rectangle it scrolls through, so the sweep
+// offset and the scrolled background part at every page boundary; the background follows the
+// pixels actually scrolled.
+void Trace::advancePanOffset(int32_t shift) {
+    const QRect r = traceRect_.normalized();
+    const int32_t extent = owner()->Vertical() ? r.height() : r.width();
+    panOffset_ = extent > 0 ? static_cast<int32_t>((int64_t{panOffset_} + shift) % extent) : 0;
+}
 
 int32_t Trace::slotPitch() const {
     return slotPoints_.size() < 2 ? 0 : std::abs(timePixel(1) - timePixel(0));
@@ -393,7 +405,10 @@ float Trace::targetGain() const { return targetGain_; }
 float Trace::currentGain() const { return currentGain_; }
 float Trace::savedGain() const { return savedGain_; }
 int32_t Trace::sweepPos() const { return sweepPos_; }
-void Trace::setSweepPos(int32_t position) { sweepPos_ = position; }
+void Trace::setSweepPos(int32_t position) {
+    sweepPos_ = position;
+    panOffset_ = sweepOffset();
+}
 bool Trace::isAnimating() const { return gainStep_ != gainSteps_; }
 
 }  // namespace plotter

@@ -51,6 +51,10 @@ public:
     int32_t slotPixel(int32_t offset) const;
     int32_t panShift() const;
     int32_t sweepOffset() const;
+    // Where the background stands in panning mode: the pixels the page has scrolled since the
+    // sweep last restarted, modulo the time-axis extent of the trace rectangle. Incremental and
+    // full drawing both lay the background at this offset.
+    int32_t panOffset() const;
     int32_t slotPitch() const;
 
     Queue& queue();
@@ -84,6 +88,7 @@ private:
     void drawPanningPage(QImage& dc);
     void drawSweepSlot(QImage& dc, int32_t pending);
     void drawPanningSlot(QImage& dc, int32_t pending);
+    void advancePanOffset(int32_t shift);
 
     bool gainPending_ = true;
     float savedGain_ = 0.0f;
@@ -98,6 +103,7 @@ private:
     float targetGain_ = 1.0f;
     float currentGain_ = 1.0f;
     int32_t sweepPos_ = 0;
+    int32_t panOffset_ = 0;
     int32_t gainStep_ = 0;
     int32_t gainSteps_ = 0;
 };

@@ -154,6 +154,26 @@ TEST_F(SlotDrawing, PanningScrollsThePageAndItsGridWithTheSamples) {
     EXPECT_TRUE(core->markerPixels.empty());
 }
 
+// Past a page boundary the scrolled grid stays where a full recomposition puts it. When time
+// runs up, the origin row may still hold the segment of a sample scrolled out of the page.
+TEST_F(SlotDrawing, PanningRedrawChangesNoPixelOfWhatTheSlotsDrew) {
+    for (const bool vertical : {false, true}) {
+        build(vertical ? QSize(200, 300) : QSize(300, 200), 299, vertical, true);
+        const QRect compared = vertical ? QRect(0, 0, 200, 299) : QRect(0, 0, 300, 200);
+        int drawn = 0;
+        for (const int total : {19, 20, 100}) {
+            for (; drawn < total; ++drawn) {
+                core->AddSamples(0, std::vector<float>(16, 0.0f));
+                core->DrawSlot();
+            }
+            const QImage incremental = core->frontBuffer().copy(compared);
+            core->Redraw();
+            EXPECT_EQ(core->frontBuffer().copy(compared), incremental)
+                << "after " << total << " slots, vertical " << vertical;
+        }
+    }
+}
+
 TEST_F(SlotDrawing, PanningWaitsUntilTheSamplesSpanAPixel) {
     build({300, 200}, 2990, false, true);
     slot(2990);
