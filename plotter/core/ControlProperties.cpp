@@ -69,6 +69,21 @@ int64_t loadedValue(const PropertyBag& bag, const PersistedProperty& property) {
     return ok ? value : property.defaultValue;
 }
 
+// The framework keeps the extent in HIMETRIC (0.01 mm), at 96 pixels per inch.
+constexpr int64_t kHimetricPerInch = 2540;
+constexpr int64_t kPixelsPerInch = 96;
+
+// A control without a size has an extent of 0.
+int32_t pixelsToHimetric(int32_t pixels) {
+    const int64_t counted = std::max(0, pixels);
+    return static_cast<int32_t>((counted * kHimetricPerInch + kPixelsPerInch / 2) / kPixelsPerInch);
+}
+
+int32_t himetricToPixels(int32_t himetric) {
+    return static_cast<int32_t>((himetric * kPixelsPerInch + kHimetricPerInch / 2) /
+                                kHimetricPerInch);
+}
+
 // The stock font starts as the application's font.
 QFont defaultFont() { return QFont(); }
 
@@ -77,7 +92,10 @@ QFont defaultFont() { return QFont(); }
 ControlProperties::ControlProperties(PlotterCore& core, std::recursive_mutex& lock)
     : font(defaultFont()), core_(core), lock_(lock) {}
 
-void ControlProperties::save(PropertyBag& bag) const {
+void ControlProperties::save(PropertyBag& bag, const QSize& extent) const {
+    bag.write(QStringLiteral("_Version"), QVariant::fromValue(kVersion));
+    bag.write(QStringLiteral("_ExtentX"), QVariant::fromValue(pixelsToHimetric(extent.width())));
+    bag.write(QStringLiteral("_ExtentY"), QVariant::fromValue(pixelsToHimetric(extent.height())));
     bag.write(QStringLiteral("Font"), QVariant::fromValue(font));
     bag.write(QStringLiteral("BorderStyle"), QVariant::fromValue(borderStyle));
     bag.write(QStringLiteral("Appearance"), QVariant::fromValue(appearance));
@@ -93,6 +111,12 @@ void ControlProperties::save(PropertyBag& bag) const {
 }
 
 void ControlProperties::load(const PropertyBag& bag) {
+    loadedVersion = bag.read(QStringLiteral("_Version")).value_or(kVersion).toUInt();
+    const std::optional<QVariant> extentX = bag.read(QStringLiteral("_ExtentX"));
+    const std::optional<QVariant> extentY = bag.read(QStringLiteral("_ExtentY"));
+    if (extentX && extentY) {
+        extent = QSize(himetricToPixels(extentX->toInt()), himetricToPixels(extentY->toInt()));
+    }
     const std::optional<QVariant> stored = bag.read(QStringLiteral("Font"));
     font = stored && stored->canConvert<QFont>() ? stored->value<QFont>() : defaultFont();
     borderStyle = static_cast<int16_t>(bag.read(QStringLiteral("BorderStyle")).value_or(0).toInt());

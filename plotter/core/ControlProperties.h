@@ -3,6 +3,7 @@
 #include "plotter/core/PlotterEnums.h"
 
 #include <QFont>
+#include <QSize>
 
 #include <QString>
 
@@ -21,7 +22,13 @@ class ControlProperties {
 public:
     ControlProperties(PlotterCore& core, std::recursive_mutex& lock);
 
-    void save(PropertyBag& bag) const;
+    // The persistence version saved and expected.
+    static constexpr uint32_t kVersion = 0x00010000;
+
+    // The version and the extent (in HIMETRIC, as the framework keeps it) come first, then the
+    // stock properties, then the custom ones. extent is the control's size in pixels.
+    void save(PropertyBag& bag, const QSize& extent) const;
+    // A missing version or extent leaves what the control had.
     void load(const PropertyBag& bag);
     // The values a new window starts with.
     void resetForWindow();
@@ -77,6 +84,10 @@ public:
     int16_t appearance = PlotterEnums::Flat;
     int16_t gridStyle = PlotterEnums::DOT;
     int16_t subGridStyle = PlotterEnums::DOT;
+    // The version of the last load, and the extent it gave, in pixels: the control's size until
+    // it is laid out.
+    uint32_t loadedVersion = kVersion;
+    QSize extent;
 
 private:
     template <typename T>

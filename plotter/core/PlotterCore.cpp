@@ -138,7 +138,7 @@ void PlotterCore::createWindow() {
 
 void PlotterCore::destroyWindow() { animator_.stopTicking(); }
 
-void PlotterCore::saveProperties(PropertyBag& bag) const { properties_.save(bag); }
+void PlotterCore::saveProperties(PropertyBag& bag) const { properties_.save(bag, extent()); }
 void PlotterCore::loadProperties(const PropertyBag& bag) { properties_.load(bag); }
 
 std::shared_ptr<GraphicObject> PlotterCore::findCursorSimple(int16_t index) const {
@@ -169,6 +169,13 @@ std::shared_ptr<TraceLabel> PlotterCore::createTraceLabel(int16_t index) {
 }
 
 void PlotterCore::checkCursorMarkers(int32_t pixel) { slotInput_.checkCursorMarkers(pixel); }
+
+uint32_t PlotterCore::loadedVersion() const { return properties_.loadedVersion; }
+
+QSize PlotterCore::extent() const {
+    const QRect control = picture_.controlRect();
+    return control.isEmpty() ? properties_.extent : control.size();
+}
 
 TraceSet& PlotterCore::traceSet() { return traceSet_; }
 OverlaySet& PlotterCore::overlaySet() { return overlaySet_; }

@@ -418,6 +418,10 @@ public:
     // Persistence: a load stores straight into the members, checks nothing and notifies nothing.
     void saveProperties(PropertyBag& bag) const;
     void loadProperties(const PropertyBag& bag);
+    // The persistence version of the last load (that of this control when nothing was loaded).
+    uint32_t loadedVersion() const;
+    // The control's size, or before it has one the extent of the last load.
+    QSize extent() const;
 
     // Buffers and painting. The buffers are addressed in the coordinates of controlRect.
     // A change of size rebuilds the buffers and recomposes; then the invalid rectangle is

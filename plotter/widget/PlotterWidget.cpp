@@ -23,6 +23,12 @@ PlotterWidget::~PlotterWidget() { core_->destroyWindow(); }
 
 PlotterCore& PlotterWidget::core() const { return *core_; }
 
+// A loaded extent is the size the control asks for at first.
+QSize PlotterWidget::sizeHint() const {
+    const QSize extent = core_->extent();
+    return extent.isEmpty() ? QWidget::sizeHint() : extent;
+}
+
 void PlotterWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!windowCreated_) {

@@ -19,6 +19,7 @@ public:
     ~PlotterWidget() override;
 
     PlotterCore& core() const;
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;

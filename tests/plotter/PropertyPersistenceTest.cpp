@@ -64,7 +64,11 @@ TEST(PlotterPersistence, SaveWritesTheNamesInOrderWithTheirKinds) {
     const PlotterCore core;
     PropertyBag bag;
     core.saveProperties(bag);
-    EXPECT_EQ(bag.names(), QStringList({"Font", "BorderStyle", "Appearance"}) + kCustomNames);
+    EXPECT_EQ(bag.names(), QStringList({"_Version", "_ExtentX", "_ExtentY", "Font", "BorderStyle",
+                                        "Appearance"}) +
+                               kCustomNames);
+    EXPECT_EQ(*bag.read("_Version"), QVariant::fromValue<uint32_t>(0x00010000));
+    EXPECT_EQ(bag.read("_ExtentX")->metaType(), QMetaType::fromType<int32_t>());
     EXPECT_EQ(bag.read("GainType")->metaType(), QMetaType::fromType<int16_t>());
     EXPECT_EQ(bag.read("Vertical")->metaType(), QMetaType::fromType<bool>());
     EXPECT_EQ(bag.read("TimeGainChange")->metaType(), QMetaType::fromType<int32_t>());
@@ -116,6 +120,31 @@ TEST(PlotterPersistence, SaveThenLoadRoundTripsEveryValue) {
     EXPECT_EQ(loaded.SubGridStyle(), PlotterEnums::CIRCLE);
     EXPECT_EQ(loaded.BackColor(), 0x010203u);
     EXPECT_TRUE(loaded.Panning());
+}
+
+// The extent is kept in HIMETRIC, 2540 to the inch at 96 pixels per inch; the loaded one is the
+// control's size until it is laid out.
+TEST(PlotterPersistence, VersionAndExtentAreWrittenAndRead) {
+    PlotterCore source;
+    source.onDraw(QRect(0, 0, 300, 200));
+    PropertyBag saved;
+    source.saveProperties(saved);
+    EXPECT_EQ(*saved.read("_ExtentX"), QVariant::fromValue<int32_t>(7938));
+    EXPECT_EQ(*saved.read("_ExtentY"), QVariant::fromValue<int32_t>(5292));
+
+    PlotterCore loaded;
+    EXPECT_EQ(loaded.extent(), QSize());
+    loaded.loadProperties(saved);
+    EXPECT_EQ(loaded.extent(), QSize(300, 200));
+    EXPECT_EQ(loaded.loadedVersion(), 0x00010000u);
+    loaded.onDraw(QRect(0, 0, 120, 80));
+    EXPECT_EQ(loaded.extent(), QSize(120, 80));
+
+    PropertyBag older;
+    older.write("_Version", QVariant::fromValue<uint32_t>(0x00000001));
+    loaded.loadProperties(older);
+    EXPECT_EQ(loaded.loadedVersion(), 0x00000001u);
+    EXPECT_EQ(loaded.extent(), QSize(120, 80)) << "no extent loaded: the control keeps its size";
 }
 
 }  // namespace
