@@ -22,12 +22,11 @@ std::uint32_t recordBytesOf(const OpenedAlarmFile& opened)
 
 }  // namespace
 
-// Opened read-write in both cases (the file layer has no read-only mode); only a writable
-// opening ever writes.
 std::optional<OpenedAlarmFile> AlarmFileOpener::openAlarmFile(const std::string& path, bool writable)
 {
     OpenedAlarmFile opened;
-    if (!opened.file.open(path, platform::File::Mode::OpenExisting))
+    const bool open = writable ? opened.file.open(path, platform::File::Mode::OpenExisting) : opened.file.openForReading(path);
+    if (!open)
         return std::nullopt;
     const std::int64_t length = opened.file.size();
     if (length < 0 || !readHeaderAndBlock(opened, length) || !shared::acceptableModuleBlock(opened.block))

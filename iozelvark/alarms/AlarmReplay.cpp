@@ -51,7 +51,7 @@ void AlarmReplay::threadPlotAlarmFrame(Window window)
 {
     const std::lock_guard guard(parts_.file.lock());
     platform::File file;
-    if (!file.open(parts_.file.path().toStdString(), platform::File::Mode::OpenExisting))
+    if (!file.openForReading(parts_.file.path().toStdString()))
         return;
     shared::ZVKHeader header{};
     if (file.readAt(0, bytesOf(header)) != static_cast<std::int64_t>(sizeof header))

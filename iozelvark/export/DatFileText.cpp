@@ -8,13 +8,14 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 #include <algorithm>
 
 namespace iozelvark {
 
 namespace {
 
-constexpr qint64 kHeaderSearchBytes = 1024;
+constexpr std::size_t kHeaderSearchBytes = 1024;
 // The channel count stands on the line after this many line ends.
 constexpr int kChannelCountLine = 25;
 constexpr std::int64_t kScanPiece = 4096;
@@ -60,12 +61,12 @@ std::string DatFileText::shortNameText(const QString& path)
 
 std::int32_t DatFileText::findDatDataStart(const QString& tracePath)
 {
-    QFile file(datPathOf(tracePath));
-    if (!file.open(QIODevice::ReadOnly))
+    platform::File file;
+    if (!file.openForReading(datFileOf(tracePath)))
         return -1;
-    const QByteArray bytes = file.read(kHeaderSearchBytes);
-    file.close();
-    const std::span<const char> text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::vector<char> bytes(kHeaderSearchBytes);
+    const std::int64_t read = file.readAt(0, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()});
+    const std::span<const char> text(bytes.data(), static_cast<std::size_t>(std::max<std::int64_t>(read, 0)));
     const std::optional<std::size_t> countAt = afterLineEnd(text, kChannelCountLine);
     if (!countAt || *countAt >= text.size() || !isDigit(text[*countAt]))
         return -1;

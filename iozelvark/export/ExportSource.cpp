@@ -3,6 +3,8 @@
 #include "iozelvark/link/ChannelLabels.h"
 #include "iozelvark/link/HeaderMeasures.h"
 
+#include <QFile>
+
 #include <atomic>
 
 namespace iozelvark {
@@ -16,13 +18,11 @@ std::atomic<bool> g_failNextRead{false};
 ExportSource::Opened ExportSource::open(const QString& path)
 {
     path_ = path;
-    file_.setFileName(path);
-    if (!file_.exists() || !file_.open(QIODevice::ReadOnly))
+    if (!file_.openForReading(QFile::encodeName(path).toStdString()))
         return Opened::NotOpened;
-    const auto image = header_.bytes();
-    const qint64 read = file_.read(reinterpret_cast<char*>(image.data()), static_cast<qint64>(image.size()));
+    const std::int64_t read = file_.readAt(0, header_.bytes());
     size_ = file_.size();
-    if (read != static_cast<qint64>(image.size()) || !usable())
+    if (read != static_cast<std::int64_t>(header_.bytes().size()) || !usable())
         return Opened::NotUsable;
     dataOffset_ = static_cast<std::int64_t>(HeaderMeasures::dataOffset(header_));
     return Opened::Ok;
@@ -48,8 +48,8 @@ bool ExportSource::read(std::int64_t offset, std::span<std::uint16_t> out)
 {
     if (g_failNextRead.exchange(false))
         return false;
-    const auto bytes = static_cast<qint64>(out.size_bytes());
-    return file_.seek(offset) && file_.read(reinterpret_cast<char*>(out.data()), bytes) == bytes;
+    const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(out.data()), out.size_bytes());
+    return file_.readAt(offset, bytes) == static_cast<std::int64_t>(bytes.size());
 }
 
 void ExportSource::failNextRead()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "iozelvark/protocol/HeaderImage.h"
+#include "platform/files/File.h"
 
-#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -41,7 +41,7 @@ public:
 private:
     bool usable() const;
 
-    QFile file_;
+    platform::File file_;
     QString path_;
     protocol::HeaderImage header_;
     std::int64_t size_ = 0;

@@ -5,6 +5,7 @@
 #include "iozelvark/link/HeaderMeasures.h"
 #include "iozelvark/link/ModelFromSerial.h"
 #include "iozelvark/naming/BcdConversion.h"
+#include "platform/files/File.h"
 
 #include <QFile>
 
@@ -29,12 +30,11 @@ std::int32_t TraceFileOpener::open(const QString& path)
 {
     state_.fileMode = true;
     state_.fileNames.setTracePath(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    platform::File file;
+    if (!file.openForReading(QFile::encodeName(path).toStdString()))
         return kResultFileNotOpened;
     protocol::HeaderImage& header = state_.instrument.header;
-    const auto image = header.bytes();
-    file.read(reinterpret_cast<char*>(image.data()), static_cast<qint64>(image.size()));
+    file.readAt(0, header.bytes());
     if (!header.carriesIdentityMarker())
         return kResultNotATraceFile;
     takeIdentity();

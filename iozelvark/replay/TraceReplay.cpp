@@ -6,6 +6,8 @@
 #include "iozelvark/control/EventPoster.h"
 #include "iozelvark/control/Handshake.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -47,8 +49,8 @@ void TraceReplay::threadPlotTraceFrame(double start, double len)
     const std::lock_guard replay(replayMutex_);
     if (parts_.handshake.closing())
         return;
-    QFile file(parts_.state.fileNames.tracePath());
-    if (!file.open(QIODevice::ReadOnly))
+    platform::File file;
+    if (!file.openForReading(QFile::encodeName(parts_.state.fileNames.tracePath()).toStdString()))
         return;
     const std::int64_t size = file.size();
     if (!parts_.state.savingOnFile && fieldsUsable(size)) {
@@ -92,7 +94,7 @@ bool TraceReplay::plan(std::int64_t fileSize, double start, double len, Window& 
     return out.frames > 0;
 }
 
-void TraceReplay::plotTracesFromFile(QFile& file, double start, double len)
+void TraceReplay::plotTracesFromFile(const platform::File& file, double start, double len)
 {
     const std::int64_t size = file.size();
     Window window;
@@ -111,7 +113,7 @@ void TraceReplay::plotTracesFromFile(QFile& file, double start, double len)
     parts_.state.sizeSlot = noted;
 }
 
-void TraceReplay::replayPieces(QFile& file, const Window& window)
+void TraceReplay::replayPieces(const platform::File& file, const Window& window)
 {
     const std::int64_t piece = ReplayPages::kPieceFrames;
     const std::int64_t fullPieces = window.frames > piece ? window.frames / piece : 0;
@@ -140,12 +142,10 @@ void TraceReplay::replayPieces(QFile& file, const Window& window)
 }
 
 // Whole frames read, or -1 on failure.
-std::int64_t TraceReplay::readPiece(QFile& file, std::int64_t offset, std::span<std::uint16_t> out)
+std::int64_t TraceReplay::readPiece(const platform::File& file, std::int64_t offset, std::span<std::uint16_t> out)
 {
     const std::lock_guard access(parts_.accessLock);
-    if (!file.seek(offset))
-        return -1;
-    const qint64 bytes = file.read(reinterpret_cast<char*>(out.data()), static_cast<qint64>(out.size_bytes()));
+    const std::int64_t bytes = file.readAt(offset, {reinterpret_cast<std::uint8_t*>(out.data()), out.size_bytes()});
     return bytes < 0 ? -1 : bytes / (std::int64_t{parts_.state.channels} * 2);
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "iozelvark/replay/ReplayPages.h"
+#include "platform/files/File.h"
 #include "platform/sync/WorkerThreads.h"
-
-#include <QFile>
 
 #include <cstdint>
 #include <mutex>
@@ -54,11 +53,11 @@ private:
     };
 
     void threadPlotTraceFrame(double start, double len);
-    void plotTracesFromFile(QFile& file, double start, double len);
+    void plotTracesFromFile(const platform::File& file, double start, double len);
     bool fieldsUsable(std::int64_t fileSize) const;
     bool plan(std::int64_t fileSize, double start, double len, Window& out) const;
-    void replayPieces(QFile& file, const Window& window);
-    std::int64_t readPiece(QFile& file, std::int64_t offset, std::span<std::uint16_t> out);
+    void replayPieces(const platform::File& file, const Window& window);
+    std::int64_t readPiece(const platform::File& file, std::int64_t offset, std::span<std::uint16_t> out);
     bool offerPiece(std::span<const std::uint16_t> frames);
     void refuse();
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 #include <fcntl.h>
@@ -14,6 +15,27 @@ namespace platform {
 namespace {
 
 std::atomic<bool> writeFailureArmed{false};
+
+struct OpenLog {
+    std::mutex mutex;
+    std::atomic<bool> on{false};
+    std::vector<File::OpenRecord> records;
+};
+
+OpenLog& openLog()
+{
+    static OpenLog log;
+    return log;
+}
+
+void noteOpen(const std::string& path, File::Access access)
+{
+    OpenLog& log = openLog();
+    if (!log.on.load())
+        return;
+    const std::lock_guard guard(log.mutex);
+    log.records.push_back({path, access});
+}
 
 int flagsOf(File::Mode mode)
 {
@@ -39,21 +61,40 @@ File::~File()
     close();
 }
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), access_(other.access_), openError_(other.openError_)
+{
+}
 
 File& File::operator=(File&& other) noexcept
 {
     if (this != &other) {
         close();
         fd_ = std::exchange(other.fd_, -1);
+        access_ = other.access_;
+        openError_ = other.openError_;
     }
     return *this;
 }
 
 bool File::open(const std::string& path, Mode mode)
 {
+    return openWith(path, O_RDWR | flagsOf(mode), Access::ReadWrite);
+}
+
+bool File::openForReading(const std::string& path)
+{
+    return openWith(path, O_RDONLY, Access::ReadOnly);
+}
+
+bool File::openWith(const std::string& path, int flags, Access access)
+{
     close();
-    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | flagsOf(mode), kNewFileMode);
+    fd_ = ::open(path.c_str(), flags | O_CLOEXEC, kNewFileMode);
+    openError_ = fd_ < 0 ? errno : 0;
+    access_ = access;
+    if (fd_ >= 0)
+        noteOpen(path, access);
     return fd_ >= 0;
 }
 
@@ -110,6 +151,11 @@ bool File::truncate(std::int64_t size)
     return fd_ >= 0 && size >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
 }
 
+bool File::seek(std::int64_t offset)
+{
+    return fd_ >= 0 && offset >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
 bool File::renameNoReplace(const std::string& from, const std::string& to)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -125,6 +171,21 @@ bool File::renameNoReplace(const std::string& from, const std::string& to)
 void File::failNextWrite()
 {
     writeFailureArmed.store(true);
+}
+
+void File::recordOpens()
+{
+    OpenLog& log = openLog();
+    const std::lock_guard guard(log.mutex);
+    log.records.clear();
+    log.on.store(true);
+}
+
+std::vector<File::OpenRecord> File::recordedOpens()
+{
+    OpenLog& log = openLog();
+    const std::lock_guard guard(log.mutex);
+    return std::exchange(log.records, {});
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // The uncalled readers of alarm records by range, kept with bounds on every buffer they fill.
 
 #include "tests/bridge/BridgeFixture.h"
+#include "tests/bridge/TestRecording.h"
+#include "tests/support/OpenAccess.h"
 #include "tests/support/ZvkFileBuilder.h"
 
 #include <QTemporaryDir>
@@ -12,6 +14,8 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <tuple>
 
 namespace zvtest {
 namespace {
@@ -178,6 +182,40 @@ TEST_F(AlarmReadersTest, RangeInfoOfAnUnreadableFileIsCleared)
     range = {-1, -2, -3};
     EXPECT_LT(bridge().updateRangeInfoAlarmZV("QMZ/9999        ", 10, 20, 0), 0);
     EXPECT_EQ(range, (std::array<std::int32_t, 3>{-1, -2, -3}));
+}
+
+// Files the user may read but not write (an archive, another user's folder) are read: every
+// reader asks the file layer for reading only; only the repair asks for writing.
+TEST_F(AlarmReadersTest, TheReadersOpenTheirFilesForReadingOnly)
+{
+    using Access = platform::File::Access;
+    listSerial("QM3/2001        ");
+    ZvkFileBuilder zvk;
+    zvk.minuteRecord(5, {1});
+    zvk.moduleBlock().lastMinuteKey = 5;
+    const std::string alarms = write(zvk);
+    bridge().setFileNameZVK(alarms.c_str());
+    std::array<std::int16_t, 8> offLine{};
+    bridge().setHandleBufferAlarmsOffLineZV(0, offLine.data());
+    const std::string recording = dir_.path().toStdString() + "/bench.trc";
+    TestRecording().write(recording);
+    const std::vector<std::tuple<const char*, std::string, std::function<void()>>> readers = {
+        {"text export", alarms, [&] { EXPECT_EQ(bridge().exportZVK2TXT(alarms.c_str()), 0); }},
+        {"range reader", alarms, [&] { bridge().getAlarmFileZV(0, 0, 10); }},
+        {"range info", alarms, [&] { bridge().updateRangeInfoAlarmZV("QM3/2001        ", 0, 10, 0); }},
+        {"link from file", recording, [&] {
+             EXPECT_EQ(bridge().linkFromFile(recording.c_str()), 0);
+             bridge().linkFromFile("");
+         }},
+    };
+    for (const auto& [reader, path, run] : readers) {
+        platform::File::recordOpens();
+        run();
+        EXPECT_EQ(accessesOf(path), std::vector<Access>{Access::ReadOnly}) << reader;
+    }
+    platform::File::recordOpens();
+    EXPECT_TRUE(bridge().alarmFileCheck().verifyFormatFile(alarms, true));
+    EXPECT_EQ(accessesOf(alarms), std::vector<Access>{Access::ReadWrite});
 }
 
 }  // namespace

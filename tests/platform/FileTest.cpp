@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -58,6 +59,44 @@ TEST_F(FileTest, OpenModesTreatMissingAndExistingFilesAsWindowsDoes)
         EXPECT_EQ(other.open(existing, c.mode), c.opensExisting) << n;
         EXPECT_EQ(other.size(), c.sizeOfExisting) << n;
     }
+}
+
+TEST_F(FileTest, AFileOpenedForReadingReadsAndRefusesWrites)
+{
+    put(path("r"), "hello");
+    File file;
+    ASSERT_TRUE(file.openForReading(path("r")));
+    EXPECT_EQ(file.access(), File::Access::ReadOnly);
+    Bytes back(5);
+    EXPECT_EQ(file.readAt(0, back), 5);
+    EXPECT_EQ(back, (Bytes{'h', 'e', 'l', 'l', 'o'}));
+    EXPECT_EQ(file.writeAt(0, Bytes{1}), -1);
+    EXPECT_FALSE(file.truncate(0));
+    EXPECT_EQ(contentOf(path("r")), "hello");
+    ASSERT_TRUE(file.open(path("r"), File::Mode::OpenExisting));
+    EXPECT_EQ(file.access(), File::Access::ReadWrite);
+    File missing;
+    EXPECT_FALSE(missing.openForReading(path("missing")));
+    EXPECT_EQ(missing.openError(), ENOENT);
+}
+
+TEST_F(FileTest, TheRecordOfOpensNamesEachPathWithItsAccess)
+{
+    put(path("a"), "a");
+    File::recordOpens();
+    File reader;
+    File writer;
+    File missing;
+    ASSERT_TRUE(reader.openForReading(path("a")));
+    ASSERT_TRUE(writer.open(path("b"), File::Mode::CreateAlways));
+    EXPECT_FALSE(missing.openForReading(path("c")));
+    const std::vector<File::OpenRecord> opens = File::recordedOpens();
+    ASSERT_EQ(opens.size(), 2u);
+    EXPECT_EQ(opens[0].path, path("a"));
+    EXPECT_EQ(opens[0].access, File::Access::ReadOnly);
+    EXPECT_EQ(opens[1].path, path("b"));
+    EXPECT_EQ(opens[1].access, File::Access::ReadWrite);
+    EXPECT_TRUE(File::recordedOpens().empty());
 }
 
 TEST_F(FileTest, PositionalWritesAndReadsReachPast4GiBInASparseFile)

@@ -4,7 +4,6 @@
 #include "shared/ZvkFileRules.h"
 #include "usbbridge/core/LogWriter.h"
 
-#include <fcntl.h>
 #include <vector>
 
 namespace bridge {
@@ -23,8 +22,8 @@ AlarmFileCheck::AlarmFileCheck(LogWriter& log)
 std::optional<CheckedAlarmFile> AlarmFileCheck::verifyFormatFile(const std::string& path, bool repair) const
 {
     CheckedAlarmFile checked;
-    checked.file = PosixFile(path, repair ? O_RDWR : O_RDONLY);
-    if (!checked.file.isOpen()) {
+    const bool open = repair ? checked.file.open(path, platform::File::Mode::OpenExisting) : checked.file.openForReading(path);
+    if (!open) {
         log_.writeFormatted("verifyFormatFile errore! GetLastError returned %u",
                             static_cast<unsigned>(checked.file.openError()));
         return std::nullopt;
@@ -44,14 +43,14 @@ std::optional<CheckedAlarmFile> AlarmFileCheck::verifyFormatFile(const std::stri
 
 bool AlarmFileCheck::readHeaderAndBlock(CheckedAlarmFile& checked)
 {
-    if (checked.file.readAt(0, bytesOf(checked.header)) != sizeof checked.header || !checked.header.identified())
+    if (checked.file.readAt(0, bytesOf(checked.header)) != std::int64_t{sizeof checked.header} || !checked.header.identified())
         return false;
     checked.length = checked.file.size();
     checked.eventsOffset = checked.header.sections[shared::ZVKHeader::kEvents].offset;
     if (checked.eventsOffset > checked.length)
         return false;
     const std::int64_t blockOffset = checked.header.sections[shared::ZVKHeader::kModules].offset;
-    return checked.file.readAt(blockOffset, bytesOf(checked.block)) == sizeof checked.block;
+    return checked.file.readAt(blockOffset, bytesOf(checked.block)) == std::int64_t{sizeof checked.block};
 }
 
 bool AlarmFileCheck::acceptable(const shared::ZvkModuleBlock& block)
@@ -59,7 +58,7 @@ bool AlarmFileCheck::acceptable(const shared::ZvkModuleBlock& block)
     return shared::acceptableModuleBlock(block);
 }
 
-std::int32_t AlarmFileCheck::keyAt(const PosixFile& file, std::int64_t offset)
+std::int32_t AlarmFileCheck::keyAt(const platform::File& file, std::int64_t offset)
 {
     std::int32_t key = 0;
     file.readAt(offset, bytesOf(key));

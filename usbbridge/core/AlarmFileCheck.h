@@ -3,7 +3,7 @@
 #include "shared/ZvkFileRules.h"
 #include "shared/ZvkHeader.h"
 #include "shared/ZvkModuleBlock.h"
-#include "usbbridge/core/PosixFile.h"
+#include "platform/files/File.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +15,7 @@ class LogWriter;
 
 // A ".zvk" file that passed the check, still open, with what the check read from it.
 struct CheckedAlarmFile {
-    PosixFile file;
+    platform::File file;
     shared::ZVKHeader header{};
     shared::ZvkModuleBlock block{};
     std::int64_t length = 0;
@@ -42,7 +42,7 @@ public:
 private:
     static bool readHeaderAndBlock(CheckedAlarmFile& checked);
     static bool acceptable(const shared::ZvkModuleBlock& block);
-    static std::int32_t keyAt(const PosixFile& file, std::int64_t offset);
+    static std::int32_t keyAt(const platform::File& file, std::int64_t offset);
     static void readKeys(CheckedAlarmFile& checked);
     void repairEventsSize(CheckedAlarmFile& checked) const;
 

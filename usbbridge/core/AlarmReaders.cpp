@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
 #include <vector>
 
 namespace bridge {
@@ -64,19 +63,18 @@ void AlarmReaders::closeReaderLogged(int slot)
 
 std::int32_t AlarmReaders::openZVKFileZV(int slot)
 {
-    PosixFile& reader = readers_[static_cast<std::size_t>(slot)];
+    platform::File& reader = readers_[static_cast<std::size_t>(slot)];
     if (names_[static_cast<std::size_t>(slot)].empty()) {
         reader.close();
         return kNoName;
     }
     closeReaderLogged(slot);
     log_.write("openZVKFileZV chiama CreateFile");
-    reader = PosixFile(names_[static_cast<std::size_t>(slot)], O_RDWR);
-    if (!reader.isOpen())
+    if (!reader.openForReading(names_[static_cast<std::size_t>(slot)]))
         return kNotOpened;
     log_.writeFormatted("Open Read: %d", reader.descriptor());
     shared::ZVKHeader header{};
-    const bool whole = reader.readAt(0, bytesOf(header)) == sizeof header;
+    const bool whole = reader.readAt(0, bytesOf(header)) == std::int64_t{sizeof header};
     const std::int64_t length = reader.size();
     if (!whole || !header.identified() || header.sections[shared::ZVKHeader::kEvents].offset > length) {
         log_.writeFormatted("Close Read (error file): %d", reader.descriptor());
@@ -97,14 +95,14 @@ std::int32_t AlarmReaders::getAlarmFileZV(std::int32_t slot, std::int32_t from, 
     const std::int32_t words = openZVKFileZV(slot);
     if (words <= 0)
         return 0;
-    PosixFile& reader = readers_[static_cast<std::size_t>(slot)];
+    platform::File& reader = readers_[static_cast<std::size_t>(slot)];
     auto* out = static_cast<std::uint8_t*>(offLine_[static_cast<std::size_t>(slot)]);
     std::vector<std::int16_t> chunk(kChunkRecords * kRecordWords);
     const std::span<std::uint8_t> chunkBytes(reinterpret_cast<std::uint8_t*>(chunk.data()), chunk.size() * 2);
     std::size_t copied = 0;
     bool copying = false;
     for (std::int64_t at = reader.size() - std::int64_t{words} * 2;;) {
-        const std::size_t records = reader.readAt(at, chunkBytes) / (2 * kRecordWords);
+        const std::size_t records = static_cast<std::size_t>(std::max<std::int64_t>(reader.readAt(at, chunkBytes), 0)) / (2 * kRecordWords);
         for (std::size_t r = 0; r < records; ++r) {
             const std::int16_t key = chunk[r * kRecordWords];
             copying = copying || key >= from;
@@ -131,11 +129,11 @@ std::int32_t AlarmReaders::updateRangeInfoAlarmZV(const char* serial, std::int32
     if (slot < 0)
         return slot;
     closeReaderLogged(slot);
-    const PosixFile file(names_[static_cast<std::size_t>(slot)], O_RDONLY);
+    platform::File file;
     shared::ZVKHeader header{};
     shared::ZvkModuleBlock block{};
-    if (!file.isOpen() || file.readAt(0, bytesOf(header)) != sizeof header
-        || file.readAt(header.sections[shared::ZVKHeader::kModules].offset, bytesOf(block)) != sizeof block) {
+    if (!file.openForReading(names_[static_cast<std::size_t>(slot)]) || file.readAt(0, bytesOf(header)) != std::int64_t{sizeof header}
+        || file.readAt(header.sections[shared::ZVKHeader::kModules].offset, bytesOf(block)) != std::int64_t{sizeof block}) {
         setRange(0, 0, 0);
         return 0;
     }
@@ -143,7 +141,7 @@ std::int32_t AlarmReaders::updateRangeInfoAlarmZV(const char* serial, std::int32
     return 0;
 }
 
-void AlarmReaders::scanRange(const PosixFile& file, const shared::ZVKHeader& header, const shared::ZvkModuleBlock& block,
+void AlarmReaders::scanRange(const platform::File& file, const shared::ZVKHeader& header, const shared::ZvkModuleBlock& block,
                              std::int32_t from, std::int32_t to) const
 {
     const auto* raw = reinterpret_cast<const std::uint8_t*>(&block);
@@ -158,7 +156,8 @@ void AlarmReaders::scanRange(const PosixFile& file, const shared::ZVKHeader& hea
     std::vector<std::int16_t> words(blockBytes / 2);
     const std::size_t step = std::size_t{stride} + 1;
     for (std::int64_t at = offset; !words.empty() && at < file.size();) {
-        const std::size_t got = file.readAt(at, std::span(reinterpret_cast<std::uint8_t*>(words.data()), words.size() * 2)) / 2;
+        const std::int64_t read = file.readAt(at, std::span(reinterpret_cast<std::uint8_t*>(words.data()), words.size() * 2));
+        const std::size_t got = static_cast<std::size_t>(std::max<std::int64_t>(read, 0)) / 2;
         for (std::size_t i = 0; i < got; i += step) {
             if (words[i] >= from) {
                 if (words[i] > to)
@@ -230,7 +229,7 @@ void AlarmReaders::closeAlarmReader(int slot)
 
 void AlarmReaders::closeAllReaders()
 {
-    for (PosixFile& reader : readers_)
+    for (platform::File& reader : readers_)
         reader.close();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/files/File.h"
 #include "shared/ZvkHeader.h"
 #include "shared/ZvkModuleBlock.h"
-#include "usbbridge/core/PosixFile.h"
 
 #include <array>
 #include <cstdint>
@@ -49,13 +49,13 @@ private:
     static bool valid(std::int32_t slot);
     void setRange(std::int32_t from, std::int32_t to, std::int32_t third) const;
     void closeReaderLogged(int slot);
-    void scanRange(const PosixFile& file, const shared::ZVKHeader& header, const shared::ZvkModuleBlock& block,
+    void scanRange(const platform::File& file, const shared::ZVKHeader& header, const shared::ZvkModuleBlock& block,
                    std::int32_t from, std::int32_t to) const;
 
     const DeviceLists& lists_;
     LogWriter& log_;
     std::array<std::string, kSlots> names_;
-    std::array<PosixFile, kSlots> readers_;
+    std::array<platform::File, kSlots> readers_;
     std::array<void*, kSlots> current_{};
     std::array<void*, kSlots> previous_{};
     std::array<void*, kSlots> offLine_{};

@@ -115,10 +115,10 @@ bool AlarmTextExport::writeRows(CheckedAlarmFile& checked, const PosixFile& text
     for (std::size_t done = 0; done < records;) {
         const std::size_t want = std::min(kRecordsPerPass, records - done);
         chunk.resize(want * words);
-        const std::size_t got =
+        const std::int64_t read =
             checked.file.readAt(checked.eventsOffset + static_cast<std::int64_t>(done * recordBytes),
-                                std::span(reinterpret_cast<std::uint8_t*>(chunk.data()), want * recordBytes))
-            / recordBytes;
+                                std::span(reinterpret_cast<std::uint8_t*>(chunk.data()), want * recordBytes));
+        const std::size_t got = static_cast<std::size_t>(std::max<std::int64_t>(read, 0)) / recordBytes;
         for (std::size_t r = 0; r < got; ++r) {
             const std::span<const std::int32_t> record(chunk.data() + r * words, words);
             // Of consecutive records with one key only the last is printed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "usbbridge/core/AlarmFileCheck.h"
+#include "usbbridge/core/PosixFile.h"
 
 #include <cstdint>
 #include <mutex>

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <new>
 #include <thread>
 
@@ -66,7 +67,7 @@ void TestBench::reset()
     parameters_ = {};
     switches_ = {};
     steps_.clear();
-    testFile_.reset();
+    testFile_.close();
     const std::lock_guard guard(fileLock_);
     for (Channel& channel : channels_) {
         channel.samples = {};
@@ -216,19 +217,19 @@ std::int32_t TestBench::plotting(std::int32_t slot)
 std::int32_t TestBench::linkFromFile(const char* path)
 {
     if (!path || !*path) {
-        testFile_.reset();
+        testFile_.close();
         return kOk;
     }
     // Opened before anything changes, so that a file that cannot be opened leaves all as it was.
-    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!file->is_open())
+    platform::File file;
+    if (!file.openForReading(path))
         return kFileFailed;
     SlotRecord& slot = slots_[kTestSlot];
     slot.path = path;
     testFile_ = std::move(file);
 
     std::fill_n(slot.headerImage.begin(), kImageBytes, std::uint8_t{0});
-    testFile_->read(reinterpret_cast<char*>(slot.headerImage.data()), static_cast<std::streamsize>(kImageBytes));
+    testFile_.readAt(0, std::span(slot.headerImage.data(), kImageBytes));
     loadStatusOfTestFile();
     loadSerialOfTestFile();
     loadResultTables();
@@ -282,7 +283,7 @@ std::int32_t TestBench::saveSpectrum()
     steps_.computeDurations(slots_[kTestSlot].sampleCounter);
     // The test file is held exclusively while linked, as the original's unshared open made it.
     const std::string& path = slots_[kTestSlot].path;
-    if (testFile_ || path.empty())
+    if (testFile_.isOpen() || path.empty())
         return kFileFailed;
     std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
     if (!file.is_open())

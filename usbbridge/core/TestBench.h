@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/File.h"
 #include "usbbridge/core/BridgeTiming.h"
 #include "usbbridge/core/FilterDesigner.h"
 #include "usbbridge/core/StepTable.h"
@@ -7,8 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -105,7 +104,7 @@ public:
     const Channel& channel(int index) const { return channels_[static_cast<std::size_t>(index)]; }
     const StepTable& steps() const { return steps_; }
     std::uint32_t timerId() const { return timerId_; }
-    bool testFileOpen() const { return testFile_ != nullptr; }
+    bool testFileOpen() const { return testFile_.isOpen(); }
 
 private:
     static bool validChannel(std::int16_t channel) { return channel >= 0 && channel < kChannels; }
@@ -130,7 +129,7 @@ private:
     std::array<Channel, kChannels> channels_;
     std::vector<bool> plotFlags_;
     StepTable steps_;
-    std::unique_ptr<std::ifstream> testFile_;
+    platform::File testFile_;
     std::uint32_t timerId_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "tests/engine/alarms/ZvkGolden.h"
 #include "tests/engine/control/ControlTestSupport.h"
+#include "tests/support/OpenAccess.h"
 #include "tests/support/ZvkFileBuilder.h"
 
 #include "iozelvark/IOZelvark.h"
@@ -307,6 +308,25 @@ TEST_F(AlarmFileControlTest, TheExportResultArrivesAsInfoError)
     control_->exportZVKFile(QString());
     ASSERT_TRUE(pumpFor([this] { return fired(kInfoError).size() == 2; }));
     EXPECT_EQ(fired(kInfoError).back(), (QVariantList{6, 0}));
+}
+
+// Files the user may read but not write (an archive, another user's folder) are exported and
+// replayed: both readers ask for reading only, the repair of a writable opening for both.
+TEST_F(AlarmFileControlTest, TheReadersOpenTheAlarmFileForReadingOnly)
+{
+    using Access = platform::File::Access;
+    const zvtest::Watchdog watchdog;
+    const std::string minutes = write(z3()).toStdString();
+    z4().write(alarmPath_.toStdString());
+    platform::File::recordOpens();
+    control_->exportZVKFile(QString::fromStdString(minutes));
+    ASSERT_TRUE(pumpFor([this] { return !fired(kInfoError).empty(); }));
+    EXPECT_EQ(zvtest::accessesOf(minutes), std::vector<Access>{Access::ReadOnly});
+    control_->plotAlarmFrame(0, 100, 1);
+    ASSERT_TRUE(pumpFor([this] { return fired(kAlarmReady).size() == 3 && control_->readyToExit(); }));
+    EXPECT_EQ(zvtest::accessesOf(alarmPath_.toStdString()), std::vector<Access>{Access::ReadOnly});
+    ASSERT_TRUE(open(QString::fromStdString(minutes), true));
+    EXPECT_EQ(zvtest::accessesOf(minutes), std::vector<Access>{Access::ReadWrite});
 }
 
 TEST_F(AlarmFileControlTest, TheMembersAnswerByName)

@@ -1,9 +1,11 @@
 #include "iozelvark/export/ExportSource.h"
 #include "platform/files/File.h"
 #include "tests/engine/export/ExportFixture.h"
+#include "tests/support/OpenAccess.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <functional>
 
 using zvtest::ExportFixture;
@@ -62,6 +64,41 @@ TEST_F(ExportTest, ARecordingExportsToItsGoldenText)
     EXPECT_EQ(pairs(kMessage), (Pairs{{2, 0}}));
     EXPECT_TRUE(pairs(kInfoError).empty());
     EXPECT_EQ(control().transferState().load(), 0);
+}
+
+// A recording the user may read but not write (an archive, a CD) opens, exports and replays:
+// every reader of the trace file asks for reading only.
+TEST_F(ExportTest, TheReadersOpenTheRecordingForReadingOnly)
+{
+    using Access = platform::File::Access;
+    const QString path = writeTenFrames();
+    const std::string file = QFile::encodeName(path).toStdString();
+    const std::vector<std::pair<const char*, std::function<void()>>> readers = {
+        {"open by file", [&] { EXPECT_EQ(control().Open(path, 0), 0); }},
+        {"export", [&] {
+             EXPECT_EQ(control().exportTRC2DAT("", 0, -1), 0);
+             waitForExportEnd();
+         }},
+        {"replay", [&] {
+             int pages = 0;
+             const qint32 sizeSlot = control().sizeSlot();
+             const QMetaObject::Connection host = QObject::connect(&control(), &iozelvark::IOZelvark::traceReady, [&] {
+                 ++pages;
+                 control().endPlotTraces();
+             });
+             control().plotTraceFrame(0, 1);
+             EXPECT_TRUE(zvtest::pumpFor([&] { return pages == 3 && control().sizeSlot() == sizeSlot; }));
+             QObject::disconnect(host);
+         }},
+    };
+    for (const auto& [reader, run] : readers) {
+        platform::File::recordOpens();
+        clearFired();
+        run();
+        const std::vector<Access> accesses = zvtest::accessesOf(file);
+        EXPECT_FALSE(accesses.empty()) << reader;
+        EXPECT_EQ(std::count(accesses.begin(), accesses.end(), Access::ReadWrite), 0) << reader;
+    }
 }
 
 TEST_F(ExportTest, AWindowCountsWholeFramesAndALongLengthRunsToTheEnd)

@@ -1,0 +1,46 @@
+# Reads files that the user may read but not write, as an unprivileged user: a recording and an
+# alarm file owned by root with mode 0444, in a folder the user owns (so the exports can be
+# written beside them). zvhost's export, replay and the bridge's alarm text export must succeed.
+# Prints "SKIPPED:" and ends when privileges cannot be dropped here.
+set(user 65534)
+find_program(SETPRIV setpriv)
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT SETPRIV)
+  message("SKIPPED: setpriv is not installed")
+  return()
+endif()
+if(NOT uid STREQUAL "0")
+  message("SKIPPED: dropping privileges needs root, this runs as user ${uid}")
+  return()
+endif()
+set(drop ${SETPRIV} --reuid=${user} --regid=${user} --clear-groups)
+execute_process(COMMAND ${drop} test -x "${ZVHOST}" RESULT_VARIABLE reachable)
+if(NOT reachable EQUAL 0)
+  message("SKIPPED: user ${user} cannot reach ${ZVHOST}")
+  return()
+endif()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(COPY "${TRACE}" "${ALARMS}" DESTINATION "${WORK}")
+get_filename_component(trace "${TRACE}" NAME)
+get_filename_component(alarms "${ALARMS}" NAME)
+execute_process(COMMAND chmod 0444 "${WORK}/${trace}" "${WORK}/${alarms}")
+execute_process(COMMAND chown ${user}:${user} "${WORK}")
+execute_process(COMMAND ${drop} test -w "${WORK}/${alarms}" RESULT_VARIABLE writable)
+if(writable EQUAL 0)
+  message(FATAL_ERROR "the copies are writable by user ${user}; the check would prove nothing")
+endif()
+
+function(expect what pattern)
+  execute_process(COMMAND ${drop} "${ZVHOST}" ${ARGN} WORKING_DIRECTORY "${WORK}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0 OR NOT "${out}" MATCHES "${pattern}")
+    message(FATAL_ERROR "${what} as user ${user} ended with ${result}:\n${out}${err}")
+  endif()
+endfunction()
+
+expect("export of a read-only recording" "export-status 7 0\n" export "${WORK}/${trace}")
+expect("replay of a read-only recording" "trace 0 512 " replay "${WORK}/${trace}" --start 0 --length 1)
+expect("export of a read-only alarm file" "^result 0\n" export "${WORK}/${alarms}")
+expect("the bridge's text export of a read-only alarm file" "^result 0\n" alarmtxt "${WORK}/${alarms}")
