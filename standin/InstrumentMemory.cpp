@@ -117,7 +117,8 @@ std::vector<std::uint8_t> InstrumentMemory::buildRegion(const InstrumentState& s
     const std::uint16_t rate = state.statusWords[2];
     putU16(region, kChannels, channels);
     putU16(region, kRate, rate);
-    putU16(region, kBlockSize, kGranularitySeconds * rate * channels * 2 / kSectorSize);
+    const std::uint64_t blockSize = std::uint64_t{kGranularitySeconds} * rate * channels * 2 / kSectorSize;
+    putU16(region, kBlockSize, static_cast<std::uint32_t>(blockSize & 0xFFFF));
     putSectorTable(region);
     putU16(region, kModel, static_cast<std::uint32_t>(state.model));
     putBytes(region, kSerial, WireText::wordSwapped(state.serial));

@@ -119,6 +119,26 @@ TEST_F(InstrumentStateTest, HeaderBytesCanBeSetPerPartition)
     EXPECT_FALSE(sim().setHeaderBytes(0, 1, 0x7FFF, Bytes{1, 2}));
 }
 
+// The block size is 12 s of frames in sectors, from the StatusBlock's channels and rate; the
+// field keeps the low 16 bits of a count that the largest words make too big for it.
+TEST_F(InstrumentStateTest, HeaderBlockSizeComesFromAnyChannelsAndRate)
+{
+    struct Case {
+        int partition;
+        int channels;
+        int rate;
+        std::uint16_t blockSize;
+    };
+    for (const Case c : {Case{1, 3, 128, 18}, Case{2, 65535, 65535, 59392}}) {
+        SCOPED_TRACE(c.channels);
+        ASSERT_TRUE(sim().setStatusWord(0, 1, c.channels));
+        ASSERT_TRUE(sim().setStatusWord(0, 2, c.rate));
+        const Bytes region = sim().headerRegion(0, c.partition);
+        ASSERT_EQ(region.size(), 0x8000u);
+        EXPECT_EQ(region[0x3A] | region[0x3B] << 8, c.blockSize);
+    }
+}
+
 TEST_F(InstrumentStateTest, SiteBlockIsServedOnlyThroughItsTransfer)
 {
     const Bytes reply = ask(siteRequest(0), 4 + 512);
