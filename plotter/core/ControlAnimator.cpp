@@ -63,7 +63,7 @@ bool ControlAnimator::animateBaselines() {
         const double p = target - (target - trace->baselinePosition()) * r;
         if (p >= 0.0 && p <= 1.0) {
             trace->setBaselinePosition(p);
-            trace->layout();
+            trace->layoutBaseline();
         }
         ++k;
     }

@@ -71,7 +71,7 @@ void TraceProperties::setTraceBaselinePosition(int16_t Index, float value) {
             member, QStringLiteral("trace baseline position has to be >= 0 and <= 1"));
     }
     trace->setBaselinePosition(value);
-    trace->layout();
+    trace->layoutBaseline();
     core_.placeTraceLabelAtBaseline(static_cast<size_t>(Index));
 }
 

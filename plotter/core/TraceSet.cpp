@@ -70,7 +70,7 @@ void TraceSet::spreadBaselines() {
         const double p = 1.0 - (static_cast<double>(i) + 0.5) / count;
         if (p >= 0.0 && p <= 1.0) {
             traces_[i]->setBaselinePosition(p);
-            traces_[i]->layout();
+            traces_[i]->layoutBaseline();
         }
         placeTraceLabelAtBaseline(i);
     }

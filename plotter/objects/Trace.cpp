@@ -52,11 +52,13 @@ void Trace::allocateStorage(int32_t capacity) {
 
 void Trace::layout() {
     traceRect_ = traceRect_.normalized();
-    baselinePixel_ = owner()->offsetToPixelY(baselinePosition_);
+    layoutBaseline();
     const int32_t c = queue_.capacity();
     slotStep_ = c > 1 ? owner()->timeScale() / (c - 1) : 0.0;
     layoutSlots();
 }
+
+void Trace::layoutBaseline() { baselinePixel_ = owner()->offsetToPixelY(baselinePosition_); }
 
 void Trace::layoutSlots() {
     if (slotPoints_.size() < 2) {

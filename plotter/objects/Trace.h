@@ -30,6 +30,9 @@ public:
     // trace then has no ring and no slots, drops every sample and draws nothing.
     int16_t allocQueue(int32_t samplesForPage);
     void layout();
+    // Only the baseline's pixel, for a baseline that moved on axes that did not: the slots'
+    // time pixels stay as they are, whatever the page length.
+    void layoutBaseline();
     void layoutSlots();
 
     void setGain(float gain);
