@@ -1,5 +1,6 @@
-// Costs of the plotter's live path: one slot cycle (12 traces x 64 samples, then DrawSlot) and
-// a full redraw, for pages of 1,024 to 131,072 samples, on the offscreen platform.
+// Costs of the plotter's live path: one slot cycle (12 traces x 64 samples, then DrawSlot), a
+// full redraw and an animation tick, for pages of 1,024 samples and up, and the addition of 256
+// traces, on the offscreen platform.
 #include "BenchSignal.h"
 
 #include "plotter/core/PlotterCore.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -64,6 +66,39 @@ void BM_FullRedraw(benchmark::State& state) {
     state.SetComplexityN(pageLength);
 }
 
+// One tick of a gain animation on every trace: the trace buffer is recomposed from full pages,
+// without a new layout, as for every 50 ms tick of a gain, visibility or baseline animation.
+void BM_AnimationTick(benchmark::State& state) {
+    const auto pageLength = static_cast<int>(state.range(0));
+    BenchSignal signal;
+    const auto core = benchCore(pageLength, false);
+    fillPages(*core, signal, pageLength);
+    // Long enough that the animation never ends while measuring.
+    core->setTimeGainChange(std::numeric_limits<int32_t>::max());
+    // A trace's first gain applies at once; the second one animates.
+    for (int t = 0; t < BenchSignal::kTraces; ++t) {
+        core->setTraceGain(static_cast<int16_t>(t), 1.0f);
+        core->setTraceGain(static_cast<int16_t>(t), 2.0f);
+    }
+    for (auto _ : state) {
+        core->tick();
+    }
+    state.SetItemsProcessed(state.iterations() * BenchSignal::kTraces * pageLength);
+    state.SetComplexityN(pageLength);
+}
+
+// 256 traces of 20,000 samples added one by one with TraceAutoPosition on: every addition
+// moves every baseline.
+void BM_AddTraces(benchmark::State& state) {
+    for (auto _ : state) {
+        plotter::PlotterCore core;
+        core.onDraw(kControl);
+        for (int t = 0; t < plotter::PlotterCore::kMaxTraces; ++t) {
+            core.AddTrace(20000);
+        }
+    }
+}
+
 BENCHMARK_CAPTURE(BM_SlotCycle, sweep, false)
     ->RangeMultiplier(2)
     ->Range(1024, 131072)
@@ -72,7 +107,18 @@ BENCHMARK_CAPTURE(BM_SlotCycle, panning, true)
     ->RangeMultiplier(2)
     ->Range(1024, 131072)
     ->Complexity();
-BENCHMARK(BM_FullRedraw)->RangeMultiplier(2)->Range(1024, 131072)->Complexity();
+// The longest page a trace takes is 500,000 samples, just short of 524,288.
+BENCHMARK(BM_FullRedraw)
+    ->RangeMultiplier(2)
+    ->Range(1024, 262144)
+    ->Arg(plotter::PlotterCore::kMaxSamplesForPage)
+    ->Complexity();
+BENCHMARK(BM_AnimationTick)
+    ->RangeMultiplier(2)
+    ->Range(1024, 262144)
+    ->Arg(plotter::PlotterCore::kMaxSamplesForPage)
+    ->Complexity();
+BENCHMARK(BM_AddTraces)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
