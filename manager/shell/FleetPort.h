@@ -16,6 +16,10 @@ public:
     // Hands a new data folder (ending in "/") to every bound instrument window that is not
     // acquiring.
     virtual void applyDataFolder(const QString& folder) = 0;
+
+    // True when every bound, acquiring window with alarm levels has alarms ready to mail.
+    virtual bool isAllAlarmsReady() = 0;
+    virtual void resetAlarmCountersAll() = 0;
 };
 
 }  // namespace shell

@@ -12,6 +12,11 @@ public:
 
     // 1 ticks the "Same as trace folder" box, which disables the alarm-folder controls.
     virtual void updateCheckSameFolder(int check) = 0;
+
+    // Loaded hidden at start-up, hidden while device windows open, unloaded at shutdown.
+    virtual void load() = 0;
+    virtual void hide() = 0;
+    virtual void unload() = 0;
 };
 
 }  // namespace shell

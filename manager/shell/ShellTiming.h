@@ -9,6 +9,19 @@ struct ShellTiming {
     // Save stays disabled this long after a save, so that two save files never share a name
     // (their names carry the time to the second).
     std::chrono::milliseconds logSaveLock{2000};
+    // A full-screen switch takes effect this long after the click.
+    std::chrono::milliseconds fullScreenDelay{100};
+    // The pause between two steps of the splash's fade-in.
+    std::chrono::milliseconds splashStepWait{1};
+    // The splash's closing timer: its first tick, then every step of its fade-out.
+    std::chrono::milliseconds splashTimeOut{100};
+    std::chrono::milliseconds splashFadeOutTick{10};
+    // After closing the bound device windows at shutdown, before they are unloaded.
+    std::chrono::milliseconds shutdownPause{1000};
+    // The alarm e-mail count-down.
+    std::chrono::milliseconds sendMailTick{60000};
+    // The longest an unloading device window waits for its control to be ready to close.
+    std::chrono::milliseconds readyToCloseLimit{15000};
 };
 
 }  // namespace shell

@@ -97,6 +97,15 @@ bool pumpUntil(const std::function<bool()>& predicate, std::chrono::milliseconds
     return onGuiThread() ? pumpOnGuiThread(predicate, deadline) : waitOffGuiThread(predicate, deadline);
 }
 
+void pumpOnce()
+{
+    if (!onGuiThread())
+        return;
+    const InputHoldBack holdBack;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void notifyWaiters()
 {
     Waiters& shared = waiters();

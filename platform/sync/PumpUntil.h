@@ -22,6 +22,10 @@ inline constexpr std::chrono::milliseconds kPumpPollInterval{10};
 // (Event::set() and ManualClock do so themselves).
 bool pumpUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout);
 
+// Handles what is pending once: on the GUI thread one pass of posted events, queued calls and
+// timers that are due, with user input held back as in pumpUntil(); elsewhere nothing.
+void pumpOnce();
+
 // Wakes every pumpUntil() in the process to re-check its predicate. Callable from any thread.
 void notifyWaiters();
 

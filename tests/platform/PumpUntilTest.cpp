@@ -164,3 +164,20 @@ TEST_F(PumpUntilTest, PredicateAlreadyTrueNeedsNoTime)
     std::jthread([&] { held = pumpUntil([] { return true; }, 0ms); }).join();
     EXPECT_TRUE(held);
 }
+
+TEST_F(PumpUntilTest, OnePassRunsWhatIsPostedButHoldsBackAClick)
+{
+    ClickCounter widget;
+    widget.show();
+    postClick(&widget);
+    int callsRun = 0;
+    queueOnGui([&] { ++callsRun; });
+    queueOnGui([&] { ++callsRun; });
+
+    platform::pumpOnce();
+
+    EXPECT_EQ(callsRun, 2);
+    EXPECT_EQ(widget.presses, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget.presses, 1);
+}

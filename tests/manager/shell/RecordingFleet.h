@@ -15,6 +15,8 @@ class RecordingFleet final : public shell::FleetPort {
 public:
     void setAcquisition(const QString& serial, bool start) override { calls.emplace_back(serial, start); }
     void applyDataFolder(const QString& folder) override { dataFolders.append(folder); }
+    bool isAllAlarmsReady() override { return true; }
+    void resetAlarmCountersAll() override {}
 
     std::vector<std::pair<QString, bool>> calls;
     QStringList dataFolders;

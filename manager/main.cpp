@@ -1,0 +1,21 @@
+#include "manager/program/ManagerProgram.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZelvarkManager"));
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    manager::ManagerProgram program(arguments);
+    if (!program.optionError().isEmpty()) {
+        std::fprintf(stderr, "ZelvarkManager: %s\n", qPrintable(program.optionError()));
+        return 2;
+    }
+    if (program.start() != shell::Startup::Outcome::Running)
+        return 0;
+    return QApplication::exec();
+}

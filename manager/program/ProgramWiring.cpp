@@ -1,0 +1,45 @@
+#include "manager/program/ProgramWiring.h"
+
+#include "manager/shell/interim/PlainDeviceWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace manager {
+
+ProgramWiring::ProgramWiring(shell::SchedulePort* schedule)
+    : deviceList_(bridge_, [this]() -> shared::DevicesInfoLink& { return context_->devicesInfoLink(); }),
+      interimSchedule_([this] { return context_ ? context_->settings().schedulesPath.folder : QString(); })
+{
+    const std::string bridgeLibrary = shell::LoadedBridge::libraryName();
+    shell::ShellContext::Services services{bridge_, prompter_, screen_, clock_, files_, baseFolder(), versionInfo(), {}};
+    const std::chrono::milliseconds readyLimit = services.timing.readyToCloseLimit;
+    shell::ShellContext::Neighbours neighbours{
+        [bridgeLibrary, readyLimit](QMdiArea& area, int index) -> std::unique_ptr<shell::DeviceWindowPort> {
+            return std::make_unique<shell::PlainDeviceWindow>(area, index, bridgeLibrary, readyLimit);
+        },
+        deviceList_, fleet_, schedule ? *schedule : interimSchedule_, options_, alert_, setAlarm_, mailer_, testBench_,
+        windows_};
+    context_ = std::make_unique<shell::ShellContext>(std::move(services), std::move(neighbours));
+}
+
+ProgramWiring::~ProgramWiring() = default;
+
+shell::VersionInfo ProgramWiring::versionInfo()
+{
+    return shell::VersionInfo{QStringLiteral("Belmarik S.p.A."), QStringLiteral("Zelvark Manager"), ZV_VERSION_MAJOR,
+        ZV_VERSION_MINOR, ZV_VERSION_PATCH, QStringLiteral("Licensed software")};
+}
+
+QString ProgramWiring::baseFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!QDir(folder).exists()) {
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+}  // namespace manager

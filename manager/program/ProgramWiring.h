@@ -1,0 +1,58 @@
+#pragma once
+
+#include "manager/shell/LoadedBridge.h"
+#include "manager/shell/browser/QtFileChooser.h"
+#include "manager/shell/QtPrompter.h"
+#include "manager/shell/QtScreenInfo.h"
+#include "manager/shell/ShellContext.h"
+#include "manager/shell/interim/InterimAlert.h"
+#include "manager/shell/interim/InterimDeviceList.h"
+#include "manager/shell/interim/InterimFleet.h"
+#include "manager/shell/interim/InterimMailer.h"
+#include "manager/shell/interim/InterimOptions.h"
+#include "manager/shell/interim/InterimSchedule.h"
+#include "manager/shell/interim/InterimSetAlarm.h"
+#include "manager/shell/interim/InterimTestBench.h"
+#include "manager/shell/interim/InterimWindowOpener.h"
+#include "platform/time/SystemClock.h"
+
+#include <memory>
+
+namespace manager {
+
+// The running program's parts as production wires them: the real bridge, Qt's dialogs and
+// screen, and the neighbours that exist so far.
+class ProgramWiring {
+public:
+    // A schedule port given here replaces the interim one; it must outlive the wiring.
+    explicit ProgramWiring(shell::SchedulePort* schedule = nullptr);
+    ~ProgramWiring();
+    ProgramWiring(const ProgramWiring&) = delete;
+    ProgramWiring& operator=(const ProgramWiring&) = delete;
+
+    shell::ShellContext& context() { return *context_; }
+    shell::InterimDeviceList& deviceList() { return deviceList_; }
+
+    static shell::VersionInfo versionInfo();
+    // The folder of configuration and data, made private to the user when missing.
+    static QString baseFolder();
+
+private:
+    shell::LoadedBridge bridge_;
+    shell::QtPrompter prompter_;
+    shell::QtScreenInfo screen_;
+    platform::SystemClock clock_;
+    shell::QtFileChooser files_{nullptr};
+    shell::InterimDeviceList deviceList_;
+    shell::InterimFleet fleet_;
+    shell::InterimSchedule interimSchedule_;
+    shell::InterimOptions options_;
+    shell::InterimAlert alert_;
+    shell::InterimSetAlarm setAlarm_;
+    shell::InterimMailer mailer_;
+    shell::InterimTestBench testBench_;
+    shell::InterimWindowOpener windows_;
+    std::unique_ptr<shell::ShellContext> context_;
+};
+
+}  // namespace manager

@@ -1,0 +1,57 @@
+#include "manager/shell/MainFrameProxy.h"
+
+#include "manager/shell/ScreenInfo.h"
+
+namespace shell {
+
+MainFrameProxy::MainFrameProxy(const ScreenInfo& screen) : screen_(screen) {}
+
+int MainFrameProxy::top() const
+{
+    return frame_ ? frame_->top() : 0;
+}
+
+int MainFrameProxy::left() const
+{
+    return frame_ ? frame_->left() : 0;
+}
+
+int MainFrameProxy::height() const
+{
+    return frame_ ? frame_->height() : screen_.heightTwips();
+}
+
+int MainFrameProxy::width() const
+{
+    return frame_ ? frame_->width() : screen_.widthTwips();
+}
+
+int MainFrameProxy::innerHeight() const
+{
+    return frame_ ? frame_->innerHeight() : screen_.heightTwips();
+}
+
+int MainFrameProxy::innerWidth() const
+{
+    return frame_ ? frame_->innerWidth() : screen_.widthTwips();
+}
+
+void MainFrameProxy::setToolVisible(const QString& key, bool visible)
+{
+    if (frame_)
+        frame_->setToolVisible(key, visible);
+}
+
+void MainFrameProxy::setStatusText(const QString& text)
+{
+    if (frame_)
+        frame_->setStatusText(text);
+}
+
+void MainFrameProxy::refreshStatusBar()
+{
+    if (frame_)
+        frame_->refreshStatusBar();
+}
+
+}  // namespace shell

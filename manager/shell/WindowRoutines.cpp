@@ -1,0 +1,54 @@
+#include "manager/shell/WindowRoutines.h"
+
+#include "iozelvark/IOZelvark.h"
+#include "manager/shell/DeviceWindowPort.h"
+#include "manager/shell/SetAlarmPort.h"
+#include "manager/shell/ShellContext.h"
+#include "manager/shell/mainwindow/MDIFormMain.h"
+
+namespace shell {
+
+void WindowRoutines::setApplicationState(std::int16_t state)
+{
+    ProgramGlobals& globals = context_.globals();
+    MDIFormMain* window = context_.loadedMainWindow();
+    if (!globals.shellReady || !window || window->isFullScreen())
+        return;
+    IniSettings& settings = context_.settings();
+    globals.previousApplicationState = settings.applicationState;
+    settings.applicationState = state;
+    if (state == 1) {
+        window->tool(QStringLiteral("ID_Link")).setEnabled(false);
+        window->tool(QStringLiteral("ID_AllWindows")).setEnabled(false);
+        if (context_.neighbours().setAlarm.isLoaded())
+            context_.neighbours().setAlarm.setEnabled(false);
+    } else if (state == 3) {
+        const bool keys = window->enableKeys();
+        window->setEnableKeys(false);
+        window->tool(QStringLiteral("ID_Link")).setEnabled(true);
+        window->tool(QStringLiteral("ID_AllWindows")).setEnabled(false);
+        window->setEnableKeys(keys);
+    }
+}
+
+bool WindowRoutines::isNoWindowAcquiring()
+{
+    for (const auto& window : context_.plotterWindows()) {
+        if (window->members().indexPlot != -1 && window->control().acquiring())
+            return false;
+    }
+    return true;
+}
+
+void WindowRoutines::releaseLinkTool()
+{
+    if (MDIFormMain* window = context_.loadedMainWindow())
+        window->tool(QStringLiteral("ID_Link")).setPressed(false);
+}
+
+void WindowRoutines::hideSetAlarm()
+{
+    context_.neighbours().setAlarm.hide();
+}
+
+}  // namespace shell

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+namespace shell {
+
+class ShellContext;
+
+// The small routines of the program that the toolbar, the device list and the device windows
+// share: the application state word and the tools it switches.
+class WindowRoutines {
+public:
+    explicit WindowRoutines(ShellContext& context) : context_(context) {}
+
+    // Ignored in full screen and until start-up has handed the folders to the bridge.
+    void setApplicationState(std::int16_t state);
+    bool isNoWindowAcquiring();
+    void releaseLinkTool();
+    void hideSetAlarm();
+
+private:
+    ShellContext& context_;
+};
+
+}  // namespace shell

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "manager/shell/FleetPort.h"
+
+namespace shell {
+
+// Stands in for the fleet commands until they exist: no window is ever bound.
+class InterimFleet final : public FleetPort {
+public:
+    void setAcquisition(const QString&, bool) override {}
+    void applyDataFolder(const QString&) override {}
+    bool isAllAlarmsReady() override { return true; }
+    void resetAlarmCountersAll() override {}
+};
+
+}  // namespace shell

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "manager/shell/OptionsPort.h"
+
+namespace shell {
+
+// Stands in for the options dialog until it exists.
+class InterimOptions final : public OptionsPort {
+public:
+    void restore() override {}
+    void updateCheckSameFolder(int) override {}
+    void load() override {}
+    void hide() override {}
+    void unload() override {}
+};
+
+}  // namespace shell

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "manager/shell/SetAlarmPort.h"
+
+namespace shell {
+
+// Stands in for the threshold window until it exists; it remembers being loaded.
+class InterimSetAlarm final : public SetAlarmPort {
+public:
+    void load() override { loaded_ = true; }
+    bool isLoaded() const override { return loaded_; }
+    void hide() override {}
+    void redraw() override {}
+    void setEnabled(bool) override {}
+    void unload() override { loaded_ = false; }
+
+private:
+    bool loaded_ = false;
+};
+
+}  // namespace shell

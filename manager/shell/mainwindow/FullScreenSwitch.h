@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+
+class QWidget;
+
+namespace shell {
+
+// The full-screen switch: a click flips the flag at once and the toolbar and status bar
+// follow one delay later; a switch under way is not started again.
+class FullScreenSwitch final : public QObject {
+    Q_OBJECT
+
+public:
+    FullScreenSwitch(QWidget& toolBar, QWidget& statusBar, std::chrono::milliseconds delay);
+
+    bool isFullScreen() const { return isFullScreen_; }
+    void reset();
+    // The click: flips the flag and starts TimerFullScreen.
+    void toggle();
+    // Shows or hides the bars at once, unless a switch is under way.
+    void fullScreen(bool full);
+    QTimer& timerFullScreen() { return timerFullScreen_; }
+
+private:
+    void timerFullScreenTick();
+
+    QWidget& toolBar_;
+    QWidget& statusBar_;
+    QTimer timerFullScreen_;
+    bool isFullScreen_ = false;
+    bool guard_ = true;
+};
+
+}  // namespace shell

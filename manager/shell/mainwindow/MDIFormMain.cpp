@@ -1,0 +1,292 @@
+#include "manager/shell/mainwindow/MDIFormMain.h"
+
+#include "manager/shell/BridgeApi.h"
+#include "manager/shell/DeviceWindowPort.h"
+#include "manager/shell/browser/ModuleBrowser.h"
+#include "manager/shell/MsgBox.h"
+#include "manager/shell/ShellContext.h"
+#include "manager/shell/Twips.h"
+#include "manager/shell/WindowOpener.h"
+#include "manager/shell/startup/Shutdown.h"
+#include "platform/messages/PostedMessage.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace shell {
+
+namespace {
+
+constexpr int kLoopTime = 149;
+constexpr int kHourglass = 11;
+
+}  // namespace
+
+MDIFormMain::MDIFormMain(ShellContext& context)
+    : context_(context),
+      area_(new QMdiArea(this)),
+      tools_(*this, context.messages()),
+      status_(*this),
+      fullScreen_(tools_.toolBarTop(), status_.bar(), context.timing().fullScreenDelay),
+      recent_(context.settings().recentFiles),
+      commands_(context, *this),
+      notifications_(context),
+      handle_(this)
+{
+    setObjectName(QStringLiteral("MDIFormMain"));
+    area_->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(area_);
+    setAcceptDrops(true);
+    TimerSendMail.setObjectName(QStringLiteral("TimerSendMail"));
+    connectTools();
+}
+
+MDIFormMain::~MDIFormMain()
+{
+    if (mousePointer_ == kHourglass)
+        QApplication::restoreOverrideCursor();
+}
+
+void MDIFormMain::connectTools()
+{
+    connect(&tools_.set(), &ToolSet::toolClicked, this, [this](const QString& key) { commands_.toolClick(key); });
+}
+
+int MDIFormMain::top() const
+{
+    return pixelsToTwips(geometry().top());
+}
+
+int MDIFormMain::left() const
+{
+    return pixelsToTwips(geometry().left());
+}
+
+int MDIFormMain::height() const
+{
+    return pixelsToTwips(frameGeometry().height());
+}
+
+int MDIFormMain::width() const
+{
+    return pixelsToTwips(frameGeometry().width());
+}
+
+int MDIFormMain::innerHeight() const
+{
+    return pixelsToTwips(area_->viewport()->height());
+}
+
+int MDIFormMain::innerWidth() const
+{
+    return pixelsToTwips(area_->viewport()->width());
+}
+
+void MDIFormMain::setToolVisible(const QString& key, bool visible)
+{
+    if (tools_.set().has(key))
+        tools_.tool(key).setVisible(visible);
+}
+
+void MDIFormMain::setStatusText(const QString& text)
+{
+    status_.setPanel1(text);
+}
+
+void MDIFormMain::refreshStatusBar()
+{
+    status_.refresh();
+}
+
+void MDIFormMain::MDIForm_Load()
+{
+    subscribeBridgeMessages();
+    enableKeys_ = true;
+    tool(QStringLiteral("ID_FreeTimeLoop")).setCaption(context_.messages().message(kLoopTime));
+    fullScreen_.reset();
+    countDownToSendMail = 1;
+    countEvents = 0;
+    countEventsTotal = 0;
+    sendMailEnabled = true;
+}
+
+bool MDIFormMain::MDIForm_QueryUnload()
+{
+    if (closed_)
+        return true;
+    if (!Shutdown(context_).run())
+        return false;
+    closed_ = true;
+    return true;
+}
+
+void MDIFormMain::MDIForm_Resize()
+{
+    if (!context_.globals().busy)
+        storePlacement();
+}
+
+void MDIFormMain::storePlacement()
+{
+    FormGeometry& place = context_.settings().mainWindow;
+    place.state = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    place.left = left();
+    place.top = top();
+    place.width = pixelsToTwips(geometry().width());
+    place.height = pixelsToTwips(geometry().height());
+}
+
+void MDIFormMain::subscribeBridgeMessages()
+{
+    context_.bridge().setHandleZV(handle_.value());
+    subscription_.subscribe();
+}
+
+void MDIFormMain::unsubscribeBridgeMessages()
+{
+    subscription_.unsubscribe();
+}
+
+void MDIFormMain::activeIDAlertButton(bool active)
+{
+    const bool keys = enableKeys_;
+    enableKeys_ = false;
+    Tool& alert = tool(QStringLiteral("ID_Alert"));
+    if (active) {
+        alert.setPressed(true);
+        alert.setCaption(QStringLiteral("STOP  "));
+    } else {
+        alert.setTag(QString());
+        alert.setCaption(QStringLiteral("ALERT"));
+        alert.setPressed(false);
+    }
+    enableKeys_ = keys;
+}
+
+void MDIFormMain::setComboFreq(const QStringList& labels)
+{
+    if (labels.size() <= 1)
+        return;
+    const bool keys = enableKeys_;
+    enableKeys_ = false;
+    QStringList entries;
+    for (const QString& label : labels)
+        entries.append(label + u' ');
+    tools_.set().setComboEntries(QStringLiteral("ID_Freq"), entries);
+    tools_.set().setComboIndex(QStringLiteral("ID_Freq"), 0);
+    enableKeys_ = keys;
+}
+
+void MDIFormMain::addLastFile(const QString& path)
+{
+    recent_.add(path);
+    updateLastFile();
+}
+
+void MDIFormMain::removeLastFile(const QString& path)
+{
+    recent_.remove(path);
+    updateLastFile();
+}
+
+void MDIFormMain::updateLastFile()
+{
+    for (const RecentFiles::Tool& shown : recent_.tools()) {
+        Tool& tool = tools_.tool(shown.key);
+        tool.setVisible(shown.visible);
+        if (!shown.visible)
+            continue;
+        tool.setToolTip(shown.tooltip);
+        tool.setCaption(shown.caption);
+    }
+}
+
+void MDIFormMain::multipleFileOpen(const QList<QUrl>& urls)
+{
+    for (const QUrl& url : urls) {
+        const QString name = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        if (name.endsWith(QStringLiteral(".trc"))) {
+            context_.neighbours().windows.openWindow(name, true, true);
+            continue;
+        }
+        MsgBox& box = context_.services().msgBox();
+        box.setTypeOfMessage(1);
+        box.msgBx(u'"' + ModuleBrowser::getFileName(name) + QStringLiteral("\"\r\n\r\nis not TRC files."));
+    }
+}
+
+// The split view has no window to show while splitWindow stays -1, as it always does.
+void MDIFormMain::splitHorizontally()
+{
+    const int index = context_.globals().splitWindow;
+    if (index < 0 || index >= static_cast<int>(context_.plotterWindows().size()))
+        return;
+    QMdiSubWindow& child = context_.plotterWindows()[static_cast<std::size_t>(index)]->subWindow();
+    const QRect client = area_->viewport()->rect();
+    child.showNormal();
+    child.setGeometry(QRect(0, 0, client.width(), client.height() / 2));
+}
+
+void MDIFormMain::setMousePointer(int pointer)
+{
+    if (pointer == mousePointer_)
+        return;
+    if (mousePointer_ == kHourglass)
+        QApplication::restoreOverrideCursor();
+    if (pointer == kHourglass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    mousePointer_ = pointer;
+}
+
+bool MDIFormMain::event(QEvent* event)
+{
+    if (const auto* posted = platform::PostedMessage::from(event)) {
+        if (subscription_.takes(posted->message()))
+            notifications_.handle(posted->message(), posted->wParam(), posted->lParam());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void MDIFormMain::closeEvent(QCloseEvent* event)
+{
+    if (MDIForm_QueryUnload())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MDIFormMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    MDIForm_Resize();
+}
+
+void MDIFormMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    MDIForm_Resize();
+}
+
+void MDIFormMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MDIFormMain::dropEvent(QDropEvent* event)
+{
+    if (event->buttons() != Qt::NoButton || !event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    multipleFileOpen(event->mimeData()->urls());
+}
+
+}  // namespace shell

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "manager/shell/MainFramePort.h"
+#include "manager/shell/mainwindow/BridgeSubscription.h"
+#include "manager/shell/mainwindow/FullScreenSwitch.h"
+#include "manager/shell/mainwindow/MainCommands.h"
+#include "manager/shell/mainwindow/MainStatusBar.h"
+#include "manager/shell/mainwindow/MainTools.h"
+#include "manager/shell/mainwindow/RecentFiles.h"
+#include "manager/shell/mainwindow/MdiArrangement.h"
+#include "manager/shell/NotificationHandler.h"
+#include "platform/messages/WindowHandle.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <QUrl>
+
+class QMdiArea;
+
+namespace shell {
+
+class ShellContext;
+
+// The program's frame window: the MDI area of the device windows and dialogs, its tools,
+// status bar and commands, and the receiver of the bridge's notifications.
+class MDIFormMain final : public QMainWindow, public MainFramePort {
+    Q_OBJECT
+
+public:
+    explicit MDIFormMain(ShellContext& context);
+    ~MDIFormMain() override;
+
+    // MainFramePort.
+    int top() const override;
+    int left() const override;
+    int height() const override;
+    int width() const override;
+    int innerHeight() const override;
+    int innerWidth() const override;
+    void setToolVisible(const QString& key, bool visible) override;
+    void setStatusText(const QString& text) override;
+    void refreshStatusBar() override;
+
+    void MDIForm_Load();
+    // False when the close is refused; otherwise the program has shut down.
+    bool MDIForm_QueryUnload();
+    void MDIForm_Resize();
+    // The window's state and place into the settings.
+    void storePlacement();
+
+    void subscribeBridgeMessages();
+    void unsubscribeBridgeMessages();
+    std::uint32_t handle() const { return handle_.value(); }
+
+    QMdiArea& mdiArea() const { return *area_; }
+    MainTools& tools() { return tools_; }
+    ToolSet& toolSet() { return tools_.set(); }
+    Tool& tool(const QString& key) { return tools_.tool(key); }
+    MainStatusBar& statusBarInfo() { return status_; }
+    QToolBar& toolBarTop() const { return tools_.toolBarTop(); }
+
+    bool enableKeys() const { return enableKeys_; }
+    void setEnableKeys(bool on) { enableKeys_ = on; }
+    bool isFullScreen() const { return fullScreen_.isFullScreen(); }
+    FullScreenSwitch& fullScreenSwitch() { return fullScreen_; }
+
+    void activeIDAlertButton(bool active);
+    void setComboFreq(const QStringList& labels);
+    void fullScreen(bool full) { fullScreen_.fullScreen(full); }
+    void addLastFile(const QString& path);
+    void removeLastFile(const QString& path);
+    void updateLastFile();
+    void multipleFileOpen(const QList<QUrl>& urls);
+    void splitHorizontally();
+    void arrangeWindows(MdiArrangement::Kind kind) { MdiArrangement::arrange(*area_, kind); }
+    // 11 the hourglass, 0 the default pointer.
+    void setMousePointer(int pointer);
+    int mousePointer() const { return mousePointer_; }
+
+    // Alarm e-mail timing.
+    std::int32_t countEvents = 0;
+    std::int32_t countEventsTotal = 0;
+    std::int32_t countDownToSendMail = 1;
+    bool sendMailEnabled = true;
+    QTimer TimerSendMail;
+    QString timerSendMailTag;
+
+    MainCommands& commands() { return commands_; }
+    NotificationHandler& notifications() { return notifications_; }
+    const BridgeSubscription& subscription() const { return subscription_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void connectTools();
+
+    ShellContext& context_;
+    QMdiArea* area_;
+    MainTools tools_;
+    MainStatusBar status_;
+    FullScreenSwitch fullScreen_;
+    RecentFiles recent_;
+    MainCommands commands_;
+    NotificationHandler notifications_;
+    BridgeSubscription subscription_;
+    bool enableKeys_ = true;
+    bool closed_ = false;
+    int mousePointer_ = 0;
+    // Last: it unregisters before anything else goes, so nothing is delivered to a half-gone window.
+    platform::WindowHandle handle_;
+};
+
+}  // namespace shell

@@ -1,0 +1,217 @@
+#include "manager/shell/mainwindow/MainCommands.h"
+
+#include "iozelvark/IOZelvark.h"
+#include "manager/shell/AlertPort.h"
+#include "manager/shell/BridgeApi.h"
+#include "manager/shell/DeviceListPort.h"
+#include "manager/shell/DeviceWindowPort.h"
+#include "manager/shell/browser/ModuleBrowser.h"
+#include "manager/shell/OptionsPort.h"
+#include "manager/shell/SchedulePort.h"
+#include "manager/shell/ShellContext.h"
+#include "manager/shell/TestBenchPort.h"
+#include "manager/shell/WindowOpener.h"
+#include "manager/shell/mainwindow/MDIFormMain.h"
+#include "manager/shell/splash/FormPresentation.h"
+#include "manager/shell/LogWindow.h"
+#include "platform/sync/PumpUntil.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int kLinkOn = 89;
+constexpr int kOpenTrc = 3;
+constexpr int kOpenZvk = 1;
+
+}  // namespace
+
+bool MainCommands::isMenuHeader(const QString& key)
+{
+    static const QStringList kHeaders{QStringLiteral("ID_Help"), QStringLiteral("ID_Window"), QStringLiteral("ID_Tools"),
+        QStringLiteral("ID_Channels"), QStringLiteral("ID_File")};
+    return kHeaders.contains(key);
+}
+
+void MainCommands::toolClick(const QString& key)
+{
+    if (!window_.enableKeys() || isMenuHeader(key))
+        return;
+    window_.statusBarInfo().setPanel1(QString());
+    platform::pumpOnce();
+    const auto& ports = context_.neighbours();
+    if (key == u"ID_Open")
+        openFile();
+    else if (key.startsWith(u"ID_File") && key.size() == 8)
+        openRecentFile(key);
+    else if (key == u"ID_Exit")
+        window_.close();
+    else if (key == u"ID_ExportFile")
+        exportFile();
+    else if (key == u"ID_LinkFromFile")
+        linkFromFile();
+    else if (key == u"ID_AllWindows")
+        allWindows();
+    else if (key == u"ID_Link")
+        link();
+    else if (key == u"ID_Alert")
+        alert();
+    else if (key == u"ID_Test")
+        ports.testBench.showAndFocus();
+    else if (key == u"ID_SplitHorizontally" || key == u"ID_Cascade" || key == u"ID_TileHorizontal"
+             || key == u"ID_TileVertical" || key == u"ID_ArrangeIcons")
+        arrange(key);
+    else if (key == u"ID_Log")
+        showLog();
+    else if (key == u"ID_Debug")
+        debug();
+    else if (key.startsWith(u"ID_Win"))
+        activateWindow(key);
+    else if (key == u"ID_FullScreen")
+        window_.fullScreenSwitch().toggle();
+    else if (key == u"ID_Options")
+        ports.options.restore();
+    else if (key == u"ID_Schedule")
+        schedule();
+    else if (key == u"ID_About")
+        context_.splash().showModal();
+}
+
+void MainCommands::openFile()
+{
+    const QString path = ModuleBrowser(context_.files(), context_.messages(), window_).showFileDialog(kOpenTrc);
+    if (!path.isEmpty())
+        context_.neighbours().windows.openWindow(path, true, true);
+}
+
+void MainCommands::openRecentFile(const QString& key)
+{
+    const QString path = window_.tool(key).toolTip();
+    if (context_.neighbours().windows.openWindow(path, true, true) >= 1)
+        window_.removeLastFile(path);
+}
+
+void MainCommands::exportFile()
+{
+    const QString path = ModuleBrowser(context_.files(), context_.messages(), window_).showFileDialog(kOpenZvk);
+    if (!path.isEmpty())
+        context_.bridge().exportZVK2TXT(path);
+}
+
+// The bridge loads the file's instrument as slot 0, so that is the serial shown.
+void MainCommands::linkFromFile()
+{
+    const QString path = ModuleBrowser(context_.files(), context_.messages(), window_).showFileDialog(kOpenTrc);
+    if (path.isEmpty())
+        return;
+    BridgeApi& bridge = context_.bridge();
+    if (bridge.linkFromFile(path) != 0) {
+        window_.tool(QStringLiteral("ID_LinkFromFile")).setPressed(false);
+    } else {
+        window_.statusBarInfo().setPanel2(bridge.getSerialNumber(0));
+        window_.statusBarInfo().setPanel1(context_.messages().message(kLinkOn) + QStringLiteral(" from file."));
+    }
+    bridge.linkFromFile(QString());
+}
+
+void MainCommands::allWindows()
+{
+    ProgramGlobals& globals = context_.globals();
+    Tool& tool = window_.tool(QStringLiteral("ID_AllWindows"));
+    if (globals.openWindowCount < 2) {
+        window_.setEnableKeys(false);
+        tool.setPressed(false);
+        window_.setEnableKeys(true);
+        globals.allDevicesMode = false;
+        window_.statusBarInfo().setPanel2(QString());
+        return;
+    }
+    globals.allDevicesMode = tool.isPressed();
+    window_.statusBarInfo().setPanel2(
+        tool.isPressed() ? QStringLiteral("All devices (%1)").arg(globals.openWindowCount) : QString());
+}
+
+void MainCommands::link()
+{
+    DeviceListPort& list = context_.neighbours().deviceList;
+    if (window_.tool(QStringLiteral("ID_Link")).isPressed()) {
+        window_.tool(QStringLiteral("ID_LinkFromFile")).setPressed(false);
+        list.showAndFocus();
+    } else {
+        list.hide();
+    }
+    platform::pumpOnce();
+}
+
+void MainCommands::alert()
+{
+    Tool& tool = window_.tool(QStringLiteral("ID_Alert"));
+    AlertPort& alertWindow = context_.neighbours().alert;
+    if (tool.isPressed()) {
+        tool.setTag(QStringLiteral("Press"));
+        context_.log().addLogLine(QStringLiteral("Press \"ALERT\" button (on)"));
+        alertWindow.setAlert(true);
+    } else {
+        tool.setTag(QString());
+        alertWindow.setAlert(false);
+        context_.log().addLogLine(QStringLiteral("Press \"ALERT\" button (off)"));
+    }
+}
+
+void MainCommands::hideDialogsForArrangement()
+{
+    window_.tool(QStringLiteral("ID_Link")).setPressed(false);
+    context_.neighbours().options.hide();
+    context_.neighbours().schedule.hide();
+}
+
+void MainCommands::arrange(const QString& key)
+{
+    hideDialogsForArrangement();
+    if (key == u"ID_SplitHorizontally")
+        window_.splitHorizontally();
+    else if (key == u"ID_Cascade")
+        window_.arrangeWindows(MdiArrangement::Kind::Cascade);
+    else if (key == u"ID_TileHorizontal")
+        window_.arrangeWindows(MdiArrangement::Kind::TileHorizontal);
+    else if (key == u"ID_TileVertical")
+        window_.arrangeWindows(MdiArrangement::Kind::TileVertical);
+    else
+        window_.arrangeWindows(MdiArrangement::Kind::ArrangeIcons);
+}
+
+void MainCommands::activateWindow(const QString& key)
+{
+    bool valid = false;
+    const int index = key.right(2).toInt(&valid) - 1;
+    auto& windows = context_.plotterWindows();
+    if (!valid || index < 0 || index >= static_cast<int>(windows.size()))
+        return;
+    DeviceWindowPort& window = *windows[static_cast<std::size_t>(index)];
+    if (window.geometryTwips().state == 1)
+        window.restoreWindow();
+    window.focusWindow();
+}
+
+void MainCommands::showLog()
+{
+    QWidget& logWindow = context_.log().logWindow();
+    logWindow.show();
+    logWindow.activateWindow();
+}
+
+void MainCommands::debug()
+{
+    if (!context_.plotterWindows().empty())
+        context_.plotterWindows().front()->control().debug();
+}
+
+void MainCommands::schedule()
+{
+    SchedulePort& scheduler = context_.neighbours().schedule;
+    scheduler.nowPrint();
+    scheduler.updateSerialNumber();
+    scheduler.showAndFocus();
+}
+
+}  // namespace shell

@@ -1,0 +1,104 @@
+#include "manager/shell/startup/Shutdown.h"
+
+#include "manager/shell/AlertPort.h"
+#include "manager/shell/BridgeApi.h"
+#include "manager/shell/DeviceListPort.h"
+#include "manager/shell/DeviceWindowPort.h"
+#include "manager/shell/LogWindow.h"
+#include "manager/shell/MsgBox.h"
+#include "manager/shell/OptionsPort.h"
+#include "manager/shell/SchedulePort.h"
+#include "manager/shell/SetAlarmPort.h"
+#include "manager/shell/ShellContext.h"
+#include "manager/shell/Twips.h"
+#include "manager/shell/WindowOpener.h"
+#include "manager/shell/mainwindow/MDIFormMain.h"
+#include "platform/sync/PumpUntil.h"
+
+namespace shell {
+
+namespace {
+
+constexpr std::int16_t kShutdownState = 6;
+constexpr int kUnloadByProgram = -1;
+
+}  // namespace
+
+bool Shutdown::run()
+{
+    if (context_.globals().busy)
+        return false;
+    MDIFormMain& window = context_.mainWindow();
+    window.unsubscribeBridgeMessages();
+    window.storePlacement();
+    context_.transparence().fadeOutForm(window);
+    window.hide();
+    context_.settings().applicationState = kShutdownState;
+    closeBoundWindows();
+    unloadDeviceWindows();
+    unloadDialogs();
+    keepLogState();
+    context_.bridge().destroyDLL();
+    context_.keepMessageBoxPlace();
+    SettingsStore& store = context_.settingsStore();
+    store.saveSettings(store.settingsFilePath());
+    context_.notifyShutdown();
+    return true;
+}
+
+void Shutdown::closeBoundWindows()
+{
+    int closed = 0;
+    for (const auto& window : context_.plotterWindows()) {
+        const DeviceWindowMembers& members = window->members();
+        if (members.indexPlot == -1)
+            continue;
+        context_.neighbours().windows.closeWindow(window->getSerialNumber(), kUnloadByProgram, members.isFile);
+        ++closed;
+    }
+    if (closed > 0)
+        platform::pumpUntil([] { return false; }, context_.timing().shutdownPause);
+}
+
+// A control that never reports ready would hang the program: the wait has a limit.
+void Shutdown::unloadDeviceWindows()
+{
+    auto& windows = context_.plotterWindows();
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (!windows[i]->unload()) {
+            context_.log().addLogLine(QStringLiteral("Device window %1: not ready to close after %2 ms")
+                                          .arg(i + 1)
+                                          .arg(context_.timing().readyToCloseLimit.count()));
+        }
+    }
+    windows.clear();
+}
+
+void Shutdown::unloadDialogs()
+{
+    const auto& ports = context_.neighbours();
+    ports.setAlarm.unload();
+    context_.globals().busy = true;
+    ports.schedule.unload();
+    ports.options.unload();
+    ports.alert.unload();
+    ports.deviceList.unload();
+    MsgBox& box = context_.services().msgBox();
+    box.unloadForShutdown();
+    box.close();
+}
+
+void Shutdown::keepLogState()
+{
+    Log& log = context_.log();
+    IniSettings& settings = context_.settings();
+    settings.logFlags = static_cast<std::int32_t>(log.unloadLog());
+    const QRect place = log.logWindow().geometry();
+    settings.logWindow.top = pixelsToTwips(place.top());
+    settings.logWindow.left = pixelsToTwips(place.left());
+    settings.logWindow.height = pixelsToTwips(place.height());
+    settings.logWindow.width = pixelsToTwips(place.width());
+    log.logWindow().hide();
+}
+
+}  // namespace shell

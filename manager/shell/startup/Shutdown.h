@@ -1,0 +1,25 @@
+#pragma once
+
+namespace shell {
+
+class ShellContext;
+
+// The program's shutdown when the main window closes: everything in the reverse direction of
+// start-up, the settings saved last.
+class Shutdown {
+public:
+    explicit Shutdown(ShellContext& context) : context_(context) {}
+
+    // False, with nothing done, while start-up or an opening is in progress.
+    bool run();
+
+private:
+    void closeBoundWindows();
+    void unloadDeviceWindows();
+    void unloadDialogs();
+    void keepLogState();
+
+    ShellContext& context_;
+};
+
+}  // namespace shell

@@ -1,0 +1,354 @@
+#include "manager/shell/startup/Startup.h"
+
+#include "manager/shell/AlertPort.h"
+#include "manager/shell/BridgeApi.h"
+#include "manager/shell/DeviceListPort.h"
+#include "manager/shell/LogWindow.h"
+#include "manager/shell/Mailer.h"
+#include "manager/shell/MsgBox.h"
+#include "manager/shell/OptionsPort.h"
+#include "manager/shell/Prompter.h"
+#include "manager/shell/SchedulePort.h"
+#include "manager/shell/ScreenInfo.h"
+#include "manager/shell/SetAlarmPort.h"
+#include "manager/shell/ShellContext.h"
+#include "manager/shell/TestBenchPort.h"
+#include "manager/shell/Twips.h"
+#include "manager/shell/WindowOpener.h"
+#include "manager/shell/WindowRoutines.h"
+#include "manager/shell/mainwindow/MDIFormMain.h"
+#include "manager/shell/splash/FormPresentation.h"
+#include "platform/sync/PumpUntil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace shell {
+
+namespace {
+
+constexpr int kDriverNotFound = 84;
+constexpr int kFileNotFound = 85;
+constexpr int kPressOk = 141;
+constexpr int kSplashPause = 2000;
+constexpr std::int16_t kStartingState = 1;
+constexpr quint32 kLogHidden = 1;
+
+// The bridge library could not be had: the start-up error exit, with nothing more to log.
+struct BridgeMissing {};
+
+bool namesExistingFile(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+}  // namespace
+
+const QString Startup::kLockFileName = QStringLiteral("ZelvarkManager.lock");
+
+Startup::Outcome Startup::run(const QStringList& arguments)
+{
+    ProgramGlobals& globals = context_.globals();
+    globals.busy = true;
+    globals.programId = ProgramGlobals::kProgramId;
+    try {
+        globals.commandArgs = arguments.isEmpty() ? QStringList{QStringLiteral("test")} : arguments;
+        if (!takeInstanceLock())
+            return Outcome::Ended;
+        const bool logSwitch = findArgument(QStringLiteral("/log")) >= 0;
+        if (logSwitch)
+            context_.log().logWindow().show();
+        logProgramLines();
+        if (!context_.bridge().load())
+            throw BridgeMissing{};
+        context_.bridge().setProgram(ProgramGlobals::kProgramId, 0, 15);
+        context_.messages().setDefaultLanguage();
+        context_.settingsStore().loadSettings();
+        context_.adoptMessageBoxPlace();
+        applyLogSettings(logSwitch);
+        if (!checkBridge()) {
+            context_.log().logWindow().hide();
+            return Outcome::Ended;
+        }
+        sendVersion();
+        context_.transparence().setFormAlpha(context_.mainWindow(), 0);
+        const bool presentation = findArgument(QStringLiteral("/nopresentation")) < 0;
+        showSplash(presentation);
+        setUpWindowsAndTools();
+        loadDialogs();
+        showToolsAndInitialise();
+        listDevices();
+        placeMainWindow();
+        showMainWindow(presentation);
+        showFirstRunNote();
+        openCommandLineFile();
+        context_.neighbours().windows.reopenLastWindows(false);
+        return Outcome::Running;
+    } catch (const BridgeMissing&) {
+        return startupFailed();
+    } catch (const std::exception& error) {
+        context_.log().addLogLine(QString::fromLocal8Bit(error.what()));
+        return startupFailed();
+    }
+}
+
+bool Startup::takeInstanceLock()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QDir().mkpath(folder);
+    auto lock = std::make_unique<QLockFile>(folder + u'/' + kLockFileName);
+    if (!lock->tryLock(0)) {
+        context_.prompter().ask(Prompter::Icon::Warning, context_.version().product,
+            QStringLiteral("Another instance of ") + context_.version().product + QStringLiteral(" is running.  "),
+            Prompter::Buttons::Ok);
+        return false;
+    }
+    context_.holdInstanceLock(std::move(lock));
+    return true;
+}
+
+void Startup::logProgramLines()
+{
+    const VersionInfo& version = context_.version();
+    Log& log = context_.log();
+    log.addLogLine(version.company);
+    log.addLogLine(version.product);
+    log.addLogLine(QStringLiteral("Version %1.%2.%3").arg(version.major).arg(version.minor).arg(version.revision));
+}
+
+void Startup::applyLogSettings(bool logSwitch)
+{
+    IniSettings& settings = context_.settings();
+    if (logSwitch)
+        settings.logFlags &= ~static_cast<std::int32_t>(kLogHidden);
+    Log& log = context_.log();
+    log.applyLogFlags(static_cast<quint32>(settings.logFlags));
+    const FormGeometry& place = settings.logWindow;
+    log.logWindow().setGeometry(twipsToPixels(place.left), twipsToPixels(place.top), twipsToPixels(place.width),
+        twipsToPixels(place.height));
+}
+
+int Startup::findArgument(const QString& switchText) const
+{
+    static const QString kFile = QStringLiteral("file=");
+    static const QString kTrc = QStringLiteral(".trc");
+    const QStringList& args = context_.globals().commandArgs;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        const QString lower = arg.toLower();
+        if (switchText == u"/nopresentation" || switchText == u"/log" || switchText == u"/moreinstances") {
+            if (lower == switchText)
+                return i;
+        } else if (switchText == kFile) {
+            if (lower.size() > kFile.size() && lower.startsWith(kFile) && namesExistingFile(arg.mid(kFile.size())))
+                return i;
+        } else if (switchText == kTrc) {
+            if (lower.size() > kTrc.size() && lower.endsWith(kTrc) && namesExistingFile(arg))
+                return i;
+        }
+    }
+    return -1;
+}
+
+bool Startup::checkBridge()
+{
+    ProgramGlobals& globals = context_.globals();
+    try {
+        if (context_.bridge().initDLL() == 0) {
+            globals.usbAvailable = true;
+            return true;
+        }
+        globals.usbAvailable = false;
+        const MessageTable& messages = context_.messages();
+        const QString text = messages.message(kDriverNotFound) + QStringLiteral(".\r\n\r\n") + messages.message(kPressOk) + u'.';
+        return context_.prompter().ask(Prompter::Icon::Error, context_.version().product, text, Prompter::Buttons::OkCancel)
+               == Prompter::Answer::Ok;
+    } catch (const std::exception& error) {
+        context_.log().addLogLine(QString::fromLocal8Bit(error.what()));
+        globals.usbAvailable = false;
+        return false;
+    }
+}
+
+void Startup::sendVersion()
+{
+    const VersionInfo& version = context_.version();
+    context_.bridge().setVersionZV(static_cast<std::uint8_t>(version.major), static_cast<std::uint8_t>(version.minor),
+        static_cast<std::uint8_t>(version.revision), 0);
+    context_.bridge().setRangeViewAlarm_ZV(&context_.alarmViewRange());
+}
+
+void Startup::initFrequencyTables()
+{
+    ProgramGlobals& globals = context_.globals();
+    globals.frequencyValues = {128, 256, 512, 1024};
+    globals.frequencyLabels.clear();
+    for (const std::int32_t hz : globals.frequencyValues)
+        globals.frequencyLabels.append(QStringLiteral("%1 Hz").arg(hz));
+}
+
+void Startup::showSplash(bool presentation)
+{
+    if (presentation) {
+        FormPresentation& splash = context_.splash();
+        if (splash.load())
+            splash.startLogoZelvarkManager(kSplashPause);
+        platform::pumpOnce();
+    }
+    const VersionInfo& version = context_.version();
+    context_.mainWindow().setWindowTitle(version.product + u' ' + version.legalNotice
+                                         + QStringLiteral(" ver.%1.%2.%3").arg(version.major).arg(version.minor).arg(version.revision));
+}
+
+void Startup::setUpWindowsAndTools()
+{
+    ProgramGlobals& globals = context_.globals();
+    globals.splitWindow = -1;
+    globals.lastOpenedWindow = -2;
+    globals.openWindowCount = 0;
+    context_.deviceConfigs().allocDeviceConfigs(ProgramGlobals::kDeviceWindows);
+    initFrequencyTables();
+    context_.createDeviceWindows();
+    MDIFormMain& window = context_.mainWindow();
+    window.setComboFreq(globals.frequencyLabels);
+    const IniSettings& settings = context_.settings();
+    window.tool(QStringLiteral("ID_Alert")).setVisible(settings.alertEnabled != 0);
+    context_.bridge().setPathFile(settings.tracePath.folder, settings.alarmPath.folder,
+        context_.settingsStore().allAlarmsFile(), context_.settingsStore().logFolder());
+    globals.shellReady = true;
+    window.setEnableKeys(true);
+    WindowRoutines(context_).setApplicationState(kStartingState);
+}
+
+void Startup::loadDialogs()
+{
+    const auto& ports = context_.neighbours();
+    ports.mailer.createMailer();
+    ports.alert.load();
+    ports.setAlarm.load();
+    platform::pumpOnce();
+    MDIFormMain& window = context_.mainWindow();
+    for (int i = 0; i < ProgramGlobals::kDeviceWindows; ++i)
+        window.tool(MainTools::windowToolKey(i)).setVisible(false);
+    window.updateLastFile();
+    window.tool(QStringLiteral("ID_SplitHorizontally")).setVisible(false);
+    context_.bridge().setHandleLog(&context_.log().ring());
+    ports.options.load();
+    window.tool(QStringLiteral("ID_AllWindows")).setPressed(false);
+    context_.globals().allDevicesMode = false;
+}
+
+void Startup::showToolsAndInitialise()
+{
+    const auto& ports = context_.neighbours();
+    MDIFormMain& window = context_.mainWindow();
+    const auto show = [&window](const char* key) { window.tool(QString::fromLatin1(key)).setVisible(true); };
+    show("ID_Debug");
+    ports.testBench.initTest();
+    ports.testBench.showAndFocus();
+    show("ID_Test");
+    show("ID_MeanViewTraces");
+    show("ID_Filter");
+    show("ID_Log");
+    context_.log().initLog();
+    show("ID_Schedule");
+    ports.schedule.load();
+    ports.schedule.initSchedules();
+    show("ID_AllWindows");
+    window.setEnableKeys(true);
+    platform::pumpOnce();
+}
+
+// The device list fills from the bridge's notification before the main window shows.
+void Startup::listDevices()
+{
+    MDIFormMain& window = context_.mainWindow();
+    Tool& link = window.tool(QStringLiteral("ID_Link"));
+    if (context_.globals().usbAvailable) {
+        link.setEnabled(true);
+        link.setPressed(true);
+        context_.bridge().getListDevices();
+        platform::pumpOnce();
+    } else {
+        link.setEnabled(false);
+        context_.neighbours().deviceList.loadHidden();
+    }
+}
+
+void Startup::placeMainWindow()
+{
+    MDIFormMain& window = context_.mainWindow();
+    FormGeometry& place = context_.settings().mainWindow;
+    window.move(twipsToPixels(place.left), twipsToPixels(place.top));
+    if (place.state != 0) {
+        window.setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    window.setWindowState(Qt::WindowNoState);
+    if (place.width == 0)
+        place.width = context_.screen().widthTwips();
+    if (place.height == 0)
+        place.height = context_.screen().heightTwips();
+    window.resize(twipsToPixels(place.width), twipsToPixels(place.height));
+}
+
+void Startup::showMainWindow(bool presentation)
+{
+    MDIFormMain& window = context_.mainWindow();
+    if (presentation) {
+        context_.transparence().fadeInForm(window);
+        if (FormPresentation* splash = context_.loadedSplash(); splash && splash->isLoaded())
+            splash->TimerTimeOut.start();
+    } else {
+        context_.transparence().setFormAlpha(window, 255);
+    }
+    window.show();
+    window.activateWindow();
+    context_.globals().busy = false;
+}
+
+void Startup::showFirstRunNote()
+{
+    if (!context_.settingsStore().firstRun())
+        return;
+    MsgBox& box = context_.services().msgBox();
+    box.setTypeOfMessage(3);
+    box.msgBx(QStringLiteral("\r\nPlease change configuration and trace folders.\r\n\r\nPress \"OK\" to change folders.\r\n"));
+}
+
+void Startup::openCommandLineFile()
+{
+    WindowOpener& windows = context_.neighbours().windows;
+    const QStringList& args = context_.globals().commandArgs;
+    if (const int i = findArgument(QStringLiteral("file=")); i >= 0) {
+        windows.openWindow(args.at(i).mid(5), true, true);
+        return;
+    }
+    QString text = args.join(u' ');
+    text.remove(u'"');
+    if (text.endsWith(QStringLiteral(".trc")))
+        windows.openWindow(text, true, false);
+}
+
+Startup::Outcome Startup::startupFailed()
+{
+    if (FormPresentation* splash = context_.loadedSplash()) {
+        splash->TimerTimeOut.start();
+        splash->hide();
+    }
+    platform::pumpOnce();
+    MessageTable& messages = context_.messages();
+    if (messages.message(kFileNotFound).isEmpty())
+        messages.setDefaultLanguage();
+    context_.prompter().ask(Prompter::Icon::Error, context_.version().product,
+        messages.message(kFileNotFound) + QStringLiteral(": UsbBridgeZelvark.dll\t"), Prompter::Buttons::Ok);
+    context_.unloadMainWindow();
+    context_.globals().busy = false;
+    return Outcome::Ended;
+}
+
+}  // namespace shell

@@ -1,0 +1,139 @@
+#include "manager/shell/tools/ToolSet.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QWidgetAction>
+
+#include <stdexcept>
+
+namespace shell {
+
+ToolSet::ToolSet(QWidget& owner) : QObject(&owner), owner_(owner) {}
+
+ToolSet::~ToolSet() = default;
+
+Tool& ToolSet::add(const QString& key, ToolKind kind, const QString& caption)
+{
+    const bool onBarAsWidget = kind == ToolKind::Combo || kind == ToolKind::Text || kind == ToolKind::Label;
+    QAction* action = onBarAsWidget ? new QWidgetAction(&owner_) : new QAction(&owner_);
+    action->setObjectName(key);
+    action->setCheckable(kind == ToolKind::StateButton);
+    auto owned = std::make_unique<Tool>(key, kind, action);
+    Tool& tool = *owned;
+    tools_[key] = std::move(owned);
+    if (kind == ToolKind::Combo)
+        makeCombo(tool);
+    else if (kind == ToolKind::Text)
+        makeLineEdit(tool);
+    else if (kind == ToolKind::Label)
+        makeLabel(tool);
+    else
+        connect(action, &QAction::triggered, this, [this, key] { emit toolClicked(key); });
+    tool.setCaption(caption);
+    return tool;
+}
+
+Tool& ToolSet::addMenuHeader(const QString& key, QAction* menuAction, const QString& caption)
+{
+    menuAction->setObjectName(key);
+    auto owned = std::make_unique<Tool>(key, ToolKind::Button, menuAction);
+    Tool& tool = *owned;
+    tools_[key] = std::move(owned);
+    tool.setCaption(caption);
+    return tool;
+}
+
+bool ToolSet::has(const QString& key) const
+{
+    return tools_.count(key) != 0;
+}
+
+Tool& ToolSet::tool(const QString& key) const
+{
+    const auto found = tools_.find(key);
+    if (found == tools_.end())
+        throw std::out_of_range("no tool " + key.toStdString());
+    return *found->second;
+}
+
+QStringList ToolSet::keys() const
+{
+    QStringList list;
+    for (const auto& entry : tools_)
+        list.append(entry.first);
+    return list;
+}
+
+void ToolSet::setPressed(const QString& key, bool pressed, bool asClick)
+{
+    tool(key).setPressed(pressed);
+    if (asClick)
+        emit toolClicked(key);
+}
+
+void ToolSet::setComboEntries(const QString& key, const QStringList& entries)
+{
+    QComboBox* combo = tool(key).combo();
+    if (!combo)
+        return;
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    combo->addItems(entries);
+    combo->setCurrentIndex(-1);
+}
+
+void ToolSet::setComboIndex(const QString& key, int index)
+{
+    if (QComboBox* combo = tool(key).combo())
+        combo->setCurrentIndex(index);
+}
+
+void ToolSet::setText(const QString& key, const QString& text)
+{
+    if (QLineEdit* edit = tool(key).lineEdit())
+        edit->setText(text);
+}
+
+void ToolSet::makeCombo(Tool& tool)
+{
+    auto* combo = new QComboBox(&owner_);
+    combo->setObjectName(tool.key());
+    static_cast<QWidgetAction&>(tool.action()).setDefaultWidget(combo);
+    tool.attachCombo(combo);
+    const QString key = tool.key();
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, key](int index) {
+        if (index >= 0)
+            emit comboChanged(key, index);
+    });
+}
+
+void ToolSet::makeLineEdit(Tool& tool)
+{
+    auto* edit = new QLineEdit(&owner_);
+    edit->setObjectName(tool.key());
+    static_cast<QWidgetAction&>(tool.action()).setDefaultWidget(edit);
+    tool.attachLineEdit(edit);
+    const QString key = tool.key();
+    auto typed = std::make_shared<bool>(false);
+    connect(edit, &QLineEdit::textChanged, this, [this, key](const QString& text) { emit textChanged(key, text); });
+    connect(edit, &QLineEdit::textEdited, this, [typed] { *typed = true; });
+    connect(edit, &QLineEdit::editingFinished, this, [this, key, typed] {
+        if (!*typed)
+            return;
+        *typed = false;
+        emit editEnded(key);
+    });
+}
+
+void ToolSet::makeLabel(Tool& tool)
+{
+    auto* label = new QLabel(&owner_);
+    label->setObjectName(tool.key());
+    static_cast<QWidgetAction&>(tool.action()).setDefaultWidget(label);
+    tool.attachLabel(label);
+}
+
+}  // namespace shell

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "manager/shell/BridgeApi.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+namespace shelltest {
+
+// The bridge as a call log: every export called, with its arguments, in order. A call can be
+// given something to do while it runs (as getListDevices posts its notification), and the
+// window handed to setHandleZV receives what post() sends.
+class RecordingBridge final : public shell::BridgeApi {
+public:
+    QStringList calls;
+    // Run inside the call of that export, after it is logged.
+    std::map<QString, std::function<void()>> during;
+    bool loadable = true;
+    std::int32_t initResult = 0;
+    std::int32_t linkResult = 0;
+    QString slotZeroSerial = QStringLiteral("QM3/1001");
+    std::uint32_t window = 0;
+
+    // Posts a notification to the window the program handed over, as the bridge does.
+    void post(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) const;
+    // The calls whose names are in names, in order, without arguments.
+    QStringList namesOf(const QStringList& names) const;
+    QStringList names() const;
+
+    bool load() override;
+    std::int32_t setProgram(std::int32_t programId, std::int32_t value2, std::int32_t value3) override;
+    std::int32_t initDLL() override;
+    std::int32_t destroyDLL() override;
+    std::int32_t setVersionZV(std::uint8_t major, std::uint8_t minor, std::uint8_t revision, std::uint8_t build) override;
+    std::int32_t setHandleZV(std::uint32_t handle) override;
+    std::int32_t setPathFile(const QString& traceFolder, const QString& alarmFolder, const QString& allAlarmsFile,
+        const QString& logFolder) override;
+    void setHandleLog(shared::LogRing* ring) override;
+    double bridgeRandom() override;
+    std::int32_t getListDevices() override;
+    std::int32_t getDevicesInfoLink(shared::DevicesInfoLink& out) override;
+    std::int32_t setDevicesInfoLink(const shared::DevicesInfoLink& record) override;
+    QString getSerialNumber(std::int32_t slot) override;
+    std::int32_t setLocalTimeAll() override;
+    std::int32_t zelvarkBeep(const QString& serial) override;
+    std::int16_t setSchedule(void* entry) override;
+    std::int16_t deleteSchedule(const void* entry) override;
+    std::int32_t getStatusSchedule(std::int32_t index) override;
+    std::int32_t readyToNextTimer(std::int32_t index) override;
+    void addSecond(void* systemTime, double seconds) override;
+    std::int32_t clearAllAlarmsFile() override;
+    std::int32_t exportZVK2TXT(const QString& path) override;
+    std::int32_t setRangeViewAlarm_ZV(void* record) override;
+    std::int32_t linkFromFile(const QString& path) override;
+    std::int32_t saveSpectrum() override;
+    std::int32_t setHandleBufferVppDevStd(std::int16_t channel, void* peakToPeak, void* deviation, void* third) override;
+    std::int32_t setHandleBufferDatiTest(std::int16_t channel, void* record) override;
+    std::int32_t setTest(std::int16_t index, std::int32_t value1, float cutOff, std::int32_t n, std::int32_t value4,
+        std::int32_t period, std::int32_t stabilisation) override;
+    std::int32_t setStartTest(std::int32_t on) override;
+    float startPhaseTest(float a, float b) override;
+    std::int32_t setTypeFilterEnabled(std::int32_t on) override;
+    std::int32_t setOnlyMeanView(std::int32_t on) override;
+    std::int32_t setEnabledView(std::int32_t on) override;
+    std::int32_t getAlertBoxCOM(std::int32_t& port) override;
+
+    void* rangeRecord = nullptr;
+    shared::LogRing* ring = nullptr;
+
+private:
+    void record(const QString& name, const QStringList& arguments = {});
+};
+
+}  // namespace shelltest
