@@ -15,9 +15,7 @@
 #include "tests/support/ZvkFileBuilder.h"
 #include "usbbridge/UsbBridgeZelvark.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
@@ -89,31 +87,40 @@ QPushButton* buttonCaptioned(QWidget& parent, const QString& caption)
     return nullptr;
 }
 
-// Once a file dialog is up, puts path into its name box and clicks its Open button.
-void typeIntoFileDialogWhenShown(const QString& path)
+// Runs act once find() gives a widget, polling on the event loop (inside the modal loop that
+// shows it), so a slow start never makes the test act too early.
+template <typename T>
+void whenShown(std::function<T*()> find, std::function<void(T&)> act)
 {
     auto* poll = new QTimer(QCoreApplication::instance());
     poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, path] {
-        auto* dialog = visibleTopLevel<QFileDialog>();
-        if (!dialog)
+    QObject::connect(poll, &QTimer::timeout, [poll, find, act] {
+        T* widget = find();
+        if (!widget)
             return;
         poll->stop();
         poll->deleteLater();
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        act(*widget);
+    });
+    poll->start();
+}
+
+// Once a file dialog is up, puts path into its name box and clicks its Open button.
+void typeIntoFileDialogWhenShown(const QString& path)
+{
+    whenShown<QFileDialog>([] { return visibleTopLevel<QFileDialog>(); }, [path](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         name->setFocus();
-        name->selectAll();
         // Pasted rather than typed key by key: the dialog's completer would turn every typed
         // folder part into a lookup of that folder.
         name->setText(path);
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
         ASSERT_NE(buttons, nullptr);
         QPushButton* open = buttons->button(QDialogButtonBox::Open);
         ASSERT_NE(open, nullptr);
         QTest::mouseClick(open, Qt::LeftButton);
     });
-    poll->start();
 }
 
 class ProgramEndToEndTest : public ::testing::Test {
@@ -304,12 +311,16 @@ TEST_F(ProgramEndToEndTest, AboutShowsTheSplashModalUntilAKey)
     ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
     closeFirstRunBox();
     bool shownModal = false;
-    QTimer::singleShot(50, [&] {
-        shell::FormPresentation& splash = context().splash();
-        shownModal = splash.isVisible() && QApplication::activeModalWidget() == &splash;
-        saveGrab(splash, QStringLiteral("about"));
-        QTest::keyClick(&splash, Qt::Key_Escape);
-    });
+    whenShown<shell::FormPresentation>(
+        [this]() -> shell::FormPresentation* {
+            shell::FormPresentation* splash = context().loadedSplash();
+            return splash && splash->isVisible() ? splash : nullptr;
+        },
+        [&](shell::FormPresentation& splash) {
+            shownModal = QApplication::activeModalWidget() == &splash;
+            saveGrab(splash, QStringLiteral("about"));
+            QTest::keyClick(&splash, Qt::Key_Escape);
+        });
     action("ID_About").trigger();
     EXPECT_TRUE(shownModal);
     EXPECT_FALSE(context().splash().isVisible());
@@ -392,12 +403,10 @@ TEST_F(ProgramEndToEndTest, ExitSavesStateAndGeometryAndTheNextStartComesBackThe
 TEST_F(ProgramEndToEndTest, MissingDriverLibraryOkGoesOnWithoutTheDeviceList)
 {
     qputenv("ZELVARK_D2XX", QByteArray("/nonexistent/libftd2xx.so"));
-    QTimer::singleShot(100, [] {
-        auto* box = visibleTopLevel<QMessageBox>();
-        ASSERT_NE(box, nullptr);
-        EXPECT_TRUE(box->text().startsWith(QStringLiteral("Driver not found.")));
-        box->grab().save(artefact(QStringLiteral("driver-box")));
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    whenShown<QMessageBox>([] { return visibleTopLevel<QMessageBox>(); }, [](QMessageBox& box) {
+        EXPECT_TRUE(box.text().startsWith(QStringLiteral("Driver not found.")));
+        box.grab().save(artefact(QStringLiteral("driver-box")));
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
     });
     ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
     EXPECT_TRUE(main().isVisible());
@@ -407,11 +416,8 @@ TEST_F(ProgramEndToEndTest, MissingDriverLibraryOkGoesOnWithoutTheDeviceList)
 TEST_F(ProgramEndToEndTest, MissingDriverLibraryCancelEndsWithoutAMainWindow)
 {
     qputenv("ZELVARK_D2XX", QByteArray("/nonexistent/libftd2xx.so"));
-    QTimer::singleShot(100, [] {
-        auto* box = visibleTopLevel<QMessageBox>();
-        ASSERT_NE(box, nullptr);
-        QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
-    });
+    whenShown<QMessageBox>([] { return visibleTopLevel<QMessageBox>(); },
+        [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Cancel), Qt::LeftButton); });
     EXPECT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Ended);
     EXPECT_EQ(context().loadedMainWindow(), nullptr);
 }
