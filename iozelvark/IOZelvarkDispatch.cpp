@@ -1,6 +1,12 @@
 #include "iozelvark/IOZelvarkDispatch.h"
 
 #include "iozelvark/IOZelvark.h"
+#include "platform/dispatch/DispatchError.h"
+#include "platform/variant/SafeArrayRef.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include <type_traits>
 #include <utility>
@@ -22,6 +28,24 @@ constexpr VarType R8 = VarType::R8;
 constexpr VarType BOOL = VarType::Bool;
 constexpr VarType BSTR = VarType::BStr;
 constexpr VarType VOID = VarType::Empty;
+
+// Late-bound getSamples: the array travels by reference and carries its own length, which
+// bounds the copy; a slot longer than the array fills the array.
+bool samplesIntoArray(IOZelvark& control, const QVariantList& args)
+{
+    platform::SafeArray* const array = platform::safeArrayOut(args[2]);
+    if (!array || array->elementType() != platform::SafeArray::R4 || !array->isWhole())
+        throw platform::dispatch::DispatchError(platform::dispatch::kTypeMismatch, kDispatchSource);
+    const std::int64_t count = std::min<std::int64_t>(array->elementCount().value_or(0), control.sizeSlot());
+    if (count <= 0)
+        return false;
+    std::vector<float> samples(static_cast<std::size_t>(count));
+    if (!control.getSamples(args[0].value<qint32>(), args[1].value<qint32>(), samples.data(), static_cast<qint32>(count)))
+        return false;
+    for (std::int64_t i = 0; i < count; ++i)
+        array->setAt(i, samples[static_cast<std::size_t>(i)]);
+    return true;
+}
 
 // Adds members to the table, their callables bound to one control.
 class TableBuilder {
@@ -164,10 +188,8 @@ void addBuiltMethods(TableBuilder& add)
     add.method(89, "read2PlotUnit", {I4}, BSTR, [control](const QVariantList& args) {
         return QVariant(control->read2PlotUnit(args[0].value<qint32>()));
     });
-    // The array travels by reference and holds a slot of sizeSlot floats.
     add.method(49, "getSamples", {I4, I4, VarType::R4Ref}, BOOL, [control](const QVariantList& args) {
-        return QVariant(control->getSamples(args[0].value<qint32>(), args[1].value<qint32>(),
-                                            static_cast<float*>(args[2].value<void*>()), control->sizeSlot()));
+        return QVariant(samplesIntoArray(*control, args));
     });
     add.method(95, "readyToClose", {}, BOOL, [control](const QVariantList&) { return QVariant(control->readyToClose()); });
     add.method(94, "exportTRC2DAT", {BSTR, R8, R8}, I4, [control](const QVariantList& args) {

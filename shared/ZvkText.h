@@ -47,20 +47,30 @@ inline std::string dateText(int day, int month, int year, int hour, int minute, 
     return formatted("%.2d/%.2d/%.4d %.2d:%.2d:%.2d\r\n\r\n", day, month, year, hour, minute, second);
 }
 
+// A start time that names a real date and time of day; any other is printed as "invalid".
+inline bool isCalendarTime(const SystemTime& time)
+{
+    using namespace std::chrono;
+    const year_month_day date{year{time.year}, month{time.month}, day{time.day}};
+    return time.year >= 1601 && date.ok() && time.hour < 24 && time.minute < 60 && time.second < 60
+        && time.milliseconds < 1000;
+}
+
 inline std::string startText(const SystemTime& start)
 {
+    if (!isCalendarTime(start))
+        return "invalid\r\n\r\n";
     return dateText(start.day, start.month, start.year, start.hour, start.minute, start.second);
 }
 
 // The start's wall-clock date and time plus the minutes, in plain calendar arithmetic: the
-// start is a local time, so no time zone enters. A start that is no calendar date is printed
-// unchanged.
+// start is a local time, so no time zone enters. A start that is no calendar date is "invalid".
 inline std::string endText(const SystemTime& start, std::uint32_t minutes)
 {
     using namespace std::chrono;
-    const year_month_day date{year{start.year}, month{start.month}, day{start.day}};
-    if (!date.ok())
+    if (!isCalendarTime(start))
         return startText(start);
+    const year_month_day date{year{start.year}, month{start.month}, day{start.day}};
     const auto moment = sys_days{date} + hours{start.hour} + std::chrono::minutes{start.minute}
         + seconds{start.second} + std::chrono::minutes{minutes};
     const auto endDay = floor<days>(moment);

@@ -7,6 +7,7 @@
 #include "iozelvark/export/DatFileText.h"
 #include "iozelvark/export/DatHeader.h"
 #include "iozelvark/export/ExportSource.h"
+#include "iozelvark/naming/BcdConversion.h"
 #include "iozelvark/naming/TimeTexts.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ namespace iozelvark {
 namespace {
 
 constexpr std::size_t kMostPieceBytes = 65532;
+constexpr std::string_view kInvalidTime = "invalid";
 // Every tenth piece from the end is followed by the rest; the others only yield.
 constexpr std::int64_t kPiecesPerRest = 10;
 
@@ -70,7 +72,10 @@ std::string DatExport::header(const ExportSource& source, const Reading& reading
 {
     const double length = window.length > 0.0 ? window.length : plan.availableSeconds;
     const double from = window.start + reading.lostTime;
-    const DatHeader::Values values{dateAndClock(reading.startTime, from), dateAndClock(reading.startTime, from + length),
+    // A recording whose start is no date has no times to give, rather than made-up ones.
+    const bool dated = isValidBcdTime(source.header().startTime());
+    const DatHeader::Values values{dated ? dateAndClock(reading.startTime, from) : std::string(kInvalidTime),
+                                   dated ? dateAndClock(reading.startTime, from + length) : std::string(kInvalidTime),
                                    formatDuration(length)};
     const std::string shortName = DatFileText::shortNameText(source.path());
     return DatHeader::build(source.header(), shortName, reading.unitsMask, values);
@@ -102,7 +107,7 @@ void DatExport::run(ExportSource& source, const Reading& reading, const Window& 
         post(numberOf(TransferStatus::Failed), numberOf(DeviceErrorCode::AsciiExportFailed));
     else if (end == End::Stopped)
         post(numberOf(TransferStatus::StoppedByRequest), 0);
-    else if (planned.frames > 0)
+    else
         post(numberOf(TransferStatus::Done), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "iozelvark/naming/BcdConversion.h"
 
+#include "iozelvark/naming/FileTime.h"
+
 #include <cstdio>
 
 namespace iozelvark {
@@ -59,6 +61,18 @@ shared::SystemTime bcdToSystemTime(const protocol::BcdTime& record)
     time.minute = field(Minute);
     time.second = field(Second);
     return time;
+}
+
+bool isValidBcdTime(const protocol::BcdTime& record)
+{
+    const auto decimal = [](std::uint16_t value) { return value <= 0x99 && (value & 0x0F) <= 9 && (value >> 4) <= 9; };
+    for (const std::uint16_t value : record.values) {
+        if (!decimal(value))
+            return false;
+    }
+    if (record.values[Month] == 0 || record.values[Day] == 0)
+        return false;
+    return isValidSystemTime(bcdToSystemTime(record));
 }
 
 }  // namespace iozelvark

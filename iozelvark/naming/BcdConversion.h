@@ -19,4 +19,8 @@ protocol::BcdTime systemTimeToBCD(const shared::SystemTime& time);
 // callers that need a real date check the result with isValidSystemTime (FileTime.h).
 shared::SystemTime bcdToSystemTime(const protocol::BcdTime& record);
 
+// Every value two decimal digits in its low byte, and a real date and time of day: a month or
+// a day of 0 is no date here.
+bool isValidBcdTime(const protocol::BcdTime& record);
+
 }  // namespace iozelvark

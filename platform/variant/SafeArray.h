@@ -108,6 +108,13 @@ public:
         return value;
     }
 
+    // Writes element `linear` as T, under the same conditions as at().
+    template <typename T>
+    void setAt(int64_t linear, T value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        std::memcpy(data_.data() + linear * static_cast<int64_t>(sizeof(T)), &value, sizeof(T));
+    }
+
 private:
     uint16_t elementType_ = Variant;
     std::vector<Dimension> dimensions_;

@@ -223,6 +223,23 @@ TEST_F(ZvkFileTest, TheExportPrintsAWholeNameFieldAndNothingPastIt)
     EXPECT_EQ(std::string(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
 }
 
+// A start that is no date is printed as such, for the start and the end alike.
+TEST_F(ZvkFileTest, TheExportPrintsAnInvalidStartAsInvalid)
+{
+    const shared::SystemTime starts[] = {{2014, 13, 3, 5, 17, 4, 9, 0}, {2014, 2, 3, 30, 17, 4, 9, 0},
+                                         {2014, 3, 3, 5, 24, 4, 9, 0}, {0, 0, 0, 0, 0, 0, 0, 0}};
+    for (const shared::SystemTime& start : starts) {
+        ZvkFileBuilder file = z3();
+        file.startTime(start);
+        const QString path = write(file);
+        iozelvark::ZvkExport exporter;
+        ASSERT_EQ(exporter.exportZVKFile(path.toStdString()), 0);
+        const std::vector<std::uint8_t> text = readFile(path + ".txt");
+        const std::string expected = "Start time:\r\ninvalid\r\n\r\nEnd time:\r\ninvalid\r\n\r\nSite:";
+        EXPECT_NE(std::string(text.begin(), text.end()).find(expected), std::string::npos) << start.month << " " << start.day;
+    }
+}
+
 TEST_F(ZvkFileTest, TheExportRefusals)
 {
     iozelvark::ZvkExport exporter;

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 using zvtest::ExportFixture;
@@ -263,12 +264,14 @@ TEST_F(ExportTest, ExportsWithoutRowsWriteOnlyTheHeader)
         double length;
         const char* start;
         const char* duration;
+        Pairs statuses;
     };
-    // A length under one frame leaves no rows; length 0 asks for the live form, whose file
-    // stays open for rows to come.
+    // A length under one frame leaves no rows, and the export still ends, after its header;
+    // length 0 asks for the live form, whose file stays open for rows to come.
     const Case cases[] = {
-        {0.1, "05/03/2014 17:04:09.0", "00:00:00.1"},
-        {0.0, "                     ", "                    "},
+        {0.1, "05/03/2014 17:04:09.0", "00:00:00.1", {{7, 0}}},
+        {1e-9, "05/03/2014 17:04:09.0", "00:00:00.0", {{7, 0}}},
+        {0.0, "                     ", "                    ", {}},
     };
     const QString path = openTenFrames();
     for (const Case& c : cases) {
@@ -276,10 +279,40 @@ TEST_F(ExportTest, ExportsWithoutRowsWriteOnlyTheHeader)
         QFile::remove(path + ".dat");
         control().exportTRC2DAT("", 0, c.length);
         ASSERT_TRUE(zvtest::pumpFor([&] { return readAll(path + ".dat").count('\n') == 35; })) << c.length;
+        if (!c.statuses.empty())
+            waitForExportEnd();
         const QList<QByteArray> lines = linesOf(path + ".dat");
         EXPECT_EQ(lines[4], c.start) << c.length;
         EXPECT_EQ(lines[22], c.duration) << c.length;
-        EXPECT_TRUE(pairs(kExportFileStatus).empty()) << c.length;
+        EXPECT_EQ(pairs(kExportFileStatus), c.statuses) << c.length;
+        EXPECT_EQ(readAll(path + ".dat").count('\n'), 35) << c.length;
+    }
+}
+
+// A recording whose start is no date (month 13, day 0, a digit that is no decimal one) gives
+// no made-up times.
+TEST_F(ExportTest, AnInvalidStartTimeIsPrintedAsInvalid)
+{
+    const std::array<std::array<char, 12>, 3> starts{{
+        {0x09, 0, 0x04, 0, 0x17, 0, 0x05, 0, 0x13, 0, 0x14, 0},
+        {0x09, 0, 0x04, 0, 0x17, 0, 0x00, 0, 0x03, 0, 0x14, 0},
+        {0x09, 0, 0x4A, 0, 0x17, 0, 0x05, 0, 0x03, 0, 0x14, 0},
+    }};
+    for (const auto& start : starts) {
+        clearFired();
+        const QString path = writeTenFrames();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(0x4020);
+        file.write(start.data(), start.size());
+        file.close();
+        control().exportTRC2DAT(path, 0, -1);
+        waitForExportEnd();
+        const QList<QByteArray> lines = linesOf(path + ".dat");
+        ASSERT_GT(lines.size(), 7);
+        EXPECT_EQ(lines[4], "invalid");
+        EXPECT_EQ(lines[7], "invalid");
+        EXPECT_EQ(lines[22], "00:00:02.5");
     }
 }
 

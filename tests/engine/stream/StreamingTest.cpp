@@ -1,11 +1,15 @@
 #include "tests/engine/stream/StreamFixture.h"
 
 #include "iozelvark/protocol/StreamPauseBracket.h"
+#include "platform/dispatch/DispatchError.h"
+#include "platform/variant/SafeArrayRef.h"
 #include "standin/SimControl.h"
 
 #include <QCoreApplication>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -90,6 +94,44 @@ TEST_F(StreamingTest, SamplesAreScaledByTheChannelCoefficient)
     EXPECT_EQ(small[2], firstSlot[2]);
     EXPECT_TRUE(invalidRefused);
     EXPECT_EQ(untouched, std::vector<float>(8, -5.0f));
+}
+
+// Late bound, the caller's array bounds the copy: a short one gets its own length, a long one
+// the slot, and a pointer that carries no length is refused.
+TEST_F(StreamingTest, LateBoundSamplesFillAtMostTheCallersArray)
+{
+    constexpr platform::dispatch::DispId kGetSamples = 49;
+    PageHost& host = streamPages(1, 128);
+    const auto arrayOf = [](std::uint32_t count) {
+        return std::make_shared<platform::SafeArray>(
+            platform::SafeArray::of(platform::SafeArray::R4, {{count, 0}}, std::vector<float>(count, -5.0f)));
+    };
+    const auto shortArray = arrayOf(3);
+    const auto longArray = arrayOf(12);
+    std::vector<float> slot(8);
+    QVariantList answers;
+    bool pointerRefused = false;
+    host.onPage = [&] {
+        if (host.traceReadyCount() != 1)
+            return;
+        control().getSamples(0, host.point(), slot.data(), 8);
+        for (const auto& array : {shortArray, longArray})
+            answers.push_back(control().members().call(
+                kGetSamples, {0, host.point(), QVariant::fromValue(platform::SafeArrayRef{array})}));
+        try {
+            control().members().call(kGetSamples, {0, host.point(), QVariant::fromValue(static_cast<void*>(slot.data()))});
+        } catch (const platform::dispatch::DispatchError&) {
+            pointerRefused = true;
+        }
+    };
+    ASSERT_TRUE(waitForPages(host, 1));
+    EXPECT_EQ(answers, (QVariantList{true, true}));
+    EXPECT_EQ(shortArray->data().size(), 3 * 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(shortArray->at<float>(i), slot[static_cast<std::size_t>(i)]) << i;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(longArray->at<float>(i), i < 8 ? slot[static_cast<std::size_t>(i)] : -5.0f) << i;
+    EXPECT_TRUE(pointerRefused);
 }
 
 TEST_F(StreamingTest, PagesOffStopsTheStreamWithoutFileRecording)
