@@ -30,7 +30,7 @@ ExportSource::Opened ExportSource::open(const QString& path)
 
 bool ExportSource::usable() const
 {
-    return header_.carriesIdentityMarker() && channels() >= 1 && channels() <= kMostChannels && rate() != 0
+    return header_.carriesTraceIdentity() && channels() >= 1 && channels() <= kMostChannels && rate() != 0
         && HeaderMeasures::dataOffset(header_) <= static_cast<std::uint64_t>(size_);
 }
 

@@ -35,7 +35,7 @@ std::int32_t TraceFileOpener::open(const QString& path)
         return kResultFileNotOpened;
     protocol::HeaderImage& header = state_.instrument.header;
     file.readAt(0, header.bytes());
-    if (!header.carriesIdentityMarker())
+    if (!header.carriesTraceIdentity())
         return kResultNotATraceFile;
     takeIdentity();
     if (!channelsUsable())

@@ -23,11 +23,11 @@ void writeIdentity(HeaderImage& header, const DefaultHeaderInputs& inputs)
     const bool tester = inputs.programKind == kTesterProgram;
     header.setTesterFlag(tester ? 1 : 0);
     if (tester)
-        header.setIdentity(swappedIdentity("BELMARIK S.p.A. ZELVARK TESTER. "));
+        header.setIdentity(swappedIdentity(HeaderImage::kTesterIdentity));
     else if (inputs.model == kModelWithoutStream)
         header.setIdentity(shared::kIdentityMarker);
     else
-        header.setIdentity(swappedIdentity("BELMARIK S.p.A. ZELVARK MANAGER."));
+        header.setIdentity(swappedIdentity(HeaderImage::kManagerIdentity));
 }
 
 std::uint16_t blockSizeOf(const DefaultHeaderInputs& inputs)

@@ -55,6 +55,7 @@ int readChannelBlock(Link& link, DeviceState& state)
     if (received.bytes < table.size())
         return kResultShortReply;
     std::copy(table.begin(), table.end(), state.header.channelTable().begin());
+    state.channelAnswer = table;
     return kResultOk;
 }
 

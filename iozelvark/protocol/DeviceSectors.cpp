@@ -8,6 +8,7 @@
 #include "iozelvark/protocol/StreamPauseBracket.h"
 #include "iozelvark/protocol/WireRecords.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -72,6 +73,8 @@ int readHeaderRegion(Link& link, DeviceState& state, int partition)
 
     if (!state.header.carriesIdentityMarker()) {
         buildDefaultHeader(state.header, defaultHeaderInputs(link, state));
+        if (state.channelAnswer)
+            std::copy(state.channelAnswer->begin(), state.channelAnswer->end(), state.header.channelTable().begin());
         return link.drainInput();
     }
     state.header.setModel(link.model());

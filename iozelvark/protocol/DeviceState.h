@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace iozelvark::protocol {
@@ -19,6 +20,9 @@ struct DeviceState {
     WordSumRecord infoBlock{};
     WordSumRecord statusBlock{};
     HeaderImage header;
+    // The last answer to the channel-table request: a header the instrument does not supply
+    // takes its descriptors from it.
+    std::optional<ChannelTable> channelAnswer;
     shared::NameData nameData{shared::NameData::makeText(""), shared::NameData::makeText(""),
                               shared::NameData::makeText(""), shared::NameData::makeText("")};
     // Bytes 2-5 of the last parameter acknowledgement.

@@ -31,6 +31,17 @@ bool HeaderImage::carriesIdentityMarker() const
     return std::memcmp(bytes_.data() + kIdentity, shared::kIdentityMarker.data(), shared::kIdentityMarkerSize) == 0;
 }
 
+bool HeaderImage::carriesTraceIdentity() const
+{
+    if (carriesIdentityMarker())
+        return true;
+    std::array<char, shared::kIdentityMarkerSize> text{};
+    std::memcpy(text.data(), bytes_.data() + kIdentity, text.size());
+    swapTextPairs(text);
+    const std::string_view read(text.data(), text.size());
+    return read == kManagerIdentity || read == kTesterIdentity;
+}
+
 BcdTime HeaderImage::startTime() const
 {
     BcdTime time{};

@@ -27,6 +27,10 @@ public:
     static constexpr std::size_t kSectorTableRows = 7;
     static constexpr std::size_t kSiteTitleOffset = 0x4800;
     static constexpr std::size_t kChannelTableOffset = 0x4400;
+    // The identity texts of the headers the control builds itself, in reading order; they are
+    // stored word-swapped.
+    static constexpr std::string_view kManagerIdentity = "BELMARIK S.p.A. ZELVARK MANAGER.";
+    static constexpr std::string_view kTesterIdentity = "BELMARIK S.p.A. ZELVARK TESTER. ";
 
     HeaderImage();
 
@@ -39,6 +43,9 @@ public:
     std::span<const std::uint8_t, shared::kIdentityMarkerSize> identity() const;
     void setIdentity(std::span<const char, shared::kIdentityMarkerSize> identity);
     bool carriesIdentityMarker() const;
+    // The identity marker, or the identity text of a default header: a header of a trace file,
+    // from the instrument or from this system.
+    bool carriesTraceIdentity() const;
 
     BcdTime startTime() const;
     void setStartTime(const BcdTime& time);

@@ -1,14 +1,17 @@
 #include "iozelvark/recording/TraceRecorder.h"
 
 #include "iozelvark/CodeSets.h"
+#include "iozelvark/channels/ChannelModel.h"
 #include "iozelvark/control/EngineState.h"
 #include "iozelvark/control/EventPoster.h"
+#include "iozelvark/export/DatFileText.h"
 #include "iozelvark/link/HeaderMeasures.h"
 #include "iozelvark/naming/BcdConversion.h"
 #include "iozelvark/naming/FileDate.h"
 #include "iozelvark/naming/FileNames.h"
 #include "iozelvark/naming/FileTime.h"
 #include "iozelvark/protocol/DefaultHeader.h"
+#include "iozelvark/protocol/DeviceRecords.h"
 #include "iozelvark/protocol/DeviceSectors.h"
 #include "iozelvark/protocol/Link.h"
 #include "iozelvark/protocol/ModelCode.h"
@@ -72,6 +75,7 @@ void TraceRecorder::threadSavingOnFile()
         protocol::readHeaderSector(link_, instrument, 0);
         protocol::readSiteSector(link_, instrument, 0);
     }
+    completeBuiltHeader();
     if (const shared::SystemTime start = bcdToSystemTime(instrument.header.startTime()); isValidSystemTime(start))
         state_.creationTime = systemTimeToFileTime(start);
     const QString path = buildTracePath();
@@ -83,6 +87,19 @@ void TraceRecorder::threadSavingOnFile()
         poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::FileNotCreated), 0));
     }
     state_.transmittingToDisplay = pagesToHost;
+}
+
+// A header the instrument did not supply names the recording's channels as the instrument's
+// answer did, or as the model's defaults do, and the acquisition's start as its own, so that
+// the file opens with its channel kinds and its time base.
+void TraceRecorder::completeBuiltHeader()
+{
+    protocol::DeviceState& instrument = state_.instrument;
+    if (protocol::channelTableEmpty(instrument))
+        ChannelModel::buildChannelDescriptors(static_cast<std::uint16_t>(state_.kindOfChannels.load()), state_.model,
+                                              instrument.header.channelTable());
+    if (!isValidBcdTime(instrument.header.startTime()))
+        instrument.header.setStartTime(systemTimeToBCD(fileTimeToSystemTime(state_.startFileTime)));
 }
 
 QString TraceRecorder::buildTracePath()
@@ -117,6 +134,7 @@ bool TraceRecorder::startEmptyFile()
     file_.setDataOffset(kHeaderSize);
     state_.dataOffset = static_cast<std::uint64_t>(kHeaderSize);
     fileSampleCount_ = 0;
+    timeBasePending_ = !olderFirmware();
     if (state_.exportTrace)
         hooks_.startLiveExport(file_.path());
     return true;
@@ -156,11 +174,23 @@ int TraceRecorder::appendTRCBlock(std::span<const std::uint16_t> block)
         endSavingAfterFailure();
         return kResultWriteFailed;
     }
-    if (!writeBlock(block)) {
+    if (!takeTimeBase() || !writeBlock(block)) {
         endSavingAfterFailure();
         return kResultWriteFailed;
     }
     return kResultOk;
+}
+
+// A file started while the stream had run for a while lacks the frames before its first
+// block: lost samples counts them, so that its first sample is dated where it was recorded.
+// Older firmware fills those frames with zeros instead and keeps lost samples at 0.
+bool TraceRecorder::takeTimeBase()
+{
+    if (!timeBasePending_)
+        return true;
+    timeBasePending_ = false;
+    setLostSamples(static_cast<std::uint32_t>(std::max(state_.currentSamples.load(), 0)), state_.instrument.frequency);
+    return file_.writeHeader(state_.instrument.header);
 }
 
 bool TraceRecorder::olderFirmware() const
@@ -200,18 +230,28 @@ bool TraceRecorder::newContinuationFile()
     state_.exportTrace = exporting;
     prepareNextPart(closed.samplesPerChannel);
     const GroupText next = nextGroupText(state_.instrument.header.nameData().group);
-    if (next.part == 2) {
-        QString renamed = QFile::decodeName(closedPath.c_str());
-        while (renamed.endsWith(' '))
-            renamed.chop(1);
-        renamed.chop(kExtensionSize);
-        platform::File::renameNoReplace(closedPath, localPath(renamed + kFirstPartSuffix));
-    }
+    if (next.part == 2)
+        renameFirstPart(QFile::decodeName(closedPath.c_str()));
     protocol::DeviceState& instrument = state_.instrument;
     instrument.nameData.group = next.text;
     protocol::writeSiteSector(link_, instrument);
     instrument.header.setNameData(instrument.nameData);
     return openNextPart(closed.tail, next.part);
+}
+
+// The first part of a series takes the name " (1).trc"; its text export goes with it, so that
+// each ".dat" stays beside its trace.
+void TraceRecorder::renameFirstPart(const QString& closedPath)
+{
+    QString renamed = closedPath;
+    while (renamed.endsWith(' '))
+        renamed.chop(1);
+    renamed.chop(kExtensionSize);
+    renamed += kFirstPartSuffix;
+    if (!platform::File::renameNoReplace(localPath(closedPath), localPath(renamed)))
+        return;
+    if (QFile::exists(DatFileText::datPathOf(closedPath)))
+        platform::File::renameNoReplace(DatFileText::datFileOf(closedPath), DatFileText::datFileOf(renamed));
 }
 
 void TraceRecorder::prepareNextPart(std::uint32_t closedSamples)
@@ -257,6 +297,7 @@ void TraceRecorder::setLostSamples(std::uint32_t lost, std::int32_t rate)
 bool TraceRecorder::startAtFrame(std::uint32_t frame)
 {
     const std::lock_guard lock(accessLock_);
+    timeBasePending_ = false;
     setLostSamples(frame, state_.instrument.frequency);
     if (file_.isOpen() && file_.writeHeader(state_.instrument.header))
         return true;

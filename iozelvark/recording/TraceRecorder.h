@@ -67,6 +67,7 @@ public:
     bool continueInNextPart();
 
 private:
+    void completeBuiltHeader();
     bool openTraceFile(const QString& path);
     bool startEmptyFile();
     bool continueFile();
@@ -74,7 +75,9 @@ private:
     QString buildTracePath();
     bool olderFirmware() const;
     bool writeBlock(std::span<const std::uint16_t> block);
+    bool takeTimeBase();
     bool newContinuationFile();
+    void renameFirstPart(const QString& closedPath);
     void prepareNextPart(std::uint32_t closedSamples);
     void setLostSamples(std::uint32_t lost, std::int32_t rate);
     bool openNextPart(const std::vector<std::uint16_t>& tail, std::int32_t part);
@@ -92,6 +95,8 @@ private:
     std::mutex accessLock_;
     TraceFile file_;
     bool newFile_ = true;
+    // A new file's first block names its time base: the frames of the recording before it.
+    bool timeBasePending_ = false;
     std::uint32_t fileSampleCount_ = 0;
 };
 

@@ -99,10 +99,11 @@ TEST_F(LiveExportTest, TheExportFollowsTheRecordingAndIsFinishedWithIt)
     EXPECT_TRUE(pumpFor([this] { return !control().exportTrace(); }));
     const TraceContent content = read(trace);
     const double seconds = static_cast<double>(content.samples.size() / 3) / kRate;
+    const double lost = static_cast<double>(content.header.lostSamples()) / kRate;
     const QList<QByteArray> after = linesOf(exportOf(trace));
     EXPECT_EQ(rowFault(after, content), "");
-    EXPECT_EQ(after[4].toStdString(), dateAndClock(0));
-    EXPECT_EQ(after[7].toStdString(), dateAndClock(seconds));
+    EXPECT_EQ(after[4].toStdString(), dateAndClock(lost));
+    EXPECT_EQ(after[7].toStdString(), dateAndClock(lost + seconds));
     const std::string duration = iozelvark::formatDuration(seconds);
     EXPECT_EQ(after[22].toStdString(), duration + std::string(20 - duration.size(), ' '));
     for (const int line : {0, 1, 10, 13, 16, 19, 25, 28, 33})
@@ -152,8 +153,9 @@ TEST_F(LiveExportTest, EveryPartOfASeriesGetsItsOwnExport)
         EXPECT_NE(lines[22], QByteArray(20, ' ')) << exports;
     }
     EXPECT_EQ(exports, static_cast<int>(traceFiles().size()));
-    const QString last = tracePath();
-    EXPECT_EQ(rowFault(linesOf(exportOf(last)), read(last)), "");
+    // Each part's export lies beside it, under its name, and holds its frames.
+    for (const QString& part : traceFiles())
+        EXPECT_EQ(rowFault(linesOf(exportOf(part)), read(part)), "") << part.toStdString();
 }
 
 TEST_F(LiveExportTest, AReplayDuringTheRecordingKeepsBothApart)

@@ -98,7 +98,7 @@ TEST_F(ContinuationTest, APastTheLimitFileGoesOnInItsSecondPart)
     EXPECT_EQ(at(closed, 0x4206, 4), (Bytes{0xDE, 0x13, 0x56, 0x23}));
 
     const HeaderImage opened = headerOf(two);
-    EXPECT_EQ(opened.lostSamples(), 333'325'142u);
+    EXPECT_EQ(opened.lostSamples(), closed.lostSamples() + 333'325'142u);
     EXPECT_EQ(opened.samplesPerChannel(), 0u);
     EXPECT_EQ(opened.finishedFlag(), 0);
     EXPECT_EQ(opened.endTime(), iozelvark::protocol::BcdTime{});
@@ -183,7 +183,11 @@ TEST_F(ContinuationTest, ASeriesOfPartsHoldsEveryFrameOnce)
     const std::vector<QString> parts = seriesParts();
     ASSERT_GE(parts.size(), 4u);
     std::vector<std::uint16_t> all;
-    std::uint32_t earlier = 0;
+    // The first part's lost samples are the frames the stream sent before it began.
+    const TraceContent firstPart = read(parts.front());
+    const std::uint32_t lostBefore = firstPart.header.lostSamples();
+    std::uint32_t earlier = lostBefore;
+    EXPECT_EQ(generatorFrame(firstPart.samples, 0, kChannels), std::int64_t{earlier % 2048});
     for (const QString& part : parts) {
         const TraceContent content = read(part);
         EXPECT_LE(content.size, limit + kBlockBytes) << part.toStdString();
@@ -192,7 +196,7 @@ TEST_F(ContinuationTest, ASeriesOfPartsHoldsEveryFrameOnce)
         earlier += content.header.samplesPerChannel();
         all.insert(all.end(), content.samples.begin(), content.samples.end());
     }
-    EXPECT_EQ(all.size(), std::size_t{earlier} * kChannels);
+    EXPECT_EQ(all.size(), std::size_t{earlier - lostBefore} * kChannels);
     std::vector<std::vector<std::uint16_t>> perChannel(kChannels);
     for (std::size_t i = 0; i < all.size(); ++i)
         perChannel[i % kChannels].push_back(all[i]);

@@ -90,7 +90,8 @@ TEST_F(DefaultHeaderTest, HeadersMatchTheirGoldenBytes)
     }
 }
 
-TEST_F(DefaultHeaderTest, Model192CarriesTheManagerTextWhichOpenRefuses)
+// Open takes the identity texts of the headers the control builds, so every file it writes opens.
+TEST_F(DefaultHeaderTest, Model192CarriesTheManagerTextWhichOpenAccepts)
 {
     const HeaderImage image = defaultHeader(192, 0);
     EXPECT_EQ(textAt(image, 0x4000, 32), "EBMLRAKIS p.A. .EZVLRA KAMANEG.R");
@@ -102,7 +103,8 @@ TEST_F(DefaultHeaderTest, Model192CarriesTheManagerTextWhichOpenRefuses)
     EXPECT_EQ(at(image, 0x4194, 4), (Bytes{0x00, 0x00, 0x40, 0x00}));
     EXPECT_EQ(at(image, 0x419A, 2), (Bytes{192, 0}));
     EXPECT_EQ(textAt(image, 0x4800, 22), "ISETN MA E &ADAT      ");
-    EXPECT_EQ(openAsFile(image), 42);
+    EXPECT_EQ(openAsFile(image), 0);
+    EXPECT_EQ(control().channels(), 3);
 }
 
 TEST_F(DefaultHeaderTest, Model200CarriesTheIdentityMarkerWhichOpenAccepts)
@@ -118,6 +120,14 @@ TEST_F(DefaultHeaderTest, TheTesterProgramMarksItsHeaders)
     const HeaderImage image = defaultHeader(192, iozelvark::protocol::kTesterProgram);
     EXPECT_EQ(textAt(image, 0x4000, 32), "EBMLRAKIS p.A. .EZVLRA KETTSRE .");
     EXPECT_EQ(at(image, 0x40E8, 2), (Bytes{1, 0}));
+    EXPECT_EQ(openAsFile(image), 0);
+}
+
+TEST_F(DefaultHeaderTest, OpenStillRefusesOtherIdentityTexts)
+{
+    HeaderImage image = defaultHeader(192, 0);
+    image.bytes()[0x4000] ^= 0x01;
+    EXPECT_EQ(openAsFile(image), 42);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -95,7 +96,7 @@ TEST(RecordVerb, PrintsEveryTraceFileItWroteWithItsHeaderFacts)
     EXPECT_EQ(lines[2], "channels 3");
     EXPECT_EQ(lines[3], "rate 128");
     ASSERT_TRUE(lines[4].startsWith("samples "));
-    EXPECT_EQ(lines[5], "lost 0");
+    ASSERT_TRUE(lines[5].startsWith("lost "));
     EXPECT_EQ(lines[6], "finished 1");
     EXPECT_EQ(lines[7], "closed");
 
@@ -103,6 +104,15 @@ TEST(RecordVerb, PrintsEveryTraceFileItWroteWithItsHeaderFacts)
     const qint64 samples = lines[4].mid(8).toLongLong();
     EXPECT_GT(samples, 0);
     EXPECT_EQ(samples, (size - kHeaderSize) / kFrameBytes);
+    // Lost samples count the frames the stream sent before the file began: the instrument's
+    // sample 16,384 + 16 x (frame mod 2,048) of the first channel starts the file.
+    QFile trace(lines[1].mid(5));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(trace.seek(kHeaderSize));
+    const QByteArray first = trace.read(2);
+    ASSERT_EQ(first.size(), 2);
+    const int sample = static_cast<std::uint8_t>(first[0]) | static_cast<std::uint8_t>(first[1]) << 8;
+    EXPECT_EQ((sample - 16384) / 16, lines[5].mid(5).toLongLong() % 2048);
 }
 
 // Twenty seconds of an instrument that runs three times faster than real time, with slot 0
@@ -164,7 +174,11 @@ TEST_P(RecordVerbModes, PrintWhatTheRecordingWrote)
         EXPECT_GE(samples[i].toLongLong(), kSecondsRecorded * kRate);
         EXPECT_EQ(samples[i].toLongLong(), (QFileInfo(files[i]).size() - kHeaderSize) / kFrameBytes);
     }
-    EXPECT_EQ(valuesOf(lines, "lost"), QStringList(files.size(), "0"));
+    // A file completed from the instrument's memory starts with the recording.
+    if (c.synchronised)
+        EXPECT_EQ(valuesOf(lines, "lost"), QStringList(files.size(), "0"));
+    else
+        EXPECT_EQ(valuesOf(lines, "lost").size(), files.size());
     EXPECT_EQ(valuesOf(lines, "finished"), QStringList(files.size(), "1"));
 
     const QStringList steps = valuesOf(lines, "sync-status");

@@ -50,14 +50,17 @@ void RecordingFixture::SetUp()
     ASSERT_TRUE(QDir().mkpath(root()));
 }
 
-void RecordingFixture::openAndAcquire(const std::string& config, std::optional<iozelvark::ControlOptions> options)
+void RecordingFixture::openAndAcquire(const std::string& config, std::optional<iozelvark::ControlOptions> options,
+                                      const QString& serial, const std::function<void()>& beforeOpen)
 {
     configure(config);
     recorder_.reset();
     control_ = std::make_unique<iozelvark::IOZelvark>(nullptr, options.value_or(shortOptions()));
     recorder_ = std::make_unique<EventRecorder>(*control_);
     ASSERT_TRUE(sim().setTimeScale(kStreamScale));
-    ASSERT_EQ(control().Open("QMA/0001", 1), 0);
+    if (beforeOpen)
+        beforeOpen();
+    ASSERT_EQ(control().Open(serial, 1), 0);
     ASSERT_TRUE(pumpFor([this] { return !fired(kInfoError).empty(); }));
     messages_.clear();
     QObject::connect(&control(), &iozelvark::IOZelvark::message, &control(),

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +37,9 @@ protected:
 
     // Opens a fresh control with these timings (the fixture's short ones by default), sets the
     // root folder and starts acquiring.
-    void openAndAcquire(const std::string& config = kOne192, std::optional<iozelvark::ControlOptions> options = {});
+    void openAndAcquire(const std::string& config = kOne192, std::optional<iozelvark::ControlOptions> options = {},
+                        const QString& serial = QStringLiteral("QMA/0001"),
+                        const std::function<void()>& beforeOpen = {});
     iozelvark::ControlOptions optionsWithLimit(std::int64_t continuationLimit);
     // Turns recording on file on, through the typed member or by DISPID, and waits for its
     // message; false when saving failed.

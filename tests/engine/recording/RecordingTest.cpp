@@ -5,6 +5,7 @@
 #include "platform/files/File.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,6 +18,7 @@ using zvtest::generatorFrame;
 using zvtest::kInfoError;
 using zvtest::kMessage;
 using zvtest::kStatusChange;
+using zvtest::PageHost;
 using zvtest::pumpFor;
 using zvtest::TraceContent;
 using zvtest::Watchdog;
@@ -78,8 +80,50 @@ TEST_F(RecordingTest, RecordsConsecutiveFramesAndFinishesTheHeader)
     EXPECT_NE(stamped, iozelvark::protocol::BcdTime{});
     EXPECT_EQ(trace.header.startTime(), stamped);
     const iozelvark::FileTime start = control().state().startFileTime;
-    const auto end = iozelvark::systemTimeToBCD(iozelvark::secondsToSystemTime(start, static_cast<double>(frames) / 128));
+    const double seconds = static_cast<double>(std::int64_t{trace.header.lostSamples()} + frames) / 128;
+    const auto end = iozelvark::systemTimeToBCD(iozelvark::secondsToSystemTime(start, seconds));
     EXPECT_EQ(trace.header.endTime(), end);
+}
+
+// Saving begins once the stream has run for ten seconds: the file's first sample is dated where
+// the instrument recorded it, by the file's header, by a control opened on the file and by the
+// text export of it.
+TEST_F(RecordingTest, ALateStartDatesTheFirstSampleWhereItWasRecorded)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    PageHost host(control());
+    control().setTransmittingToDisplay(true);
+    ASSERT_TRUE(pumpFor([this] { return control().currentSamples() >= 10 * 128; }));
+    ASSERT_TRUE(startSaving());
+    ASSERT_TRUE(waitForFrames(64));
+    ASSERT_TRUE(stopSaving());
+
+    const std::vector<QString> files = traceFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const TraceContent trace = read(files[0]);
+    const std::uint32_t lost = trace.header.lostSamples();
+    EXPECT_GE(lost, 10u * 128u);
+    EXPECT_EQ(generatorFrame(trace.samples, 0, kChannels), std::int64_t{lost % 2048});
+    const shared::SystemTime start = iozelvark::bcdToSystemTime(trace.header.startTime());
+    const QDateTime firstSample = QDateTime(QDate(start.year, start.month, start.day), QTime(start.hour, start.minute, start.second))
+                                      .addMSecs(std::int64_t{lost} * 1000 / 128);
+    const QString expected = firstSample.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz")).left(21);
+
+    iozelvark::IOZelvark opened(nullptr, shortOptions());
+    ASSERT_EQ(opened.Open(files[0], 0), 0);
+    EXPECT_EQ(opened.lostSamples(), lost);
+    EXPECT_EQ(opened.getDateFromStart(opened.lostTime()) + u' ' + opened.getTimeFromStart(opened.lostTime()), expected);
+    bool exported = false;
+    QObject::connect(&opened, &iozelvark::IOZelvark::exportFileStatus, &opened,
+                     [&exported](qint32 status, qint32) { exported = exported || status == 7; });
+    opened.exportTRC2DAT({}, 0, -1);
+    ASSERT_TRUE(pumpFor([&exported] { return exported; }));
+    QFile dat(files[0] + QStringLiteral(".dat"));
+    ASSERT_TRUE(dat.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = dat.readAll().split('\n');
+    ASSERT_GT(lines.size(), 4);
+    EXPECT_EQ(lines[4].trimmed(), expected.toLatin1());
 }
 
 TEST_F(RecordingTest, SavingAgainAppendsToTheSameFile)
