@@ -91,7 +91,7 @@ void IOZelvark::connectParts()
     alarms_.installHooks(streamHooks_);
     alarmHistory_.history().installHooks(streamHooks_);
     alarms_.handOver().setAlarmTexts(
-        {[this] { alarmHistory_.texts().beginSecond(transferState_.is(TransferState::Transferring)); },
+        {[this] { alarmHistory_.texts().beginSecond(synchronisedSaving_.gapFetchRunning()); },
          [this](const shared::AlarmEvent& alarm) { alarmHistory_.texts().writeAlarm(alarm); },
          [this] { alarmHistory_.texts().endSecond(); }});
     traceRecorder_.installHooks(streamHooks_);

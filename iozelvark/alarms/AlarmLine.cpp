@@ -1,5 +1,7 @@
 #include "iozelvark/alarms/AlarmLine.h"
 
+#include "iozelvark/naming/SerialAlias.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -78,7 +80,7 @@ std::string AlarmLine::lineSuffix(std::string_view serial, const shared::NameDat
     const std::string serialText = cleanText(serial);
     const std::string alias = cleanText(std::string_view(names.alias.data(), names.alias.size()));
     std::string suffix = serialText + " - " + cleanText(std::string_view(names.site.data(), names.site.size()));
-    if (alias != serialText)
+    if (!SerialAlias::aliasIsSerial(std::string_view(names.alias.data(), names.alias.size()), serial))
         suffix += " - " + alias;
     return suffix;
 }

@@ -5,6 +5,7 @@
 #include "iozelvark/control/EngineState.h"
 #include "iozelvark/control/EventPoster.h"
 #include "iozelvark/link/StatusReader.h"
+#include "iozelvark/naming/SerialAlias.h"
 #include "iozelvark/protocol/DeviceCommand.h"
 #include "iozelvark/protocol/DeviceSectors.h"
 #include "iozelvark/protocol/Link.h"
@@ -33,14 +34,6 @@ constexpr int kCentury = 100;
 bool takesRate(std::uint16_t model)
 {
     return model == 192 || model == 194;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 shared::NameData::Text fieldOrDefault(std::string_view text, std::string_view whenEmpty)
@@ -120,9 +113,8 @@ void InstrumentSettings::setAlias(std::string_view text)
     state_.instrument.nameData.alias = fieldOrDefault(text, "Alias");
     storeSiteTexts();
     const auto& alias = state_.instrument.nameData.alias;
-    std::string serial(trimmed(state_.instrument.serialNumber));
-    std::replace(serial.begin(), serial.end(), '/', '-');
-    state_.aliasIsSerial = trimmed(std::string_view(alias.data(), alias.size())) == serial;
+    state_.aliasIsSerial = SerialAlias::aliasIsSerial(std::string_view(alias.data(), alias.size()),
+                                                      state_.instrument.serialNumber);
 }
 
 // While acquiring, the texts go to the instrument with the next recording instead.

@@ -1,6 +1,7 @@
 #include "iozelvark/naming/FileNames.h"
 
 #include "iozelvark/control/EngineState.h"
+#include "iozelvark/naming/SerialAlias.h"
 #include "platform/paths/PathPart.h"
 
 #include <QDir>
@@ -151,6 +152,13 @@ QString FileNames::partPath() const
     return copyOf(partPath_);
 }
 
+void FileNames::forgetAlarmFiles()
+{
+    const std::lock_guard lock(mutex_);
+    alarmFilePath_.clear();
+    alarmTextPath_.clear();
+}
+
 QString FileNames::buildFilePath(int kind, std::string_view folderPart, std::string_view firstWord,
                                  std::string_view secondWord)
 {
@@ -238,7 +246,8 @@ QString FileNames::buildPartPath()
     const QString serial = safeWord(state_.instrument.serialNumber);
     const QString alias = safeWord(field(names.alias));
     const QString code = safeWord(field(names.code));
-    QString text = alias == serial ? alias : QStringLiteral("%1 (%2)").arg(alias, serial);
+    const bool aliasIsSerial = SerialAlias::aliasIsSerial(field(names.alias), state_.instrument.serialNumber);
+    QString text = aliasIsSerial ? alias : QStringLiteral("%1 (%2)").arg(alias, serial);
     if (!code.isEmpty())
         text += u' ' + code;
     const QString part = platform::cleanPathPart(text);

@@ -62,6 +62,9 @@ public:
     QString alarmTextName() const;
     QString fileNameALM() const;
     QString partPath() const;
+    // The alarm file and the alarm text file of the recording that ended: the next recording
+    // names its own.
+    void forgetAlarmFiles();
 
     // Forms the path of a new file of the kind under its root, creating the root, the site
     // folder (folderPart) and, with defaultName TRUE, the partPath folder, one level each:

@@ -33,6 +33,14 @@ GapDownload::GapDownload(const Parts& parts) : parts_(parts), exchange_(parts.li
 
 int GapDownload::downloadGap(const Range& range)
 {
+    running_.store(true, std::memory_order_release);
+    const int result = fetchGap(range);
+    running_.store(false, std::memory_order_release);
+    return result;
+}
+
+int GapDownload::fetchGap(const Range& range)
+{
     if (const int prepared = parts_.reader.beginGap(); prepared != protocol::kResultOk)
         return prepared;
     const auto frame = static_cast<std::uint64_t>(parts_.reader.geometry().channels) * 2;

@@ -2,6 +2,7 @@
 
 #include "iozelvark/download/RangeExchange.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -42,8 +43,12 @@ public:
 
     // 0 once the stream runs on, else the failure.
     int downloadGap(const Range& range);
+    // True while downloadGap runs: the blocks handed on are the instrument's memory, not the
+    // live stream. Told apart from an export, which shares the transfer state.
+    bool running() const { return running_.load(std::memory_order_acquire); }
 
 private:
+    int fetchGap(const Range& range);
     int fetchBlocks();
     void handOn(const std::vector<std::uint8_t>& piece);
     void handOnRest();
@@ -58,6 +63,7 @@ private:
     std::size_t skip_ = 0;
     std::vector<std::uint8_t> carry_;
     std::vector<std::uint8_t> piece_;
+    std::atomic<bool> running_{false};
 };
 
 }  // namespace iozelvark

@@ -8,6 +8,7 @@
 #include "iozelvark/naming/FileDate.h"
 #include "iozelvark/naming/FileNames.h"
 #include "iozelvark/naming/FileTime.h"
+#include "iozelvark/naming/SerialAlias.h"
 #include "iozelvark/protocol/DeviceRecords.h"
 #include "iozelvark/protocol/DeviceSectors.h"
 #include "iozelvark/protocol/Link.h"
@@ -44,13 +45,6 @@ std::string cleanField(const shared::NameData::Text& text)
     const QByteArray clean =
         FileNames::sanitizeFileName(QString::fromLatin1(field.data(), static_cast<qsizetype>(field.size()))).toLatin1();
     return trimmed(std::string_view(clean.constData(), static_cast<std::size_t>(clean.size())));
-}
-
-std::string serialAsName(const std::string& serial)
-{
-    std::string name = trimmed(serial);
-    std::replace(name.begin(), name.end(), '/', '-');
-    return name;
 }
 
 std::string startText(const protocol::HeaderImage& header)
@@ -123,7 +117,7 @@ void MemoryRecordingJob::normaliseSite()
     const std::string group = cleanField(names.group);
     const std::string code = cleanField(names.code);
     names.site = shared::NameData::makeText(site.empty() ? kDefaultSite : site);
-    names.alias = shared::NameData::makeText(alias.empty() ? serialAsName(parts_.state.instrument.serialNumber) : alias);
+    names.alias = shared::NameData::makeText(alias.empty() ? SerialAlias::serialAsName(parts_.state.instrument.serialNumber) : alias);
     names.group = shared::NameData::makeText(group.empty() ? kFirstPart : group);
     names.code = shared::NameData::makeText(code);
 }
@@ -169,7 +163,7 @@ void MemoryRecordingJob::nameRecording()
     instrument.nameData.code = shared::NameData::makeText(formatFileDate(start));
     protocol::writeSiteSector(parts_.link, instrument);
     parts_.state.fileNames.buildPartPath();
-    parts_.state.aliasIsSerial = trimmed(FileNames::field(instrument.nameData.alias)) == serialAsName(instrument.serialNumber);
+    parts_.state.aliasIsSerial = SerialAlias::aliasIsSerial(FileNames::field(instrument.nameData.alias), instrument.serialNumber);
 }
 
 }  // namespace iozelvark

@@ -54,6 +54,8 @@ public:
     // leaves the recording as it is.
     void setSaving(bool flag);
     void threadSaving();
+    // The instrument's memory is being fetched into the file.
+    bool gapFetchRunning() const { return gap_.running(); }
 
 private:
     bool recordEverywhere();

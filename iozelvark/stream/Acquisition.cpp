@@ -205,6 +205,7 @@ void Acquisition::threadStopAcquire()
     parts_.state.savingOnZelvark = false;
     parts_.state.savingOnFile = false;
     parts_.state.acquiring = false;
+    parts_.state.fileNames.forgetAlarmFiles();
     if (const protocol::Transfer sent = parts_.link.sendCommand(4, 1); sent.failed()) {
         parts_.poster.post(EngineEvent::infoError(static_cast<int>(sent.status), 0));
         return;

@@ -3,12 +3,19 @@
 #include "tests/engine/stream/StreamFixture.h"
 
 #include "shared/AlarmEvent.h"
+#include "shared/AlarmSettingsBlock.h"
 #include "shared/ZvkHeader.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,23 +73,44 @@ protected:
         ASSERT_TRUE(pumpFor([this] { return contains(zvtest::kStatusChange, {21, 1}); }));
     }
 
-    // Records on file until both alarms have been handed over, then stops. The spikes come a
-    // few seconds after the recording began, so both fall inside it; the stream follows the
-    // instrument's clock, so that they can be placed ahead of it.
+    // Records on file until the alarms of these spikes (frames after saving began, amplitude)
+    // have been handed over, then stops acquiring; answers the folder of the trace file. The
+    // spikes come a few seconds after the recording began, so they fall inside it; the stream
+    // follows the instrument's clock, so that they can be placed ahead of it.
+    QString recordAlarms(const AlarmHost& host, const std::vector<std::pair<unsigned int, int>>& spikes)
+    {
+        const std::size_t before = host.alarms.size();
+        control().setSavingOnFile(true);
+        EXPECT_TRUE(pumpFor([this] { return hasMessage(kMessageRecordingOnFile) && control().savingOnFile(); }));
+        const QString folder = QFileInfo(control().state().fileNames.tracePath()).path();
+        // The instrument crawls while the spikes go ahead of what it has sent.
+        EXPECT_TRUE(sim().setTimeScale(1));
+        const unsigned int base = sim().streamCounters(0).framesSent;
+        for (const auto& [frame, amplitude] : spikes)
+            EXPECT_TRUE(thresholds_.addSpike(0, base + frame, 3, 0, amplitude));
+        EXPECT_TRUE(sim().setTimeScale(kStreamScale));
+        EXPECT_TRUE(pumpFor([&] { return host.alarms.size() >= before + spikes.size(); }));
+        control().setAcquiring(false);
+        EXPECT_TRUE(pumpFor([this] { return hasMessage(9); }));
+        return folder;
+    }
+
     void recordBothAlarms(const AlarmHost& host)
     {
         ASSERT_TRUE(startAcquiring());
-        control().setSavingOnFile(true);
-        ASSERT_TRUE(pumpFor([this] { return hasMessage(kMessageRecordingOnFile) && control().savingOnFile(); }));
-        // The instrument crawls while the spikes go ahead of what it has sent.
-        ASSERT_TRUE(sim().setTimeScale(1));
-        const unsigned int base = sim().streamCounters(0).framesSent;
-        ASSERT_TRUE(thresholds_.addSpike(0, base + 300, 3, 0, 101));
-        ASSERT_TRUE(thresholds_.addSpike(0, base + 700, 3, 0, -120));
-        ASSERT_TRUE(sim().setTimeScale(kStreamScale));
-        ASSERT_TRUE(pumpFor([&host] { return host.alarms.size() >= 2; }));
-        control().setAcquiring(false);
-        ASSERT_TRUE(pumpFor([this] { return hasMessage(9); }));
+        recordAlarms(host, {{300, 101}, {700, -120}});
+    }
+
+    // The alarm files and alarm text files in a recording's folder, by name.
+    static QStringList alarmFilesIn(const QString& folder)
+    {
+        return QDir(folder).entryList({QStringLiteral("*.zvk"), QStringLiteral("*.alm")}, QDir::Files, QDir::Name);
+    }
+
+    static QByteArray contentOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QTemporaryDir dir_;
@@ -123,6 +151,51 @@ TEST_F(AlarmFileAppendTest, WithoutAnAlarmFileEachHandOverReportsItAndTheAlarmsS
     EXPECT_EQ(host.alarms.size(), 2u);
     const auto errors = fired(kInfoError);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), QVariantList{49, 0}), 2);
+}
+
+// A session of two recordings: the first with its alarm file, the second on file only. Each
+// alarm goes to the files of the recording it happened in.
+TEST_F(AlarmFileAppendTest, EachRecordingOfASessionWritesOnlyItsOwnAlarmFiles)
+{
+    const Watchdog watchdog;
+    shared::AlarmSettingsBlock texts{};
+    texts.writeTexts = 1;
+    control().setInfoAlarmToSend(texts);
+    AlarmHost host(control());
+
+    ASSERT_TRUE(startAcquiring());
+    createAlarmFile();
+    const QString zvk = control().alarmFile().path();
+    const std::size_t created = zvtest::readFile(zvk).size();
+    const QString first = recordAlarms(host, {{300, 101}});
+    ASSERT_EQ(host.alarms.size(), 1u);
+
+    // The instrument counts its frames from 0 again: the first recording's spike is taken away.
+    ASSERT_TRUE(thresholds_.clearSpikes(0));
+    clock_.advance(std::chrono::seconds(5));
+    clearFired();
+    ASSERT_TRUE(startAcquiring());
+    const QString second = recordAlarms(host, {{300, -120}});
+    ASSERT_EQ(host.alarms.size(), 2u);
+    ASSERT_NE(first, second);
+
+    const QStringList firstFiles = alarmFilesIn(first);
+    ASSERT_EQ(firstFiles.size(), 2) << firstFiles.join(u',').toStdString();
+    EXPECT_EQ(QFileInfo(zvk).path(), first);
+    EXPECT_EQ(zvtest::readFile(zvk).size(), created + sizeof(shared::AlarmEvent));
+    const QString firstText = first + u'/' + firstFiles.filter(QStringLiteral(".alm")).value(0);
+    EXPECT_EQ(contentOf(firstText).count("\r\n"), 1) << contentOf(firstText).toStdString();
+    EXPECT_TRUE(contentOf(firstText).contains(" 0.0"));
+
+    const QStringList secondFiles = alarmFilesIn(second);
+    ASSERT_EQ(secondFiles.size(), 1) << secondFiles.join(u',').toStdString();
+    ASSERT_TRUE(secondFiles[0].endsWith(QStringLiteral(".alm")));
+    const QByteArray secondText = contentOf(second + u'/' + secondFiles[0]);
+    EXPECT_EQ(secondText.count("\r\n"), 1) << secondText.toStdString();
+    EXPECT_TRUE(secondText.contains("-0.0"));
+    // The second recording has no alarm file of its own, and says so.
+    const auto errors = fired(kInfoError);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), QVariantList{49, 0}), 1);
 }
 
 }  // namespace

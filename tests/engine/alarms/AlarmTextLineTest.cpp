@@ -52,17 +52,23 @@ TEST(AlarmTextLineTest, LabelsAreTrimmedAndAlignedInSixCharacters)
 TEST(AlarmTextLineTest, SuffixNamesTheInstrument)
 {
     const struct {
+        const char* serial;
         const char* site;
         const char* alias;
         const char* suffix;
     } cases[] = {
-        {"Rome", "SIM00001", "SIM00001 - Rome"},
-        {"Rome", "Bridge", "SIM00001 - Rome - Bridge"},
-        {"Ro\r\nme", "SIM00001", "SIM00001 - Ro  me"},
-        {"Rome", "Br\tidge\n", "SIM00001 - Rome - Br idge"},
+        {"SIM00001", "Rome", "SIM00001", "SIM00001 - Rome"},
+        {"SIM00001", "Rome", "Bridge", "SIM00001 - Rome - Bridge"},
+        {"SIM00001", "Ro\r\nme", "SIM00001", "SIM00001 - Ro  me"},
+        {"SIM00001", "Rome", "Br\tidge\n", "SIM00001 - Rome - Br idge"},
+        // The alias equals the serial number read as names carry it, "/" as "-".
+        {"QM3/1001", "SITE 1", "QM3-1001", "QM3/1001 - SITE 1"},
+        {"QM3/1001", "SITE 1", "QM3/1001", "QM3/1001 - SITE 1"},
+        {"QM3/1001 ", "SITE 1", " QM3-1001", "QM3/1001 - SITE 1"},
+        {"QM3/1001", "SITE 1", "QM3-1002", "QM3/1001 - SITE 1 - QM3-1002"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AlarmLine::lineSuffix("SIM00001", names(c.site, c.alias)), c.suffix) << c.alias;
+        EXPECT_EQ(AlarmLine::lineSuffix(c.serial, names(c.site, c.alias)), c.suffix) << c.alias;
 }
 
 class AlarmLineOfControlTest : public zvtest::ControlTest {};

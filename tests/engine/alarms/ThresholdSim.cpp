@@ -24,7 +24,8 @@ ThresholdSim::ThresholdSim() : module_(dlopen(SimFixture::libraryPath().c_str(),
               && resolve(module_, "ZvSim_Threshold", threshold_) && resolve(module_, "ZvSim_SetAlarmMask", setAlarmMask_)
               && resolve(module_, "ZvSim_AlarmMask", alarmMask_)
               && resolve(module_, "ZvSim_SetModuleAckFault", setModuleAckFault_)
-              && resolve(module_, "ZvSim_SetQuietSignal", setQuietSignal_) && resolve(module_, "ZvSim_AddSpike", addSpike_);
+              && resolve(module_, "ZvSim_SetQuietSignal", setQuietSignal_) && resolve(module_, "ZvSim_AddSpike", addSpike_)
+              && resolve(module_, "ZvSim_ClearSpikes", clearSpikes_);
 }
 
 ThresholdSim::~ThresholdSim()
@@ -63,6 +64,11 @@ bool ThresholdSim::setModuleAckFault(int node, int module, int kind, bool persis
 bool ThresholdSim::setQuietChannels(int node, unsigned int mask) const
 {
     return setQuietSignal_(node, mask) == 0;
+}
+
+bool ThresholdSim::clearSpikes(int node) const
+{
+    return clearSpikes_(node) == 0;
 }
 
 bool ThresholdSim::addSpike(int node, unsigned int firstFrame, unsigned int frames, int channel, int amplitude) const

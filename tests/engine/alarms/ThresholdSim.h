@@ -31,6 +31,7 @@ public:
     bool setModuleAckFault(int node, int module, int kind, bool persistent) const;
     bool setQuietChannels(int node, unsigned int mask) const;
     bool addSpike(int node, unsigned int firstFrame, unsigned int frames, int channel, int amplitude) const;
+    bool clearSpikes(int node) const;
 
 private:
     void* module_ = nullptr;
@@ -42,6 +43,7 @@ private:
     int (*setModuleAckFault_)(int, int, int, int) = nullptr;
     int (*setQuietSignal_)(int, unsigned int) = nullptr;
     int (*addSpike_)(int, unsigned int, unsigned int, int, int) = nullptr;
+    int (*clearSpikes_)(int) = nullptr;
 };
 
 }  // namespace zvtest
