@@ -115,10 +115,7 @@ IOZelvark::~IOZelvark()
     int closedIndex = -1;
     if (state_.linked)
         linkThread_.enqueue(
-            [this, &closedIndex] {
-                streamReader_.abandon();
-                closedIndex = closer_.close();
-            },
+            [this, &closedIndex] { closedIndex = closeLink(); },
             LinkThread::Bracket::OutsidePause);
     linkThread_.stop();
     workers_.joinAll();
@@ -616,10 +613,10 @@ bool IOZelvark::Close()
     handshake_.setClosing(true);
     alarmHistory_.timer().kill();
     streamReader_.requestStop();
+    download_.stopForClose();
     const bool queued = linkThread_.enqueue(
         [this] {
-            streamReader_.abandon();
-            const int index = closer_.close();
+            const int index = closeLink();
             traceReplay_.join();
             QMetaObject::invokeMethod(
                 this,
@@ -633,6 +630,14 @@ bool IOZelvark::Close()
     if (!queued)
         poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::ThreadNotStarted), 0));
     return queued;
+}
+
+// On the link thread: a running stream is stopped as a stop does it, with its events, before
+// the handle goes.
+int IOZelvark::closeLink()
+{
+    streamReader_.stopForClose();
+    return closer_.close();
 }
 
 void IOZelvark::getDevicesInfoLink(shared::DevicesInfoLink& infoLink)

@@ -64,6 +64,18 @@ std::int32_t Download::aborting(std::int32_t type)
     return 0;
 }
 
+void Download::stopForClose()
+{
+    {
+        const std::lock_guard guard(jobsMutex_);
+        if (jobs_ > 0) {
+            state_.abortRequested = true;
+            return;
+        }
+    }
+    context_.transfer.store(TransferState::Stop);
+}
+
 // A download in hand carries the abort out itself at its next block boundary; otherwise the
 // abort runs as a job of its own, for a transfer the export or the gap fetch has on.
 void Download::requestAbort()

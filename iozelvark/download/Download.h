@@ -36,6 +36,9 @@ public:
     void startDownload(std::int16_t partition);
     void abortDownload();
     std::int32_t aborting(std::int32_t type);
+    // A closing control ends the transfer in hand at its next block: a download as the
+    // operator's stop ends it, a gap fetch or an export by the transfer state.
+    void stopForClose();
 
     // The download lock, for every other writer of range requests.
     std::recursive_mutex& lock() { return state_.lock; }

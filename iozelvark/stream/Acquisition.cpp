@@ -211,11 +211,16 @@ void Acquisition::threadStopAcquire()
         return;
     }
     sleepFor(parts_.link.timing().afterAcquisitionStop);
-    if (parts_.state.model != protocol::kModelWithoutStream)
-        parts_.status.readStatusBlock();
+    const int confirmed = parts_.state.model == protocol::kModelWithoutStream ? protocol::kResultOk
+                                                                              : parts_.status.readStatusBlock();
+    // Without the instrument's status the stop is not confirmed: the failed read is reported
+    // instead, beside the control's own state.
+    if (confirmed != protocol::kResultOk)
+        parts_.poster.post(EngineEvent::infoError(confirmed, 0));
     post(numberOf(LinkStatusCode::NoPagesToHost), 0);
     post(numberOf(LinkStatusCode::NotAcquiring), 0);
-    parts_.poster.post(EngineEvent::message(numberOf(EngineMessageCode::AcquisitionStopped), 0));
+    if (confirmed == protocol::kResultOk)
+        parts_.poster.post(EngineEvent::message(numberOf(EngineMessageCode::AcquisitionStopped), 0));
 }
 
 }  // namespace iozelvark

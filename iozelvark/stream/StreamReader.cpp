@@ -170,8 +170,9 @@ bool StreamReader::readStep()
         block.resize(static_cast<std::size_t>(geometry_.bytesPerBlock()));
         std::uint32_t status = 0;
         if (!readBlockBytes(block, status)) {
+            // The stop on its way still tells the instrument and reports the stop.
             if (stopRequested_)
-                abandon();
+                endReader();
             else
                 endAfterError(status);
             return false;
@@ -282,6 +283,15 @@ int StreamReader::stopTransmission()
     stopRequested_ = false;
     poster_.post(EngineEvent::infoError(result, 0));
     return result;
+}
+
+int StreamReader::stopForClose()
+{
+    if (!transmitting_) {
+        abandon();
+        return protocol::kResultOk;
+    }
+    return stopTransmission();
 }
 
 void StreamReader::abandon()

@@ -42,8 +42,10 @@ public:
     bool readStep();
     // Stops the stream at a block boundary; posts its events and infoError(result, 0).
     int stopTransmission();
-    // Forgets the stream without a word on the wire, for a link that is closing.
+    // Forgets the stream without a word on the wire.
     void abandon();
+    // A closing link stops a running stream as a stop does, events included.
+    int stopForClose();
 
     // The outermost pause and resume of the bracket while transmitting.
     int pause();

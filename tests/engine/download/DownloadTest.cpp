@@ -265,4 +265,28 @@ TEST_F(DownloadFixture, AbortDownloadAlsoReportsTheBytesLeft)
     EXPECT_TRUE(onlyFileBytes() == image(kPartition));
 }
 
+// Close in the middle of a transfer ends it as the operator's stop does, without the blocks
+// after the one in hand.
+TEST_F(DownloadFixture, CloseStopsTheDownloadAtItsNextBlock)
+{
+    openWithReadTimeout(std::chrono::minutes(10));
+    setPartition(kPartition, {2, 300, 1000, 0, 2});
+    ASSERT_TRUE(holdBlock(0));
+    start(kPartition);
+    ASSERT_TRUE(waitUntilHeld());
+    const unsigned int sentBeforeClose = memory_.rangeState(0).blocksSent;
+
+    EXPECT_TRUE(control().Close());
+    ASSERT_TRUE(memory_.releaseRange(0));
+    ASSERT_TRUE(pumpFor([this] { return control().readyToClose(); }));
+
+    EXPECT_EQ(memory_.rangeState(0).blocksSent, sentBeforeClose + 1) << "only the block in hand";
+    const std::vector<std::string> expectedWire{"41,1", "7,1", "8,0", rangePacket(0, 334), "17,2", "17,0", "close"};
+    EXPECT_EQ(rangeWire(), expectedWire);
+    EXPECT_TRUE(fired(kImportFileStatus, {kStopped, 105472})) << describe(downloadEvents());
+    EXPECT_FALSE(fired(kImportFileStatus, {kDone, 0}));
+    EXPECT_EQ(QFileInfo(traceFiles().front()).size(), 65536);
+    EXPECT_FALSE(control().linked());
+}
+
 }  // namespace zvtest

@@ -302,6 +302,31 @@ TEST_F(SynchronisedSavingTest, AStopDuringTheGapEndsTheInstrumentsTransfer)
     EXPECT_TRUE(inOrder(frames(), {"27,1", "27,0"}));
 }
 
+// Close as the first piece of a long gap is reported: the gap ends as a stop, not done.
+TEST_F(SynchronisedSavingTest, CloseDuringTheGapEndsItAsAStop)
+{
+    constexpr std::uint32_t kLongRecording = 1000000;
+    openAndAcquire();
+    ASSERT_TRUE(sim().setMemorySectors(0, 1u << 20));
+    ASSERT_TRUE(recording_.join(0, kLongRecording));
+    sim().clearWireLog(0);
+    bool synchronised = false;
+    QObject::connect(&control(), &iozelvark::IOZelvark::synchronizeFileStatus, &control(),
+                     [this, &synchronised](qint32 status, qint32) {
+                         if (status == 5 && !synchronised)
+                             control().Close();
+                         synchronised = synchronised || status == 5 || status == 7;
+                     });
+    QObject::connect(&control(), &iozelvark::IOZelvark::importFileStatus, &control(),
+                     [this](qint32 status, qint32 left) { stops_.push_back({status, left}); });
+    control().setSaving(true);
+    ASSERT_TRUE(pumpFor([this] { return control().readyToClose(); }));
+    ASSERT_FALSE(stops_.empty());
+    EXPECT_EQ(stops_.front()[0].toInt(), 8);
+    EXPECT_GT(stops_.front()[1].toInt(), 0) << "stopped before the end of the gap";
+    EXPECT_TRUE(inOrder(frames(), {"27,1", "27,0", "close"}));
+}
+
 struct HeadFault {
     const char* name;
     int fault;

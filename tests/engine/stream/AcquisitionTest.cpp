@@ -106,4 +106,29 @@ TEST_F(AcquisitionTest, StopSends4Comma1AndReports)
     EXPECT_FALSE(control().acquiring());
 }
 
+// An instrument whose status cannot be read after 4,1 has not confirmed the stop.
+TEST_F(AcquisitionTest, AStopWithoutTheInstrumentsStatusReportsTheFailedRead)
+{
+    const struct {
+        const char* name;
+        int fault;
+        qint32 code;
+    } cases[] = {{"no reply", 0, 31}, {"wrong sum", ZV_FAULT_STATUS_SUM, 35}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openInstrument();
+        ASSERT_TRUE(startAcquiring());
+        clearFired();
+        if (c.fault == 0)
+            ASSERT_TRUE(sim().cutReply(0, 20, 2, 0));
+        else
+            ASSERT_TRUE(sim().setFault(0, c.fault, 1, false));
+        control().setAcquiring(false);
+        ASSERT_TRUE(zvtest::pumpFor([this] { return hasStatus(2); }));
+        EXPECT_TRUE(contains(kInfoError, {c.code, 0}));
+        EXPECT_FALSE(hasMessage(9)) << "no confirmation of the stop";
+        EXPECT_FALSE(control().acquiring());
+    }
+}
+
 }  // namespace

@@ -371,6 +371,28 @@ TEST_F(StreamingTest, CloseWhileTheReaderWaitsForTheHost)
     EXPECT_FALSE(control().linked());
 }
 
+TEST_F(StreamingTest, CloseWhileStreamingStopsTheStreamBeforeTheHandleGoes)
+{
+    const Watchdog watchdog;
+    PageHost& host = streamPages(1, 128);
+    ASSERT_TRUE(waitForPages(host, 5));
+    sim().clearWireLog(0);
+    EXPECT_TRUE(control().Close());
+    ASSERT_TRUE(pumpFor([this] { return control().readyToClose(); }));
+
+    const auto frames = wireFramesAndPackets(0);
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[frames.size() - 2], "20,0");
+    EXPECT_EQ(frames.back(), "close");
+    const auto events = wire(0);
+    const auto stop = std::find(events.begin(), events.end(), "rx frame 20,0");
+    const auto purge = std::find_if(stop, events.end(), [](const std::string& e) { return e.starts_with("purge rx"); });
+    EXPECT_NE(purge, events.end());
+    EXPECT_TRUE(contains(kStatusChange, {5, 1}));
+    EXPECT_TRUE(contains(kStatusChange, {14, 0}));
+    EXPECT_EQ(patternFault(writer_->raw()), "");
+}
+
 TEST_F(StreamingTest, DestructionWhileTheReaderWaitsAndNobodyPumps)
 {
     const Watchdog watchdog;
