@@ -1,5 +1,7 @@
 #include "manager/shell/PosixFile.h"
 
+#include "platform/files/RegularFile.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -14,7 +16,7 @@ namespace shell {
 
 PosixFile PosixFile::openForReading(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::openRegularForReading(QFile::encodeName(path).toStdString());
     return PosixFile(fd, fd < 0 ? errno : 0);
 }
 

@@ -100,11 +100,8 @@ qint16 SettingsStore::readSettingsVersion(const QString& path)
 {
     if (path.isEmpty())
         return -1;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray head = file.read(2);
-    return head.size() == 2 ? qFromLittleEndian<qint16>(head.constData()) : qint16{-1};
+    const std::optional<QByteArray> bytes = readFileBytes(path);
+    return bytes && bytes->size() >= 2 ? qFromLittleEndian<qint16>(bytes->constData()) : qint16{-1};
 }
 
 bool SettingsStore::readSettingsRecord(int layout, const QString& path)

@@ -1,5 +1,7 @@
 #include "platform/files/File.h"
 
+#include "platform/files/RegularFile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -90,7 +92,8 @@ bool File::openForReading(const std::string& path)
 bool File::openWith(const std::string& path, int flags, Access access)
 {
     close();
-    fd_ = ::open(path.c_str(), flags | O_CLOEXEC, kNewFileMode);
+    // Readers take only regular files, so that nothing under the name can block them.
+    fd_ = access == Access::ReadOnly ? openRegularForReading(path) : ::open(path.c_str(), flags | O_CLOEXEC, kNewFileMode);
     openError_ = fd_ < 0 ? errno : 0;
     access_ = access;
     if (fd_ >= 0)

@@ -2,6 +2,7 @@
 // must be read with care (partial records, long fields, numbers wider than their fields).
 
 #include "tests/bridge/BridgeFixture.h"
+#include "tests/support/FifoPeer.h"
 #include "tests/support/ZvkFileBuilder.h"
 
 #include <QTemporaryDir>
@@ -137,6 +138,18 @@ TEST_F(AlarmExportTest, PathsThatAreNoAlarmFileGive35)
     EXPECT_EQ(bridge().exportZVK2TXT(shortFile.c_str()), 35);
     EXPECT_EQ(bridge().exportZVK2TXT(pathOf("missing.zvk").c_str()), 35);
     EXPECT_THAT(logTexts(sink().take()), ::testing::Contains("verifyFormatFile errore! GetLastError returned 2"));
+}
+
+// A FIFO whose writer is waiting is not opened at all: refused as a missing file.
+TEST_F(AlarmExportTest, AFifoUnderTheNameGives35WithoutOpeningIt)
+{
+    const FifoPeer fifo(pathOf("fifo.zvk").string(), builtText(goldenFixture()).substr(0, 64));
+    ASSERT_TRUE(fifo.made());
+    sink().take();
+
+    EXPECT_EQ(bridge().exportZVK2TXT(fifo.path().c_str()), 35);
+    EXPECT_EQ(logTexts(sink().take()), (std::vector<std::string>{"verifyFormatFile errore! GetLastError returned 2"}));
+    EXPECT_FALSE(std::filesystem::exists(fifo.path() + ".txt"));
 }
 
 TEST_F(AlarmExportTest, TextFileThatCannotBeCreatedGives1)

@@ -1,6 +1,7 @@
 #include "shared/BridgeMessages.h"
 #include "tests/bridge/MessageSink.h"
 #include "tests/bridge/TestRecording.h"
+#include "tests/support/FifoPeer.h"
 #include "usbbridge/core/DeviceLists.h"
 #include "usbbridge/core/FilterDesigner.h"
 #include "usbbridge/core/Notifier.h"
@@ -336,6 +337,18 @@ TEST_F(LinkFromFileTest, AMissingFileChangesNothing)
     EXPECT_EQ(lists_.current().count, 5u);
     EXPECT_EQ(tables_[0][0][0], kUntouched);
     EXPECT_FALSE(bench_.testFileOpen());
+}
+
+// A FIFO whose writer is waiting or a device under the recording's name is refused at once.
+TEST_F(LinkFromFileTest, AFifoOrADeviceIsNoTestFile)
+{
+    const zvtest::FifoPeer fifo(path("fifo.trc"), "samples");
+    ASSERT_TRUE(fifo.made());
+    for (const std::string& other : {fifo.path(), std::string("/dev/zero")}) {
+        EXPECT_EQ(bench_.linkFromFile(other.c_str()), 1) << other;
+        EXPECT_TRUE(sink_.take().empty()) << other;
+        EXPECT_FALSE(bench_.testFileOpen()) << other;
+    }
 }
 
 TEST_F(LinkFromFileTest, TheEmptyTextClosesTheTestFileAndPostsNothing)

@@ -1,4 +1,5 @@
 #include "platform/files/File.h"
+#include "tests/support/FifoPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,19 @@ TEST_F(FileTest, AFileOpenedForReadingReadsAndRefusesWrites)
     File missing;
     EXPECT_FALSE(missing.openForReading(path("missing")));
     EXPECT_EQ(missing.openError(), ENOENT);
+}
+
+// A FIFO whose writer is waiting, a device and a folder are refused as missing files; none of
+// them holds the open.
+TEST_F(FileTest, OnlyRegularFilesOpenForReading)
+{
+    const zvtest::FifoPeer fifo(path("fifo"), "bytes");
+    ASSERT_TRUE(fifo.made());
+    for (const std::string& other : {fifo.path(), std::string("/dev/null"), dir_.path().toStdString()}) {
+        File file;
+        EXPECT_FALSE(file.openForReading(other)) << other;
+        EXPECT_EQ(file.openError(), ENOENT) << other;
+    }
 }
 
 TEST_F(FileTest, TheRecordOfOpensNamesEachPathWithItsAccess)

@@ -1,6 +1,7 @@
 #include "iozelvark/export/ExportSource.h"
 #include "platform/files/File.h"
 #include "tests/engine/export/ExportFixture.h"
+#include "tests/support/FifoPeer.h"
 #include "tests/support/OpenAccess.h"
 
 #include <QFile>
@@ -100,6 +101,16 @@ TEST_F(ExportTest, TheReadersOpenTheRecordingForReadingOnly)
         EXPECT_FALSE(accesses.empty()) << reader;
         EXPECT_EQ(std::count(accesses.begin(), accesses.end(), Access::ReadWrite), 0) << reader;
     }
+}
+
+// A FIFO whose writer is waiting, or a device, under a recording's name is a file that cannot
+// be opened; nothing waits for it.
+TEST_F(ExportTest, AFifoOrADeviceDoesNotOpen)
+{
+    const zvtest::FifoPeer fifo(QFile::encodeName(dir_.filePath(QStringLiteral("fifo.trc"))).toStdString(), "samples");
+    ASSERT_TRUE(fifo.made());
+    EXPECT_EQ(control().Open(QString::fromStdString(fifo.path()), 0), 1);
+    EXPECT_EQ(control().Open(QStringLiteral("/dev/zero"), 0), 1);
 }
 
 TEST_F(ExportTest, AWindowCountsWholeFramesAndALongLengthRunsToTheEnd)

@@ -1,6 +1,7 @@
 #include "manager/shell/CommonFunctions.h"
 
 #include "tests/manager/shell/RecordingLog.h"
+#include "tests/support/FifoPeer.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,6 +176,18 @@ TEST_F(ReadFileTextTest, MissingFileLogsTheSystemError)
 {
     EXPECT_EQ(readFileText(pathOf("absent.txt"), log_), "");
     EXPECT_EQ(log_.lines, QStringList({"Status Error (timerSendMailError): 0", "(2) No such file or directory"}));
+}
+
+// A FIFO (its writer waiting), a device or a folder at the path is a file that is not there.
+TEST_F(ReadFileTextTest, WhatIsNoRegularFileReadsAsAMissingFile)
+{
+    const zvtest::FifoPeer fifo(pathOf("All alarms.alm").toStdString(), "alarm line");
+    ASSERT_TRUE(fifo.made());
+    for (const QString& path : {QString::fromStdString(fifo.path()), QStringLiteral("/dev/null"), folder_.path()}) {
+        log_.lines.clear();
+        EXPECT_EQ(readFileText(path, log_), "") << path.toStdString();
+        EXPECT_EQ(log_.lines, QStringList({"Status Error (timerSendMailError): 0", "(2) No such file or directory"}));
+    }
 }
 
 TEST_F(ReadFileTextTest, EmptyFileIsEmptyTextWithoutComplaint)

@@ -2,6 +2,7 @@
 #include "manager/shell/MailCode.h"
 #include "tests/manager/shell/SettingsFiles.h"
 #include "tests/manager/shell/SettingsTestBase.h"
+#include "tests/support/FifoPeer.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -119,6 +120,16 @@ TEST_F(SettingsStoreTest, Layout3FileLoadsAndSavesByteForByte)
     ASSERT_TRUE(store_.saveSettings(store_.settingsFilePath()));
     EXPECT_EQ(fileBytes(fixturePath()), fixture);
     EXPECT_EQ(shell::SettingsRegistry::iniFile(), fixturePath());
+}
+
+// What is no regular file at the settings path (a FIFO whose writer is waiting, a device)
+// never holds the start-up: it has no version, as a missing file has none.
+TEST_F(SettingsStoreTest, NoRegularFileAtTheSettingsPathHasNoVersion)
+{
+    const zvtest::FifoPeer fifo((root_.path() + QStringLiteral("/ZelvarkManager.ini")).toStdString(), std::string("\x03\x00", 2));
+    ASSERT_TRUE(fifo.made());
+    EXPECT_EQ(shell::SettingsStore::readSettingsVersion(QString::fromStdString(fifo.path())), -1);
+    EXPECT_EQ(shell::SettingsStore::readSettingsVersion(QStringLiteral("/dev/zero")), -1);
 }
 
 struct RejectedCase {
