@@ -211,6 +211,29 @@ TEST_F(DeviceConfigStoreTest, WrittenRecordReadsBackFieldByField)
     EXPECT_EQ(shell::fixedText(read.block2.group), QStringLiteral("a group longer than tw"));
 }
 
+// Texts keep every character; the 22-byte fields hold what the instrument can hold, so there a
+// character outside its code page becomes "?".
+TEST_F(DeviceConfigStoreTest, TextsOutsideLatin1SurviveAndFixedFieldsHoldTheInstrumentsCodePage)
+{
+    DeviceConfig written;
+    store_.setDeviceConfigDefaults(written);
+    written.key = QStringLiteral("Данные");
+    written.serial = QStringLiteral("/data/Zelvark Данные/café 5 €.trc");
+    written.channelNames[30] = QStringLiteral("Север");
+    shell::setFixedText(written.block2.site, QStringLiteral("Пункт 5 € é"));
+    ASSERT_TRUE(store_.saveDeviceConfig(written));
+
+    const QByteArray bytes = fileBytes(configFile(QStringLiteral("Config Данные.config")));
+    EXPECT_TRUE(bytes.contains(QStringLiteral("/data/Zelvark Данные/café 5 €.trc").toUtf8()));
+    EXPECT_TRUE(bytes.contains(QByteArray("????? 5 \x80 \xe9           ", 22)));
+    DeviceConfig read;
+    store_.readDeviceConfig(read, configFile(QStringLiteral("Config Данные.config")));
+    EXPECT_TRUE(read == written);
+    EXPECT_EQ(read.serial, written.serial);
+    EXPECT_EQ(read.channelNames[30], QStringLiteral("Север"));
+    EXPECT_EQ(shell::fixedText(read.block2.site), QStringLiteral("????? 5 € é") + QString(11, u' '));
+}
+
 TEST_F(DeviceConfigStoreTest, MissingFileGivesTheBuiltInDefaults)
 {
     const DeviceConfig& config = store_.slot(store_.findDeviceConfig(QStringLiteral("SN1")));
