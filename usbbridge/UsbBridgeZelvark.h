@@ -98,6 +98,8 @@ ZV_BRIDGE_API void* setInfoAlm(void* record);
 
 /* Test-bench support. */
 ZV_BRIDGE_API int32_t linkFromFile(const char* path);
+/* Writes the step table into the test file: 0; 1 when there is none, it is still linked or it
+   cannot be opened (no test file gives 1, not 36); 35 when it is too short. */
 ZV_BRIDGE_API int32_t saveSpectrum(void);
 ZV_BRIDGE_API int32_t setHandleBufferVppDevStd(int16_t channel, void* peakToPeak, void* deviation, void* third);
 ZV_BRIDGE_API int32_t setHandleBufferDatiTest(int16_t channel, void* record);

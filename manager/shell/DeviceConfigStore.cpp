@@ -12,6 +12,7 @@
 #include "platform/paths/PathPart.h"
 #include "platform/time/Clock.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -28,6 +29,17 @@ constexpr std::int64_t kFileTimeUnitsPerMs = 10000;
 QString configFileName(const QString& key)
 {
     return QStringLiteral("Config ") + key + QStringLiteral(".config");
+}
+
+// The plain name when it is already safe as a file name; otherwise the cleaned name with a
+// short hash of the key, so that keys that clean alike ("AB:1", "AB1") keep files of their own.
+QString storedFileName(const QString& key)
+{
+    const QString plain = configFileName(key);
+    if (platform::cleanPathPart(plain) == plain)
+        return plain;
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
+    return platform::cleanPathPart(configFileName(key + u' ' + QString::fromLatin1(hash)));
 }
 
 QString quoted(const QString& text)
@@ -205,7 +217,7 @@ void DeviceConfigStore::readDeviceConfig(DeviceConfig& config, const QString& pa
 bool DeviceConfigStore::saveDeviceConfig(const DeviceConfig& config)
 {
     const QString path = configFilePath(config.key);
-    log_.addDebugLine(QStringLiteral("Saving ") + quoted(platform::cleanPathPart(configFileName(config.key))));
+    log_.addDebugLine(QStringLiteral("Saving ") + quoted(storedFileName(config.key)));
     const AtomicFile::Result result = AtomicFile::save(path, encodeDeviceConfig(config));
     if (!result.ok())
         log_.addLogLine(result.logLine());
@@ -235,7 +247,7 @@ QString DeviceConfigStore::fileKey(const QString& path)
 
 QString DeviceConfigStore::configFilePath(const QString& key) const
 {
-    return platform::joinUnderRoot(settings_.configPath.folder, {configFileName(key)});
+    return platform::joinUnderRoot(settings_.configPath.folder, {storedFileName(key)});
 }
 
 std::optional<DeviceConfig> DeviceConfigStore::storedConfig(const QString& key)

@@ -52,8 +52,9 @@ public:
     static QString deviceKey(const QString& serial);
     // The text after the last "/" or "\", trimmed.
     static QString fileKey(const QString& path);
-    // "Config <key>.config" in the configuration folder, made safe as a file name; empty when
-    // it would not lie under that folder.
+    // "Config <key>.config" in the configuration folder. A key that is not safe as a file name
+    // is cleaned and its name gets a short hash of the key, so that keys cleaning alike do not
+    // share a file. Empty when it would not lie under that folder.
     QString configFilePath(const QString& key) const;
 
 private:

@@ -1,6 +1,8 @@
 #pragma once
-// Texts of a fixed width inside packed blocks: Latin-1, left-aligned, blank-padded, cut at the
-// width, no terminator.
+// Texts of a fixed width inside packed blocks, as the instrument holds them: Windows-1252 (a
+// character it lacks becomes "?"), left-aligned, blank-padded, cut at the width, no terminator.
+
+#include "manager/shell/Windows1252.h"
 
 #include <QString>
 
@@ -12,16 +14,16 @@ namespace shell {
 template <std::size_t Width>
 void setFixedText(char (&field)[Width], const QString& text)
 {
-    const QByteArray latin1 = text.toLatin1();
-    const auto size = std::min<std::size_t>(static_cast<std::size_t>(latin1.size()), Width);
-    std::fill(std::copy_n(latin1.constData(), size, field), field + Width, ' ');
+    const QByteArray bytes = Windows1252::encode(text);
+    const auto size = std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), Width);
+    std::fill(std::copy_n(bytes.constData(), size, field), field + Width, ' ');
 }
 
 // All Width bytes, padding included.
 template <std::size_t Width>
 QString fixedText(const char (&field)[Width])
 {
-    return QString::fromLatin1(field, static_cast<qsizetype>(Width));
+    return Windows1252::decode(QByteArrayView(field, static_cast<qsizetype>(Width)));
 }
 
 }  // namespace shell

@@ -1,11 +1,27 @@
 #include "manager/shell/RecordReader.h"
 
+#include "manager/shell/Windows1252.h"
+
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <bit>
 #include <cstring>
 
 namespace shell {
+
+namespace {
+
+// What this program writes is UTF-8; a text that is not valid UTF-8 comes from a file the
+// original program wrote in its code page.
+QString decodedText(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? Windows1252::decode(bytes) : text;
+}
+
+}  // namespace
 
 std::int16_t RecordReader::readI16()
 {
@@ -34,7 +50,7 @@ QString RecordReader::readText()
 {
     const qsizetype size = static_cast<std::uint16_t>(readI16());
     const char* data = take(size);
-    return data ? QString::fromLatin1(data, size) : QString();
+    return data ? decodedText(QByteArrayView(data, size)) : QString();
 }
 
 void RecordReader::readBytes(void* data, qsizetype size)

@@ -24,6 +24,7 @@ public:
     std::int32_t readI32();
     float readF32();
     double readF64();
+    // UTF-8 when the bytes are valid UTF-8, else Windows-1252.
     QString readText();
     void readBytes(void* data, qsizetype size);
     void skip(qsizetype size);

@@ -6,6 +6,17 @@
 
 namespace shell {
 
+namespace {
+
+constexpr qsizetype kLongestText = 0xFFFF;
+
+bool isContinuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
 void RecordWriter::writeI16(std::int16_t value)
 {
     const std::int16_t stored = qToLittleEndian(value);
@@ -31,10 +42,13 @@ void RecordWriter::writeF64(double value)
 
 void RecordWriter::writeText(const QString& text)
 {
-    const QByteArray latin1 = text.toLatin1();
-    const qsizetype size = std::min<qsizetype>(latin1.size(), 0xFFFF);
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype size = std::min<qsizetype>(utf8.size(), kLongestText);
+    // Cut before a character, not inside one, so that the text stays valid UTF-8.
+    while (size < utf8.size() && size > 0 && isContinuationByte(utf8[size]))
+        --size;
     writeI16(static_cast<std::int16_t>(static_cast<std::uint16_t>(size)));
-    writeBytes(latin1.constData(), size);
+    writeBytes(utf8.constData(), size);
 }
 
 void RecordWriter::writeTextArray(std::int32_t lowerBound, const QStringList& texts)

@@ -21,8 +21,8 @@ public:
     void writeI32(std::int32_t value);
     void writeF32(float value);
     void writeF64(double value);
-    // A u16 byte count, then the Latin-1 bytes; other characters become "?", and a text beyond
-    // 65,535 bytes is cut there.
+    // A u16 byte count, then the UTF-8 bytes; a text beyond 65,535 bytes is cut before the
+    // character that would cross that count.
     void writeText(const QString& text);
     // One dimension: its element count, its lower bound, then the texts.
     void writeTextArray(std::int32_t lowerBound, const QStringList& texts);

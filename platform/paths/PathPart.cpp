@@ -8,10 +8,26 @@ namespace platform {
 
 namespace {
 
-bool isForbidden(QChar c)
+bool isReserved(char32_t c)
 {
     constexpr QStringView reserved = u"\\/:*?\"<>|";
-    return c.unicode() < 0x20 || c.unicode() == 0x7F || reserved.contains(c);
+    return c < 0x80 && reserved.contains(QChar(static_cast<char16_t>(c)));
+}
+
+// Controls (C0 and C1), format characters, separators of lines and paragraphs, halves of
+// surrogate pairs and non-characters: nothing a reader sees, or something that disguises a name.
+bool isNonPrinting(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return QChar::isNonCharacter(c);
+    }
 }
 
 bool isTrimmed(QChar c)
@@ -63,9 +79,15 @@ QString cleanPathPart(const QString& text)
 {
     QString kept;
     kept.reserve(text.size());
-    for (const QChar c : text) {
-        if (!isForbidden(c))
-            kept.append(c);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const qsizetype width = pair ? 2 : 1;
+        // A lone half of a pair stays a surrogate code point, dropped below.
+        const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        if (!isReserved(c) && !isNonPrinting(c))
+            kept.append(text.sliced(i, width));
+        i += width;
     }
     qsizetype first = 0;
     qsizetype end = kept.size();

@@ -9,8 +9,9 @@ namespace platform {
 inline constexpr char16_t kFallbackPathPart[] = u"_";
 
 // Makes a text (a site, an alias, a serial number, an id read from a file) safe as one folder or
-// file name: drops \ / : * ? " < > | and control characters, then trims dots and blanks at both
-// ends. So the result is never ".", ".." or empty; a text that would be becomes kFallbackPathPart.
+// file name: drops \ / : * ? " < > | and every code point that prints nothing (controls C0 and
+// C1, format characters, line and paragraph separators, lone surrogates, non-characters), then
+// trims dots and blanks at both ends. So the result is never ".", ".." or empty; a text that would be becomes kFallbackPathPart.
 QString cleanPathPart(const QString& text);
 
 // True when path is root itself or lies below it once both are resolved: relative paths against

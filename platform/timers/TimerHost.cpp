@@ -44,10 +44,21 @@ TimerHost* TimerHost::instance()
 TimerHost::Id TimerHost::start(std::chrono::milliseconds delay, TimerPrecision precision, Procedure procedure)
 {
     const Id id = ++lastId_;
-    const Deadline deadline = clock_.steadyNow() + std::max(delay, std::chrono::milliseconds(0));
+    const Deadline deadline = deadlineAfter(delay);
     pending_.emplace(id, Pending{deadline, precision, std::move(procedure), 0});
     pending_.at(id).piece = startPiece(id, deadline, precision);
     return id;
+}
+
+// A delay beyond what the clock can count from now (about 292 years in all) ends at the
+// clock's last instant rather than wrapping into the past.
+TimerHost::Deadline TimerHost::deadlineAfter(std::chrono::milliseconds delay) const
+{
+    const Deadline now = clock_.steadyNow();
+    const auto headroom = std::chrono::floor<std::chrono::milliseconds>(Deadline::max() - now);
+    if (delay >= headroom)
+        return Deadline::max();
+    return now + std::max(delay, std::chrono::milliseconds(0));
 }
 
 int TimerHost::startPiece(Id id, Deadline deadline, TimerPrecision precision)

@@ -38,7 +38,8 @@ public:
     // nullptr while no application exists.
     static TimerHost* instance();
 
-    // Never returns 0. A negative delay counts as 0.
+    // Never returns 0. A negative delay counts as 0; one longer than the clock can count runs
+    // never in practice.
     Id start(std::chrono::milliseconds delay, TimerPrecision precision, Procedure procedure);
     bool stop(Id id);
     bool active(Id id) const;
@@ -63,6 +64,7 @@ private:
         int piece;  // Qt's id of the running piece
     };
 
+    Deadline deadlineAfter(std::chrono::milliseconds delay) const;
     int startPiece(Id id, Deadline deadline, TimerPrecision precision);
     void run(Id id);
 

@@ -40,6 +40,7 @@ protected:
     struct Run {
         int exitCode = -1;
         std::vector<std::string> lines;
+        std::string errors;
     };
 
     void SetUp() override
@@ -64,6 +65,7 @@ protected:
         if (!process.waitForFinished(120000))
             return run;
         run.exitCode = process.exitCode();
+        run.errors = process.readAllStandardError().toStdString();
         for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
             if (!line.isEmpty())
                 run.lines.push_back(line.toStdString());
@@ -96,6 +98,51 @@ TEST_F(BridgeVerbTest, AlarmTextOfAMissingFilePrintsItsResult)
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_THAT(run.lines, ElementsAre("result 35"));
+}
+
+// Numbers beyond what the scheduler, the test timer or the wait can count are refused before
+// anything runs, with the option named.
+TEST_F(BridgeVerbTest, AbsurdNumbersAreRefusedWithTheOptionNamed)
+{
+    const QString trace = ZV_BRIDGE_TEST_DATA "/testbench.trc";
+    const auto schedule = [](const QString& option, const QString& value) {
+        QStringList arguments{"schedule", "QM3/2001", "--in", "60", "--duration", "5", "--flags", "0x202", "--seconds", "0"};
+        arguments[arguments.indexOf(option) + 1] = value;
+        return arguments;
+    };
+    struct Case {
+        QStringList arguments;
+        std::string option;
+    };
+    const Case cases[] = {
+        {schedule("--seconds", "1e300"), "--seconds"},
+        {schedule("--seconds", "inf"), "--seconds"},
+        {schedule("--seconds", "-1"), "--seconds"},
+        {schedule("--in", "-inf"), "--in"},
+        {schedule("--in", "1e300"), "--in"},
+        {schedule("--duration", "nan"), "--duration"},
+        {schedule("--duration", "1e300"), "--duration"},
+        {schedule("--duration", "inf"), "--duration"},
+        {{"testbench", trace, "--seconds", "1e300"}, "--seconds"},
+        {{"testbench", trace, "--seconds", "inf"}, "--seconds"},
+        {{"testbench", trace, "--period", "1e300"}, "--period"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Run run = zvhost(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_THAT(run.errors, ::testing::HasSubstr(c.option + " takes a number from "));
+        EXPECT_THAT(run.lines, ::testing::IsEmpty());
+    }
+}
+
+TEST_F(BridgeVerbTest, ScheduleTakesARecordingOfTenBillionSeconds)
+{
+    const Run run = zvhost({"schedule", "QM3/2001", "--in", "60", "--duration", "1e10", "--flags", "0x202", "--seconds", "0"});
+
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.front(), "setSchedule 1 index 0 timerId 0");
 }
 
 // The download's lines without the one saying that its worker started: the bridge posts it once

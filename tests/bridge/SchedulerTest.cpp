@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,13 +45,17 @@ void PrintTo(const Step& step, std::ostream* out)
 // clock runs the due ones in deadline order.
 class VirtualTimers final : public bridge::ScheduleTimerPort {
 public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
     explicit VirtualTimers(platform::ManualClock& clock) : clock_(clock) {}
 
     void setProcedure(std::function<void(std::uint32_t)> procedure) { procedure_ = std::move(procedure); }
 
     void arm(std::uint32_t timerId, Milliseconds delay) override
     {
-        deadlines_[timerId] = clock_.steadyNow() + delay;
+        // Delays beyond what the clock counts wait for ever, as they do on the platform's timers.
+        const auto headroom = std::chrono::floor<Milliseconds>(TimePoint::max() - clock_.steadyNow());
+        deadlines_[timerId] = delay >= headroom ? TimePoint::max() : clock_.steadyNow() + delay;
         delays_[timerId] = delay;
     }
     void kill(std::uint32_t timerId) override { deadlines_.erase(timerId); }
@@ -85,7 +90,7 @@ public:
 private:
     platform::ManualClock& clock_;
     std::function<void(std::uint32_t)> procedure_;
-    std::map<std::uint32_t, std::chrono::steady_clock::time_point> deadlines_;
+    std::map<std::uint32_t, TimePoint> deadlines_;
     std::map<std::uint32_t, Milliseconds> delays_;
 };
 
@@ -228,6 +233,42 @@ TEST_F(SchedulerTest, StartBeyondFortyNineDaysWaitsInStepsOfFortyNineDays)
     EXPECT_EQ(scheduler_.state(0), 2u);
     EXPECT_EQ(timers_.armedMs(0), 950'380'000) << "11 days less 20 s";
     EXPECT_EQ(takeSteps(), (std::vector<Step>{{49 * kDay * 1000, shared::WEPM_SCHEDULE_READY, 0}}));
+}
+
+// A start set far ahead with addSecond waits in steps of 49 days, and a recording of any length
+// is armed for its whole duration.
+TEST_F(SchedulerTest, FarStartsAndLongDurationsAreArmedNotDropped)
+{
+    listInstrument(true);
+    for (const double startIn : {1e10, 1e13, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(startIn);
+        scheduler_.reset();
+        ScheduleEntry entry = entryStartingIn(0, F::kByTime);
+        entry.start = scheduler_.addSecond(startIn);
+        EXPECT_EQ(scheduler_.setSchedule(entry), 1);
+        EXPECT_EQ(scheduler_.state(0), 17u);
+        EXPECT_EQ(timers_.armedMs(0), 4'233'600'000);
+    }
+    struct Case {
+        double duration;
+        std::uint32_t state;
+        std::int64_t armedMs;
+    };
+    const Case cases[] = {
+        {1e10, 10, 10'000'000'003'000},
+        {1e13, 10, 10'000'000'000'003'000},
+        {std::numeric_limits<double>::infinity(), 10, 1'000'000'000'000'003'000},
+        {-std::numeric_limits<double>::infinity(), 16, 3'000},  // ended at once, the next step armed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.duration);
+        scheduler_.reset();
+        ScheduleEntry entry = entryStartingIn(60, F::kByTime | F::kRecordOnFile, 0, c.duration);
+        scheduler_.setSchedule(entry);
+        timers_.advance(60s);
+        EXPECT_EQ(scheduler_.state(0), c.state);
+        EXPECT_EQ(timers_.armedMs(0), c.armedMs);
+    }
 }
 
 TEST_F(SchedulerTest, LongDelayPostsNothingBeforeTwentySecondsAhead)
@@ -460,6 +501,68 @@ TEST_F(SchedulerTest, IndexesOutsideTheTableChangeNothing)
     EXPECT_EQ(scheduler_.scheduleCount(), 1u);
 }
 
+// Slots at or above the entry count hold no entry, even when a deleted entry's bytes are left
+// in them: nothing done with their index may touch the timer of a counted entry.
+TEST_F(SchedulerTest, UnusedSlotsLeaveTheFirstEntrysTimerAlone)
+{
+    struct Case {
+        const char* name;
+        int entriesBefore;    // added before the first one is deleted, if any
+        bool deleteFirst;     // slot 0 deleted, so that its neighbour moves into it
+        std::int32_t unused;  // the index handed over
+    };
+    const Case cases[] = {
+        {"unused slot in the table", 1, false, 1},
+        {"last slot of the table", 1, false, 63},
+        {"slot vacated by a delete", 2, true, 1},
+        {"slot vacated at the end", 3, true, 2},
+    };
+    for (const bool viaSetSchedule : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (viaSetSchedule ? ", setSchedule" : ", readyToNextTimer"));
+            scheduler_.reset();
+            lists_ = bridge::DeviceLists();
+            listInstrument(false);
+            std::vector<ScheduleEntry> entries;
+            for (int i = 0; i < c.entriesBefore; ++i) {
+                entries.push_back(entryStartingIn(c.deleteFirst && i == 0 ? 600 : 60, F::kByTime));
+                scheduler_.setSchedule(entries.back());
+            }
+            if (c.deleteFirst)
+                scheduler_.deleteSchedule(entries.front());
+            const std::uint32_t count = scheduler_.scheduleCount();
+            const std::uint32_t firstTimer = scheduler_.entry(0).timerId;
+            ASSERT_EQ(timers_.armedMs(firstTimer), 40'000);
+            std::vector<std::optional<std::int64_t>> armed;
+            for (std::uint32_t slot = 0; slot < count; ++slot)
+                armed.push_back(timers_.armedMs(scheduler_.entry(static_cast<int>(slot)).timerId));
+            takeSteps();
+
+            if (viaSetSchedule) {
+                ScheduleEntry stray = entryStartingIn(600, F::kByTime);
+                stray.index = c.unused;
+                stray.timerId = firstTimer;
+                EXPECT_EQ(scheduler_.setSchedule(stray), 1);
+                EXPECT_EQ(stray.index, static_cast<std::int32_t>(count)) << "registered as a new entry";
+                EXPECT_EQ(stray.timerId, scheduler_.nextTimerId() - 1);
+                EXPECT_NE(stray.timerId, firstTimer);
+                EXPECT_EQ(scheduler_.scheduleCount(), count + 1);
+                EXPECT_EQ(scheduler_.entry(static_cast<int>(count)).timerId, stray.timerId);
+                EXPECT_EQ(timers_.armedMs(stray.timerId), 580'000);
+            } else {
+                scheduler_.readyToNextTimer(c.unused);
+                EXPECT_EQ(scheduler_.scheduleCount(), count);
+            }
+            for (std::uint32_t slot = 0; slot < count; ++slot)
+                EXPECT_EQ(timers_.armedMs(scheduler_.entry(static_cast<int>(slot)).timerId), armed[slot]) << "slot " << slot;
+            timers_.advance(40s - 1ms);
+            EXPECT_EQ(scheduler_.state(0), 2u) << "slot 0 ran early";
+            timers_.advance(1ms);
+            EXPECT_EQ(scheduler_.state(0), 3u) << "slot 0 did not run on time";
+        }
+    }
+}
+
 TEST_F(SchedulerTest, SixtyFifthEntryIsRefused)
 {
     for (int i = 0; i < Scheduler::kSlots; ++i) {
@@ -486,6 +589,16 @@ TEST_F(SchedulerTest, AddSecondAddsWholeSecondsToTheLocalTime)
         {60.9, {2014, 1, 3, 1, 0, 0, 30, 250}},
         {-0.9, {2013, 12, 2, 31, 23, 59, 30, 250}},
         {-90, {2013, 12, 2, 31, 23, 58, 0, 250}},
+        {1e10, {2330, 11, 5, 21, 17, 46, 10, 250}},
+        {-1e10, {1697, 2, 0, 10, 6, 12, 50, 250}},
+        {7e11, {24196, 2, 5, 12, 20, 26, 10, 250}},
+        // Beyond the years 1601-30827: held to their ends.
+        {1e13, {30827, 12, 5, 31, 23, 59, 59, 999}},
+        {std::numeric_limits<double>::infinity(), {30827, 12, 5, 31, 23, 59, 59, 999}},
+        {1e300, {30827, 12, 5, 31, 23, 59, 59, 999}},
+        {-1e13, {1601, 1, 1, 1, 0, 0, 0, 0}},
+        {-std::numeric_limits<double>::infinity(), {1601, 1, 1, 1, 0, 0, 0, 0}},
+        {std::numeric_limits<double>::quiet_NaN(), {2013, 12, 2, 31, 23, 59, 30, 250}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);

@@ -421,7 +421,7 @@ TEST_F(SaveSpectrumTest, WritesTheStepTableAndNothingElse)
 
 TEST_F(SaveSpectrumTest, RefusesWhileLinkedShortFilesAndNoPath)
 {
-    EXPECT_EQ(bench_.saveSpectrum(), 1) << "no test file yet";
+    EXPECT_EQ(bench_.saveSpectrum(), 1) << "no test file yet: 1, the result of a file that cannot be opened, not 36";
 
     const std::string held = writeRecording("held.trc");
     const std::vector<std::uint8_t> heldBefore = zvtest::readFile(held);

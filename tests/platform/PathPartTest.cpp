@@ -34,6 +34,17 @@ const CleanCase kCleanCases[] = {
     {QString("nul") + QChar(0) + "byte", "nulbyte"},
     {" . . ", "_"},
     {"Überprüfung Süd", "Überprüfung Süd"},
+    // Code points that print nothing: C1 controls, format characters such as a right-to-left
+    // override that disguises a name, separators, a lone half of a surrogate pair, non-characters.
+    {QString("a") + QChar(0x85) + "b" + QChar(0x9B) + "c" + QChar(0x80), "abc"},
+    {QString(QChar(0x9F)), "_"},
+    {QString("report") + QChar(0x202E) + "fdp.trc", "reportfdp.trc"},
+    {QString(QChar(0xFEFF)) + "zero" + QChar(0x200B) + "width" + QChar(0xAD), "zerowidth"},
+    {QString("line") + QChar(0x2028) + "para" + QChar(0x2029), "linepara"},
+    {QString("half") + QChar(0xD800) + "pair" + QChar(0xDC00), "halfpair"},
+    {QString("non") + QChar(0xFFFF) + "char" + QChar(0xFDD0), "nonchar"},
+    {QString("Smile ") + QString::fromUcs4(U"\U0001F600") + QChar(0xA0) + "Данные",
+     QString("Smile ") + QString::fromUcs4(U"\U0001F600") + QChar(0xA0) + "Данные"},
 };
 
 bool isSafePart(const QString& part)

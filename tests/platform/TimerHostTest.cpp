@@ -55,6 +55,33 @@ TEST(TimerHost, PiecesAreCheckedAgainstTheInjectedClock)
     EXPECT_FALSE(host.active(id));
 }
 
+// Delays of recordings that last for centuries: the deadline saturates instead of wrapping into
+// the past, so the timer waits instead of running at once.
+TEST(TimerHost, DelayBeyondTheClocksRangeKeepsWaiting)
+{
+    zvtest::TestApplication::instance();
+    using Seconds = std::chrono::duration<std::int64_t>;
+    const std::chrono::milliseconds delays[] = {
+        std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(10'000'000'000)),
+        std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(10'000'000'000'000)),
+        std::chrono::milliseconds::max(),
+    };
+    for (const std::chrono::milliseconds delay : delays) {
+        SCOPED_TRACE(delay.count());
+        platform::ManualClock clock;
+        TimerHost host(clock, 5ms);
+        bool ran = false;
+        const TimerHost::Id id = host.start(delay, TimerPrecision::Coarse, [&] { ran = true; });
+
+        platform::pumpUntil([] { return false; }, 30ms);
+        EXPECT_FALSE(ran);
+        clock.advance(std::chrono::hours(24 * 365 * 100));
+        platform::pumpUntil([] { return false; }, 30ms);
+        EXPECT_FALSE(ran) << "a century has passed, not the delay";
+        EXPECT_TRUE(host.active(id));
+    }
+}
+
 TEST(TimerHost, StoppedTimerNeverRuns)
 {
     zvtest::TestApplication::instance();

@@ -4,27 +4,25 @@
 #include "shared/BridgeMessages.h"
 #include "shared/DevicesInfoLink.h"
 #include "shared/ScheduleEntry.h"
+#include "tools/zvhost/ArgumentNumbers.h"
 #include "tools/zvhost/BridgeSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <set>
 
 namespace zvhost {
 
 namespace {
 
-std::optional<double> number(const std::string& text)
-{
-    try {
-        std::size_t used = 0;
-        const double value = std::stod(text, &used);
-        return used == text.size() ? std::optional(value) : std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
+// What the scheduler and the host can count: a run of about 31 years, a start within the years
+// the dates can hold, periods whose milliseconds fit 64 bits.
+constexpr double kLongestRun = 1e9;
+constexpr double kFurthestStart = 1e12;
+constexpr double kLongestPeriod = 1e15;
 
 std::optional<std::uint32_t> hexNumber(const std::string& text)
 {
@@ -65,18 +63,28 @@ shared::ScheduleEntry plannedEntry(const BridgeSession& session, const ScheduleV
 
 }  // namespace
 
-std::optional<ScheduleVerb::Options> ScheduleVerb::parse(const VerbTable::Arguments& arguments)
+std::optional<ScheduleVerb::Options> ScheduleVerb::parse(const VerbTable::Arguments& arguments, std::string& error)
 {
+    struct NumberOption {
+        const char* name;
+        double Options::*field;
+        double lowest;
+        double highest;
+    };
+    static constexpr NumberOption kNumbers[] = {
+        {"--in", &Options::startIn, -kFurthestStart, kFurthestStart},
+        {"--duration", &Options::duration, -kLongestPeriod, kLongestPeriod},
+        {"--repeat", &Options::repeat, -kLongestPeriod, kLongestPeriod},
+        {"--seconds", &Options::seconds, 0, kLongestRun},
+    };
     if (arguments.empty())
         return std::nullopt;
     Options options;
     options.serial = arguments.front();
-    bool haveIn = false;
-    bool haveDuration = false;
-    bool haveFlags = false;
-    bool haveSeconds = false;
+    std::set<std::string> given;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
+        given.insert(name);
         if (name == "--hold") {
             options.hold = true;
             continue;
@@ -84,41 +92,36 @@ std::optional<ScheduleVerb::Options> ScheduleVerb::parse(const VerbTable::Argume
         if (i + 1 >= arguments.size())
             return std::nullopt;
         const std::string& value = arguments[++i];
-        std::optional<double> parsed;
         if (name == "--flags") {
             const auto flags = hexNumber(value.starts_with("0x") ? value.substr(2) : value);
             if (!flags)
                 return std::nullopt;
             options.flags = *flags;
-            haveFlags = true;
             continue;
         }
-        if (!(parsed = number(value)))
+        const auto option = std::find_if(std::begin(kNumbers), std::end(kNumbers),
+                                         [&name](const NumberOption& number) { return name == number.name; });
+        if (option == std::end(kNumbers))
             return std::nullopt;
-        if (name == "--in") {
-            options.startIn = *parsed;
-            haveIn = true;
-        } else if (name == "--duration") {
-            options.duration = *parsed;
-            haveDuration = true;
-        } else if (name == "--repeat") {
-            options.repeat = *parsed;
-        } else if (name == "--seconds") {
-            options.seconds = *parsed;
-            haveSeconds = true;
-        } else {
+        const std::optional<double> parsed = ArgumentNumbers::within(name, value, option->lowest, option->highest, error);
+        if (!parsed)
             return std::nullopt;
-        }
+        options.*(option->field) = *parsed;
     }
-    if (!haveIn || !haveDuration || !haveFlags || !haveSeconds)
-        return std::nullopt;
+    for (const char* required : {"--in", "--duration", "--flags", "--seconds"}) {
+        if (!given.contains(required))
+            return std::nullopt;
+    }
     return options;
 }
 
 int ScheduleVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, std::ostream& err)
 {
-    const std::optional<Options> options = parse(arguments);
+    std::string error;
+    const std::optional<Options> options = parse(arguments, error);
     if (!options) {
+        if (!error.empty())
+            err << "zvhost schedule: " << error << "\n";
         err << "usage: zvhost " << kSynopsis << "\n";
         return VerbTable::kUsageError;
     }

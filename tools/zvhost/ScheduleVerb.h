@@ -28,7 +28,8 @@ public:
         double seconds = 0;
     };
 
-    static std::optional<Options> parse(const VerbTable::Arguments& arguments);
+    // Nothing when the arguments are wrong; error then says why when a number is out of range.
+    static std::optional<Options> parse(const VerbTable::Arguments& arguments, std::string& error);
     static int run(const VerbTable::Arguments& arguments, std::ostream& out, std::ostream& err);
 };
 

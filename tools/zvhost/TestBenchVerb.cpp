@@ -1,6 +1,7 @@
 #include "tools/zvhost/TestBenchVerb.h"
 
 #include "platform/sync/PumpUntil.h"
+#include "tools/zvhost/ArgumentNumbers.h"
 #include "tools/zvhost/BridgeSession.h"
 
 #include <array>
@@ -48,16 +49,10 @@ TestExports resolve(const BridgeSession& session)
             session.entry<decltype(&::readHeaderDataFromFile)>("readHeaderDataFromFile")};
 }
 
-std::optional<double> number(const std::string& text)
-{
-    try {
-        std::size_t used = 0;
-        const double value = std::stod(text, &used);
-        return used == text.size() ? std::optional(value) : std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
+// A run of about 31 years at most; the bridge counts the test period in 32-bit seconds.
+constexpr double kLongestRun = 1e9;
+constexpr double kShortestPeriod = -2'147'483'648.0;
+constexpr double kLongestPeriod = 2'147'483'647;
 
 std::string trimmed(const char* text, std::size_t size)
 {
@@ -83,7 +78,7 @@ void printSlot0(const TestExports& bridge, std::ostream& out)
 
 }  // namespace
 
-std::optional<TestBenchVerb::Options> TestBenchVerb::parse(const VerbTable::Arguments& arguments)
+std::optional<TestBenchVerb::Options> TestBenchVerb::parse(const VerbTable::Arguments& arguments, std::string& error)
 {
     if (arguments.empty() || arguments.front().starts_with("--"))
         return std::nullopt;
@@ -95,23 +90,33 @@ std::optional<TestBenchVerb::Options> TestBenchVerb::parse(const VerbTable::Argu
             options.save = true;
             continue;
         }
-        const std::optional<double> value = i + 1 < arguments.size() ? number(arguments[++i]) : std::nullopt;
-        if (!value)
+        if (i + 1 >= arguments.size())
             return std::nullopt;
-        if (name == "--period")
-            options.period = static_cast<int>(*value);
-        else if (name == "--seconds")
-            options.seconds = *value;
-        else
+        const std::string& value = arguments[++i];
+        if (name == "--period") {
+            const auto period = ArgumentNumbers::within(name, value, kShortestPeriod, kLongestPeriod, error);
+            if (!period)
+                return std::nullopt;
+            options.period = static_cast<int>(*period);
+        } else if (name == "--seconds") {
+            const auto seconds = ArgumentNumbers::within(name, value, 0, kLongestRun, error);
+            if (!seconds)
+                return std::nullopt;
+            options.seconds = *seconds;
+        } else {
             return std::nullopt;
+        }
     }
     return options;
 }
 
 int TestBenchVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, std::ostream& err)
 {
-    const std::optional<Options> options = parse(arguments);
+    std::string error;
+    const std::optional<Options> options = parse(arguments, error);
     if (!options) {
+        if (!error.empty())
+            err << "zvhost testbench: " << error << "\n";
         err << "usage: zvhost " << kSynopsis << "\n";
         return VerbTable::kUsageError;
     }

@@ -23,7 +23,8 @@ public:
         bool save = false;
     };
 
-    static std::optional<Options> parse(const VerbTable::Arguments& arguments);
+    // Nothing when the arguments are wrong; error then says why when a number is out of range.
+    static std::optional<Options> parse(const VerbTable::Arguments& arguments, std::string& error);
     static int run(const VerbTable::Arguments& arguments, std::ostream& out, std::ostream& err);
 };
 

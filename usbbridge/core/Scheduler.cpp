@@ -65,6 +65,12 @@ bool Scheduler::validSlot(std::int32_t index)
     return index >= 0 && index < kSlots;
 }
 
+// Slots from the entry count up hold no entry, at most the bytes a deleted one left behind.
+bool Scheduler::counted(std::int32_t index) const
+{
+    return index >= 0 && static_cast<std::uint32_t>(index) < count_;
+}
+
 // A period below one second, or a negative one, is no repeat.
 std::int64_t Scheduler::repeatSeconds(const ScheduleEntry& entry)
 {
@@ -108,6 +114,16 @@ int Scheduler::findScheduleByTimer(std::uint32_t timerId) const
     return -1;
 }
 
+// A timer named by a caller's record is killed only when no other counted entry owns it.
+void Scheduler::killUnlessOwnedByAnother(std::uint32_t timerId, int slot)
+{
+    for (int other = 0; counted(other); ++other) {
+        if (other != slot && table_[static_cast<std::size_t>(other)].timerId == timerId)
+            return;
+    }
+    parts_.timers.kill(timerId);
+}
+
 void Scheduler::post(std::uint32_t step, std::int32_t lParam) const
 {
     parts_.post(shared::WEPM_SCHEDULE, step, lParam);
@@ -131,7 +147,9 @@ std::uint32_t Scheduler::flags(int slot) const
 
 std::int16_t Scheduler::setSchedule(ScheduleEntry& entry)
 {
-    if (entry.index == ScheduleEntry::kUnregistered)
+    // An index of an unused slot (a stored entry handed over again at start-up, say) names no
+    // entry to replace.
+    if (entry.index == ScheduleEntry::kUnregistered || (validSlot(entry.index) && !counted(entry.index)))
         return addEntry(entry);
     if (!validSlot(entry.index))
         return 0;
@@ -173,9 +191,9 @@ std::int16_t Scheduler::replaceEntry(const ScheduleEntry& entry)
 {
     const int slot = entry.index;
     ScheduleEntry& stored = table_[static_cast<std::size_t>(slot)];
-    // The stored copy's timer too, in case the caller's record names another one.
     parts_.timers.kill(stored.timerId);
-    parts_.timers.kill(entry.timerId);
+    // The caller's record may name another timer than the stored copy.
+    killUnlessOwnedByAnother(entry.timerId, slot);
     stored = entry;
     std::uint32_t& state = states_[static_cast<std::size_t>(slot)];
     if (entry.flags & F::kSuspended) {
@@ -221,8 +239,10 @@ void Scheduler::armNextStart(int slot, std::uint32_t t)
 
 std::int16_t Scheduler::deleteSchedule(const ScheduleEntry& entry)
 {
-    parts_.timers.kill(entry.timerId);
-    if (entry.index >= 0 && static_cast<std::uint32_t>(entry.index) < count_)
+    if (counted(entry.index))
+        parts_.timers.kill(table_[static_cast<std::size_t>(entry.index)].timerId);
+    killUnlessOwnedByAnother(entry.timerId, entry.index);
+    if (counted(entry.index))
         removeSlot(entry.index);
     return 1;
 }
@@ -254,15 +274,13 @@ std::int32_t Scheduler::getStatusSchedule(std::int32_t index) const
 
 void Scheduler::readyToNextTimer(std::int32_t index)
 {
-    if (validSlot(index))
+    if (counted(index))
         arm(index, parts_.timing.nextStep);
 }
 
 shared::SystemTime Scheduler::addSecond(double seconds) const
 {
-    const double whole = std::isnan(seconds) ? 0 : std::trunc(std::clamp(seconds, -kMaxSeconds, kMaxSeconds));
-    const std::int64_t now = LocalTicks::of(clock_->localNow());
-    return LocalTicks::toSystemTime(now + static_cast<std::int64_t>(whole) * LocalTicks::kPerSecond);
+    return LocalTicks::toSystemTime(LocalTicks::plusWholeSeconds(LocalTicks::of(clock_->localNow()), seconds));
 }
 
 void Scheduler::scheduleTimerProc(std::uint32_t timerId)

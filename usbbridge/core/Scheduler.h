@@ -45,11 +45,15 @@ public:
     void reset();
     void killAll();
 
+    // Index -1, or that of a slot at or above the entry count, adds the entry; an index of a
+    // counted slot replaces its entry.
     std::int16_t setSchedule(shared::ScheduleEntry& entry);
     std::int16_t deleteSchedule(const shared::ScheduleEntry& entry);
     std::int32_t getStatusSchedule(std::int32_t index) const;
+    // Does nothing for a slot that holds no counted entry.
     void readyToNextTimer(std::int32_t index);
-    // Now plus the whole seconds of the argument, truncated toward zero.
+    // Now plus the whole seconds of the argument, truncated toward zero, held to the years
+    // 1601-30827; NaN adds nothing.
     shared::SystemTime addSecond(double seconds) const;
 
     void scheduleTimerProc(std::uint32_t timerId);
@@ -85,11 +89,13 @@ private:
     };
 
     static bool validSlot(std::int32_t index);
+    bool counted(std::int32_t index) const;
     static std::int64_t repeatSeconds(const shared::ScheduleEntry& entry);
     static std::int64_t durationSeconds(const shared::ScheduleEntry& entry);
     static std::chrono::milliseconds seconds(std::int64_t count);
 
     int findScheduleByTimer(std::uint32_t timerId) const;
+    void killUnlessOwnedByAnother(std::uint32_t timerId, int slot);
     void post(std::uint32_t step, std::int32_t lParam) const;
     void arm(int slot, std::chrono::milliseconds delay);
     void pause() const;

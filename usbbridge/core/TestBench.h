@@ -97,6 +97,7 @@ public:
     void setPixelXvolt(float value);
     std::int32_t plotting(std::int32_t slot);
     std::int32_t linkFromFile(const char* path);
+    // 0 written; 1 no test file (not 36), still linked or not opened; 35 too short.
     std::int32_t saveSpectrum();
 
     const Parameters& parameters() const { return parameters_; }

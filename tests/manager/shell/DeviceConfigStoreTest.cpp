@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -211,6 +212,29 @@ TEST_F(DeviceConfigStoreTest, WrittenRecordReadsBackFieldByField)
     EXPECT_EQ(shell::fixedText(read.block2.group), QStringLiteral("a group longer than tw"));
 }
 
+// Texts keep every character; the 22-byte fields hold what the instrument can hold, so there a
+// character outside its code page becomes "?".
+TEST_F(DeviceConfigStoreTest, TextsOutsideLatin1SurviveAndFixedFieldsHoldTheInstrumentsCodePage)
+{
+    DeviceConfig written;
+    store_.setDeviceConfigDefaults(written);
+    written.key = QStringLiteral("Данные");
+    written.serial = QStringLiteral("/data/Zelvark Данные/café 5 €.trc");
+    written.channelNames[30] = QStringLiteral("Север");
+    shell::setFixedText(written.block2.site, QStringLiteral("Пункт 5 € é"));
+    ASSERT_TRUE(store_.saveDeviceConfig(written));
+
+    const QByteArray bytes = fileBytes(configFile(QStringLiteral("Config Данные.config")));
+    EXPECT_TRUE(bytes.contains(QStringLiteral("/data/Zelvark Данные/café 5 €.trc").toUtf8()));
+    EXPECT_TRUE(bytes.contains(QByteArray("????? 5 \x80 \xe9           ", 22)));
+    DeviceConfig read;
+    store_.readDeviceConfig(read, configFile(QStringLiteral("Config Данные.config")));
+    EXPECT_TRUE(read == written);
+    EXPECT_EQ(read.serial, written.serial);
+    EXPECT_EQ(read.channelNames[30], QStringLiteral("Север"));
+    EXPECT_EQ(shell::fixedText(read.block2.site), QStringLiteral("????? 5 € é") + QString(11, u' '));
+}
+
 TEST_F(DeviceConfigStoreTest, MissingFileGivesTheBuiltInDefaults)
 {
     const DeviceConfig& config = store_.slot(store_.findDeviceConfig(QStringLiteral("SN1")));
@@ -337,6 +361,37 @@ TEST_F(DeviceConfigStoreTest, HostileSerialsStayInTheConfigurationFolder)
     }
     for (const QString& entry : shelltest::entriesBelow(root_.path()))
         EXPECT_TRUE(entry == QStringLiteral("Config") || entry.startsWith(QStringLiteral("Config/"))) << entry.toStdString();
+}
+
+// Serials that clean to the same file name keep files of their own; a serial that cleaning
+// leaves alone keeps the plain name, so its stored file is still found.
+TEST_F(DeviceConfigStoreTest, SerialsThatCleanAlikeKeepTheirOwnFiles)
+{
+    const QString serials[] = {QStringLiteral("AB:1"), QStringLiteral("AB1"), QStringLiteral("A*B1"),
+                               QStringLiteral("AB") + QChar(0x9B) + u'1', QStringLiteral("QMB/0123")};
+    QStringList paths;
+    for (const QString& serial : serials) {
+        const qint16 slot = bind(serial);
+        ASSERT_GE(slot, 0);
+        shell::setFixedText(store_.slot(slot).block2.site, QString::number(paths.size()));
+        ASSERT_TRUE(store_.saveDeviceConfig(store_.slot(slot)));
+        paths.append(store_.configFilePath(store_.slot(slot).key));
+    }
+    EXPECT_EQ(paths.value(1), configFile(QStringLiteral("Config AB1.config")));
+    EXPECT_EQ(paths.value(4), configFile());
+    const QRegularExpression withHash(QStringLiteral("^Config AB1 [0-9a-f]{8}\\.config$"));
+    for (const int changed : {0, 2, 3})
+        EXPECT_TRUE(withHash.match(QFileInfo(paths.value(changed)).fileName()).hasMatch()) << paths.value(changed).toStdString();
+    EXPECT_EQ(QSet<QString>(paths.begin(), paths.end()).size(), static_cast<qsizetype>(std::size(serials)));
+    EXPECT_EQ(store_.configFilePath(QStringLiteral("AB:1")), paths.value(0)) << "the same name every time";
+
+    shell::DeviceConfigStore restarted{settings_, messages_, log_, clock_, mainFrame_};
+    restarted.allocDeviceConfigs(12);
+    for (int i = 0; i < static_cast<int>(std::size(serials)); ++i) {
+        const qint16 slot = restarted.findDeviceConfig(serials[i]);
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(shell::fixedText(restarted.slot(slot).block2.site).trimmed(), QString::number(i)) << i;
+    }
 }
 
 TEST_F(DeviceConfigStoreTest, KeysOfInstrumentsAndFiles)

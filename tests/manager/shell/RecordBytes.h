@@ -13,13 +13,10 @@ class RecordBytes {
 public:
     RecordBytes& i16(std::int32_t value) { return raw(static_cast<std::uint16_t>(value), 2); }
     RecordBytes& i32(std::int64_t value) { return raw(static_cast<std::uint32_t>(value), 4); }
-    RecordBytes& text(const QString& value)
-    {
-        const QByteArray latin1 = value.toLatin1();
-        i16(static_cast<std::int32_t>(latin1.size()));
-        bytes_.append(latin1);
-        return *this;
-    }
+    // As this program writes texts: UTF-8.
+    RecordBytes& text(const QString& value) { return counted(value.toUtf8()); }
+    // As the original program wrote them: single bytes of its code page, given as they are.
+    RecordBytes& ansiText(const QByteArray& bytes) { return counted(bytes); }
     RecordBytes& texts(int count, const QString& value = {})
     {
         for (int i = 0; i < count; ++i)
@@ -40,6 +37,12 @@ public:
     const QByteArray& bytes() const { return bytes_; }
 
 private:
+    RecordBytes& counted(const QByteArray& bytes)
+    {
+        i16(static_cast<std::int32_t>(bytes.size()));
+        bytes_.append(bytes);
+        return *this;
+    }
     RecordBytes& raw(std::uint64_t value, int size)
     {
         for (int i = 0; i < size; ++i)

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(RecordWriter, WritesLittleEndianFieldsAndLatin1Texts)
+TEST(RecordWriter, WritesLittleEndianFieldsAndUtf8Texts)
 {
     shell::RecordWriter writer;
     writer.writeI16(-1);
@@ -21,8 +21,46 @@ TEST(RecordWriter, WritesLittleEndianFieldsAndLatin1Texts)
     writer.writeTextArray(0, {QStringLiteral("a"), QString()});
 
     EXPECT_EQ(writer.bytes().toHex(' '),
-        QByteArray("ff ff 04 03 02 01 00 00 70 42 00 00 00 00 00 18 05 41 08 00 5a fc 72 69 63 68 20 b5 03 00 35 20 3f "
-                   "01 00 02 00 00 00 00 00 00 00 01 00 61 00 00"));
+        QByteArray("ff ff 04 03 02 01 00 00 70 42 00 00 00 00 00 18 05 41 0a 00 5a c3 bc 72 69 63 68 20 c2 b5 05 00 35 20 "
+                   "e2 82 ac 01 00 02 00 00 00 00 00 00 00 01 00 61 00 00"));
+}
+
+TEST(RecordWriter, LongTextIsCutBeforeTheCharacterThatCrossesTheLimit)
+{
+    shell::RecordWriter writer;
+    writer.writeText(QString(65534, u'a') + QStringLiteral("éé"));
+    EXPECT_EQ(writer.bytes().first(2).toHex(), QByteArray("feff"));
+    EXPECT_EQ(writer.bytes().size(), 2 + 65534);
+
+    shell::RecordReader reader(writer.bytes());
+    EXPECT_EQ(reader.readText(), QString(65534, u'a'));
+}
+
+// Texts this program wrote are UTF-8; any other bytes come from the original program's files,
+// written in its code page.
+TEST(RecordReader, TextIsUtf8WhenValidElseWindows1252)
+{
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"Zelvark \xd0\x94\xd0\xb0\xd0\xbd\xd0\xbd\xd1\x8b\xd0\xb5", QStringLiteral("Zelvark Данные")},
+        {"caf\xc3\xa9", QStringLiteral("café")},
+        {"caf\xe9", QStringLiteral("café")},
+        {"5 \x80 \x99 \x8a\x9f", QStringLiteral("5 € ™ ŠŸ")},
+        {"\x81\x8d\x8f\x90\x9d", QString() + QChar(0x81) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D)},
+        {"\xc3", QStringLiteral("Ã")},
+        {"\xed\xa0\x80", QStringLiteral("í\u00a0€")},
+        {"plain", QStringLiteral("plain")},
+    };
+    for (const auto& c : cases) {
+        shell::RecordWriter writer;
+        writer.writeI16(static_cast<std::int16_t>(c.bytes.size()));
+        writer.writeBytes(c.bytes.constData(), c.bytes.size());
+        shell::RecordReader reader(writer.bytes());
+        EXPECT_EQ(reader.readText(), c.text) << c.bytes.toHex().toStdString();
+        EXPECT_TRUE(reader.ok());
+    }
 }
 
 TEST(RecordReader, ReadsWhatTheWriterWrote)
@@ -89,6 +127,15 @@ TEST(FixedText, PadsWithBlanksAndCutsAtItsWidth)
     shell::setFixedText(field, QStringLiteral("a text much longer than the field"));
     EXPECT_EQ(QByteArray(field, 22), QByteArray("a text much longer tha"));
     EXPECT_EQ(shell::fixedText(field), QStringLiteral("a text much longer tha"));
+}
+
+// The instrument's code page: "€" and "™" have their bytes there; what it lacks is "?".
+TEST(FixedText, HoldsWindows1252AndMarksWhatItLacks)
+{
+    char field[22];
+    shell::setFixedText(field, QStringLiteral("5 € ™ Данные ") + QString::fromUcs4(U"\U0001F600"));
+    EXPECT_EQ(QByteArray(field, 22), QByteArray("5 \x80 \x99 ?????? ?        ", 22));
+    EXPECT_EQ(shell::fixedText(field), QStringLiteral("5 € ™ ?????? ?        "));
 }
 
 }  // namespace

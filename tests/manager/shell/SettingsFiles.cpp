@@ -6,7 +6,37 @@ namespace shelltest {
 
 namespace {
 
-RecordBytes& geometry(RecordBytes& b, int flag, int top, int left, int height, int width, int state)
+// Record fields with the texts in either encoding.
+struct LayoutBytes {
+    bool ansi;
+    RecordBytes bytes;
+
+    LayoutBytes& i16(std::int32_t value)
+    {
+        bytes.i16(value);
+        return *this;
+    }
+    LayoutBytes& i32(std::int64_t value)
+    {
+        bytes.i32(value);
+        return *this;
+    }
+    LayoutBytes& append(const QByteArray& more)
+    {
+        bytes.append(more);
+        return *this;
+    }
+    LayoutBytes& text(const QString& value)
+    {
+        if (ansi)
+            bytes.ansiText(QString(value).replace(u'€', QChar(0x80)).toLatin1());
+        else
+            bytes.text(value);
+        return *this;
+    }
+};
+
+LayoutBytes& geometry(LayoutBytes& b, int flag, int top, int left, int height, int width, int state)
 {
     return b.i16(flag).i32(top).i32(left).i32(height).i32(width).i16(state);
 }
@@ -26,7 +56,7 @@ QString channelName(int kind)
 
 QByteArray layout3File(const Layout3File& file)
 {
-    RecordBytes b;
+    LayoutBytes b{file.ansiTexts, {}};
     b.i16(file.firstVersion).i32(0x0103).i32(0x7A5A5A5A).i16(0x1357).i32(0x15).i16(6);
     b.i16(7).text(file.folder).text(QStringLiteral("ZelvarkManager.ini")).text(QStringLiteral("lang/")).text(QStringLiteral("x.lang"));
     for (const char* name : {"trace", "alarm", "all", "snap"})
@@ -50,7 +80,7 @@ QByteArray layout3File(const Layout3File& file)
         b.text(channelName(kind));
     b.append(patternBytes(4210, 2));
     b.i16(file.lastVersion);
-    return b.bytes();
+    return b.bytes.bytes();
 }
 
 QByteArray oldLayoutFile(const OldLayoutFile& file)

@@ -14,6 +14,8 @@ struct Layout3File {
     std::int32_t lastVersion = 3;
     std::int32_t recentDimensions = 1;
     std::int64_t recentCount = 2;
+    // Texts as the original program wrote them, in its code page (Latin-1 and "€"), not UTF-8.
+    bool ansiTexts = false;
 };
 
 // Odd values in every reserved field and unnamed colour; e-mail interval 77, events per mail

@@ -132,6 +132,59 @@ TEST_F(SettingsStoreTest, NoRegularFileAtTheSettingsPathHasNoVersion)
     EXPECT_EQ(shell::SettingsStore::readSettingsVersion(QStringLiteral("/dev/zero")), -1);
 }
 
+// A file the original program wrote holds its texts in its code page: they read as it meant
+// them, and the next save writes them as UTF-8.
+TEST_F(SettingsStoreTest, Windows1252FileReadsRightAndIsSavedAsUtf8)
+{
+    const QString folder = root_.path() + QStringLiteral("/Données 5 €/");
+    const QString file = folder + QStringLiteral("ZelvarkManager.ini");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(file, shelltest::layout3File({folder, 3, 3, 1, 2, true}));
+    shell::SettingsRegistry::setIniFile(file);
+    store_.loadSettings();
+
+    EXPECT_FALSE(store_.firstRun());
+    EXPECT_EQ(store_.settings().tracePath.folder, folder + QStringLiteral("trace/"));
+    EXPECT_EQ(store_.settings().display.channelNames[3], QStringLiteral("Zürich µ"));
+    EXPECT_EQ(store_.settings().recentFiles.value(1), QStringLiteral("/data/twö.trc"));
+
+    ASSERT_TRUE(store_.saveSettings(store_.settingsFilePath()));
+    EXPECT_EQ(fileBytes(file), shelltest::layout3File({folder}));
+}
+
+// Folders whose names Latin-1 cannot hold, saved at shutdown and read at the next start.
+TEST_F(SettingsStoreTest, FoldersOutsideLatin1SurviveASaveAndARestart)
+{
+    for (const QString& name : {QStringLiteral("Zelvark Данные"), QStringLiteral("Zelvark données")}) {
+        SCOPED_TRACE(name.toStdString());
+        shell::SettingsRegistry::setIniFile({});
+        store_.loadSettings();
+        const QString moved = root_.path() + u'/' + name;
+        store_.setConfigFolder(moved);
+        store_.setDataFolder(moved + QStringLiteral("/Files/"));
+        ASSERT_TRUE(store_.saveSettings(store_.settingsFilePath()));
+
+        bool busy = false;
+        shell::SettingsStore restarted(base(), messages_, log_, busy, {mainFrame_, fleet_, options_, screen_});
+        restarted.loadSettings();
+        EXPECT_FALSE(restarted.firstRun());
+        EXPECT_EQ(restarted.settingsFilePath(), moved + QStringLiteral("/ZelvarkManager.ini"));
+        const shell::IniSettings& before = store_.settings();
+        const shell::IniSettings& after = restarted.settings();
+        EXPECT_EQ(after.configPath.folder, moved + QStringLiteral("/Config/"));
+        EXPECT_EQ(after.tracePath.folder, moved + QStringLiteral("/Files/"));
+        for (const auto path : {&shell::IniSettings::settingsPath, &shell::IniSettings::tracePath,
+                 &shell::IniSettings::alarmPath, &shell::IniSettings::allAlarmsPath, &shell::IniSettings::snapshotPath,
+                 &shell::IniSettings::configPath, &shell::IniSettings::logPath, &shell::IniSettings::schedulesPath}) {
+            EXPECT_EQ((after.*path).folder, (before.*path).folder);
+            EXPECT_EQ((after.*path).file, (before.*path).file);
+            EXPECT_TRUE(QFileInfo((after.*path).folder).isDir()) << (after.*path).folder.toStdString();
+        }
+        EXPECT_EQ(restarted.logFolder(), store_.logFolder());
+        EXPECT_EQ(restarted.allAlarmsFile(), store_.allAlarmsFile());
+    }
+}
+
 struct RejectedCase {
     const char* name;
     std::function<QByteArray(const QString& folder)> file;
