@@ -3,6 +3,7 @@
 #include "tests/support/SimMemory.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -56,26 +57,36 @@ PartitionCompare::Result PartitionCompare::compare(const std::string& path) cons
         }
     }
 
-    // The ring in time order: from W on once wrapped, then from its start.
+    // The ring in time order: from W on once wrapped, then from its start. A copy may leave out
+    // the bytes before the first whole frame of a wrapped ring, less than a frame.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> parts;
     if (wrapped)
         parts = {{layout_.wrap, layout_.length - layout_.wrap}, {0, layout_.wrap}};
     else
         parts = {{0, layout_.written}};
     const std::uint64_t frameBytes = 2u * static_cast<std::uint64_t>(std::max(layout_.channels, 1));
+    const std::uint64_t ringBytes = std::uint64_t{std::min(layout_.written, layout_.length)} * kSector;
+    const std::uint64_t fileBytes = std::filesystem::file_size(path);
+    const std::uint64_t dataBytes = fileBytes - std::min<std::uint64_t>(fileBytes, header.size());
+    if (dataBytes > ringBytes || ringBytes - dataBytes >= frameBytes) {
+        result.difference = "size " + std::to_string(fileBytes);
+        return result;
+    }
+    std::uint64_t skip = ringBytes - dataBytes;
     std::uint64_t offset = 0;
     for (const auto& [first, count] : parts) {
         for (std::uint32_t done = 0; done < count; done += kChunkSectors) {
             const std::uint32_t sectors = std::min(kChunkSectors, count - done);
             expected = memory_.rangeSectors(node_, partition_, headerSectors + first + done, sectors);
-            const std::vector<std::uint8_t> got = readBytes(file, expected.size());
-            const auto differs = std::mismatch(expected.begin(), expected.end(), got.begin(), got.end());
+            const auto from = static_cast<std::ptrdiff_t>(std::exchange(skip, 0));
+            const std::vector<std::uint8_t> got = readBytes(file, expected.size() - static_cast<std::size_t>(from));
+            const auto differs = std::mismatch(expected.begin() + from, expected.end(), got.begin(), got.end());
             if (differs.first != expected.end()) {
-                const auto at = offset + static_cast<std::uint64_t>(differs.first - expected.begin());
+                const auto at = offset + static_cast<std::uint64_t>(differs.first - expected.begin() - from);
                 result.difference = "frame " + std::to_string(at / frameBytes);
                 return result;
             }
-            offset += expected.size();
+            offset += got.size();
         }
     }
     if (!readBytes(file, 1).empty()) {
