@@ -54,6 +54,13 @@ public:
         render();
     }
 
+    // A page and one slot more, slot by slot: every graph is full and the sweep has wrapped.
+    void fillPage(BenchSignal& signal) {
+        for (int pushed = 0; pushed <= pageLength_; pushed += BenchSignal::kSlot) {
+            slot(signal);
+        }
+    }
+
     void render() {
         QCPPainter painter(&image_);
         plot_.toPainter(&painter, kWidth, kHeight);
@@ -71,9 +78,7 @@ void BM_PeerSlotCycle(benchmark::State& state) {
     const auto pageLength = static_cast<int>(state.range(0));
     BenchSignal signal;
     PeerSweep sweep(pageLength);
-    for (int pushed = 0; pushed <= pageLength; pushed += BenchSignal::kSlot) {
-        sweep.slot(signal);
-    }
+    sweep.fillPage(signal);
     for (auto _ : state) {
         sweep.slot(signal);
     }
@@ -85,9 +90,7 @@ void BM_PeerFullRedraw(benchmark::State& state) {
     const auto pageLength = static_cast<int>(state.range(0));
     BenchSignal signal;
     PeerSweep sweep(pageLength);
-    for (int pushed = 0; pushed <= pageLength; pushed += BenchSignal::kSlot) {
-        sweep.slot(signal);
-    }
+    sweep.fillPage(signal);
     for (auto _ : state) {
         sweep.render();
     }
