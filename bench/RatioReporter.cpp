@@ -41,7 +41,7 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
         const long length = slash == std::string::npos ? 0 : std::strtol(name.c_str() + slash + 1, &end, 10);
         if (length <= 0 || *end != '\0')
             continue;
-        seconds_[name.substr(0, slash)][length] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        seconds_[name.substr(0, slash)][length] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace zvbench {
 
-// The display reporter the command line asks for, and after it the peer's time over ours for
+// The display reporter the command line asks for, and after it the peer's CPU time over ours for
 // each page length that both benchmarks of a pair ran in this run: per slot cycle and per full
 // redraw. On the console the table follows the report; with another format it goes to stderr so
 // that the machine-readable output stays whole.
@@ -24,7 +24,8 @@ private:
     void printRatios(std::ostream& out) const;
 
     benchmark::BenchmarkReporter* display_;
-    // Seconds per iteration, by benchmark family and page length.
+    // Processor seconds per iteration, by benchmark family and page length: on a busy machine
+    // they hold where wall time counts the waits for a core.
     std::map<std::string, std::map<long, double>> seconds_;
 };
 
