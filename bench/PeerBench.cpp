@@ -1,6 +1,6 @@
 // The same sweep as BM_SlotCycle/sweep drawn by QCustomPlot, so that the report shows the
 // ratio of the two: per slot the new samples replace the oldest of 12 graphs, then one full
-// render into an offscreen image.
+// render into an offscreen image; and, beside BM_FullRedraw, one render of 12 full pages.
 #include "BenchSignal.h"
 
 #include <benchmark/benchmark.h>
@@ -51,6 +51,17 @@ public:
             graph->addData(keys_, values);
         }
         position_ = (position_ + count) % pageLength_;
+        render();
+    }
+
+    // A page and one slot more, slot by slot: every graph is full and the sweep has wrapped.
+    void fillPage(BenchSignal& signal) {
+        for (int pushed = 0; pushed <= pageLength_; pushed += BenchSignal::kSlot) {
+            slot(signal);
+        }
+    }
+
+    void render() {
         QCPPainter painter(&image_);
         plot_.toPainter(&painter, kWidth, kHeight);
     }
@@ -67,9 +78,7 @@ void BM_PeerSlotCycle(benchmark::State& state) {
     const auto pageLength = static_cast<int>(state.range(0));
     BenchSignal signal;
     PeerSweep sweep(pageLength);
-    for (int pushed = 0; pushed <= pageLength; pushed += BenchSignal::kSlot) {
-        sweep.slot(signal);
-    }
+    sweep.fillPage(signal);
     for (auto _ : state) {
         sweep.slot(signal);
     }
@@ -77,6 +86,19 @@ void BM_PeerSlotCycle(benchmark::State& state) {
     state.SetComplexityN(pageLength);
 }
 
+void BM_PeerFullRedraw(benchmark::State& state) {
+    const auto pageLength = static_cast<int>(state.range(0));
+    BenchSignal signal;
+    PeerSweep sweep(pageLength);
+    sweep.fillPage(signal);
+    for (auto _ : state) {
+        sweep.render();
+    }
+    state.SetItemsProcessed(state.iterations() * BenchSignal::kTraces * pageLength);
+    state.SetComplexityN(pageLength);
+}
+
 BENCHMARK(BM_PeerSlotCycle)->RangeMultiplier(2)->Range(1024, 131072)->Complexity();
+BENCHMARK(BM_PeerFullRedraw)->RangeMultiplier(2)->Range(1024, 131072)->Complexity();
 
 }  // namespace

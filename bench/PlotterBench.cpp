@@ -2,6 +2,7 @@
 // full redraw and an animation tick, for pages of 1,024 samples and up, and the addition of 256
 // traces, on the offscreen platform.
 #include "BenchSignal.h"
+#include "RatioReporter.h"
 
 #include "plotter/core/PlotterCore.h"
 
@@ -128,7 +129,8 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     const QApplication application(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    zvbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

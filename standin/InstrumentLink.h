@@ -17,6 +17,7 @@ public:
     // Stream bytes, which arrive at arrivalMs and pass no reply fault.
     virtual void sendStream(std::vector<std::uint8_t> bytes, double arrivalMs) = 0;
     virtual double now() const = 0;
+    // Bytes sent and not yet read, whether they reached the host or are still on the link.
     virtual std::size_t queuedBytes() const = 0;
 };
 

@@ -124,8 +124,14 @@ std::vector<std::uint8_t> InstrumentMemory::buildRegion(const InstrumentState& s
     putBytes(region, kSerial, WireText::wordSwapped(state.serial));
     putBytes(region, kChannelTable, state.channelTable);
     putBytes(region, kSiteTitleAt, siteBlock(state, true));
-    const auto recorded = static_cast<std::uint32_t>(partition) * kDefaultSectorsPerPartition;
-    PartitionMemory::writeGeometry(region, {kDefaultBase, recorded, kDefaultRingSectors, 0, channels});
+    const auto layout = state.partitionLayouts.find(partition);
+    if (layout != state.partitionLayouts.end()) {
+        const NodeConfig::Partition& p = layout->second;
+        PartitionMemory::writeGeometry(region, {p.base, p.written, p.length, p.wrap, channels});
+    } else {
+        const auto recorded = static_cast<std::uint32_t>(partition) * kDefaultSectorsPerPartition;
+        PartitionMemory::writeGeometry(region, {kDefaultBase, recorded, kDefaultRingSectors, 0, channels});
+    }
     return region;
 }
 

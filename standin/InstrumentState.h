@@ -5,6 +5,7 @@
 #include "standin/InstrumentClock.h"
 #include "standin/InstrumentFaults.h"
 #include "standin/MemoryRecordingState.h"
+#include "standin/NodeConfig.h"
 #include "standin/ParameterStore.h"
 #include "standin/RangeTransfer.h"
 #include "standin/SampleSignal.h"
@@ -36,8 +37,10 @@ struct InstrumentState {
     // Memory size in 512-byte sectors (18,2) and the clock the host sets (parameters 13-15).
     std::uint32_t memorySectors = 0;
     InstrumentClock clock;
-    // Header region of each partition, made when first asked for.
+    // Header region of each partition, made when first asked for, with the configured layout
+    // of the partitions that have one.
     std::map<int, std::vector<std::uint8_t>> headerRegions;
+    std::map<int, NodeConfig::Partition> partitionLayouts;
 
     // The last packet of each parameter id and the data bytes every acknowledgement carries.
     std::map<int, std::vector<std::uint8_t>> parameters;

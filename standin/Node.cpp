@@ -14,12 +14,14 @@ namespace {
 // Input that never empties: what every read delivers and what the queue always holds.
 constexpr std::uint8_t kEndlessFill = 0xEE;
 constexpr DWORD kEndlessQueued = 4096;
+constexpr double kMsPerSecond = 1000.0;
 
 }  // namespace
 
 Node::Node(const NodeConfig& config, const SimClock& clock)
     : clock_(clock), config_(config), instrument_(config_, *this), heldElsewhere_(config.heldElsewhere)
 {
+    queue_.setRate(config.linkRate / kMsPerSecond);
 }
 
 const NodeConfig& Node::config() const
@@ -65,7 +67,7 @@ void Node::queuePendingStream()
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = i % 2 ? 0x80 : 0x00;
     note("tx " + std::to_string(samples.size()) + " bytes (pending stream)");
-    queue_.push(std::move(samples), clock_.now());
+    queue_.push(std::move(samples), clock_.now(), true);
 }
 
 void Node::setHeldElsewhere(bool held)
@@ -114,7 +116,7 @@ FT_STATUS Node::read(FT_HANDLE handle, std::span<std::uint8_t> buffer, DWORD& re
     const std::optional<double> deadline =
         readTimeoutMs_ ? std::optional<double>(now + readTimeoutMs_) : std::nullopt;
     while (queue_.arrived(now) < buffer.size() && !(deadline && now >= *deadline)) {
-        waitForChange(lock, deadline, now);
+        waitForChange(lock, deadline, now, buffer.size());
         if (holder_ != handle)
             return FT_INVALID_HANDLE;
         now = clock_.now();
@@ -212,7 +214,7 @@ bool Node::inject(std::vector<std::uint8_t> bytes)
     if (!holder_)
         return false;
     note("tx " + std::to_string(bytes.size()) + " bytes (injected)");
-    queue_.push(std::move(bytes), clock_.now());
+    queue_.push(std::move(bytes), clock_.now(), true);
     changed_.notify_all();
     return true;
 }
@@ -254,7 +256,7 @@ double Node::now() const
 
 std::size_t Node::queuedBytes() const
 {
-    return queue_.arrived(clock_.now());
+    return queue_.pending();
 }
 
 void Node::setStreamOptions(bool paced, double confirmDelayMs)
@@ -264,14 +266,21 @@ void Node::setStreamOptions(bool paced, double confirmDelayMs)
     instrument_.state().stream.confirmDelayMs = confirmDelayMs;
 }
 
+void Node::setLinkRate(double bytesPerSecond)
+{
+    const std::lock_guard lock(mutex_);
+    queue_.setRate(bytesPerSecond / kMsPerSecond);
+}
+
 void Node::note(std::string event)
 {
     log_.add(clock_.now(), std::move(event));
 }
 
-void Node::waitForChange(std::unique_lock<std::mutex>& lock, std::optional<double> deadline, double now)
+void Node::waitForChange(std::unique_lock<std::mutex>& lock, std::optional<double> deadline, double now,
+                         std::size_t wanted)
 {
-    std::optional<double> wakeAt = queue_.nextArrivalAfter(now);
+    std::optional<double> wakeAt = queue_.arrivalOf(wanted, now);
     if (const std::optional<double> event = instrument_.nextEventAt(now); event && (!wakeAt || *event < *wakeAt))
         wakeAt = event;
     if (deadline && (!wakeAt || *deadline < *wakeAt))

@@ -57,6 +57,8 @@ public:
     bool heldElsewhere() const;
     bool inject(std::vector<std::uint8_t> bytes);
     void setStreamOptions(bool paced, double confirmDelayMs);
+    // Bytes per simulated second from the instrument; 0: replies arrive whole.
+    void setLinkRate(double bytesPerSecond);
     // Runs visit on the instrument with the node locked.
     void inspect(const std::function<void(Instrument&)>& visit);
 
@@ -66,7 +68,9 @@ private:
     void sendStream(std::vector<std::uint8_t> bytes, double arrivalMs) override;
     double now() const override;
     std::size_t queuedBytes() const override;
-    void waitForChange(std::unique_lock<std::mutex>& lock, std::optional<double> deadline, double now);
+    // Until wanted bytes have arrived, the instrument has something to do, or the deadline.
+    void waitForChange(std::unique_lock<std::mutex>& lock, std::optional<double> deadline, double now,
+                       std::size_t wanted);
     void release();
     FT_STATUS failCall(const char* call, std::size_t bytes, FT_STATUS status);
     void noteRead(DWORD received, std::size_t asked);

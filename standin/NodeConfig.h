@@ -41,6 +41,17 @@ struct NodeConfig {
     // 2 GiB of recording memory unless configured.
     static constexpr std::uint32_t kDefaultMemorySectors = 1u << 22;
     std::uint32_t memorySectors = kDefaultMemorySectors;
+    // Recording partitions set by the configuration, in sectors: S, A, B and W as the header
+    // region holds them; the others keep the model's default.
+    struct Partition {
+        std::uint32_t base = 0;
+        std::uint32_t written = 0;
+        std::uint32_t length = 0;
+        std::uint32_t wrap = 0;
+    };
+    std::map<int, Partition> partitions;
+    // Bytes per simulated second from the instrument to the host; 0: every reply at once.
+    double linkRate = 0.0;
     // Words 0-22 of the InfoBlock and the StatusBlock set by the configuration.
     std::map<int, std::uint16_t> infoWords;
     std::map<int, std::uint16_t> statusWords;

@@ -12,8 +12,12 @@ struct SimConfig {
     // Beyond the 64 positions of the device list, to test hosts that must ignore the rest.
     static constexpr int kMaxNodes = 128;
 
+    // The instruments' full-speed USB serial bridge at its 3 Mbaud, ten bits to a byte.
+    static constexpr double kFullSpeedLinkRate = 300'000.0;
+
     std::vector<NodeConfig> nodes;
     double timeScale = 1.0;
+    double linkRate = kFullSpeedLinkRate;
 
     static SimConfig defaults(int nodeCount = kDefaultNodes);
 };

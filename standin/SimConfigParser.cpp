@@ -59,6 +59,14 @@ constexpr Bounds kThresholdBounds[] = {
 constexpr Bounds kAlarmMaskBounds[] = {{1, ParameterStore::kMostModules}, {0, 0xFFFF}};
 constexpr Bounds kQuietBounds[] = {{0, 0xFFFFFFFF}};
 constexpr Bounds kSpikeBounds[] = {{0, 31}, {0, 0xFFFFFFFF}, {1, 0xFFFFFFFF}, {-32768, 32767}};
+constexpr Bounds kPartitionBounds[] = {{0, 0xFFFFFFFF}, {0, 0xFFFFFFFF}, {1, 0xFFFFFFFF}, {0, 0xFFFFFFFF}};
+
+constexpr std::string_view kPartitionPrefix = "partition.";
+constexpr std::uint32_t kLastPartition = 255;
+// Sectors of a partition's space before its first data sector S.
+constexpr std::uint64_t kLeadingSectors = 32;
+// A link slower than this would make a block outlast any read time-out.
+constexpr double kSlowestLinkRate = 100.0;
 
 std::string_view trimmed(std::string_view text)
 {
@@ -162,8 +170,10 @@ SimConfig SimConfigParser::parse(std::string_view text)
             perNode[*index].push_back(std::move(entry));
         }
     }
-    for (int i = 0; i < nodeCount; ++i)
+    for (int i = 0; i < nodeCount; ++i) {
         config.nodes.push_back(buildNode(i, perNode[static_cast<std::size_t>(i)]));
+        config.nodes.back().linkRate = config.linkRate;
+    }
 
     std::stable_sort(errors_.begin(), errors_.end(),
                      [](const Error& a, const Error& b) { return a.line < b.line; });
@@ -223,6 +233,12 @@ void SimConfigParser::applyGlobal(const Entry& entry, int& nodeCount, SimConfig&
             config.timeScale = *scale;
         else
             fail(entry.line, "time_scale must be a number from 0.001 to 1e9");
+    } else if (entry.key == "link_rate") {
+        const auto rate = parseDouble(entry.value);
+        if (rate && (*rate == 0.0 || (*rate >= kSlowestLinkRate && *rate <= 1e12)))
+            config.linkRate = *rate;
+        else
+            fail(entry.line, "link_rate must be 0 or bytes per second from 100 to 1e12");
     } else {
         fail(entry.line, "unknown key " + entry.key);
     }
@@ -251,6 +267,7 @@ NodeConfig SimConfigParser::buildNode(int index, const std::vector<Entry>& entri
         else if (entry.key != "model" && entry.key != "foreign")
             applyNodeField(entry, entry.key, node);
     }
+    checkPartitionsFit(entries, node);
     return node;
 }
 
@@ -280,9 +297,44 @@ void SimConfigParser::applyNodeField(const Entry& entry, std::string_view field,
         applyRecordWord(entry, field, node);
         return;
     }
+    if (field.starts_with(kPartitionPrefix)) {
+        applyPartition(entry, field, node);
+        return;
+    }
     if (applyAlarmField(entry, field, node))
         return;
     fail(entry.line, "unknown node field " + std::string(field));
+}
+
+void SimConfigParser::applyPartition(const Entry& entry, std::string_view field, NodeConfig& node)
+{
+    const auto partition = parseNumber(field.substr(kPartitionPrefix.size()));
+    const auto v = parseList(entry.value, kPartitionBounds);
+    if (!partition || *partition == 0 || *partition > kLastPartition || !v || v->at(3) >= v->at(2)) {
+        fail(entry.line, "partition.P (1-255) is BASE WRITTEN LENGTH WRAP in sectors, LENGTH 1 and up, WRAP below it");
+        return;
+    }
+    node.partitions[static_cast<int>(*partition)] = {static_cast<std::uint32_t>(v->at(0)), static_cast<std::uint32_t>(v->at(1)),
+                                                     static_cast<std::uint32_t>(v->at(2)), static_cast<std::uint32_t>(v->at(3))};
+}
+
+// Once the node's memory is known, whatever line set it.
+void SimConfigParser::checkPartitionsFit(const std::vector<Entry>& entries, NodeConfig& node)
+{
+    for (const Entry& entry : entries) {
+        if (!entry.key.starts_with(kPartitionPrefix))
+            continue;
+        const auto partition = parseNumber(std::string_view(entry.key).substr(kPartitionPrefix.size()));
+        const auto found = partition ? node.partitions.find(static_cast<int>(*partition)) : node.partitions.end();
+        if (found == node.partitions.end())
+            continue;
+        const std::uint64_t extent = kLeadingSectors + found->second.base + found->second.length;
+        if (extent > node.memorySectors) {
+            fail(entry.line, "partition " + std::to_string(*partition) + " needs " + std::to_string(extent)
+                                 + " sectors, more than the memory's " + std::to_string(node.memorySectors));
+            node.partitions.erase(found);
+        }
+    }
 }
 
 void SimConfigParser::applyRecordWord(const Entry& entry, std::string_view field, NodeConfig& node)

@@ -12,6 +12,9 @@ namespace standin {
 //
 //   nodes = 2                      number of nodes, 0..128 (default 3)
 //   time_scale = 10                simulated ms per real ms (default 1)
+//   link_rate = 300000             bytes per simulated second from each instrument to the host,
+//                                  every reply and the stream (default 300,000: a full-speed USB
+//                                  serial bridge at 3 Mbaud); 0 sends every reply at once
 //   node.0.model = 194             192, 194 or 200 (default 194, 192, 200, 194, ...)
 //   node.0.serial = QM3/1001       instrument serial text, up to 16 characters
 //   node.0.firmware = ...          version text, up to 40; the engine reads the date at 27-37
@@ -23,6 +26,9 @@ namespace standin {
 //                                  own serial, nothing answers (set before the usb texts apply)
 //   node.0.held_elsewhere = 1      open in another process: flag 1, no handle, opens refused
 //   node.0.memory = 4194304        recording memory in 512-byte sectors (18,2), up to 2^32 - 1
+//   node.0.partition.2 = 64 131072 131072 0     recorded partition 1-255 in sectors: first data
+//                                  sector S, sectors written A, ring length B, wrap W (W < B);
+//                                  S + 32 + B within the memory; the content is generated
 //   node.0.info.16 = 1             word 0-22 of the InfoBlock (info.W) or StatusBlock (status.W)
 //   node.0.threshold = 1 1 100 3 1 1     module 1-64, slot 1-6, level, count, mode, active in
 //                                  effect (one line per slot)
@@ -59,6 +65,8 @@ private:
     void applyNodeField(const Entry& entry, std::string_view field, NodeConfig& node);
     void applyRecordWord(const Entry& entry, std::string_view field, NodeConfig& node);
     bool applyAlarmField(const Entry& entry, std::string_view field, NodeConfig& node);
+    void applyPartition(const Entry& entry, std::string_view field, NodeConfig& node);
+    void checkPartitionsFit(const std::vector<Entry>& entries, NodeConfig& node);
     bool switchedOn(const Entry& entry);
     void fail(int line, std::string message);
 

@@ -104,7 +104,9 @@ ZV_SIM_API int ZvSim_SetHeaderBytes(int node, int partition, int offset, const v
  * sectors. Ring sector r holds stream sector r; once wrapped (A > B) the oldest kept sector,
  * stream sector A - B, sits at W. A block carries at most 128 sectors.
  * By default partition p of 1 and above has S 64, A 150 x p, B 1,000, W 0 and the channels
- * of StatusBlock word 1; partition 0, the current one, has A 0.
+ * of StatusBlock word 1 unless the configuration sets S, A, B and W (node.N.partition.P); partition
+ * 0, the current one, has A 0. The ring's sectors are generated when sent, so a partition may
+ * span the whole memory.
  * Example: ZvSim_SetPartition(0, 2, 2, 10, 100, 0, 2); download partition 2; the file then
  * equals ZvSim_PartitionImage(0, 2, ...), 22,528 bytes. */
 
@@ -193,6 +195,12 @@ enum ZvSimFault {
  * frame is made; unpaced (paced 0), blocks are made whenever fewer than four wait. 10,1
  * confirms acquisition after confirmDelayMs simulated milliseconds (200 by default). */
 ZV_SIM_API int ZvSim_SetStreamOptions(int node, int paced, int confirmDelayMs);
+/* The rate of the node's link to the host in bytes per simulated second (the configuration's
+ * link_rate, 300,000 by default): a reply or stream block arrives byte after byte at this rate,
+ * after what was sent before it, and a read of more than has arrived waits for it or returns
+ * short at its time-out. 0 sends every reply at once. Bytes of ZvSim_InjectRx arrive at once.
+ * -1 also for a negative rate. */
+ZV_SIM_API int ZvSim_SetLinkRate(int node, double bytesPerSecond);
 /* Frames made since the acquisition was confirmed, and frames sent on the stream. */
 ZV_SIM_API int ZvSim_StreamCounters(int node, unsigned int* framesMade, unsigned int* framesSent);
 /* The next 20,4 resumes the stream this many frames further on, as if they had been made and

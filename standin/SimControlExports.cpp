@@ -391,6 +391,16 @@ int ZvSim_SetStreamOptions(int index, int paced, int confirmDelayMs)
     });
 }
 
+int ZvSim_SetLinkRate(int index, double bytesPerSecond)
+{
+    if (!(bytesPerSecond >= 0.0))
+        return kRefused;
+    return onNode(index, [&](Node& node) {
+        node.setLinkRate(bytesPerSecond);
+        return 0;
+    });
+}
+
 int ZvSim_StreamCounters(int index, unsigned int* framesMade, unsigned int* framesSent)
 {
     return onNode(index, [&](Node& node) {

@@ -132,6 +132,19 @@ TEST_F(SimConfigTest, MalformedLinesAreReportedAndSkipped)
         {"node.0.spike = 0 300 3 -32769", 1, 3},
         {"node.0.spike = 0 300 3 1O1", 1, 3},
         {"node.0.spike = 0 -300 3 101", 1, 3},
+        {"link_rate = 0\nlink_rate = 300000\nlink_rate = 1e7", 0, 3},
+        {"link_rate = 99", 1, 3},
+        {"link_rate = -1", 1, 3},
+        {"link_rate = fast", 1, 3},
+        {"node.0.partition.1 = 64 131072 131072 0\nnode.0.partition.255 = 2 150 100 40", 0, 3},
+        {"node.0.memory = 1000\nnode.0.partition.1 = 64 100 904 0", 0, 3},
+        {"node.0.partition.1 = 64 100 905 0\nnode.0.memory = 1000", 1, 3},
+        {"node.0.partition.0 = 64 100 100 0", 1, 3},
+        {"node.0.partition.256 = 64 100 100 0", 1, 3},
+        {"node.0.partition.1 = 64 100 0 0", 1, 3},
+        {"node.0.partition.1 = 64 150 100 100", 1, 3},
+        {"node.0.partition.1 = 64 100 100", 1, 3},
+        {"node.0.partition.x = 64 100 100 0", 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -39,6 +39,7 @@ struct Simulator::Functions {
     decltype(&ZvSim_ClearFaults) clearFaults = nullptr;
     decltype(&ZvSim_SetMemorySectors) setMemorySectors = nullptr;
     decltype(&ZvSim_SetStreamOptions) setStreamOptions = nullptr;
+    decltype(&ZvSim_SetLinkRate) setLinkRate = nullptr;
     decltype(&ZvSim_StreamCounters) streamCounters = nullptr;
     decltype(&ZvSim_Clock) clock = nullptr;
 };
@@ -89,6 +90,7 @@ Simulator::Simulator(const std::string& libraryPath)
         && resolve(module_, "ZvSim_ClearFaults", functions->clearFaults)
         && resolve(module_, "ZvSim_SetMemorySectors", functions->setMemorySectors)
         && resolve(module_, "ZvSim_SetStreamOptions", functions->setStreamOptions)
+        && resolve(module_, "ZvSim_SetLinkRate", functions->setLinkRate)
         && resolve(module_, "ZvSim_StreamCounters", functions->streamCounters)
         && resolve(module_, "ZvSim_Clock", functions->clock);
     if (complete)
@@ -109,11 +111,26 @@ bool Simulator::loaded() const
 void Simulator::reset() const
 {
     functions_->reset();
+    unpaceLinks();
 }
 
 int Simulator::configure(const std::string& text) const
 {
-    return functions_->configure(text.c_str());
+    const int result = functions_->configure(text.c_str());
+    if (text.find("link_rate") == std::string::npos)
+        unpaceLinks();
+    return result;
+}
+
+void Simulator::unpaceLinks() const
+{
+    for (int node = 0; node < nodeCount(); ++node)
+        setLinkRate(node, 0);
+}
+
+bool Simulator::setLinkRate(int node, double bytesPerSecond) const
+{
+    return functions_->setLinkRate(node, bytesPerSecond) == 0;
 }
 
 int Simulator::nodeCount() const

@@ -20,6 +20,8 @@ public:
 
     bool loaded() const;
 
+    // Both leave every link unpaced, replies arriving whole, unless the text sets link_rate:
+    // suites check what crosses the link, and the paced link is shown by its own tests.
     void reset() const;
     int configure(const std::string& text) const;
     int nodeCount() const;
@@ -58,6 +60,8 @@ public:
     bool setMemorySectors(int node, std::uint32_t sectors) const;
     // The sample stream: paced by the clock or kept four blocks ahead, and the delay of 10,1.
     bool setStreamOptions(int node, bool paced, int confirmDelayMs) const;
+    // Bytes per simulated second from the instrument; 0: every reply arrives whole.
+    bool setLinkRate(int node, double bytesPerSecond) const;
     struct StreamCounters {
         unsigned int framesMade = 0;
         unsigned int framesSent = 0;
@@ -68,6 +72,8 @@ public:
     bool clearFaults(int node) const;
 
 private:
+    void unpaceLinks() const;
+
     struct Functions;
     void* module_ = nullptr;
     std::unique_ptr<Functions> functions_;

@@ -4,6 +4,9 @@
 #include "tools/zvhost/ArgumentNumbers.h"
 
 #include "iozelvark/IOZelvark.h"
+#include "manager/shell/DisplaySettings.h"
+#include "manager/shell/LogSink.h"
+#include "manager/shell/MessageTable.h"
 #include "platform/sync/PumpUntil.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +42,14 @@ constexpr std::uint32_t kEmptyBarColor = 0xC0FFC0;
 constexpr std::int32_t kTimeGainChange = 500;
 // The share of a trace's height its first non-zero peak spans.
 constexpr float kPeakShare = 0.4F;
+// The device window's time grid below a minute per page: a dashed line a second, dotted
+// fifths, in greys 128 and 192.
+constexpr std::int16_t kGridDash = 1;
+constexpr std::int16_t kSubGridDot = 0;
+constexpr std::int16_t kSubGridCells = 5;
+constexpr std::uint32_t kGridGrey = 0x808080;
+constexpr std::uint32_t kSubGridGrey = 0xC0C0C0;
+constexpr int kMostGridCells = 1000;
 
 struct Options {
     std::string serial;
@@ -94,7 +106,7 @@ class TraceFeeder {
 public:
     TraceFeeder(iozelvark::IOZelvark& control, plotter::PlotterWidget& widget, const Options& options, std::ostream& out)
         : control_(control), widget_(widget), options_(options), out_(out),
-          factors_(static_cast<std::size_t>(std::max(control.channels(), 0)), 0.0F)
+          gains_(static_cast<std::size_t>(std::max(control.channels(), 0)), 0.0F)
     {
         QObject::connect(&control, &iozelvark::IOZelvark::traceReady, &control,
                          [this](qint32 channel, qint32 point) { take(channel, point); });
@@ -121,24 +133,24 @@ private:
 
     void draw(qint32 channel, qint32 point)
     {
-        if (channel < 0 || channel >= static_cast<qint32>(factors_.size()))
+        if (channel < 0 || channel >= static_cast<qint32>(gains_.size()))
             return;
         slot_.resize(static_cast<std::size_t>(std::max(control_.sizeSlot(), 0)));
         if (!control_.getSamples(channel, point, slot_.data(), static_cast<qint32>(slot_.size())))
             return;
-        float& factor = factors_[static_cast<std::size_t>(channel)];
-        if (factor == 0.0F) {
+        plotter::PlotterCore& core = widget_.core();
+        float& gain = gains_[static_cast<std::size_t>(channel)];
+        if (gain == 0.0F) {
             float peak = 0.0F;
             for (const float sample : slot_)
                 peak = std::max(peak, std::abs(sample));
-            if (peak > 0.0F)
-                factor = kPeakShare * static_cast<float>(widget_.height()) / static_cast<float>(factors_.size()) / peak;
+            if (peak > 0.0F) {
+                gain = kPeakShare * static_cast<float>(widget_.height()) / static_cast<float>(gains_.size()) / peak;
+                core.setTraceGain(static_cast<std::int16_t>(channel), gain);
+            }
         }
-        for (float& sample : slot_)
-            sample *= factor;
-        plotter::PlotterCore& core = widget_.core();
         core.AddSamples(channel, std::span<const float>(slot_));
-        if (channel != static_cast<qint32>(factors_.size()) - 1)
+        if (channel != static_cast<qint32>(gains_.size()) - 1)
             return;
         core.DrawSlot();
         ++slots_;
@@ -157,29 +169,80 @@ private:
     plotter::PlotterWidget& widget_;
     const Options& options_;
     std::ostream& out_;
-    std::vector<float> factors_;  // per channel; 0 until a slot with a non-zero peak
+    // Pixels per unit of each channel; 0 until a slot with a non-zero peak.
+    std::vector<float> gains_;
     std::vector<float> slot_;
     bool stopped_ = false;
     bool failed_ = false;
     int slots_ = 0;
 };
 
-// As the device window sets its traces: no animation and fixed positions while adding, then
-// automatic positions with an animated move.
-void addTraces(plotter::PlotterCore& core, qint32 channels, std::int32_t samplesForPage)
+// The display settings as a fresh installation has them: the options' colours by channel kind.
+shell::DisplaySettings defaultDisplay()
 {
+    class Discard final : public shell::LogSink {
+        void addLogLine(const QString&) override {}
+        void addDebugLine(const QString&) override {}
+    } discard;
+    shell::MessageTable messages({}, discard);
+    messages.setDefaultLanguage();
+    shell::DisplaySettings display;
+    shell::setDisplayDefaults(display, messages);
+    return display;
+}
+
+std::string rgbText(std::uint32_t oleColour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", oleColour & 0xFF, oleColour >> 8 & 0xFF, oleColour >> 16 & 0xFF);
+    return text;
+}
+
+std::size_t kindIndex(qint32 kind)
+{
+    return static_cast<std::size_t>(std::clamp<qint32>(kind, 0, shell::kChannelKinds - 1));
+}
+
+// As the device window sets its traces: no animation and fixed positions while adding, each
+// trace in its channel kind's colours with its label "CH n" shown, then automatic positions with an
+// animated move, on the options' background and the time grid of a page under a minute.
+void addTraces(plotter::PlotterCore& core, const iozelvark::IOZelvark& control, std::int32_t samplesForPage,
+               int pageSeconds, std::ostream& out)
+{
+    const shell::DisplaySettings display = defaultDisplay();
     core.setTimeGainChange(0);
     core.setTraceAutoPosition(false);
-    for (qint32 channel = 0; channel < channels; ++channel)
-        core.AddTrace(samplesForPage);
+    const qint32 channels = control.channels();
+    for (qint32 channel = 0; channel < channels; ++channel) {
+        const auto trace = static_cast<std::int16_t>(core.AddTrace(samplesForPage));
+        const std::size_t kind = kindIndex(control.read2Plot(channel));
+        core.setTraceLabelText(trace, QStringLiteral("CH %1").arg(channel + 1));
+        core.setTraceLabelColor(trace, static_cast<std::uint32_t>(display.part2.traceLabelColours[kind]));
+        core.setTraceLabelFontBold(trace, true);
+        core.setTraceLabelOpacity(trace, 1.0F);
+        core.setTraceColor(trace, static_cast<std::uint32_t>(display.part1.traceColours[kind]));
+        out << "trace " << trace << " colour " << rgbText(core.TraceColor(trace)) << " label "
+            << core.TraceLabelText(trace).toStdString() << "\n";
+    }
     // Positions are not spread while automatic positioning is off; place them as it would.
     for (qint32 channel = 0; channel < channels; ++channel)
         core.setTraceBaselinePosition(static_cast<int16_t>(channel),
                                       1.0F - (static_cast<float>(channel) + 0.5F) / static_cast<float>(channels));
     core.setEmptyBarTransparent(false);
     core.setEmptyBarColor(kEmptyBarColor);
+    core.setBackColor(static_cast<std::uint32_t>(display.part1.backgroundColour));
+    out << "background " << rgbText(core.BackColor()) << "\n";
+    core.setGridStyle(kGridDash);
+    core.setGridDivisionX(static_cast<std::int16_t>(std::clamp(pageSeconds, 1, kMostGridCells)));
+    core.setGridColor(kGridGrey);
+    core.setSubGridStyle(kSubGridDot);
+    core.setSubGridDivisionX(kSubGridCells);
+    core.setSubGridColor(kSubGridGrey);
+    core.setGridVisible(true);
+    core.setSubGridVisible(true);
     core.setTraceAutoPosition(true);
     core.setTimeGainChange(kTimeGainChange);
+    core.setShowTraceLabels(true);
     core.Redraw();
 }
 
@@ -226,7 +289,7 @@ int ViewVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, std:
     widget.setWindowTitle(QString::fromStdString("zvhost view " + options->serial));
     widget.resize(options->width, options->height);
     widget.show();
-    addTraces(widget.core(), channels, samplesForPage);
+    addTraces(widget.core(), control, samplesForPage, options->pageSeconds, out);
 
     TraceFeeder feeder(control, widget, *options, out);
     bool ok = Acquisition::start(control, err);

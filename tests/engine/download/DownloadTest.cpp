@@ -96,6 +96,23 @@ TEST_F(DownloadFixture, BlocksReportTheBytesLeft)
     EXPECT_TRUE(onlyFileBytes() == image(kPartition));
 }
 
+TEST_F(DownloadFixture, OnAPacedLinkTheCopyTakesTheLinkTimeAndMatchesThePartition)
+{
+    // 1,000 kB of samples and 48 kB of header over a link of 300,000 bytes per second.
+    constexpr double kLinkRate = 300000.0;
+    setPartition(kPartition, {64, 2000, 2000, 0, 3});
+    ASSERT_TRUE(sim().setLinkRate(0, kLinkRate));
+
+    const double started = sim().now();
+    download(kPartition);
+
+    const std::vector<std::uint8_t> file = onlyFileBytes();
+    EXPECT_EQ(file.size(), (2000u + 96u) * 512u);
+    EXPECT_GE(sim().now() - started, static_cast<double>(file.size()) / kLinkRate * 1000.0) << "faster than the link";
+    EXPECT_TRUE(file == image(kPartition));
+    EXPECT_TRUE(fired(kImportFileStatus, {kDone, 0}));
+}
+
 TEST_F(DownloadFixture, WrappedRingIsCopiedOldestPartFirst)
 {
     setPartition(kPartition, kWrappedTwoChannels);
