@@ -64,10 +64,14 @@ bool pumpOnGuiThread(const std::function<bool()>& predicate, SteadyClock::time_p
     const InputHoldBack holdBack;
     QTimer wake;
     wake.setSingleShot(true);
+    // What was posted before the call runs at least once, however late this thread gets the
+    // processor: a pump is never over before it has pumped.
+    bool pumped = false;
     while (!predicate()) {
         const auto now = SteadyClock::now();
-        if (now >= deadline)
+        if (pumped && now >= deadline)
             return false;
+        pumped = true;
         wake.start(nextWake(now, deadline));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     }

@@ -129,6 +129,16 @@ TEST_F(PumpUntilTest, GuiPumpTimesOutWhenThePredicateNeverHolds)
     EXPECT_EQ(callsRun, 1);
 }
 
+// A thread that gets the processor only after its deadline (a loaded machine) still runs what
+// was posted before it pumped.
+TEST_F(PumpUntilTest, GuiPumpWithNoTimeLeftStillRunsWhatWasPosted)
+{
+    int callsRun = 0;
+    queueOnGui([&] { ++callsRun; });
+    EXPECT_FALSE(pumpUntil([] { return false; }, 0ms));
+    EXPECT_EQ(callsRun, 1);
+}
+
 TEST_F(PumpUntilTest, GuiPumpWakesForAnEventSetByAWorker)
 {
     Event ready(Event::Reset::Auto);
