@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -145,20 +146,48 @@ protected:
         zvtest::BridgeFixture::TearDown();
     }
 
-    // Host wall times (ms since the epoch) of the commits a node received.
-    std::vector<std::int64_t> commitTimes(int node) const
+    struct Packet {
+        std::int64_t wallMs = 0;
+        std::vector<int> bytes;
+    };
+
+    // The parameter packets with the given id a node received, with the host wall time (ms since
+    // the epoch) of each.
+    std::vector<Packet> parameterPackets(int node, int id) const
     {
-        std::vector<std::int64_t> times;
+        constexpr std::string_view kMarker = "rx packet ";
+        std::vector<Packet> packets;
         std::istringstream lines(sim().wireLog(node));
         std::string line;
         while (std::getline(lines, line)) {
-            if (line.find("rx packet 0D 0A 03 00 00 00 0F 00 00 0D 0A") == std::string::npos)
+            const std::size_t at = line.find(kMarker);
+            if (at == std::string::npos)
                 continue;
-            const double simulatedMs = std::stod(line);
-            const auto wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(wallOrigin_.time_since_epoch());
-            times.push_back(wallMs.count() + static_cast<std::int64_t>(simulatedMs - simOrigin_));
+            Packet packet;
+            std::istringstream hex(line.substr(at + kMarker.size()));
+            for (int byte = 0; hex >> std::hex >> byte;)
+                packet.bytes.push_back(byte);
+            if (packet.bytes.size() != 11 || packet.bytes[6] != id)
+                continue;
+            const auto wallOrigin = std::chrono::duration_cast<std::chrono::milliseconds>(wallOrigin_.time_since_epoch());
+            packet.wallMs = wallOrigin.count() + static_cast<std::int64_t>(std::stod(line) - simOrigin_);
+            packets.push_back(packet);
         }
-        return times;
+        return packets;
+    }
+
+    // The local time that the date and time packets a node received name, in ms since the epoch.
+    std::int64_t announcedMs(int node) const
+    {
+        const std::vector<Packet> dates = parameterPackets(node, 13);
+        const std::vector<Packet> times = parameterPackets(node, 14);
+        if (dates.size() != 1 || times.size() != 1)
+            return -1;
+        const std::vector<int>& d = dates[0].bytes;
+        const std::vector<int>& t = times[0].bytes;
+        // Day, year, month; second, hour, minute.
+        const QDateTime at(QDate(2000 + d[7], d[8], d[5]), QTime(t[7], t[8], t[5]), Qt::LocalTime);
+        return at.toMSecsSinceEpoch();
     }
 
     bool clockSetArrived(std::vector<MessageSink::Message>& seen)
@@ -173,17 +202,23 @@ protected:
     std::chrono::system_clock::time_point wallOrigin_;
 };
 
-TEST_F(ClockOnStandinTest, CommitArrivesJustAfterTheWholeSecond)
+// The timer's delay is cut to whole milliseconds.
+constexpr std::int64_t kWholeMillisecond = 1;
+
+// When the commit comes is checked exactly against a manual clock (ClockSetterTest); on real
+// time, a loaded machine can only make it late, never early.
+TEST_F(ClockOnStandinTest, CommitArrivesNoEarlierThanTheAnnouncedSecond)
 {
     std::vector<MessageSink::Message> seen;
     bridge().setLocalTimeAll();
     ASSERT_TRUE(platform::pumpUntil([&] { return clockSetArrived(seen); }, 5s));
 
     for (int node = 0; node < 2; ++node) {
-        const std::vector<std::int64_t> commits = commitTimes(node);
+        const std::vector<Packet> commits = parameterPackets(node, 15);
         ASSERT_EQ(commits.size(), 1u) << node;
-        const std::int64_t lateness = QDateTime::fromMSecsSinceEpoch(commits[0], Qt::LocalTime).time().msec();
-        EXPECT_LE(lateness, 50) << "ms after the whole second, node " << node;
+        const std::int64_t announced = announcedMs(node);
+        ASSERT_GT(announced, 0) << node;
+        EXPECT_GE(commits[0].wallMs, announced - kWholeMillisecond) << "node " << node;
     }
     EXPECT_EQ(seen, (std::vector<MessageSink::Message>{{shared::WEPM_CLOCK_SET, 1, 0}}));
 }
@@ -198,7 +233,7 @@ TEST_F(ClockOnStandinTest, TwoCallsGiveOneCommit)
     platform::pumpUntil([] { return false; }, 2500ms);
     clockSetArrived(seen);
 
-    EXPECT_EQ(commitTimes(0).size(), 1u);
+    EXPECT_EQ(parameterPackets(0, 15).size(), 1u);
     EXPECT_EQ(seen.size(), 1u);
 }
 
@@ -210,7 +245,7 @@ TEST_F(ClockOnStandinTest, DestroyWhileTheCommitIsPendingSendsNothingMore)
     EXPECT_FALSE(bridge().clockSetter().pending());
     std::vector<MessageSink::Message> seen;
     EXPECT_FALSE(platform::pumpUntil([&] { return clockSetArrived(seen); }, 2500ms));
-    EXPECT_TRUE(commitTimes(0).empty());
+    EXPECT_TRUE(parameterPackets(0, 15).empty());
 }
 
 }  // namespace
