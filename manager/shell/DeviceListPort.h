@@ -16,6 +16,11 @@ public:
     // The row 1..n whose serial equals the text exactly, or -1.
     virtual std::int32_t getIndexFromLink(const QString& serial) const = 0;
     virtual void setStatus(const QString& serial, std::int32_t code, const QString& text) = 0;
+    // The site and alias cells of the instrument's row, trimmed; nothing for a serial not listed.
+    virtual void setSite(const QString& serial, const QString& site) = 0;
+    virtual void setAlias(const QString& serial, const QString& alias) = 0;
+    // "Beep!" in the call cell of that row for a moment.
+    virtual void toDoBeep(std::int32_t row) = 0;
     virtual void setStatusDelay(const QString& serial, std::int32_t code, std::int32_t delayMs) = 0;
     virtual void selectSingleRow(std::int32_t row, bool open) = 0;
     virtual void selectSingleRowFromSerial(const QString& serial, std::int32_t flags) = 0;

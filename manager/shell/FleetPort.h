@@ -20,6 +20,8 @@ public:
     // True when every bound, acquiring window with alarm levels has alarms ready to mail.
     virtual bool isAllAlarmsReady() = 0;
     virtual void resetAlarmCountersAll() = 0;
+    // Enters or leaves full screen in every bound device window.
+    virtual void setFullScreenAll(bool full) = 0;
 };
 
 }  // namespace shell

@@ -21,9 +21,14 @@ public:
 
     // Shows or hides the toolbar tool with that key ("ID_Alert").
     virtual void setToolVisible(const QString& key, bool visible) = 0;
+    virtual void setToolCaption(const QString& key, const QString& caption) = 0;
+    // False for a key the main window does not have.
+    virtual bool isToolPressed(const QString& key) const = 0;
 
     // Panel 1 of the status bar.
     virtual void setStatusText(const QString& text) = 0;
+    // Panel 2 of the status bar: the active device window.
+    virtual void setStatusWindowText(const QString& text) = 0;
     virtual void refreshStatusBar() = 0;
 };
 

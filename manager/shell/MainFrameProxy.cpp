@@ -42,6 +42,23 @@ void MainFrameProxy::setToolVisible(const QString& key, bool visible)
         frame_->setToolVisible(key, visible);
 }
 
+void MainFrameProxy::setToolCaption(const QString& key, const QString& caption)
+{
+    if (frame_)
+        frame_->setToolCaption(key, caption);
+}
+
+bool MainFrameProxy::isToolPressed(const QString& key) const
+{
+    return frame_ && frame_->isToolPressed(key);
+}
+
+void MainFrameProxy::setStatusWindowText(const QString& text)
+{
+    if (frame_)
+        frame_->setStatusWindowText(text);
+}
+
 void MainFrameProxy::setStatusText(const QString& text)
 {
     if (frame_)

@@ -22,6 +22,12 @@ struct ShellTiming {
     std::chrono::milliseconds sendMailTick{60000};
     // The longest an unloading device window waits for its control to be ready to close.
     std::chrono::milliseconds readyToCloseLimit{15000};
+    // A device window's timers: its clock, the alarm popup, the wait for the other alarming
+    // windows before an alarm e-mail (single shot) and the key lock.
+    std::chrono::milliseconds windowClockTick{1000};
+    std::chrono::milliseconds alarmPopupTick{2000};
+    std::chrono::milliseconds alarmMailWait{65000};
+    std::chrono::milliseconds keyPressLock{500};
 };
 
 }  // namespace shell

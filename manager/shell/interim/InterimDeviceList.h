@@ -24,6 +24,9 @@ public:
     void updateDeviceList(std::int32_t listed, std::int32_t open) override;
     std::int32_t getIndexFromLink(const QString& serial) const override;
     void setStatus(const QString&, std::int32_t, const QString&) override {}
+    void setSite(const QString&, const QString&) override {}
+    void setAlias(const QString&, const QString&) override {}
+    void toDoBeep(std::int32_t) override {}
     void setStatusDelay(const QString&, std::int32_t, std::int32_t) override {}
     void selectSingleRow(std::int32_t, bool) override {}
     void selectSingleRowFromSerial(const QString&, std::int32_t) override {}

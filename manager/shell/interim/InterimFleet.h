@@ -11,6 +11,7 @@ public:
     void applyDataFolder(const QString&) override {}
     bool isAllAlarmsReady() override { return true; }
     void resetAlarmCountersAll() override {}
+    void setFullScreenAll(bool) override {}
 };
 
 }  // namespace shell

@@ -95,6 +95,22 @@ void MDIFormMain::setToolVisible(const QString& key, bool visible)
         tools_.tool(key).setVisible(visible);
 }
 
+void MDIFormMain::setToolCaption(const QString& key, const QString& caption)
+{
+    if (tools_.set().has(key))
+        tools_.tool(key).setCaption(caption);
+}
+
+bool MDIFormMain::isToolPressed(const QString& key) const
+{
+    return tools_.set().has(key) && tools_.set().tool(key).isPressed();
+}
+
+void MDIFormMain::setStatusWindowText(const QString& text)
+{
+    status_.setPanel2(text);
+}
+
 void MDIFormMain::setStatusText(const QString& text)
 {
     status_.setPanel1(text);

@@ -38,7 +38,10 @@ public:
     int innerHeight() const override;
     int innerWidth() const override;
     void setToolVisible(const QString& key, bool visible) override;
+    void setToolCaption(const QString& key, const QString& caption) override;
+    bool isToolPressed(const QString& key) const override;
     void setStatusText(const QString& text) override;
+    void setStatusWindowText(const QString& text) override;
     void refreshStatusBar() override;
 
     void MDIForm_Load();

@@ -3,6 +3,7 @@
 #include "manager/shell/MainFramePort.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -21,12 +22,18 @@ public:
     int innerWidth() const override { return 11700; }
 
     void setToolVisible(const QString& key, bool visible) override { toolVisibility.emplace_back(key, visible); }
+    void setToolCaption(const QString& key, const QString& caption) override { toolCaptions.emplace_back(key, caption); }
+    bool isToolPressed(const QString& key) const override { return pressedTools.contains(key); }
+    void setStatusWindowText(const QString& text) override { statusWindowText = text; }
 
     void setStatusText(const QString& text) override { statusText = text; }
     void refreshStatusBar() override { ++refreshes; }
 
     QString statusText;
     std::vector<std::pair<QString, bool>> toolVisibility;
+    std::vector<std::pair<QString, QString>> toolCaptions;
+    QStringList pressedTools;
+    QString statusWindowText;
     int refreshes = 0;
 };
 

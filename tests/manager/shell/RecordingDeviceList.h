@@ -19,6 +19,15 @@ public:
     }
     std::int32_t getIndexFromLink(const QString&) const override { return -1; }
     void setStatus(const QString&, std::int32_t, const QString&) override {}
+    void setSite(const QString& serial, const QString& site) override
+    {
+        record(QStringLiteral("setSite(%1, %2)").arg(serial, site));
+    }
+    void setAlias(const QString& serial, const QString& alias) override
+    {
+        record(QStringLiteral("setAlias(%1, %2)").arg(serial, alias));
+    }
+    void toDoBeep(std::int32_t row) override { record(QStringLiteral("toDoBeep(%1)").arg(row)); }
     void setStatusDelay(const QString&, std::int32_t, std::int32_t) override {}
     void selectSingleRow(std::int32_t, bool) override {}
     void selectSingleRowFromSerial(const QString&, std::int32_t) override {}

@@ -17,9 +17,11 @@ public:
     void applyDataFolder(const QString& folder) override { dataFolders.append(folder); }
     bool isAllAlarmsReady() override { return true; }
     void resetAlarmCountersAll() override {}
+    void setFullScreenAll(bool full) override { fullScreenAll.push_back(full); }
 
     std::vector<std::pair<QString, bool>> calls;
     QStringList dataFolders;
+    std::vector<bool> fullScreenAll;
 };
 
 }  // namespace shelltest

@@ -1,0 +1,28 @@
+#include "manager/devicewindow/DeviceWindowContext.h"
+
+#include "iozelvark/IOZelvark.h"
+#include "manager/devicewindow/IOZelvarkEngine.h"
+#include "manager/shell/ShellContext.h"
+#include "manager/shell/WindowRoutines.h"
+
+namespace devicewindow {
+
+DeviceWindowContext DeviceWindowContext::fromShell(shell::ShellContext& shell, const std::string& bridgeLibrary,
+    std::function<std::int16_t(const QString&)> findDeviceLinkIndex)
+{
+    const shell::ShellContext::Neighbours& n = shell.neighbours();
+    return DeviceWindowContext{shell.messages(), shell.log(), shell.settings(), shell.deviceConfigs(),
+        shell.devicesInfoLink(), shell.globals(), shell.mailMessage(), shell.version(), shell.baseFolder(),
+        shell.timing(),
+        [bridgeLibrary]() -> std::unique_ptr<EnginePort> {
+            iozelvark::ControlOptions options;
+            options.bridgeLibrary = bridgeLibrary;
+            return std::make_unique<IOZelvarkEngine>(std::make_unique<iozelvark::IOZelvark>(nullptr, options));
+        },
+        [&shell](std::int16_t state) { shell::WindowRoutines(shell).setApplicationState(state); },
+        [&shell] { return shell::WindowRoutines(shell).isNoWindowAcquiring(); }, std::move(findDeviceLinkIndex),
+        shell.mainFrame(), n.windows, n.deviceList, n.fleet, n.schedule, n.options, n.setAlarm, n.alert,
+        shell.bridge(), shell.prompter()};
+}
+
+}  // namespace devicewindow

@@ -1,0 +1,151 @@
+#include "manager/devicewindow/FormPlotter.h"
+
+#include "manager/devicewindow/EnginePort.h"
+#include "manager/devicewindow/InterimWindowTools.h"
+#include "manager/devicewindow/SplitSurface.h"
+#include "manager/shell/DeviceConfigStore.h"
+#include "manager/shell/LogSink.h"
+#include "manager/shell/Twips.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolButton>
+
+namespace devicewindow {
+
+namespace {
+
+constexpr std::int16_t kMinimised = 1;
+constexpr std::int16_t kMaximised = 2;
+
+}  // namespace
+
+FormPlotter::FormPlotter(QMdiArea& area, DeviceWindowContext context)
+    : context_(std::move(context)),
+      engine_(context_.makeEngine()),
+      tools_(new shell::ToolSet(*this)),
+      surface_(new SplitSurface(this)),
+      frame_(*surface_),
+      timers_(context_.timing),
+      alarms_(*engine_),
+      pageSink_(frame_.plotter()),
+      pages_(*engine_, pageSink_, context_.log,
+          {[this] { return subWindow_ && !subWindow_->isHidden(); }, [this] { return state_.windowKey; }})
+{
+    setWindowTitle(QStringLiteral("Plot Traces"));
+    setCentralWidget(surface_);
+    context_.deviceConfigs.setDeviceConfigDefaults(unboundConfig_);
+    addInterimWindowTools(*tools_);
+    subWindow_ = area.addSubWindow(this);
+    subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+    subWindow_->setWindowTitle(windowTitle());
+    subWindow_->hide();
+    connectEvents(area);
+    lifecycle_.formLoad();
+}
+
+FormPlotter::~FormPlotter()
+{
+    if (subWindow_) {
+        setParent(nullptr);
+        delete subWindow_.data();
+    }
+}
+
+void FormPlotter::connectEvents(QMdiArea& area)
+{
+    connect(&area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (window && window == subWindow_)
+            lifecycle_.activate();
+    });
+    connect(engine_.get(), &EnginePort::traceReady, this, &FormPlotter::traceReady);
+    connect(engine_.get(), &EnginePort::alarmReady, this,
+        [this](qint32 index, qint16 modulo, qint16 channel, double start, double leng, double total, double peak) {
+            alarms_.alarmReady(index, modulo, channel, start, leng, total, peak);
+        });
+    surface_->setHandlers({[this] { lifecycle_.splitLineDown(); },
+        [this](int y, bool leftHeld) { lifecycle_.splitLineMove(y, leftHeld); }, [this] { lifecycle_.splitLineUp(); },
+        [this] { layout_.resize(); }});
+    connect(&frame_.CommandNormalSize(), &QToolButton::clicked, this, [this] { CommandNormalSize_Click(); });
+}
+
+shell::DeviceConfig& FormPlotter::deviceConfig()
+{
+    const int slot = state_.indexDeviceConfig;
+    shell::DeviceConfigStore& store = context_.deviceConfigs;
+    return slot >= 0 && slot < store.slotCount() ? store.slot(slot) : unboundConfig_;
+}
+
+void FormPlotter::addLogLine(const QString& text) const
+{
+    context_.log.addLogLine(state_.windowKey + text);
+}
+
+std::int32_t FormPlotter::openDevice(std::int16_t indexPlot, const QString& serial, QString& path)
+{
+    return binding_.openDevice(indexPlot, serial, path);
+}
+
+QString FormPlotter::getAlias() const
+{
+    return engine_->alias();
+}
+
+bool FormPlotter::engineReadyToExit() const
+{
+    return engine_->readyToExit();
+}
+
+bool FormPlotter::engineReadyToClose() const
+{
+    return engine_->readyToClose();
+}
+
+bool FormPlotter::unload(int mode)
+{
+    unloadMode_ = mode;
+    subWindow_->close();
+    unloadMode_ = WindowLifecycle::kClosedByOperator;
+    return engine_->readyToClose();
+}
+
+void FormPlotter::closeEvent(QCloseEvent* event)
+{
+    if (lifecycle_.queryUnload(unloadMode_))
+        event->ignore();
+    else
+        event->accept();
+}
+
+void FormPlotter::showWindow()
+{
+    show();
+    if (subWindow_->isMinimized())
+        subWindow_->showNormal();
+    subWindow_->show();
+}
+
+void FormPlotter::hideWindow()
+{
+    subWindow_->hide();
+}
+
+shell::FormGeometry FormPlotter::geometryTwips() const
+{
+    const QRect place = subWindow_->geometry();
+    const std::int16_t state = subWindow_->isMinimized() ? kMinimised : subWindow_->isMaximized() ? kMaximised : 0;
+    return shell::FormGeometry{1, shell::pixelsToTwips(place.top()), shell::pixelsToTwips(place.left()),
+        shell::pixelsToTwips(place.height()), shell::pixelsToTwips(place.width()), state};
+}
+
+void FormPlotter::setBoundsQuietly(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width)
+{
+    state_.resizable = false;
+    if (subWindow_->isMinimized() || subWindow_->isMaximized())
+        subWindow_->showNormal();
+    subWindow_->setGeometry(shell::twipsToPixels(left), shell::twipsToPixels(top), shell::twipsToPixels(width),
+        shell::twipsToPixels(height));
+}
+
+}  // namespace devicewindow

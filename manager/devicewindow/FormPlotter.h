@@ -1,0 +1,179 @@
+#pragma once
+
+#include "manager/devicewindow/AcquisitionLists.h"
+#include "manager/devicewindow/AlarmPane.h"
+#include "manager/devicewindow/DeviceWindowContext.h"
+#include "manager/devicewindow/InfoBanner.h"
+#include "manager/devicewindow/InstrumentBinding.h"
+#include "manager/devicewindow/PaneLayout.h"
+#include "manager/devicewindow/PlotterPageSink.h"
+#include "manager/devicewindow/SecondsPerPage.h"
+#include "manager/devicewindow/StoredTracePaging.h"
+#include "manager/devicewindow/ToolState.h"
+#include "manager/devicewindow/TraceGainsAndGrid.h"
+#include "manager/devicewindow/TracePages.h"
+#include "manager/devicewindow/TraceSetup.h"
+#include "manager/devicewindow/WindowFrame.h"
+#include "manager/devicewindow/WindowIdentity.h"
+#include "manager/devicewindow/WindowLifecycle.h"
+#include "manager/devicewindow/WindowPictures.h"
+#include "manager/devicewindow/WindowState.h"
+#include "manager/devicewindow/WindowTimers.h"
+#include "manager/shell/DeviceConfig.h"
+#include "manager/shell/FormGeometry.h"
+#include "manager/shell/tools/ToolSet.h"
+#include "platform/messages/WindowHandle.h"
+
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <memory>
+#include <span>
+
+class QMdiArea;
+
+namespace devicewindow {
+
+class EnginePort;
+class SplitSurface;
+
+// The device window: the MDI child in which the operator works with one instrument. It is
+// made hidden and free at start-up, bound by openDevice, released when closed and destroyed
+// only when the program ends. Its members are a thin facade over the parts it owns.
+class FormPlotter final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Loads the form inside a new, hidden sub-window of area.
+    FormPlotter(QMdiArea& area, DeviceWindowContext context);
+    ~FormPlotter() override;
+
+    // The parts and what they share.
+    WindowState& state() { return state_; }
+    const WindowState& state() const { return state_; }
+    const DeviceWindowContext& context() const { return context_; }
+    EnginePort& engine() const { return *engine_; }
+    shell::ToolSet& tools() const { return *tools_; }
+    WindowFrame& frame() { return frame_; }
+    plotter::PlotterCore& plotter() const { return frame_.plotter(); }
+    WindowTimers& timers() { return timers_; }
+    QMdiSubWindow& subWindow() const { return *subWindow_; }
+    ToolState& toolState() { return toolState_; }
+    InfoBanner& banner() { return banner_; }
+    PaneLayout& layout() { return layout_; }
+    SecondsPerPage& seconds() { return seconds_; }
+    TraceGainsAndGrid& gains() { return gains_; }
+    StoredTracePaging& paging() { return paging_; }
+    AlarmPane& alarms() { return alarms_; }
+    AcquisitionLists& lists() { return lists_; }
+    WindowIdentity& identity() { return identity_; }
+    // The bound configuration slot; before a binding the defaults.
+    shell::DeviceConfig& deviceConfig();
+    // The window handle the engine's Open receives.
+    std::uint32_t windowHandle() const { return handle_.value(); }
+    // One log line, beginning with the window key.
+    void addLogLine(const QString& text) const;
+
+    // Binding to an instrument.
+    std::int32_t openDevice(std::int16_t indexPlot, const QString& serial, QString& path);
+    void initForm() { binding_.initForm(); }
+    void setSerialNumber(const QString& serial) { identity_.setSerialNumber(serial); }
+    QString getSerialNumber() const { return state_.windowKey; }
+    void setAlias(const QString& alias) { identity_.setAlias(alias); }
+    QString getAlias() const;
+    void setSite(const QString& site) { identity_.setSite(site); }
+    void setPathFile(QString& path) { identity_.setPathFile(path); }
+    QString getLastImage() const { return pictures_.lastImage(); }
+    QString getAllImages() const { return pictures_.allImages(); }
+    QString Snapshot() { return pictures_.Snapshot(); }
+
+    // The frame.
+    void fullScreen(bool full) { lifecycle_.fullScreen(full); }
+    void setBounds(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width)
+    {
+        lifecycle_.setBounds(top, left, height, width);
+    }
+    // Closes the window as the program does (any mode but the operator's 0 unloads it); false
+    // when the engine did not become ready to close in time.
+    bool unload(int mode);
+    void showWindow();
+    void hideWindow();
+    // Place and size in twips and the state (0 normal, 1 minimised, 2 maximised).
+    shell::FormGeometry geometryTwips() const;
+    // Normal state at that place and size in twips, laying nothing out meanwhile.
+    void setBoundsQuietly(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width);
+    void CommandNormalSize_Click() { lifecycle_.commandNormalSizeClick(); }
+    bool engineReadyToExit() const;
+    bool engineReadyToClose() const;
+
+    // Traces.
+    void setTraces(std::int16_t numtracce, double secondi, float gainView) { traces_.setTraces(numtracce, secondi, gainView); }
+    void clearPlot() { traces_.clearPlot(); }
+    void initCursorBand() { traces_.initCursorBand(); }
+    void setIDChannel(const QString& name, std::int32_t Button) { traces_.setIDChannel(name, Button); }
+    void applyColorPlot() { traces_.applyColorPlot(); }
+    void setThresholdVisible(std::int16_t channel, std::int16_t en) { traces_.setThresholdVisible(channel, en); }
+    void setThresholdDelta(std::int16_t channel, float delta) { traces_.setThresholdDelta(channel, delta); }
+    void setFS(std::span<const float> arrayFS) { traces_.setFS(arrayFS); }
+    void setVxPixel(float uV) { traces_.setVxPixel(uV); }
+    float getVxPixel() const { return traces_.getVxPixel(); }
+    void resetVxPixel() { traces_.resetVxPixel(); }
+    const std::vector<float>& fullScaleArray() const { return traces_.fullScaleArray(); }
+
+    // Engine data.
+    void traceReady(std::int32_t channel, std::int32_t point) { pages_.traceReady(channel, point); }
+    const std::vector<float>& sampleBuffer() const { return pages_.sampleBuffer(); }
+    void rebindPages() { pages_.rebind(); }
+
+    // Tool state.
+    bool isChannelToolPressed(std::int16_t kind) const { return toolState_.isChannelToolPressed(kind); }
+    void pressAllChannels() { toolState_.pressAllChannels(); }
+
+    // The banner and the clock.
+    void setInfoLabel(QString text, std::int32_t color, std::int32_t seconds) { banner_.setInfoLabel(text, color, seconds); }
+    void startTimerSecond() { banner_.startTimerSecond(); }
+
+    // The panes.
+    using QMainWindow::resize;
+    void resize() { layout_.resize(); }
+    void setEnabledWindowAlarm(bool en) { layout_.setEnabledWindowAlarm(en); }
+    void setLineHorizontalValue(float& percent) { layout_.setLineHorizontalValue(percent); }
+    void setMovingTraces(bool panning) { layout_.setMovingTraces(panning); }
+    void setRotate(bool vertical) { layout_.setRotate(vertical); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void connectEvents(QMdiArea& area);
+
+    DeviceWindowContext context_;
+    WindowState state_;
+    std::unique_ptr<EnginePort> engine_;
+    shell::DeviceConfig unboundConfig_;
+    shell::ToolSet* tools_;
+    SplitSurface* surface_;
+    WindowFrame frame_;
+    WindowTimers timers_;
+    ToolState toolState_{*this};
+    InfoBanner banner_{*this};
+    PaneLayout layout_{*this};
+    SecondsPerPage seconds_{*this};
+    TraceGainsAndGrid gains_;
+    StoredTracePaging paging_;
+    AlarmPane alarms_;
+    AcquisitionLists lists_;
+    WindowPictures pictures_;
+    WindowIdentity identity_{*this};
+    TraceSetup traces_{*this};
+    PlotterPageSink pageSink_;
+    TracePages pages_;
+    InstrumentBinding binding_{*this};
+    WindowLifecycle lifecycle_{*this};
+    int unloadMode_ = WindowLifecycle::kClosedByOperator;
+    QPointer<QMdiSubWindow> subWindow_;
+    platform::WindowHandle handle_{this};
+};
+
+}  // namespace devicewindow

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace shell {
+struct DeviceConfig;
+}
+
+namespace devicewindow {
+
+class FormPlotter;
+
+// Binds a free window to a listed instrument: links its engine, takes the instrument's
+// configuration slot, prepares tools, traces and panes from it, and takes over an acquisition
+// that already runs.
+class InstrumentBinding {
+public:
+    // No configuration slot could be had.
+    static constexpr std::int32_t kNoSlot = 5;
+
+    explicit InstrumentBinding(FormPlotter& form) : form_(form) {}
+
+    // 0, kNoSlot, or the engine's failure of Open. An empty path becomes the program's
+    // "Files" folder, also for the caller.
+    std::int32_t openDevice(std::int16_t indexPlot, const QString& serial, QString& path);
+    // The part shared with the file binding.
+    void initForm();
+
+private:
+    void writeNamesToEngine(const shell::DeviceConfig& config);
+    void prepareTools();
+    void prepareView(const shell::DeviceConfig& config);
+    void prepareAlarmPane(const shell::DeviceConfig& config);
+    void nameAccelerometers(shell::DeviceConfig& config);
+    void writeIdleNames(const shell::DeviceConfig& config);
+    void showNames(const QString& path);
+    void placeWindow(shell::DeviceConfig& config);
+    void applyViewFlags(const shell::DeviceConfig& config);
+    void applyScales(const shell::DeviceConfig& config);
+    void takeOver();
+
+    FormPlotter& form_;
+};
+
+}  // namespace devicewindow

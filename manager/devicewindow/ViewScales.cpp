@@ -1,0 +1,31 @@
+#include "manager/devicewindow/ViewScales.h"
+
+#include "manager/shell/DeviceConfig.h"
+#include "manager/shell/LogSink.h"
+
+#include <cmath>
+
+namespace devicewindow {
+
+namespace {
+
+void repairScale(float& scale, float fallback, const char* name, shell::LogSink& log, const QString& key)
+{
+    if (std::isfinite(scale) && scale > 0)
+        return;
+    log.addLogLine(key + QStringLiteral("%1 %2 replaced by %3")
+                             .arg(QString::fromLatin1(name))
+                             .arg(static_cast<double>(scale))
+                             .arg(static_cast<double>(fallback)));
+    scale = fallback;
+}
+
+}  // namespace
+
+void ViewScales::repair(shell::DeviceConfig& config, shell::LogSink& log, const QString& key)
+{
+    repairScale(config.block3.velocityPerDivision, kDefaultVelocity, "velScale", log, key);
+    repairScale(config.block3.accelerationPerDivision, kDefaultAcceleration, "accScale", log, key);
+}
+
+}  // namespace devicewindow

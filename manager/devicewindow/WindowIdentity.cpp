@@ -1,0 +1,86 @@
+#include "manager/devicewindow/WindowIdentity.h"
+
+#include "manager/devicewindow/EnginePort.h"
+#include "manager/devicewindow/FormPlotter.h"
+#include "manager/shell/DeviceListPort.h"
+#include "manager/shell/FixedText.h"
+#include "manager/shell/IniSettings.h"
+#include "manager/shell/MainFramePort.h"
+
+#include <QMdiSubWindow>
+
+namespace devicewindow {
+
+void WindowIdentity::setSerialNumber(const QString& serial)
+{
+    form_.state().windowKey = serial;
+}
+
+QString WindowIdentity::getSerialNumber() const
+{
+    return form_.state().windowKey;
+}
+
+bool WindowIdentity::hasOption(int bit) const
+{
+    return (form_.context().settings.fileNameFlags & bit) != 0;
+}
+
+QString WindowIdentity::serialAsName(const QString& serial)
+{
+    QString name = serial.trimmed();
+    return name.replace(u'/', u'-');
+}
+
+QString WindowIdentity::mainToolKey(int indexPlot)
+{
+    return QStringLiteral("ID_Win%1").arg(indexPlot + 1, 2, 10, QLatin1Char('0'));
+}
+
+void WindowIdentity::setAlias(const QString& alias)
+{
+    WindowState& state = form_.state();
+    const QString trimmed = alias.trimmed();
+    if (state.isFile) {
+        state.title = trimmed;
+    } else {
+        state.title = hasOption(kAliasIsSerial) ? serialAsName(state.windowKey)
+                                                : trimmed + QStringLiteral(" (") + state.windowKey.trimmed() + u')';
+        form_.context().deviceList.setAlias(state.windowKey, trimmed);
+    }
+    form_.subWindow().setWindowTitle(state.title);
+    shell::setFixedText(form_.deviceConfig().block2.alias, trimmed);
+    if (state.indexPlot != -1) {
+        const QString key = mainToolKey(state.indexPlot);
+        form_.context().mainFrame.setToolCaption(key, state.title);
+        form_.context().mainFrame.setToolVisible(key, true);
+    }
+}
+
+QString WindowIdentity::getAlias() const
+{
+    return form_.engine().alias();
+}
+
+void WindowIdentity::setSite(const QString& site)
+{
+    EnginePort& engine = form_.engine();
+    if (site == engine.site())
+        return;
+    engine.setSite(site);
+    form_.context().deviceList.setSite(form_.state().windowKey, site);
+    shell::setFixedText(form_.deviceConfig().block2.site, site);
+}
+
+void WindowIdentity::setPathFile(QString& path)
+{
+    if (path.isEmpty()) {
+        QString base = form_.context().baseFolder;
+        if (base.endsWith(u'/'))
+            base.chop(1);
+        path = base + QStringLiteral("/Files");
+    }
+    form_.engine().setPathFile(path);
+}
+
+}  // namespace devicewindow

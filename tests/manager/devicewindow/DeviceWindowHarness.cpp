@@ -1,0 +1,51 @@
+#include "tests/manager/devicewindow/DeviceWindowHarness.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace devicewindowtest {
+
+DeviceWindowHarness::DeviceWindowHarness()
+{
+    messages.setDefaultLanguage();
+    settings.configPath.folder = configFolder();
+    shell::setDisplayDefaults(settings.display, messages);
+    configs.allocDeviceConfigs(shell::ProgramGlobals::kDeviceWindows);
+    area.resize(1000, 700);
+    area.show();
+    shell::ShellTiming timing;
+    timing.readyToCloseLimit = std::chrono::milliseconds(2000);
+    devicewindow::DeviceWindowContext context{messages, log, settings, configs, devicesInfoLink, globals,
+        mailMessage, shell::VersionInfo{{}, {}, kVersionMajor, kVersionMinor, kVersionRevision, {}},
+        QStringLiteral("/base/"), timing,
+        [this]() -> std::unique_ptr<devicewindow::EnginePort> {
+            auto engine = std::make_unique<FakeEngine>();
+            engine_ = engine.get();
+            return engine;
+        },
+        [this](std::int16_t state) { applicationStates.push_back(state); }, [] { return true; },
+        [](const QString& serial) -> std::int16_t { return serial == QStringLiteral("SN1") ? 0 : -1; }, mainFrame,
+        windows, deviceList, fleet, schedule, options, setAlarm, alert, bridge, prompter};
+    devicesInfoLink.linkHandle[0] = 77;
+    form_ = std::make_unique<devicewindow::FormPlotter>(area, std::move(context));
+}
+
+DeviceWindowHarness::~DeviceWindowHarness() = default;
+
+void DeviceWindowHarness::storeConfig(const QString& key, const std::function<void(shell::DeviceConfig&)>& edit)
+{
+    shell::DeviceConfig config;
+    configs.setDeviceConfigDefaults(config);
+    config.key = key;
+    config.serial = key;
+    edit(config);
+    ASSERT_TRUE(configs.saveDeviceConfig(config));
+}
+
+std::int32_t DeviceWindowHarness::open(std::int16_t index, const QString& serial, QString path)
+{
+    return form_->openDevice(index, serial, path);
+}
+
+}  // namespace devicewindowtest

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "manager/devicewindow/DeviceWindowContext.h"
+#include "manager/devicewindow/FormPlotter.h"
+#include "manager/shell/DeviceConfigStore.h"
+#include "manager/shell/IniSettings.h"
+#include "manager/shell/MailMessage.h"
+#include "manager/shell/MessageTable.h"
+#include "manager/shell/ProgramGlobals.h"
+#include "manager/shell/interim/InterimSetAlarm.h"
+#include "platform/time/ManualClock.h"
+#include "shared/DevicesInfoLink.h"
+#include "tests/manager/devicewindow/FakeEngine.h"
+#include "tests/manager/shell/FakeMainFrame.h"
+#include "tests/manager/shell/FakeWindowOpener.h"
+#include "tests/manager/shell/RecordingAlert.h"
+#include "tests/manager/shell/RecordingBridge.h"
+#include "tests/manager/shell/RecordingDeviceList.h"
+#include "tests/manager/shell/RecordingFleet.h"
+#include "tests/manager/shell/RecordingLog.h"
+#include "tests/manager/shell/RecordingOptions.h"
+#include "tests/manager/shell/RecordingSchedule.h"
+#include "tests/manager/shell/ScriptedPrompter.h"
+
+#include <QMdiArea>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace devicewindowtest {
+
+// One device window in a shown MDI area of 1,000 x 700 pixels, every neighbour faked and the
+// engine a FakeEngine; configurations live in a folder of its own.
+class DeviceWindowHarness {
+public:
+    static constexpr int kVersionMajor = 3;
+    static constexpr int kVersionMinor = 4;
+    static constexpr int kVersionRevision = 5;
+
+    DeviceWindowHarness();
+    ~DeviceWindowHarness();
+
+    devicewindow::FormPlotter& form() { return *form_; }
+    FakeEngine& engine() { return *engine_; }
+    // A configuration for the key with the defaults, changed by edit, stored before binding.
+    void storeConfig(const QString& key, const std::function<void(shell::DeviceConfig&)>& edit);
+    // openDevice(index, serial, path) with the path as a variable of the caller.
+    std::int32_t open(std::int16_t index = 0, const QString& serial = QStringLiteral("SN1"), QString path = {});
+    shell::DeviceConfig& boundConfig() { return form_->deviceConfig(); }
+    QString configFolder() const { return folder_.path() + u'/'; }
+
+    QTemporaryDir folder_;
+    shelltest::RecordingLog log;
+    shell::MessageTable messages{shell::VersionInfo{}, log};
+    shell::IniSettings settings;
+    platform::ManualClock clock;
+    shelltest::FakeMainFrame mainFrame;
+    shell::DeviceConfigStore configs{settings, messages, log, clock, mainFrame};
+    shared::DevicesInfoLink devicesInfoLink{};
+    shell::ProgramGlobals globals;
+    shell::MailMessage mailMessage;
+    shelltest::FakeWindowOpener windows;
+    shelltest::RecordingDeviceList deviceList;
+    shelltest::RecordingFleet fleet;
+    shelltest::RecordingSchedule schedule;
+    shelltest::RecordingOptions options;
+    shell::InterimSetAlarm setAlarm;
+    shelltest::RecordingAlert alert;
+    shelltest::RecordingBridge bridge;
+    shelltest::ScriptedPrompter prompter;
+    std::vector<std::int16_t> applicationStates;
+    QMdiArea area;
+
+private:
+    FakeEngine* engine_ = nullptr;
+    std::unique_ptr<devicewindow::FormPlotter> form_;
+};
+
+}  // namespace devicewindowtest

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "manager/devicewindow/EnginePort.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace devicewindowtest {
+
+// An engine with scriptable properties and results: it logs every call that changes or asks
+// the instrument as "member(arguments)" in order, counts the acknowledgements against the
+// events it fired, and hands out pages of a set value.
+class FakeEngine final : public devicewindow::EnginePort {
+    Q_OBJECT
+
+public:
+    // Scripted state.
+    std::int32_t openResult = 0;
+    QString serial = QStringLiteral("SN1");
+    QString siteText;
+    QString aliasText;
+    QString pathFileText;
+    QString partPathText = QStringLiteral("SN1 part");
+    bool defaultNameFlag = true;
+    std::int16_t model = 192;
+    std::int32_t linkedModule = 1;
+    bool thresholdsRead = true;
+    std::int32_t alarmLevels = 2;
+    std::int32_t channelCount = 3;
+    std::vector<std::int32_t> kinds{0, 1, 2};
+    std::int32_t rate = 128;
+    bool acquiringFlag = false;
+    bool savingOnZelvarkFlag = false;
+    bool savingFlag = false;
+    bool exportTraceFlag = false;
+    bool transmittingFlag = false;
+    std::int32_t samples = 0;
+    std::int32_t pageSamples = 1024;
+    std::int32_t slotSize = 8;
+    float pageValue = 0;
+    double lengthTime = 0;
+    // readyToExit answers False this many times first.
+    int notReadyToExit = 0;
+    bool readyToCloseFlag = true;
+
+    // What happened.
+    QStringList calls;
+    std::vector<shared::AlarmSettingsBlock> alarmBlocks;
+    int pagesFired = 0;
+    int pagesAcknowledged = 0;
+    int alarmsFired = 0;
+    int alarmsAcknowledged = 0;
+    int getSamplesCalls = 0;
+    std::int32_t lastCapacity = 0;
+
+    // Fires the events now, as the engine's queued calls deliver them.
+    void firePage(std::int32_t channel, std::int32_t point = 0);
+    void fireAlarm();
+
+    void getDevicesInfoLink(shared::DevicesInfoLink& infoLink) override;
+    std::int32_t Open(const QString& serial, std::int32_t handle) override;
+    bool Close() override;
+    void setProgram(std::int32_t prog, std::int32_t second) override;
+    void setVersion(std::int16_t major, std::int16_t minor, std::int16_t revision, std::int16_t last) override;
+
+    QString serialNumber() const override { return serial; }
+    QString site() const override { return siteText; }
+    void setSite(const QString& site) override;
+    QString alias() const override { return aliasText; }
+    void setAlias(const QString& alias) override;
+    QString code() const override { return {}; }
+    QString group() const override { return {}; }
+    void setInfoAlarmToSend(const shared::AlarmSettingsBlock& block) override;
+    QString pathFile() const override { return pathFileText; }
+    void setPathFile(const QString& path) override;
+    QString partPath() const override { return partPathText; }
+    bool defaultName() const override { return defaultNameFlag; }
+    void setDefaultName(bool on) override;
+    std::int16_t device() const override { return model; }
+    std::int32_t moduleLinked() const override { return linkedModule; }
+    bool readThreshold(std::int16_t modulo) override;
+    std::int32_t maxAlarms() const override { return alarmLevels; }
+    std::int32_t channels() const override { return channelCount; }
+    std::int32_t siteNumber() const override { return 1; }
+    std::int32_t siteNumberTotal() const override { return 1; }
+    std::int32_t frequency() override { return rate; }
+
+    bool acquiring() const override { return acquiringFlag; }
+    bool savingOnZelvark() const override { return savingOnZelvarkFlag; }
+    bool saving() const override { return savingFlag; }
+    void setSaving(bool on) override;
+    bool exportTrace() const override { return exportTraceFlag; }
+    void setExportTrace(bool on) override;
+    bool transmittingToDisplay() const override { return transmittingFlag; }
+    void setTransmittingToDisplay(bool on) override;
+    std::int32_t currentSamples() const override { return samples; }
+    double totalLengthTime() const override { return lengthTime; }
+
+    std::int32_t samplesForPage() const override { return pageSamples; }
+    void setSamplesForPage(std::int32_t count) override;
+    std::int32_t read2Plot(std::int32_t trace) const override;
+    std::int32_t plot2Read(std::int32_t kind) const override;
+    std::int32_t sizeSlot() const override { return slotSize; }
+    bool getSamples(std::int32_t channel, std::int32_t point, float* array, std::int32_t capacity) override;
+    void endPlotTraces() override { ++pagesAcknowledged; }
+    void endPlotAlarm() override { ++alarmsAcknowledged; }
+
+    bool readyToExit() const override;
+    bool readyToClose() const override { return readyToCloseFlag; }
+    std::int32_t aborting(std::int32_t type) override;
+
+private:
+    mutable int readyToExitAsked_ = 0;
+};
+
+}  // namespace devicewindowtest
