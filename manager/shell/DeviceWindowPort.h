@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/shell/EnginePort.h"
 #include "manager/shell/FormGeometry.h"
 
 #include <QString>
@@ -8,15 +9,16 @@
 
 class QMdiSubWindow;
 
-namespace iozelvark {
-class IOZelvark;
-}
-
 namespace shell {
+
+// Where a window stands in the shell's opening and closing. Only a bound window is found by
+// its key; a binding window is skipped by every other open, so a nested open cannot take it.
+enum class BindingState { Free, Binding, Bound, Closing };
 
 // The members of a device window that the shell reads and writes.
 struct DeviceWindowMembers {
     std::int16_t indexPlot = -1;  // -1 while free, else the window's own index 0..11
+    BindingState binding = BindingState::Free;
     bool isFile = false;
     bool downloading = false;
     std::int16_t indexDeviceConfig = -1;
@@ -37,7 +39,7 @@ public:
     virtual ~DeviceWindowPort() = default;
 
     virtual DeviceWindowMembers& members() = 0;
-    virtual iozelvark::IOZelvark& control() = 0;
+    virtual EnginePort& control() = 0;
     // The MDI child the window lives in, for the arrangement commands.
     virtual QMdiSubWindow& subWindow() = 0;
 
@@ -49,6 +51,7 @@ public:
 
     // Its own tools, by key; setting runs under the window's own enableKeys, so no handler runs.
     virtual bool isToolPressed(const QString& key) const = 0;
+    virtual bool isToolEnabled(const QString& key) const = 0;
     virtual void setToolPressed(const QString& key, bool pressed) = 0;
     virtual void setToolEnabled(const QString& key, bool enabled) = 0;
 

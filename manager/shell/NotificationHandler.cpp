@@ -1,11 +1,14 @@
 #include "manager/shell/NotificationHandler.h"
 
 #include "manager/shell/DeviceListPort.h"
+#include "manager/shell/DeviceWindowPort.h"
 #include "manager/shell/SchedulePort.h"
 #include "manager/shell/ShellContext.h"
 #include "manager/shell/TestBenchPort.h"
+#include "manager/shell/WindowLookup.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "shared/BridgeMessages.h"
+#include "shared/DevicesInfoLink.h"
 
 #include <QApplication>
 
@@ -13,7 +16,9 @@ namespace shell {
 
 namespace {
 
+constexpr std::uint32_t WEPM_ALARM_PROGRESS = 0x80F;
 constexpr std::uint32_t kScheduleError = 0x827;
+constexpr std::int32_t kStatusWaiting = 4;
 constexpr int kModule = 138;
 constexpr int kModules = 139;
 constexpr int kNotResponding = 140;
@@ -30,14 +35,24 @@ void NotificationHandler::handle(std::uint32_t message, std::int64_t wParam, std
     case shared::WEPM_LOG:
         context_.log().addRingLine(static_cast<quint32>(wParam), static_cast<quint32>(lParam));
         break;
+    case shared::WEPM_MSG:
+        context_.log().addLogLine(QStringLiteral("WEPM_MSG"));
+        windowWaiting(wParam, lParam);
+        break;
     case shared::WEPM_DEVICES:
         devices(wParam, lParam);
+        break;
+    case WEPM_ALARM_PROGRESS:
+        alarmProgress(wParam, lParam);
         break;
     case shared::WEPM_SCHEDULE:
         context_.neighbours().schedule.handleScheduleStep(wParam, lParam);
         break;
     case kScheduleError:
         context_.log().addLogLine(QStringLiteral("SCHEDULE_ERROR: %1").arg(lParam));
+        break;
+    case shared::WEPM_CLOCK_SET:
+        clockSet(wParam);
         break;
     default:
         break;
@@ -55,6 +70,51 @@ void NotificationHandler::devices(std::int64_t listed, std::int64_t open)
         line = QStringLiteral("%1 devices plug-in,  %2 open.").arg(listed).arg(open);
     context_.log().addLogLine(line);
     context_.neighbours().deviceList.updateDeviceList(static_cast<std::int32_t>(listed), static_cast<std::int32_t>(open));
+}
+
+// Only a bound window has a device-list row; an index past the windows names none.
+void NotificationHandler::windowWaiting(std::int64_t window, std::int64_t code)
+{
+    auto& windows = context_.plotterWindows();
+    if (code != 2 || window < 0 || window >= static_cast<std::int64_t>(windows.size()))
+        return;
+    DeviceWindowPort& device = *windows[static_cast<std::size_t>(window)];
+    if (device.members().binding == BindingState::Bound)
+        context_.neighbours().deviceList.setStatus(device.getSerialNumber(), kStatusWaiting, QString());
+}
+
+// Without a divisor the position is kept and the window's time is left as it is.
+void NotificationHandler::alarmProgress(std::int64_t window, std::int64_t position)
+{
+    auto& windows = context_.plotterWindows();
+    if (position == -1 || window < 0 || window >= static_cast<std::int64_t>(windows.size()))
+        return;
+    DeviceWindowPort& device = *windows[static_cast<std::size_t>(window)];
+    if (device.members().binding == BindingState::Binding)
+        return;
+    AlarmProgress& progress = context_.globals().alarmProgress.at(static_cast<std::size_t>(window));
+    progress.position = static_cast<std::int32_t>(position);
+    if (progress.divisor != 0)
+        device.members().alarmsCurrentTime = static_cast<double>(progress.position) / progress.divisor + 1;
+}
+
+// Every listed position counts: listed entries need not be contiguous.
+void NotificationHandler::clockSet(std::int64_t done)
+{
+    if (done != 1)
+        return;
+    const shared::DevicesInfoLink& record = context_.devicesInfoLink();
+    auto& windows = context_.plotterWindows();
+    for (std::size_t position = 0; position < shared::DevicesInfoLink::kEntries; ++position) {
+        if (record.flags[position] == 0)
+            continue;
+        const int index = WindowLookup::findWindowBySerial(windows, WindowLookup::serialAt(record, static_cast<int>(position)));
+        if (index < 0)
+            continue;
+        DeviceWindowPort& window = *windows[static_cast<std::size_t>(index)];
+        if (!window.members().isFile && !window.control().acquiring())
+            window.setToolEnabled(QStringLiteral("ID_SetClock"), true);
+    }
 }
 
 // The slot in the high 16 bits of wParam does not change what is shown.

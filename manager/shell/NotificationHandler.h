@@ -17,6 +17,9 @@ public:
 
 private:
     void devices(std::int64_t listed, std::int64_t open);
+    void windowWaiting(std::int64_t window, std::int64_t code);
+    void alarmProgress(std::int64_t window, std::int64_t position);
+    void clockSet(std::int64_t done);
     void status(std::int64_t wParam, std::int64_t lParam);
     void moduleNotResponding(std::int64_t module);
     void modulesNotResponding(std::int64_t count);

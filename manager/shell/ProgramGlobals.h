@@ -7,6 +7,13 @@
 
 namespace shell {
 
+// Where the bridge last said a device window's alarm replay stands, and the divisor that turns
+// that position into seconds; nothing in the program writes the divisor.
+struct AlarmProgress {
+    std::int32_t position = 0;
+    std::int32_t divisor = 0;
+};
+
 // The program-wide state of the running program, on the GUI thread only.
 struct ProgramGlobals {
     static constexpr int kDeviceWindows = 12;
@@ -31,6 +38,8 @@ struct ProgramGlobals {
     QStringList frequencyLabels;
     // Per channel; handed to every device window, filled by nothing.
     std::array<float, 64> fullScaleTable{};
+    // Per device window, from the bridge's alarm-progress notification.
+    std::array<AlarmProgress, kDeviceWindows> alarmProgress{};
 };
 
 }  // namespace shell

@@ -18,6 +18,7 @@ PlainDeviceWindow::PlainDeviceWindow(QMdiArea& area, int index, const std::strin
     iozelvark::ControlOptions options;
     options.bridgeLibrary = bridgeLibrary;
     control_ = std::make_unique<iozelvark::IOZelvark>(nullptr, options);
+    engine_ = std::make_unique<InterimEngine>(*control_);
     plotter_ = new plotter::PlotterWidget(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -37,6 +38,22 @@ QString PlainDeviceWindow::getSerialNumber() const
 QString PlainDeviceWindow::getAlias() const
 {
     return control_->alias();
+}
+
+void PlainDeviceWindow::setToolPressed(const QString& key, bool pressed)
+{
+    if (pressed)
+        pressedTools_.insert(key);
+    else
+        pressedTools_.remove(key);
+}
+
+void PlainDeviceWindow::setToolEnabled(const QString& key, bool enabled)
+{
+    if (enabled)
+        disabledTools_.remove(key);
+    else
+        disabledTools_.insert(key);
 }
 
 void PlainDeviceWindow::showWindow()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "manager/shell/DeviceWindowPort.h"
+#include "manager/shell/interim/InterimEngine.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <chrono>
@@ -9,6 +11,10 @@
 #include <string>
 
 class QMdiArea;
+
+namespace iozelvark {
+class IOZelvark;
+}
 
 namespace plotter {
 class PlotterWidget;
@@ -27,7 +33,7 @@ public:
     ~PlainDeviceWindow() override;
 
     DeviceWindowMembers& members() override { return members_; }
-    iozelvark::IOZelvark& control() override { return *control_; }
+    EnginePort& control() override { return *engine_; }
     QMdiSubWindow& subWindow() override { return *subWindow_; }
 
     QString getSerialNumber() const override;
@@ -35,9 +41,10 @@ public:
     QString getLastImage() const override { return {}; }
     void Snapshot() override {}
 
-    bool isToolPressed(const QString&) const override { return false; }
-    void setToolPressed(const QString&, bool) override {}
-    void setToolEnabled(const QString&, bool) override {}
+    bool isToolPressed(const QString& key) const override { return pressedTools_.contains(key); }
+    bool isToolEnabled(const QString& key) const override { return !disabledTools_.contains(key); }
+    void setToolPressed(const QString& key, bool pressed) override;
+    void setToolEnabled(const QString& key, bool enabled) override;
 
     void stopTimers() override {}
     void showWindow() override;
@@ -60,7 +67,11 @@ private:
     const int index_;
     const std::chrono::milliseconds readyToCloseLimit_;
     DeviceWindowMembers members_;
+    // Its tools are only states until it has a toolbar.
+    QSet<QString> pressedTools_;
+    QSet<QString> disabledTools_;
     std::unique_ptr<iozelvark::IOZelvark> control_;
+    std::unique_ptr<InterimEngine> engine_;
     plotter::PlotterWidget* plotter_ = nullptr;
     QMdiSubWindow* subWindow_ = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "tests/manager/shell/FakeDeviceWindow.h"
 
-#include "iozelvark/IOZelvark.h"
 #include "manager/shell/Twips.h"
 
 #include <QMdiArea>
@@ -19,20 +18,31 @@ FakeDeviceWindow::FakeDeviceWindow(QMdiArea& area, int index, QStringList& calls
 
 FakeDeviceWindow::~FakeDeviceWindow() = default;
 
-iozelvark::IOZelvark& FakeDeviceWindow::control()
+void FakeDeviceWindow::setToolPressed(const QString& key, bool pressed)
 {
-    if (!control_)
-        control_ = std::make_unique<iozelvark::IOZelvark>();
-    return *control_;
+    if (pressed)
+        pressedTools.insert(key);
+    else
+        pressedTools.remove(key);
+}
+
+void FakeDeviceWindow::setToolEnabled(const QString& key, bool enabled)
+{
+    if (enabled)
+        disabledTools.remove(key);
+    else
+        disabledTools.insert(key);
 }
 
 void FakeDeviceWindow::showWindow()
 {
+    calls_.append(QStringLiteral("show(%1)").arg(index_));
     subWindow_->show();
 }
 
 void FakeDeviceWindow::hideWindow()
 {
+    calls_.append(QStringLiteral("hide(%1)").arg(index_));
     subWindow_->hide();
 }
 
@@ -54,6 +64,31 @@ shell::FormGeometry FakeDeviceWindow::geometryTwips() const
     const std::int16_t state = subWindow_->isMinimized() ? 1 : subWindow_->isMaximized() ? 2 : 0;
     return {1, shell::pixelsToTwips(place.top()), shell::pixelsToTwips(place.left()), shell::pixelsToTwips(place.height()),
         shell::pixelsToTwips(place.width()), state};
+}
+
+std::int32_t FakeDeviceWindow::openDevice(std::int16_t indexPlot, const QString& serialNumber, const QString& dataFolder)
+{
+    calls_.append(QStringLiteral("openDevice(%1, %2, %3)").arg(indexPlot).arg(serialNumber, dataFolder));
+    return bind(indexPlot, serialNumber, false);
+}
+
+std::int32_t FakeDeviceWindow::openFile(std::int16_t indexPlot, const QString& path)
+{
+    calls_.append(QStringLiteral("openFile(%1, %2)").arg(indexPlot).arg(path));
+    return bind(indexPlot, QString::number(indexPlot), true);
+}
+
+// As a binding does: the window takes its index and key before it waits, and shows once bound.
+std::int32_t FakeDeviceWindow::bind(std::int16_t indexPlot, const QString& key, bool isFile)
+{
+    members_.indexPlot = indexPlot;
+    members_.isFile = isFile;
+    serial = key;
+    if (duringOpen)
+        duringOpen();
+    if (openResult == 0)
+        showWindow();
+    return openResult;
 }
 
 bool FakeDeviceWindow::unload()

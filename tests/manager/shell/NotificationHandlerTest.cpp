@@ -1,9 +1,12 @@
 #include "shared/BridgeMessages.h"
+#include "shared/DevicesInfoLink.h"
 #include "tests/manager/shell/ShellHarness.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using shelltest::ShellHarness;
 
@@ -128,4 +131,77 @@ TEST_F(NotificationHandlerTest, LogNotificationCopiesTheRingText)
         ring.bytes[(start + static_cast<std::size_t>(i)) % shared::LogRing::kSize] = text.at(i);
     deliver(shared::WEPM_LOG, static_cast<std::int64_t>(start), text.size());
     EXPECT_TRUE(harness_.logged(QStringLiteral("bridge says hello")));
+}
+
+TEST_F(NotificationHandlerTest, WindowMessageMarksABoundWindowsRowWaiting)
+{
+    harness_.bindWindow(1, QStringLiteral("QMB123"));
+    struct Case {
+        std::int64_t wParam;
+        std::int64_t lParam;
+        bool marked;
+    };
+    for (const Case& c : {Case{1, 2, true}, Case{1, 5, false}, Case{40, 2, false}, Case{3, 2, false}, Case{-1, 2, false}}) {
+        harness_.deviceList.calls.clear();
+        const qsizetype linesBefore = harness_.logLines().size();
+        deliver(shared::WEPM_MSG, c.wParam, c.lParam);
+        EXPECT_EQ(harness_.logLines().size(), linesBefore + 1);
+        EXPECT_TRUE(harness_.logLines().last().endsWith(QStringLiteral("WEPM_MSG")));
+        EXPECT_EQ(harness_.deviceList.calls,
+            c.marked ? QStringList{QStringLiteral("setStatus(QMB123, 4)")} : QStringList{})
+            << c.wParam << " " << c.lParam;
+    }
+}
+
+TEST_F(NotificationHandlerTest, AlarmProgressSetsTheWindowTimeOnlyWithADivisor)
+{
+    constexpr std::uint32_t kAlarmProgress = 0x80F;
+    harness_.bindWindow(0, QStringLiteral("QMB123"));
+    shell::DeviceWindowMembers& members = harness_.deviceWindows[0]->members();
+    auto& progress = harness_.globals().alarmProgress;
+    members.alarmsCurrentTime = 3.5;
+
+    deliver(kAlarmProgress, 12, 5);
+    deliver(kAlarmProgress, 0, -1);
+    for (const shell::AlarmProgress& entry : progress)
+        EXPECT_EQ(entry.position, 0);
+    EXPECT_EQ(members.alarmsCurrentTime, 3.5);
+
+    deliver(kAlarmProgress, 0, 5);
+    EXPECT_EQ(progress[0].position, 5);
+    EXPECT_EQ(members.alarmsCurrentTime, 3.5);
+
+    progress[0].divisor = 10;
+    deliver(kAlarmProgress, 0, 50);
+    EXPECT_EQ(progress[0].position, 50);
+    EXPECT_EQ(members.alarmsCurrentTime, 6.0);
+}
+
+TEST_F(NotificationHandlerTest, ClockSetEnablesTheClockToolOfIdleListedWindows)
+{
+    shared::DevicesInfoLink& record = harness_.context().devicesInfoLink();
+    const auto list = [&record](std::size_t position, const char* serial) {
+        record.flags[position] = shared::DevicesInfoLink::kFlagInstrument;
+        record.serial[position].fill(' ');
+        std::memcpy(record.serial[position].data(), serial, std::strlen(serial));
+    };
+    record.count = 2;
+    list(2, "QMB456");
+    list(5, "QMB123");
+    harness_.bindWindow(0, QStringLiteral("QMB456"));
+    harness_.bindWindow(1, QStringLiteral("QMB123"));
+    harness_.deviceWindows[0]->engine.isAcquiring = true;
+    for (shelltest::FakeDeviceWindow* window : harness_.deviceWindows)
+        window->setToolEnabled(QStringLiteral("ID_SetClock"), false);
+    const auto disabled = [&](int index) {
+        return !harness_.deviceWindows[static_cast<std::size_t>(index)]->isToolEnabled(QStringLiteral("ID_SetClock"));
+    };
+
+    deliver(shared::WEPM_CLOCK_SET, 0, 0);
+    EXPECT_TRUE(disabled(1));
+
+    deliver(shared::WEPM_CLOCK_SET, 1, 0);
+    EXPECT_FALSE(disabled(1));
+    EXPECT_TRUE(disabled(0));
+    EXPECT_TRUE(disabled(2));
 }

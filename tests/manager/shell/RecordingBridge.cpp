@@ -1,5 +1,7 @@
 #include "tests/manager/shell/RecordingBridge.h"
 
+#include "shared/DevicesInfoLink.h"
+
 #include "platform/messages/HandleRegistry.h"
 
 namespace shelltest {
@@ -102,9 +104,10 @@ std::int32_t RecordingBridge::getDevicesInfoLink(shared::DevicesInfoLink&)
     return 0;
 }
 
-std::int32_t RecordingBridge::setDevicesInfoLink(const shared::DevicesInfoLink&)
+std::int32_t RecordingBridge::setDevicesInfoLink(const shared::DevicesInfoLink& infoLink)
 {
     record(QStringLiteral("setDevicesInfoLink"));
+    recordsSet.append(QByteArray(reinterpret_cast<const char*>(&infoLink), sizeof(infoLink)));
     return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include "manager/shell/BridgeApi.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +69,8 @@ public:
     std::int32_t setEnabledView(std::int32_t on) override;
     std::int32_t getAlertBoxCOM(std::int32_t& port) override;
 
+    // Every record handed to setDevicesInfoLink, as its bytes.
+    QList<QByteArray> recordsSet;
     void* rangeRecord = nullptr;
     shared::LogRing* ring = nullptr;
 

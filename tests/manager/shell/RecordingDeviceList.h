@@ -10,6 +10,8 @@ namespace shelltest {
 class RecordingDeviceList final : public shell::DeviceListPort, public RecordingNeighbour {
 public:
     std::function<void()> duringUpdate;
+    // The listed serials, rows 1..n.
+    QStringList rows;
 
     void updateDeviceList(std::int32_t listed, std::int32_t open) override
     {
@@ -17,8 +19,28 @@ public:
         if (duringUpdate)
             duringUpdate();
     }
-    std::int32_t getIndexFromLink(const QString&) const override { return -1; }
-    void setStatus(const QString&, std::int32_t, const QString&) override {}
+    // Row n + 1 for the serial at n.
+    std::int32_t getIndexFromLink(const QString& serial) const override
+    {
+        const auto at = rows.indexOf(serial);
+        return at < 0 ? -1 : static_cast<std::int32_t>(at) + 1;
+    }
+    void setStatus(const QString& serial, std::int32_t code, const QString&) override
+    {
+        record(QStringLiteral("setStatus(%1, %2)").arg(serial).arg(code));
+    }
+    void setStatusDelay(const QString& serial, std::int32_t code, std::int32_t delayMs) override
+    {
+        record(QStringLiteral("setStatusDelay(%1, %2, %3)").arg(serial).arg(code).arg(delayMs));
+    }
+    void selectSingleRow(std::int32_t row, bool open) override
+    {
+        record(QStringLiteral("selectSingleRow(%1, %2)").arg(row).arg(open ? 1 : 0));
+    }
+    void selectSingleRowFromSerial(const QString& serial, std::int32_t flags) override
+    {
+        record(QStringLiteral("selectSingleRowFromSerial(%1, %2)").arg(serial).arg(flags));
+    }
     void setSite(const QString& serial, const QString& site) override
     {
         record(QStringLiteral("setSite(%1, %2)").arg(serial, site));
@@ -28,9 +50,6 @@ public:
         record(QStringLiteral("setAlias(%1, %2)").arg(serial, alias));
     }
     void toDoBeep(std::int32_t row) override { record(QStringLiteral("toDoBeep(%1)").arg(row)); }
-    void setStatusDelay(const QString&, std::int32_t, std::int32_t) override {}
-    void selectSingleRow(std::int32_t, bool) override {}
-    void selectSingleRowFromSerial(const QString&, std::int32_t) override {}
     void loadHidden() override { record(QStringLiteral("loadHidden()")); }
     void showAndFocus() override { record(QStringLiteral("showAndFocus()")); }
     void hide() override { record(QStringLiteral("hide()")); }

@@ -63,6 +63,7 @@ void ShellHarness::bindWindow(int index, const QString& serial, bool isFile)
     window.members().indexPlot = static_cast<std::int16_t>(index);
     window.members().isFile = isFile;
     window.showWindow();
+    window.members().binding = shell::BindingState::Bound;
     ++context_->globals().openWindowCount;
 }
 

@@ -3,7 +3,7 @@
 #include "manager/shell/LogWindow.h"
 #include "manager/shell/ShellContext.h"
 #include "manager/shell/interim/InterimMailer.h"
-#include "manager/shell/interim/InterimSetAlarm.h"
+#include "tests/manager/shell/RecordingSetAlarm.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/startup/Startup.h"
 #include "platform/time/ManualClock.h"
@@ -58,7 +58,7 @@ public:
     RecordingSchedule schedule;
     RecordingOptions options;
     RecordingAlert alert;
-    shell::InterimSetAlarm setAlarm;
+    RecordingSetAlarm setAlarm;
     shell::InterimMailer mailer;
     RecordingTestBench testBench;
     FakeWindowOpener windows;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace shell {
+
+// The device control of a device window, as the shell and its neighbours call it; production
+// forwards to the window's IOZelvark.
+class EnginePort {
+public:
+    virtual ~EnginePort() = default;
+
+    virtual QString serialNumber() const = 0;
+    virtual bool acquiring() const = 0;
+    virtual std::int32_t statusLink() const = 0;
+    virtual bool savingOnZelvark() const = 0;
+    virtual bool transmittingToDisplay() const = 0;
+    virtual std::int32_t siteNumber() const = 0;
+    virtual std::int32_t siteNumberTotal() const = 0;
+    virtual std::int32_t frequency() = 0;
+    virtual std::int32_t duration() const = 0;
+
+    // 2 stops whatever transfer runs.
+    virtual std::int32_t aborting(std::int32_t type) = 0;
+    // Release a worker that waits for its page or alarm to be taken.
+    virtual void endPlotTraces() = 0;
+    virtual void endPlotAlarm() = 0;
+    virtual bool Close() = 0;
+    virtual bool readyToClose() const = 0;
+    virtual void debug() = 0;
+};
+
+}  // namespace shell

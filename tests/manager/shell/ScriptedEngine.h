@@ -1,0 +1,53 @@
+#pragma once
+
+#include "manager/shell/EnginePort.h"
+
+#include <QStringList>
+
+namespace shelltest {
+
+// A device control whose properties the test sets; the calls that act are logged, in order,
+// into the list it is given.
+class ScriptedEngine final : public shell::EnginePort {
+public:
+    explicit ScriptedEngine(QStringList& calls) : calls_(calls) {}
+
+    QString serial;
+    bool isAcquiring = false;
+    std::int32_t link = 2;
+    bool onZelvark = false;
+    bool toDisplay = false;
+    std::int32_t site = 1;
+    std::int32_t sites = 1;
+    std::int32_t rate = 128;
+    std::int32_t seconds = 0;
+
+    QString serialNumber() const override { return serial; }
+    bool acquiring() const override { return isAcquiring; }
+    std::int32_t statusLink() const override { return link; }
+    bool savingOnZelvark() const override { return onZelvark; }
+    bool transmittingToDisplay() const override { return toDisplay; }
+    std::int32_t siteNumber() const override { return site; }
+    std::int32_t siteNumberTotal() const override { return sites; }
+    std::int32_t frequency() override { return rate; }
+    std::int32_t duration() const override { return seconds; }
+    std::int32_t aborting(std::int32_t type) override
+    {
+        calls_.append(QStringLiteral("aborting(%1)").arg(type));
+        return 0;
+    }
+    void endPlotTraces() override { calls_.append(QStringLiteral("endPlotTraces")); }
+    void endPlotAlarm() override { calls_.append(QStringLiteral("endPlotAlarm")); }
+    bool Close() override
+    {
+        calls_.append(QStringLiteral("Close"));
+        return true;
+    }
+    bool readyToClose() const override { return true; }
+    void debug() override { calls_.append(QStringLiteral("debug")); }
+
+private:
+    QStringList& calls_;
+};
+
+}  // namespace shelltest
