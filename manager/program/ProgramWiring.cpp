@@ -10,18 +10,26 @@ namespace manager {
 
 ProgramWiring::ProgramWiring(shell::SchedulePort* schedule)
     : deviceList_(bridge_, [this]() -> shared::DevicesInfoLink& { return context_->devicesInfoLink(); }),
-      interimSchedule_([this] { return context_ ? context_->settings().schedulesPath.folder : QString(); })
+      interimSchedule_([this] { return context_ ? context_->settings().schedulesPath.folder : QString(); }),
+      context_(makeContext(schedule)),
+      windows_(*context_)
+{
+}
+
+// The context is handed the window manager before the manager is made: it keeps the reference
+// and calls nothing through it until start-up runs.
+std::unique_ptr<shell::ShellContext> ProgramWiring::makeContext(shell::SchedulePort* schedule)
 {
     const std::string bridgeLibrary = shell::LoadedBridge::libraryName();
     shell::ShellContext::Services services{bridge_, prompter_, screen_, clock_, files_, baseFolder(), versionInfo(), {}};
     const std::chrono::milliseconds readyLimit = services.timing.readyToCloseLimit;
     shell::ShellContext::Neighbours neighbours{
-        [bridgeLibrary, readyLimit](QMdiArea& area, int index) -> std::unique_ptr<shell::DeviceWindowPort> {
-            return std::make_unique<shell::PlainDeviceWindow>(area, index, bridgeLibrary, readyLimit);
+        [this, bridgeLibrary, readyLimit](QMdiArea& area, int index) -> std::unique_ptr<shell::DeviceWindowPort> {
+            return std::make_unique<shell::PlainDeviceWindow>(*context_, windows_, area, index, bridgeLibrary, readyLimit);
         },
         deviceList_, fleet_, schedule ? *schedule : interimSchedule_, options_, alert_, setAlarm_, mailer_, testBench_,
         windows_};
-    context_ = std::make_unique<shell::ShellContext>(std::move(services), std::move(neighbours));
+    return std::make_unique<shell::ShellContext>(std::move(services), std::move(neighbours));
 }
 
 ProgramWiring::~ProgramWiring() = default;

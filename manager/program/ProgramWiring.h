@@ -5,6 +5,7 @@
 #include "manager/shell/QtPrompter.h"
 #include "manager/shell/QtScreenInfo.h"
 #include "manager/shell/ShellContext.h"
+#include "manager/shell/WindowManager.h"
 #include "manager/shell/interim/InterimAlert.h"
 #include "manager/shell/interim/InterimDeviceList.h"
 #include "manager/shell/interim/InterimFleet.h"
@@ -13,7 +14,6 @@
 #include "manager/shell/interim/InterimSchedule.h"
 #include "manager/shell/interim/InterimSetAlarm.h"
 #include "manager/shell/interim/InterimTestBench.h"
-#include "manager/shell/interim/InterimWindowOpener.h"
 #include "platform/time/SystemClock.h"
 
 #include <memory>
@@ -32,12 +32,15 @@ public:
 
     shell::ShellContext& context() { return *context_; }
     shell::InterimDeviceList& deviceList() { return deviceList_; }
+    shell::WindowManager& windows() { return windows_; }
 
     static shell::VersionInfo versionInfo();
     // The folder of configuration and data, made private to the user when missing.
     static QString baseFolder();
 
 private:
+    std::unique_ptr<shell::ShellContext> makeContext(shell::SchedulePort* schedule);
+
     shell::LoadedBridge bridge_;
     shell::QtPrompter prompter_;
     shell::QtScreenInfo screen_;
@@ -51,8 +54,8 @@ private:
     shell::InterimSetAlarm setAlarm_;
     shell::InterimMailer mailer_;
     shell::InterimTestBench testBench_;
-    shell::InterimWindowOpener windows_;
     std::unique_ptr<shell::ShellContext> context_;
+    shell::WindowManager windows_;
 };
 
 }  // namespace manager

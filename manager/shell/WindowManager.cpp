@@ -332,7 +332,7 @@ int WindowManager::reopenLastWindows(bool countOnly)
         for (const QString& name : names) {
             DeviceConfig config;
             context_.deviceConfigs().readDeviceConfig(config, folder.filePath(name));
-            if (config.isValid() && config.block1.open != 0)
+            if (config.isValid() && config.block1.open != 0 && !isShownInAWindow(config.key))
                 count += reopenFrom(config, countOnly);
         }
     } catch (const std::system_error& failure) {
@@ -343,6 +343,18 @@ int WindowManager::reopenLastWindows(bool countOnly)
         return -1;
     }
     return count;
+}
+
+// A window opened before the scan (the command line's recording) has stored its record open too.
+bool WindowManager::isShownInAWindow(const QString& key) const
+{
+    for (const auto& window : context_.plotterWindows()) {
+        const DeviceWindowMembers& members = window->members();
+        if (members.binding == BindingState::Bound && members.indexDeviceConfig != -1
+            && context_.deviceConfigs().slot(members.indexDeviceConfig).key == key)
+            return true;
+    }
+    return false;
 }
 
 // 1 when the record's window is to be reopened. A recording's path is its folder, as the

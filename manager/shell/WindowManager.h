@@ -38,6 +38,7 @@ private:
     void releaseFromDeviceList(DeviceWindowPort& window, const QString& serial, int unloadMode);
     void countClosed();
     void storeConfiguration(DeviceWindowPort& window);
+    bool isShownInAWindow(const QString& key) const;
     int reopenFrom(const DeviceConfig& config, bool countOnly);
 
     ShellContext& context_;

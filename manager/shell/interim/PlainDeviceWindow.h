@@ -16,27 +16,36 @@ namespace iozelvark {
 class IOZelvark;
 }
 
+namespace platform {
+class WindowHandle;
+}
+
 namespace plotter {
 class PlotterWidget;
 }
 
 namespace shell {
 
-// A device window that loads its controls and stays free: it stands in until device windows
-// can bind. It lives hidden in its own MDI child.
+class ShellContext;
+class WindowOpener;
+struct DeviceConfig;
+
+// A device window that binds to an instrument or a recording and shows only its plotter's
+// background: it stands in until the real device window comes. It lives hidden in its own MDI
+// child; its close box hides it and has the shell release it.
 class PlainDeviceWindow final : public QWidget, public DeviceWindowPort {
     Q_OBJECT
 
 public:
-    PlainDeviceWindow(QMdiArea& area, int index, const std::string& bridgeLibrary,
-        std::chrono::milliseconds readyToCloseLimit);
+    PlainDeviceWindow(ShellContext& context, WindowOpener& windows, QMdiArea& area, int index,
+        const std::string& bridgeLibrary, std::chrono::milliseconds readyToCloseLimit);
     ~PlainDeviceWindow() override;
 
     DeviceWindowMembers& members() override { return members_; }
     EnginePort& control() override { return *engine_; }
     QMdiSubWindow& subWindow() override { return *subWindow_; }
 
-    QString getSerialNumber() const override;
+    QString getSerialNumber() const override { return windowKey_; }
     QString getAlias() const override;
     QString getLastImage() const override { return {}; }
     void Snapshot() override {}
@@ -54,19 +63,34 @@ public:
     void redraw() override;
     FormGeometry geometryTwips() const override;
 
-    // Binding comes later: both refuse.
-    std::int32_t openDevice(std::int16_t, const QString&, const QString&) override { return kCannotBind; }
-    std::int32_t openFile(std::int16_t, const QString&) override { return kCannotBind; }
+    std::int32_t openDevice(std::int16_t indexPlot, const QString& serial, const QString& dataFolder) override;
+    std::int32_t openFile(std::int16_t indexPlot, const QString& path) override;
     void setInfoLabel(const QString&, std::int32_t, std::int32_t) override {}
     bool startAlarms() override { return false; }
     bool unload() override;
 
-private:
-    static constexpr std::int32_t kCannotBind = 5;
+    bool isInitializing() const { return isInitializing_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::int32_t bindDevice(std::int16_t indexPlot, const QString& serial, const QString& dataFolder);
+    std::int32_t bindFile(std::int16_t indexPlot, const QString& path);
+    // The slot's configuration stamped from the control; the slot is released when the binding fails.
+    bool takeConfiguration(std::int16_t slot, bool isFile, const QString& path);
+    void releaseConfiguration();
+    void setTitle(const QString& title);
+    void showBound(DeviceConfig& config);
+    void closeRequested(QEvent& event);
+
+    ShellContext& context_;
+    WindowOpener& windows_;
     const int index_;
     const std::chrono::milliseconds readyToCloseLimit_;
     DeviceWindowMembers members_;
+    QString windowKey_;
+    bool isInitializing_ = false;
     // Its tools are only states until it has a toolbar.
     QSet<QString> pressedTools_;
     QSet<QString> disabledTools_;
@@ -74,6 +98,8 @@ private:
     std::unique_ptr<InterimEngine> engine_;
     plotter::PlotterWidget* plotter_ = nullptr;
     QMdiSubWindow* subWindow_ = nullptr;
+    // Last: the non-zero handle the control's Open is given.
+    std::unique_ptr<platform::WindowHandle> handle_;
 };
 
 }  // namespace shell
