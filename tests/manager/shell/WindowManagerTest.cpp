@@ -262,7 +262,9 @@ TEST_F(WindowManagerTest, TheDeviceListStatusAfterCloseFollowsTheLinkStatus)
         window(0).engine.link = c.link;
         window(0).engine.onZelvark = c.onZelvark;
         harness_.deviceList.calls.clear();
+        harness_.windowCalls.clear();
         ASSERT_TRUE(manager_.closeWindow(QStringLiteral("QMB123"), 0, false));
+        EXPECT_FALSE(harness_.windowCalls.contains(QStringLiteral("aborting(2)")));
         EXPECT_TRUE(harness_.deviceList.calls.contains(QStringLiteral("setStatusDelay(QMB123, %1, 500)").arg(c.shown)))
             << c.link << " " << c.onZelvark;
     }
