@@ -67,6 +67,8 @@ InstrumentState initialState(const NodeConfig& config)
     state.signal.setQuietChannels(config.quietChannels);
     for (const SampleSignal::Spike& spike : config.spikes)
         state.signal.addSpike(spike);
+    for (const auto& [channel, sine] : config.sines)
+        state.signal.setSine(channel, sine);
     state.channelTable = InstrumentMemory::defaultChannelTable(config.model);
     return state;
 }
@@ -104,6 +106,8 @@ Instrument::Instrument(const NodeConfig& config, InstrumentLink& link)
     GapTransfer::install(*this);
     StreamCommands::install(*this);
     AlarmHistoryCommands::install(*this);
+    if (config.acquiring)
+        StreamCommands::acquireSinceStart(*this);
 }
 
 void Instrument::registerCommand(int command, CommandHandler handler)

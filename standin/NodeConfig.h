@@ -29,6 +29,8 @@ struct NodeConfig {
     bool foreign = false;
     // Open in another process: listed as opened with no handle, every open refused.
     bool heldElsewhere = false;
+    // Acquiring since the simulation began, as a host left it: the stream answers 20,1.
+    bool acquiring = false;
 
     int model = 0;
     std::string firmware;
@@ -57,7 +59,7 @@ struct NodeConfig {
     std::map<int, std::uint16_t> statusWords;
 
     // What the instrument's alarms work on: thresholds and alarm masks in effect per module,
-    // and the signal it samples (quiet channels and spikes).
+    // and the signal it samples (quiet channels, sines by channel and spikes).
     struct Threshold {
         int module = 1;
         int slot = 1;
@@ -67,6 +69,7 @@ struct NodeConfig {
     std::map<int, std::uint16_t> alarmMasks;
     std::uint32_t quietChannels = 0;
     std::vector<SampleSignal::Spike> spikes;
+    std::map<int, SampleSignal::Sine> sines;
 
     static bool validModel(int model);
     static int defaultModel(int index);

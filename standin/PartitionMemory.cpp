@@ -22,6 +22,8 @@ constexpr std::size_t kWrapAt = 0x230;
 
 // The partition the instrument records into now; the others hold earlier recordings.
 constexpr int kRecordingPartition = 0;
+// StatusBlock word of the sampling rate.
+constexpr std::size_t kRateWord = 2;
 
 constexpr std::size_t kSectorBytes = InstrumentMemory::kSectorSize;
 constexpr std::uint64_t kSamplesPerSector = kSectorBytes / 2;
@@ -76,9 +78,10 @@ std::vector<std::uint8_t> PartitionMemory::rangeSectors(InstrumentState& state, 
     const std::vector<std::uint8_t>& region = *InstrumentMemory::headerRegion(state, partition);
     // The recording being made holds what the instrument samples; earlier ones the generator.
     const SampleSignal* signal = partition == kRecordingPartition ? &state.signal : nullptr;
+    const Source source{partition, signal, state.statusWords[kRateWord]};
     std::vector<std::uint8_t> sectors(std::size_t{count} * kSectorBytes, 0);
     for (std::uint32_t i = 0; i < count; ++i)
-        putSector(region, *found, {partition, signal}, start + i, sectors.data() + std::size_t{i} * kSectorBytes);
+        putSector(region, *found, source, start + i, sectors.data() + std::size_t{i} * kSectorBytes);
     return sectors;
 }
 
@@ -116,10 +119,10 @@ void PartitionMemory::putSector(const std::vector<std::uint8_t>& region, const G
     }
     const std::uint64_t ringSector = headerSector - geometry.base;
     if (ringSector < geometry.length)
-        putRingSector(geometry, static_cast<std::uint32_t>(ringSector), source.signal, out);
+        putRingSector(geometry, static_cast<std::uint32_t>(ringSector), source, out);
 }
 
-void PartitionMemory::putRingSector(const Geometry& geometry, std::uint32_t ringSector, const SampleSignal* signal,
+void PartitionMemory::putRingSector(const Geometry& geometry, std::uint32_t ringSector, const Source& source,
                                     std::uint8_t* out)
 {
     // The ring holds the recorded stream; once wrapped, its oldest sector sits at W.
@@ -135,7 +138,8 @@ void PartitionMemory::putRingSector(const Geometry& geometry, std::uint32_t ring
         const std::uint64_t sample = firstSample + i;
         const auto frame = static_cast<std::uint32_t>(sample / channels);
         const auto channel = static_cast<int>(sample % channels);
-        const std::uint16_t value = signal ? signal->sample(frame, channel) : StreamCommands::sample(frame, channel);
+        const std::uint16_t value = source.signal ? source.signal->sample(frame, channel, source.rate)
+                                                   : StreamCommands::sample(frame, channel);
         shared::writeU16Le(out + 2 * i, value);
     }
 }

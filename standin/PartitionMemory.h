@@ -38,15 +38,17 @@ public:
     static std::vector<std::uint8_t> image(InstrumentState& state, int partition);
 
 private:
-    // A partition and what its ring holds: the signal sampled, or the generator when null.
+    // A partition and what its ring holds: the signal sampled at the instrument's rate, or the
+    // generator when null.
     struct Source {
         int partition;
         const SampleSignal* signal;
+        std::uint32_t rate;
     };
 
     static void putSector(const std::vector<std::uint8_t>& region, const Geometry& geometry, const Source& source,
                           std::uint32_t address, std::uint8_t* out);
-    static void putRingSector(const Geometry& geometry, std::uint32_t ringSector, const SampleSignal* signal,
+    static void putRingSector(const Geometry& geometry, std::uint32_t ringSector, const Source& source,
                               std::uint8_t* out);
 };
 

@@ -61,6 +61,12 @@ constexpr Bounds kQuietBounds[] = {{0, 0xFFFFFFFF}};
 constexpr Bounds kSpikeBounds[] = {{0, 31}, {0, 0xFFFFFFFF}, {1, 0xFFFFFFFF}, {-32768, 32767}};
 constexpr Bounds kPartitionBounds[] = {{0, 0xFFFFFFFF}, {0, 0xFFFFFFFF}, {1, 0xFFFFFFFF}, {0, 0xFFFFFFFF}};
 
+// A sine: on one of the 32 channels a frame can hold, below the highest rate's Nyquist
+// frequency, within the samples' range around the zero.
+constexpr std::uint32_t kLastChannel = 31;
+constexpr double kHighestSineHz = 512.0;
+constexpr std::uint32_t kLargestAmplitude = 32767;
+
 constexpr std::string_view kPartitionPrefix = "partition.";
 constexpr std::uint32_t kLastPartition = 255;
 // Sectors of a partition's space before its first data sector S.
@@ -264,6 +270,8 @@ NodeConfig SimConfigParser::buildNode(int index, const std::vector<Entry>& entri
     for (const Entry& entry : entries) {
         if (entry.key == "held_elsewhere")
             node.heldElsewhere = switchedOn(entry);
+        else if (entry.key == "acquiring")
+            node.acquiring = switchedOn(entry);
         else if (entry.key != "model" && entry.key != "foreign")
             applyNodeField(entry, entry.key, node);
     }
@@ -371,6 +379,8 @@ bool SimConfigParser::applyAlarmField(const Entry& entry, std::string_view field
     } else if (field == "quiet") {
         if (const auto v = numbers(kQuietBounds, "quiet is a 32-bit mask of channels"))
             node.quietChannels = static_cast<std::uint32_t>(v->at(0));
+    } else if (field == "sine") {
+        applySine(entry, node);
     } else if (field == "spike") {
         if (const auto v = numbers(kSpikeBounds, "spike is CHANNEL FIRST_FRAME FRAMES AMPLITUDE: "
                                                  "0-31, 32-bit, 1 and up, -32768-32767")) {
@@ -381,6 +391,26 @@ bool SimConfigParser::applyAlarmField(const Entry& entry, std::string_view field
         return false;
     }
     return true;
+}
+
+// CHANNEL FREQUENCY AMPLITUDE; the frequency in Hz may have a fraction.
+void SimConfigParser::applySine(const Entry& entry, NodeConfig& node)
+{
+    std::vector<std::string_view> words;
+    for (std::string_view rest = entry.value; !rest.empty();) {
+        const auto end = rest.find_first_of(" \t");
+        words.push_back(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view{} : trimmed(rest.substr(end));
+    }
+    const auto channel = words.size() == 3 ? parseNumber(words[0]) : std::nullopt;
+    const auto frequency = words.size() == 3 ? parseDouble(words[1]) : std::nullopt;
+    const auto amplitude = words.size() == 3 ? parseNumber(words[2]) : std::nullopt;
+    if (!channel || *channel > kLastChannel || !frequency || !(*frequency > 0.0 && *frequency <= kHighestSineHz)
+        || !amplitude || *amplitude > kLargestAmplitude) {
+        fail(entry.line, "sine is CHANNEL FREQUENCY AMPLITUDE: 0-31, above 0 up to 512 Hz, 0-32767");
+        return;
+    }
+    node.sines[static_cast<int>(*channel)] = {*frequency, static_cast<int>(*amplitude)};
 }
 
 bool SimConfigParser::switchedOn(const Entry& entry)

@@ -25,6 +25,9 @@ namespace standin {
 //   node.0.foreign = 1             another FTDI product: description "FT232R USB UART", its
 //                                  own serial, nothing answers (set before the usb texts apply)
 //   node.0.held_elsewhere = 1      open in another process: flag 1, no handle, opens refused
+//   node.0.acquiring = 1           acquiring since the start (InfoBlock and StatusBlock word 3
+//                                  set, frames counted from simulated time 0), as a host left
+//                                  it: 20,1 starts the stream without a 10,1
 //   node.0.memory = 4194304        recording memory in 512-byte sectors (18,2), up to 2^32 - 1
 //   node.0.partition.2 = 64 131072 131072 0     recorded partition 1-255 in sectors: first data
 //                                  sector S, sectors written A, ring length B, wrap W (W < B);
@@ -34,6 +37,9 @@ namespace standin {
 //                                  effect (one line per slot)
 //   node.0.alarm_mask = 1 0x1      module and its alarm mask in effect
 //   node.0.quiet = 0x7             channels whose samples stay at the zero (bit 0: channel 0)
+//   node.0.sine = 1 0.5 2000       channel, frequency in Hz (above 0, up to 512), amplitude
+//                                  0-32767: a sine centred on the zero in place of the pattern
+//                                  (one line per channel, the last one counts)
 //   node.0.spike = 0 300 3 101     channel, first frame, frames, amplitude over the zero (one
 //                                  line per spike; frames counted as the stream counts them)
 //
@@ -65,6 +71,7 @@ private:
     void applyNodeField(const Entry& entry, std::string_view field, NodeConfig& node);
     void applyRecordWord(const Entry& entry, std::string_view field, NodeConfig& node);
     bool applyAlarmField(const Entry& entry, std::string_view field, NodeConfig& node);
+    void applySine(const Entry& entry, NodeConfig& node);
     void applyPartition(const Entry& entry, std::string_view field, NodeConfig& node);
     void checkPartitionsFit(const std::vector<Entry>& entries, NodeConfig& node);
     bool switchedOn(const Entry& entry);

@@ -206,6 +206,13 @@ void StreamCommands::endAcquisition(Instrument& instrument)
     state.statusWords[StatusRecordingIntoMemory] = 0;
 }
 
+void StreamCommands::acquireSinceStart(Instrument& instrument)
+{
+    instrument.state().stream.confirmAt = 0.0;
+    stampStartTime(instrument);
+    confirm(instrument);
+}
+
 void StreamCommands::confirm(Instrument& instrument)
 {
     InstrumentState& state = instrument.state();
@@ -291,7 +298,7 @@ void StreamCommands::sendBlock(Instrument& instrument, double arrivalMs)
     bytes.reserve(frames * static_cast<std::size_t>(channels) * 2);
     for (std::uint32_t f = 0; f < frames; ++f) {
         for (int c = 0; c < channels; ++c)
-            push16(bytes, instrument.state().signal.sample(stream.nextFrame + f, c));
+            push16(bytes, instrument.state().signal.sample(stream.nextFrame + f, c, rateOf(instrument)));
     }
     instrument.sendStream(std::move(bytes), arrivalMs);
     stream.nextFrame += frames;

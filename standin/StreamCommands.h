@@ -26,6 +26,8 @@ public:
     // The instrument clock's time as the start of the recording in partition 0's header.
     static void stampStartTime(Instrument& instrument);
     static void endAcquisition(Instrument& instrument);
+    // Acquiring since simulated time 0, as if a host had sent 10,1 before the instrument came.
+    static void acquireSinceStart(Instrument& instrument);
     // The StreamReply to 20,argument (or another command that starts the stream) with the
     // stream's next frame as its counter.
     static void reply(Instrument& instrument, int argument);

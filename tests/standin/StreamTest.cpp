@@ -2,7 +2,11 @@
 
 #include "standin/SimControl.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,6 +120,40 @@ TEST_F(StreamTest, StopOfAcquisitionEndsTheStream)
     ASSERT_EQ(info.size(), 48u);
     EXPECT_EQ(info[6], 0);
     EXPECT_EQ(queued(), 0u);
+}
+
+// Left acquiring by an earlier host: the InfoBlock says so before any 10,1, frames count from
+// the bus's start, and 20,1 streams at once. Channel 1 carries a 2 Hz sine of 1,000 counts, in
+// step with the frames the pattern of channels 0 and 2 tells.
+TEST_F(StreamTest, AnInstrumentLeftAcquiringStreamsOn20Comma1WithItsSine)
+{
+    d2xx().close(handle_);
+    ASSERT_EQ(sim().configure("nodes = 1\nnode.0.acquiring = 1\nnode.0.sine = 1 2 1000\ntime_scale = 1000\n"), 0);
+    handle_ = openNode(0, 4000);
+    ASSERT_NE(handle_, nullptr);
+    const std::vector<std::uint8_t> info = exchange(handle_, frame(1, 0), 48);
+    ASSERT_EQ(info.size(), 48u);
+    EXPECT_EQ(info[6], 1) << "InfoBlock word 3";
+
+    const std::vector<std::uint8_t> reply = exchange(handle_, frame(20, 1), kReplySize);
+    ASSERT_EQ(reply.size(), kReplySize);
+    EXPECT_EQ(reply[0], 0x55);
+    EXPECT_GT(counterOf(reply), 0u) << "frames made since the start, before the host came";
+    std::uint32_t first = counterOf(reply);
+    for (int block = 0; block < 4; ++block) {
+        const std::vector<std::uint16_t> samples = readBlock();
+        ASSERT_EQ(samples.size(), 24u);
+        for (std::size_t f = 0; f < 8; ++f) {
+            const std::uint32_t frameNumber = first + static_cast<std::uint32_t>(f);
+            ASSERT_EQ(samples[3 * f], 16384 + 16 * (frameNumber % 2048)) << block << " " << f;
+            ASSERT_EQ(samples[3 * f + 2], 16384 + 16 * (frameNumber % 2048) + 2);
+            const double wave = 1000 * std::sin(2 * std::numbers::pi * 2 * frameNumber / 128.0);
+            ASSERT_NEAR(samples[3 * f + 1], 32768 + wave, 1) << block << " " << f;
+        }
+        first += 8;
+    }
+    const std::vector<std::string> events = sim().wireEvents(0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "rx frame 10,1"), 0);
 }
 
 }  // namespace
