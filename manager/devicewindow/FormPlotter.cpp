@@ -68,6 +68,8 @@ void FormPlotter::connectEvents(QMdiArea& area)
         [this](int y, bool leftHeld) { lifecycle_.splitLineMove(y, leftHeld); }, [this] { lifecycle_.splitLineUp(); },
         [this] { layout_.resize(); }});
     connect(&frame_.CommandNormalSize(), &QToolButton::clicked, this, [this] { CommandNormalSize_Click(); });
+    connect(&timers_.TimerSeconds, &QTimer::timeout, this, [this] { banner_.timerSecondsTick(); });
+    connect(&timers_.TimerInfoLabel, &QTimer::timeout, this, [this] { banner_.timerInfoLabelTick(); });
 }
 
 shell::DeviceConfig& FormPlotter::deviceConfig()
