@@ -179,7 +179,7 @@ TEST_P(TakeOverTest, TakesOverARunningAcquisition)
     ASSERT_EQ(harness.open(), 0);
     EXPECT_EQ(engine.savingFlag, c.saving);
     EXPECT_EQ(engine.transmittingFlag, c.transmitting);
-    EXPECT_EQ(engine.calls.contains(QStringLiteral("transmittingToDisplay=True")), c.transmitting);
+    EXPECT_EQ(engine.calls.filter(QStringLiteral("transmittingToDisplay")).size(), c.transmitting ? 1 : 0);
     EXPECT_FALSE(tool("ID_Save").isPressed());
     EXPECT_EQ(tool("ID_Save").isEnabled(), c.saveEnabled);
     EXPECT_EQ(tool("ID_ExpFile").isEnabled(), c.expFileEnabled);
