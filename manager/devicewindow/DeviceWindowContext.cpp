@@ -3,12 +3,12 @@
 #include "iozelvark/IOZelvark.h"
 #include "manager/devicewindow/IOZelvarkEngine.h"
 #include "manager/shell/ShellContext.h"
+#include "manager/shell/WindowLookup.h"
 #include "manager/shell/WindowRoutines.h"
 
 namespace devicewindow {
 
-DeviceWindowContext DeviceWindowContext::fromShell(shell::ShellContext& shell, const std::string& bridgeLibrary,
-    std::function<std::int16_t(const QString&)> findDeviceLinkIndex)
+DeviceWindowContext DeviceWindowContext::fromShell(shell::ShellContext& shell, const std::string& bridgeLibrary)
 {
     const shell::ShellContext::Neighbours& n = shell.neighbours();
     return DeviceWindowContext{shell.messages(), shell.log(), shell.settings(), shell.deviceConfigs(),
@@ -20,7 +20,10 @@ DeviceWindowContext DeviceWindowContext::fromShell(shell::ShellContext& shell, c
             return std::make_unique<IOZelvarkEngine>(std::make_unique<iozelvark::IOZelvark>(nullptr, options));
         },
         [&shell](std::int16_t state) { shell::WindowRoutines(shell).setApplicationState(state); },
-        [&shell] { return shell::WindowRoutines(shell).isNoWindowAcquiring(); }, std::move(findDeviceLinkIndex),
+        [&shell] { return shell::WindowRoutines(shell).isNoWindowAcquiring(); },
+        [&shell](const QString& serial) {
+            return static_cast<std::int16_t>(shell::WindowLookup::findDeviceLinkIndex(shell.devicesInfoLink(), serial));
+        },
         shell.mainFrame(), n.windows, n.deviceList, n.fleet, n.schedule, n.options, n.setAlarm, n.alert,
         shell.bridge(), shell.prompter()};
 }

@@ -68,8 +68,7 @@ struct DeviceWindowContext {
     shell::Prompter& prompter;
 
     // The program's context, with IOZelvark engines that load the bridge library named.
-    static DeviceWindowContext fromShell(shell::ShellContext& shell, const std::string& bridgeLibrary,
-        std::function<std::int16_t(const QString&)> findDeviceLinkIndex);
+    static DeviceWindowContext fromShell(shell::ShellContext& shell, const std::string& bridgeLibrary);
 };
 
 }  // namespace devicewindow

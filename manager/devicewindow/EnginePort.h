@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/shell/EnginePort.h"
 #include "shared/AlarmSettingsBlock.h"
 #include "shared/DevicesInfoLink.h"
 
@@ -10,9 +11,10 @@
 
 namespace devicewindow {
 
-// The device window's engine control: the members it calls and the events it handles. In
-// production one IOZelvark per window stands behind it; tests script a fake.
-class EnginePort : public QObject {
+// The device window's engine control: the members it calls and the events it handles, besides
+// those the shell calls. In production one IOZelvark per window stands behind it; tests script
+// a fake.
+class EnginePort : public QObject, public shell::EnginePort {
     Q_OBJECT
 
 public:
@@ -21,11 +23,11 @@ public:
 
     virtual void getDevicesInfoLink(shared::DevicesInfoLink& infoLink) = 0;
     virtual std::int32_t Open(const QString& serial, std::int32_t handle) = 0;
-    virtual bool Close() = 0;
+    // Selects an existing recording for the next Open; false when it is missing.
+    virtual bool setFileNameTRC(const QString& pathTRC, const QString& nameTRC) = 0;
     virtual void setProgram(std::int32_t prog, std::int32_t second) = 0;
     virtual void setVersion(std::int16_t major, std::int16_t minor, std::int16_t revision, std::int16_t last) = 0;
 
-    virtual QString serialNumber() const = 0;
     virtual QString site() const = 0;
     virtual void setSite(const QString& site) = 0;
     virtual QString alias() const = 0;
@@ -43,17 +45,11 @@ public:
     virtual bool readThreshold(std::int16_t modulo) = 0;
     virtual std::int32_t maxAlarms() const = 0;
     virtual std::int32_t channels() const = 0;
-    virtual std::int32_t siteNumber() const = 0;
-    virtual std::int32_t siteNumberTotal() const = 0;
-    virtual std::int32_t frequency() = 0;
 
-    virtual bool acquiring() const = 0;
-    virtual bool savingOnZelvark() const = 0;
     virtual bool saving() const = 0;
     virtual void setSaving(bool on) = 0;
     virtual bool exportTrace() const = 0;
     virtual void setExportTrace(bool on) = 0;
-    virtual bool transmittingToDisplay() const = 0;
     virtual void setTransmittingToDisplay(bool on) = 0;
     virtual std::int32_t currentSamples() const = 0;
     virtual double totalLengthTime() const = 0;
@@ -65,12 +61,8 @@ public:
     virtual std::int32_t sizeSlot() const = 0;
     // Copies at most capacity floats of the page that point names.
     virtual bool getSamples(std::int32_t channel, std::int32_t point, float* array, std::int32_t capacity) = 0;
-    virtual void endPlotTraces() = 0;
-    virtual void endPlotAlarm() = 0;
 
     virtual bool readyToExit() const = 0;
-    virtual bool readyToClose() const = 0;
-    virtual std::int32_t aborting(std::int32_t type) = 0;
 
 signals:
     void durationLoop(qint32 duration);

@@ -5,6 +5,7 @@
 #include "manager/devicewindow/DeviceWindowContext.h"
 #include "manager/devicewindow/InfoBanner.h"
 #include "manager/devicewindow/InstrumentBinding.h"
+#include "manager/devicewindow/InterimFileBinding.h"
 #include "manager/devicewindow/PaneLayout.h"
 #include "manager/devicewindow/PlotterPageSink.h"
 #include "manager/devicewindow/SecondsPerPage.h"
@@ -77,6 +78,7 @@ public:
 
     // Binding to an instrument.
     std::int32_t openDevice(std::int16_t indexPlot, const QString& serial, QString& path);
+    std::int32_t openFile(std::int16_t indexPlot, const QString& path) { return fileBinding_.openFile(indexPlot, path); }
     void initForm() { binding_.initForm(); }
     void setSerialNumber(const QString& serial) { identity_.setSerialNumber(serial); }
     QString getSerialNumber() const { return state_.windowKey; }
@@ -170,6 +172,7 @@ private:
     PlotterPageSink pageSink_;
     TracePages pages_;
     InstrumentBinding binding_{*this};
+    InterimFileBinding fileBinding_{*this};
     WindowLifecycle lifecycle_{*this};
     int unloadMode_ = WindowLifecycle::kClosedByOperator;
     QPointer<QMdiSubWindow> subWindow_;

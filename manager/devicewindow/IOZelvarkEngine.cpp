@@ -33,6 +33,10 @@ void IOZelvarkEngine::forwardEvents()
 void IOZelvarkEngine::getDevicesInfoLink(shared::DevicesInfoLink& infoLink) { iozelvark::IOZelvark::getDevicesInfoLink(infoLink); }
 std::int32_t IOZelvarkEngine::Open(const QString& serial, std::int32_t handle) { return control_->Open(serial, handle); }
 bool IOZelvarkEngine::Close() { return control_->Close(); }
+bool IOZelvarkEngine::setFileNameTRC(const QString& pathTRC, const QString& nameTRC)
+{
+    return control_->setFileNameTRC(pathTRC, nameTRC);
+}
 void IOZelvarkEngine::setProgram(std::int32_t prog, std::int32_t second) { control_->setProgram(prog, second); }
 void IOZelvarkEngine::setVersion(std::int16_t major, std::int16_t minor, std::int16_t revision, std::int16_t last)
 {
@@ -87,5 +91,8 @@ void IOZelvarkEngine::endPlotAlarm() { control_->endPlotAlarm(); }
 bool IOZelvarkEngine::readyToExit() const { return control_->readyToExit(); }
 bool IOZelvarkEngine::readyToClose() const { return control_->readyToClose(); }
 std::int32_t IOZelvarkEngine::aborting(std::int32_t type) { return control_->aborting(type); }
+std::int32_t IOZelvarkEngine::statusLink() const { return control_->statusLink(); }
+std::int32_t IOZelvarkEngine::duration() const { return control_->duration(); }
+void IOZelvarkEngine::debug() { control_->debug(); }
 
 }  // namespace devicewindow

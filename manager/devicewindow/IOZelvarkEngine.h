@@ -22,6 +22,7 @@ public:
 
     void getDevicesInfoLink(shared::DevicesInfoLink& infoLink) override;
     std::int32_t Open(const QString& serial, std::int32_t handle) override;
+    bool setFileNameTRC(const QString& pathTRC, const QString& nameTRC) override;
     bool Close() override;
     void setProgram(std::int32_t prog, std::int32_t second) override;
     void setVersion(std::int16_t major, std::int16_t minor, std::int16_t revision, std::int16_t last) override;
@@ -71,6 +72,9 @@ public:
     bool readyToExit() const override;
     bool readyToClose() const override;
     std::int32_t aborting(std::int32_t type) override;
+    std::int32_t statusLink() const override;
+    std::int32_t duration() const override;
+    void debug() override;
 
 private:
     void forwardEvents();

@@ -30,7 +30,7 @@ constexpr Entry kTools[] = {
     {"ID_BandPass", shell::ToolKind::StateButton}, {"ID_LowPass", shell::ToolKind::StateButton},
     {"ID_BaseLine", shell::ToolKind::StateButton}, {"ID_Wiggle", shell::ToolKind::StateButton},
     {"ID_Normalize", shell::ToolKind::StateButton}, {"ID_Back", shell::ToolKind::Button},
-    {"ID_Play", shell::ToolKind::Button}, {"ID_Next", shell::ToolKind::Button},
+    {"ID_Play", shell::ToolKind::Button}, {"ID_Next", shell::ToolKind::Button}, {"ID_SetClock", shell::ToolKind::Button},
     {"ID_Explorer", shell::ToolKind::Button}, {"ID_ExportFile", shell::ToolKind::Button},
     {"ID_FileName", shell::ToolKind::Label}, {"ID_RelativeTime", shell::ToolKind::Label},
     {"ID_AbsoluteTime", shell::ToolKind::Label}, {"ID_LengthTime", shell::ToolKind::Label},

@@ -4,7 +4,9 @@
 #include "manager/shell/Twips.h"
 #include "plotter/widget/PlotterWidget.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QShowEvent>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QToolButton>
@@ -45,6 +47,10 @@ WindowFrame::WindowFrame(SplitSurface& surface)
     // Above the plotter: the return button and the progress bar sit on the trace area.
     progressBarImport_->raise();
     commandNormalSize_->raise();
+    // The plotter's window is made with the form, as a form's controls get theirs when it loads
+    // hidden: what the window sets up before it is first shown is not reset by that show.
+    QShowEvent created;
+    QCoreApplication::sendEvent(plotter_, &created);
 }
 
 plotter::PlotterCore& WindowFrame::plotter() const

@@ -1,6 +1,8 @@
 #include "manager/program/ProgramWiring.h"
 
-#include "manager/shell/interim/PlainDeviceWindow.h"
+#include "manager/devicewindow/DeviceWindowContext.h"
+#include "manager/devicewindow/FormPlotter.h"
+#include "manager/devicewindow/FormPlotterWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +24,10 @@ std::unique_ptr<shell::ShellContext> ProgramWiring::makeContext(shell::ScheduleP
 {
     const std::string bridgeLibrary = shell::LoadedBridge::libraryName();
     shell::ShellContext::Services services{bridge_, prompter_, screen_, clock_, files_, baseFolder(), versionInfo(), {}};
-    const std::chrono::milliseconds readyLimit = services.timing.readyToCloseLimit;
     shell::ShellContext::Neighbours neighbours{
-        [this, bridgeLibrary, readyLimit](QMdiArea& area, int index) -> std::unique_ptr<shell::DeviceWindowPort> {
-            return std::make_unique<shell::PlainDeviceWindow>(*context_, windows_, area, index, bridgeLibrary, readyLimit);
+        [this, bridgeLibrary](QMdiArea& area, int) -> std::unique_ptr<shell::DeviceWindowPort> {
+            return std::make_unique<devicewindow::FormPlotterWindow>(std::make_unique<devicewindow::FormPlotter>(
+                area, devicewindow::DeviceWindowContext::fromShell(*context_, bridgeLibrary)));
         },
         deviceList_, fleet_, schedule ? *schedule : interimSchedule_, options_, alert_, setAlarm_, mailer_, testBench_,
         windows_};

@@ -1,12 +1,15 @@
 #include "tests/manager/devicewindow/DeviceWindowHarness.h"
 
+#include "iozelvark/IOZelvark.h"
+#include "manager/devicewindow/IOZelvarkEngine.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace devicewindowtest {
 
-DeviceWindowHarness::DeviceWindowHarness()
+DeviceWindowHarness::DeviceWindowHarness(bool realEngine)
 {
     messages.setDefaultLanguage();
     settings.configPath.folder = configFolder();
@@ -19,7 +22,9 @@ DeviceWindowHarness::DeviceWindowHarness()
     devicewindow::DeviceWindowContext context{messages, log, settings, configs, devicesInfoLink, globals,
         mailMessage, shell::VersionInfo{{}, {}, kVersionMajor, kVersionMinor, kVersionRevision, {}},
         QStringLiteral("/base/"), timing,
-        [this]() -> std::unique_ptr<devicewindow::EnginePort> {
+        [this, realEngine]() -> std::unique_ptr<devicewindow::EnginePort> {
+            if (realEngine)
+                return std::make_unique<devicewindow::IOZelvarkEngine>(std::make_unique<iozelvark::IOZelvark>());
             auto engine = std::make_unique<FakeEngine>();
             engine_ = engine.get();
             return engine;

@@ -37,11 +37,13 @@ public:
     static constexpr int kVersionMinor = 4;
     static constexpr int kVersionRevision = 5;
 
-    DeviceWindowHarness();
+    // With realEngine the window drives an IOZelvark rather than a FakeEngine.
+    explicit DeviceWindowHarness(bool realEngine = false);
     ~DeviceWindowHarness();
 
     devicewindow::FormPlotter& form() { return *form_; }
     FakeEngine& engine() { return *engine_; }
+    devicewindow::EnginePort& port() { return form_->engine(); }
     // A configuration for the key with the defaults, changed by edit, stored before binding.
     void storeConfig(const QString& key, const std::function<void(shell::DeviceConfig&)>& edit);
     // openDevice(index, serial, path) with the path as a variable of the caller.

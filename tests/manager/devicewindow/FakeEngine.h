@@ -18,6 +18,7 @@ class FakeEngine final : public devicewindow::EnginePort {
 public:
     // Scripted state.
     std::int32_t openResult = 0;
+    bool fileSelected = true;
     QString serial = QStringLiteral("SN1");
     QString siteText;
     QString aliasText;
@@ -61,6 +62,11 @@ public:
 
     void getDevicesInfoLink(shared::DevicesInfoLink& infoLink) override;
     std::int32_t Open(const QString& serial, std::int32_t handle) override;
+    bool setFileNameTRC(const QString& pathTRC, const QString& nameTRC) override
+    {
+        calls.append(QStringLiteral("setFileNameTRC(%1, %2)").arg(pathTRC, nameTRC));
+        return fileSelected;
+    }
     bool Close() override;
     void setProgram(std::int32_t prog, std::int32_t second) override;
     void setVersion(std::int16_t major, std::int16_t minor, std::int16_t revision, std::int16_t last) override;
@@ -110,6 +116,9 @@ public:
     bool readyToExit() const override;
     bool readyToClose() const override { return readyToCloseFlag; }
     std::int32_t aborting(std::int32_t type) override;
+    std::int32_t statusLink() const override { return acquiringFlag ? 5 : 2; }
+    std::int32_t duration() const override { return 0; }
+    void debug() override {}
 
 private:
     mutable int readyToExitAsked_ = 0;
