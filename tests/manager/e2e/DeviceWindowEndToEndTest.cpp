@@ -1,0 +1,261 @@
+// The program started as main starts it, offscreen, on two simulated instruments whose
+// windows the last run left open: an idle one and one that acquires from the start.
+
+#include "manager/devicewindow/EnginePort.h"
+#include "manager/devicewindow/FormPlotter.h"
+#include "manager/program/ManagerProgram.h"
+#include "manager/shell/DeviceConfigStore.h"
+#include "manager/shell/FixedText.h"
+#include "manager/shell/MsgBox.h"
+#include "manager/shell/mainwindow/MDIFormMain.h"
+#include "platform/OleColor.h"
+#include "plotter/core/PlotterCore.h"
+#include "plotter/widget/PlotterWidget.h"
+#include "tests/manager/e2e/RecordingSchedulePort.h"
+#include "tests/support/Simulator.h"
+#include "tests/support/TestApplication.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using Outcome = shell::Startup::Outcome;
+
+QString artefact(const QString& name)
+{
+    const QString folder = QStringLiteral(ZV_E2E_ARTEFACTS);
+    QDir().mkpath(folder);
+    return folder + u'/' + name + QStringLiteral(".png");
+}
+
+const char kInstruments[] = "nodes = 2\n"
+                            "node.0.model = 192\n"
+                            "node.0.serial = SIM0001\n"
+                            "node.1.model = 192\n"
+                            "node.1.serial = SIM0002\n"
+                            "node.1.acquiring = 1\n"
+                            "node.1.sine = 0 1 2000\n"
+                            "node.1.sine = 1 1 2000\n"
+                            "node.1.sine = 2 1 2000\n";
+
+class DeviceWindowEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static QTemporaryDir folder;
+        const QString path = folder.path() + QStringLiteral("/instruments.conf");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kInstruments);
+        file.close();
+        qputenv("ZELVARK_BRIDGE", QByteArray(ZV_BRIDGE_LIBRARY));
+        qputenv("ZELVARK_SIM_CONFIG", path.toLocal8Bit());
+        zvtest::TestApplication::instance();
+        QApplication::setApplicationName(QStringLiteral("ZelvarkManager"));
+    }
+
+    void TearDown() override
+    {
+        if (program_) {
+            if (auto* window = program_->wiring().context().loadedMainWindow(); window && window->isVisible())
+                window->close();
+        }
+        program_.reset();
+        QCoreApplication::processEvents();
+    }
+
+    shell::ShellContext& context() { return program_->wiring().context(); }
+    shell::MDIFormMain& main() { return context().mainWindow(); }
+
+    // As an unexpected end of the last run leaves it: the open mark set.
+    void storeOpenConfig(const QString& serial, const std::function<void(shell::DeviceConfig&)>& edit)
+    {
+        shell::DeviceConfigStore& store = context().deviceConfigs();
+        shell::DeviceConfig config;
+        store.setDeviceConfigDefaults(config);
+        config.key = serial;
+        config.serial = serial;
+        config.block1.inUse = -1;
+        config.block1.open = -1;
+        edit(config);
+        ASSERT_TRUE(store.saveDeviceConfig(config));
+    }
+
+    devicewindow::FormPlotter* windowOf(const QString& serial)
+    {
+        for (QMdiSubWindow* sub : main().mdiArea().subWindowList()) {
+            auto* form = qobject_cast<devicewindow::FormPlotter*>(sub->widget());
+            if (form && form->getSerialNumber() == serial)
+                return form;
+        }
+        return nullptr;
+    }
+
+    void closeFirstRunBox()
+    {
+        shell::MsgBox& box = context().services().msgBox();
+        for (QPushButton* button : box.findChildren<QPushButton*>()) {
+            if (box.isVisible() && button->isVisible() && button->text().remove(u'&') == QStringLiteral("Cancel"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+
+    e2etest::RecordingSchedulePort schedule_;
+    std::unique_ptr<manager::ManagerProgram> program_;
+};
+
+// Pixels of colour within a pixel of row y.
+bool hasColourNearRow(const QImage& image, QRgb colour, int y)
+{
+    for (int row = std::max(0, y - 1); row <= std::min(image.height() - 1, y + 1); ++row) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, row) == colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A pointer event as the window system delivers it to the widget.
+void pointer(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+bool hasColour(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesOne)
+{
+    zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    program_ = std::make_unique<manager::ManagerProgram>(QStringList{QStringLiteral("/nopresentation")}, &schedule_);
+    context().setOnShutdown({});
+    const QString configFolder = context().baseFolder() + QStringLiteral("Config/");
+    QDir().mkpath(configFolder);
+    context().settings().configPath.folder = configFolder;
+    storeOpenConfig(QStringLiteral("SIM0001"), [](shell::DeviceConfig& config) {
+        config.block2.top = 600;
+        config.block2.left = 300;
+        config.block2.height = 4500;
+        config.block2.width = 9000;
+    });
+    storeOpenConfig(QStringLiteral("SIM0002"), [](shell::DeviceConfig& config) {
+        config.block2.top = 600;
+        config.block2.left = 9600;
+        config.block2.height = 6000;
+        config.block2.width = 9000;
+    });
+
+    ASSERT_EQ(program_->start(), Outcome::Running);
+    closeFirstRunBox();
+    main().resize(1400, 900);
+    devicewindow::FormPlotter* idle = windowOf(QStringLiteral("SIM0001"));
+    devicewindow::FormPlotter* acquiring = windowOf(QStringLiteral("SIM0002"));
+    ASSERT_NE(idle, nullptr);
+    ASSERT_NE(acquiring, nullptr);
+
+    // The idle instrument's window where its configuration places it.
+    QMdiSubWindow& idleSub = idle->subWindow();
+    EXPECT_TRUE(idleSub.isVisible());
+    EXPECT_EQ(idleSub.geometry(), QRect(20, 40, 600, 300));
+    EXPECT_TRUE(idleSub.windowTitle().endsWith(QStringLiteral("(SIM0001)")));
+    const QString winKey = QStringLiteral("ID_Win%1").arg(idle->state().indexPlot + 1, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(main().tool(winKey).caption(), idleSub.windowTitle());
+    EXPECT_TRUE(main().tool(winKey).isVisible());
+    const QImage idleGrab = idleSub.grab().toImage();
+    idleGrab.save(artefact(QStringLiteral("idle-window")));
+    plotter::PlotterWidget& idlePlotter = idle->frame().PlotterTraces();
+    const QPoint corner = idlePlotter.mapTo(&idleSub, QPoint(idlePlotter.width() - 1 - 10, 10));
+    EXPECT_EQ(idleGrab.pixelColor(corner), QColor(255, 255, 255));
+
+    // Live traces of the acquiring instrument, taken over at binding.
+    plotter::PlotterWidget& livePlotter = acquiring->frame().PlotterTraces();
+    plotter::PlotterCore& live = acquiring->plotter();
+    ASSERT_EQ(live.NumTraces(), 3);
+    int pages = 0;
+    QObject::connect(&acquiring->engine(), &devicewindow::EnginePort::traceReady, [&pages] { ++pages; });
+    const QRgb bar = qRgb(192, 255, 192);
+    QImage first;
+    const bool drawn = QTest::qWaitFor([&] {
+        first = livePlotter.grab().toImage();
+        if (!hasColour(first, bar))
+            return false;
+        const QRgb colours[] = {qRgb(0, 64, 0), qRgb(0, 0, 64), qRgb(64, 0, 64)};
+        for (std::int16_t trace = 0; trace < 3; ++trace) {
+            const int baseline = qRound(live.offsetToPixelY(live.TraceBaselinePosition(trace)));
+            if (!hasColourNearRow(first, colours[trace], baseline))
+                return false;
+        }
+        return true;
+    }, 3000);
+    first.save(artefact(QStringLiteral("live-traces")));
+    acquiring->subWindow().grab().save(artefact(QStringLiteral("acquiring-window")));
+    ASSERT_TRUE(drawn) << pages << " pages";
+    QTest::qWait(1000);
+    const QImage later = livePlotter.grab().toImage();
+    later.save(artefact(QStringLiteral("live-traces-later")));
+    EXPECT_NE(first.copy(live.traceRect()), later.copy(live.traceRect()));
+    const int before = pages;
+    QTest::qWait(4000);
+    const int inLastSeconds = pages - before;
+    EXPECT_GT(inLastSeconds, 3 * 16);
+    main().grab().save(artefact(QStringLiteral("main-with-windows")));
+
+    // The idle window dragged by its title bar, then closed with its close button.
+    QStyleOptionTitleBar option;
+    option.initFrom(&idleSub);
+    option.titleBarFlags = idleSub.windowFlags();
+    option.subControls = QStyle::SC_All;
+    option.rect = QRect(0, 0, idleSub.width(), idleSub.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &idleSub));
+    const QRect label = idleSub.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &idleSub);
+    const QPoint grip = label.center();
+    // The sub-window takes what is under the pointer from the last move without a button.
+    pointer(idleSub, QEvent::MouseMove, grip, Qt::NoButton);
+    pointer(idleSub, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    pointer(idleSub, QEvent::MouseMove, grip + QPoint(60, 30), Qt::LeftButton);
+    pointer(idleSub, QEvent::MouseButtonRelease, grip + QPoint(60, 30), Qt::NoButton);
+    const QRect moved = idleSub.geometry();
+    EXPECT_EQ(moved.topLeft(), QPoint(80, 70));
+    const QPoint close =
+        idleSub.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, &idleSub).center();
+    pointer(idleSub, QEvent::MouseMove, close, Qt::NoButton);
+    pointer(idleSub, QEvent::MouseButtonPress, close, Qt::LeftButton);
+    pointer(idleSub, QEvent::MouseButtonRelease, close, Qt::NoButton);
+    EXPECT_TRUE(idleSub.isHidden());
+    const std::vector<std::string> wire = simulator.wireEvents(0);
+    EXPECT_NE(std::find(wire.begin(), wire.end(), std::string("close")), wire.end());
+    shell::DeviceConfig stored;
+    context().deviceConfigs().readDeviceConfig(stored, configFolder + QStringLiteral("Config SIM0001.config"));
+    ASSERT_TRUE(stored.isValid());
+    EXPECT_EQ(std::int32_t{stored.block1.open}, 0);
+    EXPECT_EQ(std::int32_t{stored.block2.top}, moved.top() * 15);
+    EXPECT_EQ(std::int32_t{stored.block2.left}, moved.left() * 15);
+}
