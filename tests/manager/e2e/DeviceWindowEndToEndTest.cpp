@@ -161,6 +161,8 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
     const QString configFolder = context().baseFolder() + QStringLiteral("Config/");
     QDir().mkpath(configFolder);
     context().settings().configPath.folder = configFolder;
+    // The records carry the channel names of the message table, as the program's own do.
+    context().messages().setDefaultLanguage();
     storeOpenConfig(QStringLiteral("SIM0001"), [](shell::DeviceConfig& config) {
         config.block2.top = 600;
         config.block2.left = 300;
