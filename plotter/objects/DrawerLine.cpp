@@ -4,13 +4,12 @@
 
 namespace plotter {
 
-void DrawerLine::draw(QImage& dc, const Pass& pass) {
-    if (!computeAmplitudes(pass) || !pass.paint) {
-        return;
-    }
+void DrawerLine::paint(QImage& dc, const Pass& pass, Curve curve) {
     QPainter painter(&dc);
     preparePainter(painter, pass);
-    strokeCurve(painter, pass.first, pass.last);
+    strokeCurve(painter, curve);
 }
+
+bool DrawerLine::paintsColumnEnvelopes() const { return true; }
 
 }  // namespace plotter

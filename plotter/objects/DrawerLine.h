@@ -9,7 +9,8 @@ class DrawerLine : public TraceDrawer {
 public:
     using TraceDrawer::TraceDrawer;
 
-    void draw(QImage& dc, const Pass& pass) override;
+    void paint(QImage& dc, const Pass& pass, Curve curve) override;
+    bool paintsColumnEnvelopes() const override;
 };
 
 }  // namespace plotter

@@ -10,36 +10,36 @@ namespace plotter {
 DrawerWiggle::DrawerWiggle(TraceQueue& queue, std::vector<QPoint>& points, Side side)
     : TraceDrawer(queue, points), side_(side) {}
 
-void DrawerWiggle::draw(QImage& dc, const Pass& pass) {
-    if (!computeAmplitudes(pass) || !pass.paint) {
-        return;
-    }
+void DrawerWiggle::paint(QImage& dc, const Pass& pass, Curve curve) {
     const int32_t b = raster::toPixel(pass.baselinePixel);
     QPainter painter(&dc);
     preparePainter(painter, pass);
-    int32_t i = pass.first;
-    while (i < pass.last) {
-        if (beyond(i, pass, b) <= 0) {
-            i = fillLobe(painter, i, pass, b);
+    int32_t i = 0;
+    while (i < curve.count) {
+        if (beyond(curve[i], pass, b) <= 0) {
+            i = fillLobe(painter, curve, i, pass, b);
         } else {
-            if (i + 1 < pass.last && beyond(i + 1, pass, b) < 0) {
-                fillEntry(painter, i, pass, b);
+            if (i + 1 < curve.count && beyond(curve[i + 1], pass, b) < 0) {
+                fillEntry(painter, curve, i, pass, b);
             }
             ++i;
         }
     }
-    strokeCurve(painter, pass.first, pass.last);
+    strokeCurve(painter, curve);
 }
 
-int32_t DrawerWiggle::beyond(int32_t slot, const Pass& pass, int32_t baseline) const {
-    const int32_t distance = amplitudeOf(point(slot), pass.timeAlongX) - baseline;
+// Inside a column every lobe edge lies on the column's own line and its outline stays within
+// the points' extremes and the baseline's pixel; the lobes between columns are set by the
+// joins, which the envelope keeps.
+bool DrawerWiggle::paintsColumnEnvelopes() const { return true; }
+
+int32_t DrawerWiggle::beyond(QPoint p, const Pass& pass, int32_t baseline) const {
+    const int32_t distance = amplitudeOf(p, pass.timeAlongX) - baseline;
     return side_ == Side::Up ? distance : -distance;
 }
 
 // Integer interpolation truncating towards zero; 64 bits keep far-off points from overflowing.
-int32_t DrawerWiggle::crossing(int32_t p, const Pass& pass, int32_t baseline) const {
-    const QPoint from = point(p);
-    const QPoint to = point(p + 1);
+int32_t DrawerWiggle::crossing(QPoint from, QPoint to, const Pass& pass, int32_t baseline) {
     const int64_t t0 = timeOf(from, pass.timeAlongX);
     const int64_t t1 = timeOf(to, pass.timeAlongX);
     const int64_t a0 = amplitudeOf(from, pass.timeAlongX);
@@ -52,20 +52,21 @@ int32_t DrawerWiggle::crossing(int32_t p, const Pass& pass, int32_t baseline) co
 
 // A lobe from slot i (on the filled side) up to the first slot strictly off it; returns that
 // slot, or last.
-int32_t DrawerWiggle::fillLobe(QPainter& painter, int32_t i, const Pass& pass, int32_t baseline) const {
+int32_t DrawerWiggle::fillLobe(QPainter& painter, Curve curve, int32_t i, const Pass& pass,
+                               int32_t baseline) const {
     const bool alongX = pass.timeAlongX;
-    const int32_t start = timeOf(point(i), alongX);
+    const int32_t start = timeOf(curve[i], alongX);
     int32_t k = i + 1;
-    while (k < pass.last && beyond(k, pass, baseline) <= 0) {
+    while (k < curve.count && beyond(curve[k], pass, baseline) <= 0) {
         ++k;
     }
     QPainterPath lobe;
     lobe.moveTo(pointAt(start, baseline, alongX));
     for (int32_t j = i; j < k; ++j) {
-        lobe.lineTo(point(j));
+        lobe.lineTo(curve[j]);
     }
-    const int32_t end = k == pass.last ? timeOf(point(pass.last - 1), alongX)
-                                       : crossing(k - 1, pass, baseline);
+    const int32_t end = k == curve.count ? timeOf(curve[curve.count - 1], alongX)
+                                         : crossing(curve[k - 1], curve[k], pass, baseline);
     lobe.lineTo(pointAt(end, baseline, alongX));
     lobe.lineTo(pointAt(start, baseline, alongX));
     fillPath(painter, lobe);
@@ -73,13 +74,14 @@ int32_t DrawerWiggle::fillLobe(QPainter& painter, int32_t i, const Pass& pass, i
 }
 
 // The start of a lobe between slot i (off the filled side) and slot i + 1 (on it).
-void DrawerWiggle::fillEntry(QPainter& painter, int32_t i, const Pass& pass, int32_t baseline) const {
+void DrawerWiggle::fillEntry(QPainter& painter, Curve curve, int32_t i, const Pass& pass,
+                             int32_t baseline) {
     const bool alongX = pass.timeAlongX;
-    const QPoint entry = pointAt(crossing(i, pass, baseline), baseline, alongX);
+    const QPoint entry = pointAt(crossing(curve[i], curve[i + 1], pass, baseline), baseline, alongX);
     QPainterPath wedge;
     wedge.moveTo(entry);
-    wedge.lineTo(point(i + 1));
-    wedge.lineTo(pointAt(timeOf(point(i + 1), alongX), baseline, alongX));
+    wedge.lineTo(curve[i + 1]);
+    wedge.lineTo(pointAt(timeOf(curve[i + 1], alongX), baseline, alongX));
     wedge.lineTo(entry);
     fillPath(painter, wedge);
 }

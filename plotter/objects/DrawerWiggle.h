@@ -15,15 +15,16 @@ public:
 
     DrawerWiggle(TraceQueue& queue, std::vector<QPoint>& points, Side side);
 
-    void draw(QImage& dc, const Pass& pass) override;
+    void paint(QImage& dc, const Pass& pass, Curve curve) override;
+    bool paintsColumnEnvelopes() const override;
 
 private:
     // Distance from the baseline towards the unfilled side: 0 or less is on the filled side.
-    int32_t beyond(int32_t slot, const Pass& pass, int32_t baseline) const;
-    // The time coordinate where the segment from slot p to slot p + 1 meets the baseline.
-    int32_t crossing(int32_t p, const Pass& pass, int32_t baseline) const;
-    int32_t fillLobe(QPainter& painter, int32_t i, const Pass& pass, int32_t baseline) const;
-    void fillEntry(QPainter& painter, int32_t i, const Pass& pass, int32_t baseline) const;
+    int32_t beyond(QPoint p, const Pass& pass, int32_t baseline) const;
+    // The time coordinate where the segment from point p to point q meets the baseline.
+    static int32_t crossing(QPoint p, QPoint q, const Pass& pass, int32_t baseline);
+    int32_t fillLobe(QPainter& painter, Curve curve, int32_t i, const Pass& pass, int32_t baseline) const;
+    static void fillEntry(QPainter& painter, Curve curve, int32_t i, const Pass& pass, int32_t baseline);
     static void fillPath(QPainter& painter, QPainterPath& path);
 
     Side side_;

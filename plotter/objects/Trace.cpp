@@ -6,6 +6,7 @@
 #include "plotter/objects/DrawerWiggle.h"
 #include "plotter/raster/RasterOps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -29,6 +30,7 @@ int16_t Trace::allocQueue(int32_t samplesForPage) {
         return 0;
     }
     std::vector<QPoint>().swap(slotPoints_);
+    firstStaleSlot_ = 0;
     queue_.release();
     if (c <= 0 || c > std::numeric_limits<int32_t>::max()) {
         return 1;
@@ -60,16 +62,21 @@ void Trace::layout() {
 
 void Trace::layoutBaseline() { baselinePixel_ = owner()->offsetToPixelY(baselinePosition_); }
 
+// Only slots whose pixel may have changed: all of them when the geometry changed, otherwise
+// those an incremental panning draw moved, so a recomposition's layout does not grow with the
+// page.
 void Trace::layoutSlots() {
     if (slotPoints_.size() < 2) {
         return;
     }
-    const bool vertical = owner()->Vertical();
-    const double origin = owner()->timeOrigin();
-    for (size_t j = 0; j < slotPoints_.size(); ++j) {
-        const int32_t pixel = raster::toPixel(origin + static_cast<double>(j) * slotStep_);
-        (vertical ? slotPoints_[j].ry() : slotPoints_[j].rx()) = pixel;
+    const SlotGeometry geometry = currentSlotGeometry();
+    const size_t from = geometry == slotGeometry_ ? firstStaleSlot_ : 0;
+    const ColumnEnvelopePath::SlotAxis axis{geometry.origin, geometry.step};
+    for (size_t j = from; j < slotPoints_.size(); ++j) {
+        (geometry.vertical ? slotPoints_[j].ry() : slotPoints_[j].rx()) = axis.pixel(j);
     }
+    slotGeometry_ = geometry;
+    firstStaleSlot_ = slotPoints_.size();
 }
 
 int32_t Trace::gainTicks() const {
@@ -204,11 +211,11 @@ void Trace::drawSweepPage(QImage& dc) {
     if (queue_.fill() < c) {
         sweepPos_ = queue_.fill();
         queue_.setReadPos(queue_.writePos() - queue_.fill());
-        drawSlots(dc, 0, queue_.fill());
+        drawPageSlots(dc, 0, queue_.fill());
         return;
     }
     if (p <= 1) {
-        drawSlots(dc, 0, c);
+        drawPageSlots(dc, 0, c);
         return;
     }
     const int32_t pivot = timePixel(p);
@@ -222,10 +229,10 @@ void Trace::drawSweepPage(QImage& dc) {
         }
     }
     if (i < c) {
-        drawSlots(dc, i, c);
+        drawPageSlots(dc, i, c);
         queue_.moveReadPos(-1);
     }
-    drawSlots(dc, 0, p);
+    drawPageSlots(dc, 0, p);
 }
 
 // The stored samples end at the time-axis end; a page that is not full is right-aligned and
@@ -235,12 +242,12 @@ void Trace::drawPanningPage(QImage& dc) {
     const int32_t c = queue_.capacity();
     const int32_t fill = queue_.fill();
     if (fill == c) {
-        drawSlots(dc, 0, c);
+        drawPageSlots(dc, 0, c);
         return;
     }
     queue_.setReadPos(queue_.writePos() - fill);
     sweepPos_ = fill % (c - 1);
-    drawSlots(dc, c - fill, c);
+    drawPageSlots(dc, c - fill, c);
 }
 
 void Trace::drawSlot(QImage& dc) {
@@ -298,6 +305,7 @@ void Trace::drawPanningSlot(QImage& dc, int32_t pending) {
         --first;
         ++n;
     }
+    firstStaleSlot_ = std::min(firstStaleSlot_, static_cast<size_t>(first));
     const double step = n > 1 ? static_cast<double>(shift) / (n - 1) : 0.0;
     const bool vertical = owner()->Vertical();
     const double end = traceRect_.left() + owner()->timeScale();
@@ -367,6 +375,48 @@ int32_t Trace::timePixel(int32_t slot) const {
 void Trace::drawSlots(QImage& dc, int32_t first, int32_t last) {
     drawer_->draw(dc, passFor(first, last));
 }
+
+void Trace::drawPageSlots(QImage& dc, int32_t first, int32_t last) {
+    const TraceDrawer::Pass pass = passFor(first, last);
+    if (!drawsColumnEnvelopes(pass)) {
+        drawer_->draw(dc, pass);
+        return;
+    }
+    const int32_t start = queue_.readPos();
+    queue_.moveReadPos(last - first);
+    if (!pass.paint) {
+        return;
+    }
+    const bool alongX = pass.timeAlongX;
+    ColumnEnvelopePath::Page page{queue_.buffer(),
+                                  queue_.envelope(),
+                                  slotPoints_,
+                                  {pass.baselinePixel, pass.pixelGain},
+                                  alongX,
+                                  std::nullopt,
+                                  -1,
+                                  (alongX ? dc.height() : dc.width()) + 1};
+    if (firstStaleSlot_ == slotPoints_.size() && slotGeometry_ == currentSlotGeometry()) {
+        page.axis = ColumnEnvelopePath::SlotAxis{slotGeometry_.origin, slotGeometry_.step};
+    }
+    const std::vector<QPoint>& curve = envelopePath_.build(page, first, last, start);
+    drawer_->paint(dc, pass, {curve.data(), static_cast<int32_t>(curve.size())});
+}
+
+// Only where slots share pixels, for thin pens, drawers whose pixels a column envelope keeps,
+// and samples and gains whose pixels are ordered like the values.
+bool Trace::drawsColumnEnvelopes(const TraceDrawer::Pass& pass) const {
+    return columnEnvelopes_ && std::abs(slotStep_) < 1.0 && pass.thickness <= 1 &&
+           drawer_->paintsColumnEnvelopes() && queue_.envelope().allFinite() &&
+           AmplitudeMap{pass.baselinePixel, pass.pixelGain}.isMonotonic() && pass.first >= 0 &&
+           pass.first < pass.last && static_cast<size_t>(pass.last) <= slotPoints_.size();
+}
+
+Trace::SlotGeometry Trace::currentSlotGeometry() const {
+    return {owner()->timeOrigin(), slotStep_, owner()->Vertical(), slotPoints_.size()};
+}
+
+void Trace::setColumnEnvelopes(bool on) { columnEnvelopes_ = on; }
 
 TraceDrawer::Pass Trace::passFor(int32_t first, int32_t last) const {
     TraceDrawer::Pass pass;

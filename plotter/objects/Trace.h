@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plotter/objects/ColumnEnvelopePath.h"
 #include "plotter/objects/GraphicObject.h"
 #include "plotter/objects/TraceDrawer.h"
 #include "plotter/objects/TraceQueue.h"
@@ -48,6 +49,10 @@ public:
 
     void drawPage(QImage& dc);
     void drawSlot(QImage& dc);
+    // A page with more slots than pixels along the time axis is drawn from the envelope of its
+    // pixel columns (the same pixels, at a cost set by the trace rectangle, not the page); off,
+    // every slot is drawn.
+    void setColumnEnvelopes(bool on);
 
     // Page geometry, read by the control from trace 0.
     int32_t sweepPixel() const;
@@ -83,6 +88,8 @@ protected:
 private:
     TraceDrawer::Pass passFor(int32_t first, int32_t last) const;
     void drawSlots(QImage& dc, int32_t first, int32_t last);
+    void drawPageSlots(QImage& dc, int32_t first, int32_t last);
+    bool drawsColumnEnvelopes(const TraceDrawer::Pass& pass) const;
     bool shouldPaint() const;
     float pixelGain() const;
     int32_t timePixel(int32_t slot) const;
@@ -93,11 +100,27 @@ private:
     void drawPanningSlot(QImage& dc, int32_t pending);
     void advancePanOffset(int32_t shift);
 
+    // What the slots' time pixels were last laid out for.
+    struct SlotGeometry {
+        double origin = 0.0;
+        double step = 0.0;
+        bool vertical = false;
+        size_t count = 0;
+
+        bool operator==(const SlotGeometry&) const = default;
+    };
+    SlotGeometry currentSlotGeometry() const;
+
     bool gainPending_ = true;
     float savedGain_ = 0.0f;
     Queue queue_;
     std::vector<QPoint> slotPoints_;
     std::unique_ptr<TraceDrawer> drawer_;
+    SlotGeometry slotGeometry_;
+    // Slots from here on need their time pixel laid out again.
+    size_t firstStaleSlot_ = 0;
+    ColumnEnvelopePath envelopePath_;
+    bool columnEnvelopes_ = true;
     QRect traceRect_;
     double baselinePosition_ = 0.0;
     double baselinePixel_ = 0.0;

@@ -1,6 +1,6 @@
 #include "plotter/objects/TraceDrawer.h"
 
-#include "plotter/raster/RasterOps.h"
+#include "plotter/objects/AmplitudeMap.h"
 
 #include <QPainter>
 #include <QPen>
@@ -12,15 +12,23 @@ TraceDrawer::TraceDrawer(TraceQueue& queue, std::vector<QPoint>& points)
 
 TraceDrawer::~TraceDrawer() = default;
 
+void TraceDrawer::draw(QImage& dc, const Pass& pass) {
+    if (computeAmplitudes(pass) && pass.paint) {
+        paint(dc, pass, {points_.data() + pass.first, pass.last - pass.first});
+    }
+}
+
+bool TraceDrawer::paintsColumnEnvelopes() const { return false; }
+
 bool TraceDrawer::computeAmplitudes(const Pass& pass) {
     const auto slotCount = static_cast<int32_t>(points_.size());
     if (pass.first < 0 || pass.first >= pass.last || pass.last > slotCount) {
         return false;
     }
+    const AmplitudeMap map{pass.baselinePixel, pass.pixelGain};
     for (int32_t j = pass.first; j < pass.last; ++j) {
-        const double a = pass.baselinePixel - double{queue_.read()} * double{pass.pixelGain};
         QPoint& p = points_[static_cast<size_t>(j)];
-        (pass.timeAlongX ? p.ry() : p.rx()) = raster::toPixel(a);
+        (pass.timeAlongX ? p.ry() : p.rx()) = map(queue_.read());
     }
     return true;
 }
@@ -41,13 +49,11 @@ void TraceDrawer::preparePainter(QPainter& painter, const Pass& pass) {
     painter.setBrush(QColor::fromRgb(pass.color));
 }
 
-void TraceDrawer::strokeCurve(QPainter& painter, int32_t first, int32_t last) const {
-    if (last - first >= 2) {
-        painter.drawPolyline(points_.data() + first, last - first);
+void TraceDrawer::strokeCurve(QPainter& painter, Curve curve) {
+    if (curve.count >= 2) {
+        painter.drawPolyline(curve.points, curve.count);
     }
 }
-
-QPoint TraceDrawer::point(int32_t slot) const { return points_[static_cast<size_t>(slot)]; }
 
 int32_t TraceDrawer::timeOf(QPoint p, bool timeAlongX) { return timeAlongX ? p.x() : p.y(); }
 

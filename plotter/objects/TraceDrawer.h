@@ -29,12 +29,27 @@ public:
         int32_t thickness = 1;
     };
 
+    // The points a drawer paints, in slot order.
+    struct Curve {
+        const QPoint* points = nullptr;
+        int32_t count = 0;
+
+        QPoint operator[](int32_t i) const { return points[i]; }
+    };
+
     TraceDrawer(TraceQueue& queue, std::vector<QPoint>& points);
     virtual ~TraceDrawer();
     TraceDrawer(const TraceDrawer&) = delete;
     TraceDrawer& operator=(const TraceDrawer&) = delete;
 
-    virtual void draw(QImage& dc, const Pass& pass) = 0;
+    // Reads the samples of the pass's slots and paints them.
+    void draw(QImage& dc, const Pass& pass);
+    // Paints a curve whose amplitudes are already known (count >= 1).
+    virtual void paint(QImage& dc, const Pass& pass, Curve curve) = 0;
+    // Whether painting, for each pixel column along the time axis, only its first and last
+    // point, its extremes and the turns that keep the pen's joins (a column envelope) gives the
+    // same pixels as painting every point.
+    virtual bool paintsColumnEnvelopes() const;
 
 protected:
     // Reads the samples of [first, last) and sets the amplitude pixel of each slot. The points
@@ -43,9 +58,8 @@ protected:
     // The pen of the trace: one pixel wide with flat caps, so that each segment leaves out
     // its end point; wider pens are round. Never antialiased.
     static void preparePainter(QPainter& painter, const Pass& pass);
-    // One polyline through the points of [first, last), when there are at least two.
-    void strokeCurve(QPainter& painter, int32_t first, int32_t last) const;
-    QPoint point(int32_t slot) const;
+    // One polyline through the points, when there are at least two.
+    static void strokeCurve(QPainter& painter, Curve curve);
     static int32_t timeOf(QPoint p, bool timeAlongX);
     static int32_t amplitudeOf(QPoint p, bool timeAlongX);
     static QPoint pointAt(int32_t time, int32_t amplitude, bool timeAlongX);

@@ -7,6 +7,7 @@ namespace plotter {
 
 void TraceQueue::allocate(int32_t capacity) {
     std::vector<float> ring(static_cast<size_t>(std::max(0, capacity)), 0.0f);
+    envelope_.allocate(capacity);
     buffer_.swap(ring);
     fill_ = 0;
     readPos_ = 0;
@@ -15,6 +16,7 @@ void TraceQueue::allocate(int32_t capacity) {
 
 void TraceQueue::release() {
     std::vector<float>().swap(buffer_);
+    envelope_.release();
     fill_ = 0;
     readPos_ = 0;
     writePos_ = 0;
@@ -33,6 +35,8 @@ bool TraceQueue::push(const float* samples, int32_t n) {
         samples += n - c;
         n = c;
     }
+    const int32_t start = writePos_;
+    envelope_.forget(buffer_, start, n);
     const int32_t untilEnd = c - writePos_;
     if (n < untilEnd) {
         std::memcpy(buffer_.data() + writePos_, samples, sizeof(float) * static_cast<size_t>(n));
@@ -43,12 +47,14 @@ bool TraceQueue::push(const float* samples, int32_t n) {
         std::memcpy(buffer_.data(), samples + untilEnd, sizeof(float) * static_cast<size_t>(rest));
         writePos_ = rest;
     }
+    envelope_.update(buffer_, start, n);
     fill_ = std::min(c, fill_ + n);
     return whole;
 }
 
 void TraceQueue::clear() {
     std::fill(buffer_.begin(), buffer_.end(), 0.0f);
+    envelope_.rebuild(buffer_);
     fill_ = 0;
     readPos_ = 0;
     writePos_ = 0;
@@ -63,6 +69,7 @@ int32_t TraceQueue::fill() const { return fill_; }
 int32_t TraceQueue::readPos() const { return readPos_; }
 int32_t TraceQueue::writePos() const { return writePos_; }
 const std::vector<float>& TraceQueue::buffer() const { return buffer_; }
+const TraceEnvelope& TraceQueue::envelope() const { return envelope_; }
 
 float TraceQueue::read() {
     if (buffer_.empty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plotter/objects/TraceEnvelope.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +28,8 @@ public:
     int32_t readPos() const;
     int32_t writePos() const;
     const std::vector<float>& buffer() const;
+    // The extremes of the stored samples, kept up to date by every push.
+    const TraceEnvelope& envelope() const;
 
     // The sample at the read position, which then moves on (wrapping at the end).
     float read();
@@ -37,6 +41,7 @@ private:
     int32_t wrapped(int64_t position) const;
 
     std::vector<float> buffer_;
+    TraceEnvelope envelope_;
     int32_t fill_ = 0;
     int32_t readPos_ = 0;
     int32_t writePos_ = 0;

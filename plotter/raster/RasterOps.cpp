@@ -36,17 +36,6 @@ uchar blendChannel(int s, int d, int alpha) {
 
 }  // namespace
 
-double nearest(double x) { return std::trunc(x > 0.0 ? x + 0.5 : x - 0.5); }
-
-int clampPixel(double x) {
-    if (std::isnan(x)) {
-        return 0;
-    }
-    return static_cast<int>(std::clamp(x, double{kMinPixel}, double{kMaxPixel}));
-}
-
-int toPixel(double x) { return clampPixel(nearest(x)); }
-
 int mulDiv(int a, int b, int c) {
     if (c == 0) {
         return -1;

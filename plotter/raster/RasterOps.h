@@ -4,6 +4,9 @@
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
+#include <cmath>
+
 // Pixel routines of the plotter. All buffers are 32-bit images; every read and write is
 // clipped to the images involved and coordinates are clamped to the 16-bit range first.
 namespace plotter::raster {
@@ -12,11 +15,17 @@ constexpr int kMinPixel = -32768;
 constexpr int kMaxPixel = 32767;
 
 // Half away from zero: add 0.5 to a positive value and -0.5 to zero or less, then truncate.
-double nearest(double x);
+// Inline: every sample drawn goes through them.
+inline double nearest(double x) { return std::trunc(x > 0.0 ? x + 0.5 : x - 0.5); }
 // Clamps to kMinPixel..kMaxPixel; NaN gives 0.
-int clampPixel(double x);
+inline int clampPixel(double x) {
+    if (std::isnan(x)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(x, double{kMinPixel}, double{kMaxPixel}));
+}
 // nearest() then clampPixel(): the one way a coordinate becomes a pixel.
-int toPixel(double x);
+inline int toPixel(double x) { return clampPixel(nearest(x)); }
 // a x b / c through a 64-bit product, rounded half away from zero; -1 when c is 0.
 int mulDiv(int a, int b, int c);
 // Blend alpha of an opacity: nearest(o x 255) with o clamped to 0..1.

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "plotter/objects/AmplitudeMap.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace plotter {
+
+// The smallest and largest sample of every block of a trace's ring and of every run of blocks
+// (a min/max tree), kept up to date as samples are written. It answers, for any run of ring
+// positions, the extremes of its samples and the first or last sample whose amplitude pixel
+// differs from a given one, at a cost that grows with the logarithm of the run's length, so
+// that a page is drawn per pixel column rather than per sample.
+class TraceEnvelope {
+public:
+    struct Extremes {
+        float smallest = 0.0f;
+        float largest = 0.0f;
+    };
+
+    // An envelope of `capacity` zeroed samples; throws std::bad_alloc.
+    void allocate(int32_t capacity);
+    void release();
+    // Ring positions [start, start + count) are about to be overwritten (wrapping at the end).
+    void forget(std::span<const float> ring, int32_t start, int32_t count);
+    // Ring positions [start, start + count) were written.
+    void update(std::span<const float> ring, int32_t start, int32_t count);
+    // Every sample of the ring was set.
+    void rebuild(std::span<const float> ring);
+
+    // False while any sample of the ring is NaN or infinite: pixels are then not monotonic.
+    bool allFinite() const;
+    // The extremes of ring positions [start, start + count), count >= 1, wrapping at the end.
+    Extremes extremes(std::span<const float> ring, int32_t start, int32_t count) const;
+    // Offset in [0, count) of the first (last) sample of the run whose pixel differs from
+    // `pixel`; -1 when there is none.
+    int32_t firstDiffering(std::span<const float> ring, int32_t start, int32_t count,
+                           const AmplitudeMap& map, int32_t pixel) const;
+    int32_t lastDiffering(std::span<const float> ring, int32_t start, int32_t count,
+                          const AmplitudeMap& map, int32_t pixel) const;
+
+private:
+    static constexpr int32_t kBlock = 8;
+
+    struct Span {
+        int32_t begin;
+        int32_t end;
+    };
+
+    int32_t splitAtEnd(int32_t start, int32_t count, Span (&parts)[2]) const;
+    void refreshBlocks(std::span<const float> ring, int32_t firstBlock, int32_t lastBlock);
+    void extremesOf(std::span<const float> ring, Span span, Extremes& into, bool& any) const;
+    void treeExtremes(int32_t firstBlock, int32_t endBlock, Extremes& into, bool& any) const;
+    int32_t firstIn(std::span<const float> ring, Span span, const AmplitudeMap& map,
+                    int32_t pixel) const;
+    int32_t lastIn(std::span<const float> ring, Span span, const AmplitudeMap& map,
+                   int32_t pixel) const;
+    int32_t firstBlockDiffering(int32_t node, int32_t nodeBegin, int32_t nodeEnd, int32_t from,
+                                int32_t to, const AmplitudeMap& map, int32_t pixel) const;
+    int32_t lastBlockDiffering(int32_t node, int32_t nodeBegin, int32_t nodeEnd, int32_t from,
+                               int32_t to, const AmplitudeMap& map, int32_t pixel) const;
+    bool differs(int32_t node, const AmplitudeMap& map, int32_t pixel) const;
+    void joinChildren(int32_t node);
+
+    int32_t capacity_ = 0;
+    int32_t leaves_ = 0;
+    int64_t nonFinite_ = 0;
+    // A binary tree over the blocks: node 1 is the root, block b is leaf leaves_ + b.
+    std::vector<Extremes> nodes_;
+};
+
+}  // namespace plotter

@@ -1,0 +1,176 @@
+// A page with more samples than pixels along the time axis is drawn from its column envelopes:
+// the pixels must be those of drawing every sample, for every drawer, in every mode.
+#include "PlotterTestSupport.h"
+
+#include "plotter/core/PlotterCore.h"
+#include "plotter/core/PlotterEnums.h"
+#include "plotter/objects/Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace plotter {
+namespace {
+
+const QSize kControl(160, 100);
+
+struct Signal {
+    std::string name;
+    std::function<float(int32_t)> sample;
+};
+
+// Amplitudes in pixels (gain 1); the spikes and the noise reach beyond the control.
+std::vector<Signal> pageSignals() {
+    auto noise = std::make_shared<std::vector<float>>();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> spread(-62.0f, 62.0f);
+    for (int i = 0; i < 1 << 16; ++i) {
+        noise->push_back(spread(random));
+    }
+    // Small random steps: columns that start or end on an extreme and turn short of it.
+    auto walk = std::make_shared<std::vector<float>>();
+    float position = 0.0f;
+    for (int i = 0; i < 1 << 16; ++i) {
+        position = std::clamp(position + static_cast<float>(static_cast<int>(random() % 5) - 2), -45.0f, 45.0f);
+        walk->push_back(position);
+    }
+    return {
+        {"random walk", [walk](int32_t i) { return (*walk)[static_cast<size_t>(i) % walk->size()]; }},
+        {"sine", [](int32_t i) { return 40.0f * static_cast<float>(std::sin(i * 0.0131)); }},
+        {"white noise", [noise](int32_t i) { return (*noise)[static_cast<size_t>(i) % noise->size()]; }},
+        {"spikes",
+         [](int32_t i) {
+             if (i % 173 == 0) {
+                 return 900.0f;
+             }
+             return i % 37 == 0 ? (i % 74 == 0 ? 1.0f : -1.0f) * static_cast<float>(20 + i % 29) : 0.0f;
+         }},
+        {"steps", [](int32_t i) { return static_cast<float>(((i / 53) % 7 - 3) * 12) + 0.4f; }},
+        {"constant", [](int32_t) { return 17.25f; }},
+    };
+}
+
+struct Mode {
+    std::string name;
+    bool panning;
+    bool vertical;
+};
+
+struct Case {
+    int16_t traceType;
+    Mode mode;
+};
+
+std::string nameOf(const Case& param) {
+    static const char* const kTypes[] = {"Line", "Fill", "WiggleUp", "WiggleDown"};
+    return std::string(kTypes[param.traceType]) + param.mode.name;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) { return nameOf(info.param); }
+
+void PrintTo(const Case& param, std::ostream* out) { *out << nameOf(param); }
+
+// One control with a trace of the given page, fed slot by slot and then recomposed.
+class Picture {
+public:
+    Picture(const Case& param, int32_t pageLength, bool envelopes) : core_(test::composedCore(kControl)) {
+        core_->setPanning(param.mode.panning);
+        core_->setVertical(param.mode.vertical);
+        // One trace, placed by TraceAutoPosition in the middle.
+        EXPECT_EQ(core_->AddTrace(pageLength), 0);
+        core_->setTraceType(0, param.traceType);
+        core_->traces()[0]->setColumnEnvelopes(envelopes);
+        core_->Redraw();
+    }
+
+    void feed(const Signal& signal, int32_t count, int32_t slot) {
+        for (int32_t done = 0; done < count; done += slot) {
+            std::vector<float> block;
+            for (int32_t i = done; i < std::min(count, done + slot); ++i) {
+                block.push_back(signal.sample(i));
+            }
+            test::push(*core_, 0, block);
+            core_->DrawSlot();
+        }
+        core_->Redraw();
+    }
+
+    const QImage& front() const { return core_->frontBuffer(); }
+
+private:
+    std::unique_ptr<PlotterCore> core_;
+};
+
+// The first pixel that differs, for the failure message; empty when the pictures are equal.
+std::string firstDifference(const QImage& envelope, const QImage& samples) {
+    for (int y = 0; y < samples.height(); ++y) {
+        for (int x = 0; x < samples.width(); ++x) {
+            if (envelope.pixel(x, y) != samples.pixel(x, y)) {
+                return "first difference at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        }
+    }
+    return {};
+}
+
+bool showsTrace(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == test::kBlack) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+class ColumnEnvelopeDrawing : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ColumnEnvelopeDrawing, ShowsTheSamePixelsAsEverySample) {
+    const Case& param = GetParam();
+    const int32_t timePixels = (param.mode.vertical ? kControl.height() : kControl.width()) - 1;
+    for (const Signal& signal : pageSignals()) {
+        for (const double perColumn : {1.0, 1.5, 2.0, 3.0, 5.0, 8.0, 13.0, 20.0, 47.0}) {
+            const auto pageLength = static_cast<int32_t>(std::lround(perColumn * timePixels));
+            // A page not yet full, and one whose sweep has wrapped.
+            for (const int32_t stored : {pageLength * 3 / 5, pageLength + pageLength * 3 / 7}) {
+                SCOPED_TRACE(signal.name + ", " + std::to_string(perColumn) + " samples per column, " +
+                             std::to_string(stored) + " samples");
+                Picture envelope(param, pageLength, true);
+                Picture samples(param, pageLength, false);
+                const int32_t slot = std::max(1, pageLength / 7);
+                envelope.feed(signal, stored, slot);
+                samples.feed(signal, stored, slot);
+                EXPECT_TRUE(showsTrace(samples.front()));
+                EXPECT_EQ(firstDifference(envelope.front(), samples.front()), "");
+            }
+        }
+    }
+}
+
+std::vector<Case> cases() {
+    const std::vector<Mode> modes = {{"Sweep", false, false},
+                                     {"Panning", true, false},
+                                     {"VerticalSweep", false, true},
+                                     {"VerticalPanning", true, true}};
+    std::vector<Case> all;
+    for (const int16_t type : {PlotterEnums::TRACE_LINE, PlotterEnums::TRACE_FILLED,
+                               PlotterEnums::TRACE_WIGGLE_UP, PlotterEnums::TRACE_WIGGLE_DOWN}) {
+        for (const Mode& mode : modes) {
+            all.push_back({type, mode});
+        }
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDrawerAndMode, ColumnEnvelopeDrawing, ::testing::ValuesIn(cases()), caseName);
+
+}  // namespace
+}  // namespace plotter
