@@ -85,10 +85,15 @@ bool ColumnEnvelopePath::addReduced(const Page& page, const Column& column) {
     if (low == high) {
         return true;
     }
+    // Mostly the second and the last but one point already moved.
+    const int32_t second = pixelAt(1);
+    const int32_t beforeLast = pixelAt(column.count - 2);
     const bool firstMoveGrows =
-        pixelAt(envelope.firstDiffering(ring, column.start, column.count, page.map, a0)) > a0;
+        second != a0 ? second > a0
+                     : pixelAt(envelope.firstDiffering(ring, column.start, column.count, page.map, a0)) > a0;
     const bool lastMoveGrows =
-        ak > pixelAt(envelope.lastDiffering(ring, column.start, column.count, page.map, ak));
+        beforeLast != ak ? ak > beforeLast
+                         : ak > pixelAt(envelope.lastDiffering(ring, column.start, column.count, page.map, ak));
     // A turn at the high extreme: it lies between two points below it. With both ends below
     // it, any point on it is such a turn.
     bool turnsAtHigh = a0 != high && ak != high;
@@ -146,9 +151,11 @@ int32_t ColumnEnvelopePath::timeAt(const Page& page, int32_t slot) {
     return page.timeAlongX ? p.x() : p.y();
 }
 
+// start and offset both lie within the ring.
 int32_t ColumnEnvelopePath::position(const Page& page, int32_t start, int32_t offset) {
     const auto capacity = static_cast<int64_t>(page.ring.size());
-    return static_cast<int32_t>((int64_t{start} + offset) % capacity);
+    const int64_t position = int64_t{start} + offset;
+    return static_cast<int32_t>(position >= capacity ? position - capacity : position);
 }
 
 }  // namespace plotter
