@@ -1,7 +1,6 @@
 #include "manager/devicewindow/FormPlotter.h"
 
 #include "manager/devicewindow/EnginePort.h"
-#include "manager/devicewindow/InterimWindowTools.h"
 #include "manager/devicewindow/SplitSurface.h"
 #include "manager/shell/DeviceConfigStore.h"
 #include "manager/shell/LogSink.h"
@@ -24,7 +23,7 @@ constexpr std::int16_t kMaximised = 2;
 FormPlotter::FormPlotter(QMdiArea& area, DeviceWindowContext context)
     : context_(std::move(context)),
       engine_(context_.makeEngine()),
-      tools_(new shell::ToolSet(*this)),
+      toolbars_(*this),
       surface_(new SplitSurface(this)),
       frame_(*surface_),
       timers_(context_.timing),
@@ -36,7 +35,6 @@ FormPlotter::FormPlotter(QMdiArea& area, DeviceWindowContext context)
     setWindowTitle(QStringLiteral("Plot Traces"));
     setCentralWidget(surface_);
     context_.deviceConfigs.setDeviceConfigDefaults(unboundConfig_);
-    addInterimWindowTools(*tools_);
     subWindow_ = area.addSubWindow(this);
     subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
     subWindow_->setWindowTitle(windowTitle());

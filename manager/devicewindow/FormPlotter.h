@@ -2,6 +2,7 @@
 
 #include "manager/devicewindow/AcquisitionLists.h"
 #include "manager/devicewindow/AlarmPane.h"
+#include "manager/devicewindow/DeviceToolbars.h"
 #include "manager/devicewindow/DeviceWindowContext.h"
 #include "manager/devicewindow/InfoBanner.h"
 #include "manager/devicewindow/InstrumentBinding.h"
@@ -55,7 +56,7 @@ public:
     const WindowState& state() const { return state_; }
     const DeviceWindowContext& context() const { return context_; }
     EnginePort& engine() const { return *engine_; }
-    shell::ToolSet& tools() const { return *tools_; }
+    shell::ToolSet& tools() const { return toolbars_.set(); }
     WindowFrame& frame() { return frame_; }
     plotter::PlotterCore& plotter() const { return frame_.plotter(); }
     WindowTimers& timers() { return timers_; }
@@ -154,7 +155,7 @@ private:
     WindowState state_;
     std::unique_ptr<EnginePort> engine_;
     shell::DeviceConfig unboundConfig_;
-    shell::ToolSet* tools_;
+    DeviceToolbars toolbars_;
     SplitSurface* surface_;
     WindowFrame frame_;
     WindowTimers timers_;

@@ -123,6 +123,7 @@ void MainTools::buildToolBar()
     toolBarTop_ = window_.addToolBar(QStringLiteral("ToolBarTop"));
     toolBarTop_->setObjectName(QStringLiteral("ToolBarTop"));
     toolBarTop_->setMovable(false);
+    set_.addToolBar(*toolBarTop_);
     for (const char* key : {"ID_Open", "ID_Link", "ID_AllWindows", "ID_Alert", "ID_Radio"})
         toolBarTop_->addAction(&set_.tool(QString::fromLatin1(key)).action());
     toolBarTop_->addSeparator();

@@ -7,15 +7,18 @@
 
 namespace shell {
 
-Tool::Tool(QString key, ToolKind kind, QAction* action) : key_(std::move(key)), kind_(kind), action_(action) {}
+namespace {
 
-bool Tool::isEnabled() const
-{
-    return action_->isEnabled();
-}
+// A line edit's own limit, which no tool lifts.
+constexpr int kLineEditLimit = 32767;
+
+}  // namespace
+
+Tool::Tool(QString key, ToolKind kind, QAction* action) : key_(std::move(key)), kind_(kind), action_(action) {}
 
 void Tool::setEnabled(bool enabled)
 {
+    enabled_ = enabled;
     action_->setEnabled(enabled);
 }
 
@@ -53,14 +56,26 @@ void Tool::setCaption(const QString& caption)
         label_->setText(caption);
 }
 
-QString Tool::toolTip() const
-{
-    return action_->toolTip();
-}
-
 void Tool::setToolTip(const QString& text)
 {
+    toolTip_ = text;
     action_->setToolTip(text);
+    if (QWidget* shown = control())
+        shown->setToolTip(text);
+}
+
+void Tool::setWidth(int pixels)
+{
+    width_ = pixels;
+    if (QWidget* shown = control())
+        shown->setFixedWidth(pixels);
+}
+
+void Tool::setMaxLength(int characters)
+{
+    maxLength_ = characters;
+    if (lineEdit_)
+        lineEdit_->setMaxLength(characters > 0 ? characters : kLineEditLimit);
 }
 
 QStringList Tool::entries() const
@@ -80,7 +95,18 @@ int Tool::index() const
 
 QString Tool::text() const
 {
+    if (combo_)
+        return combo_->currentIndex() >= 0 ? combo_->currentText() : combo_->placeholderText();
     return lineEdit_ ? lineEdit_->text() : QString();
+}
+
+QWidget* Tool::control() const
+{
+    if (combo_)
+        return combo_;
+    if (lineEdit_)
+        return lineEdit_;
+    return kind_ == ToolKind::Label ? label_ : nullptr;
 }
 
 }  // namespace shell

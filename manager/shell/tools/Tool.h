@@ -10,6 +10,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QWidget;
 
 namespace shell {
 
@@ -18,13 +19,17 @@ namespace shell {
 // the ToolSet.
 class Tool {
 public:
+    static constexpr int kDefaultWidth = 75;
+
     Tool(QString key, ToolKind kind, QAction* action);
 
     const QString& key() const { return key_; }
     ToolKind kind() const { return kind_; }
     QAction& action() const { return *action_; }
 
-    bool isEnabled() const;
+    // The enabled state as set, also while the tool is hidden (its action then reports itself
+    // disabled).
+    bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isVisible() const;
     void setVisible(bool visible);
@@ -33,8 +38,16 @@ public:
     void setPressed(bool pressed);
     QString caption() const;
     void setCaption(const QString& caption);
-    QString toolTip() const;
+    // The tooltip as set: empty when none was given.
+    const QString& toolTip() const { return toolTip_; }
     void setToolTip(const QString& text);
+    // Where the program's customisation lists the tool ("Channels", "Acquisition", ...).
+    const QString& category() const { return category_; }
+    void setCategory(const QString& category) { category_ = category; }
+    // The width of the tool's control on a bar in pixels: a combo's list, a text box or a
+    // label; buttons keep the size of their caption or picture.
+    int width() const { return width_; }
+    void setWidth(int pixels);
     const QString& tag() const { return tag_; }
     void setTag(const QString& tag) { tag_ = tag; }
     const QVariant& value() const { return value_; }
@@ -44,21 +57,33 @@ public:
     QComboBox* combo() const { return combo_; }
     QStringList entries() const;
     int index() const;
-    // Texts.
+    // Texts. A combo's text is its selected entry, or the text it shows while none is selected.
     QLineEdit* lineEdit() const { return lineEdit_; }
     QString text() const;
+    // A text box's maximum length in characters; 0 for no limit of the program's own.
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int characters);
 
     void attachCombo(QComboBox* combo) { combo_ = combo; }
     void attachLineEdit(QLineEdit* edit) { lineEdit_ = edit; }
+    // The label that shows the caption: a label tool's own, or the one beside a control.
     void attachLabel(QLabel* label) { label_ = label; }
 
 private:
+    // The combo, text box or label the tool puts on a bar; null for buttons.
+    QWidget* control() const;
+
     QString key_;
     ToolKind kind_;
     QAction* action_;
     QComboBox* combo_ = nullptr;
     QLineEdit* lineEdit_ = nullptr;
     QLabel* label_ = nullptr;
+    bool enabled_ = true;
+    QString toolTip_;
+    QString category_;
+    int width_ = kDefaultWidth;
+    int maxLength_ = 0;
     QString tag_;
     QVariant value_;
 };

@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QToolBar>
 #include <QWidgetAction>
 
 #include <stdexcept>
@@ -17,6 +19,16 @@ ToolSet::~ToolSet() = default;
 
 Tool& ToolSet::add(const QString& key, ToolKind kind, const QString& caption)
 {
+    return create(key, kind, caption, false);
+}
+
+Tool& ToolSet::addWithCaption(const QString& key, ToolKind kind, const QString& caption)
+{
+    return create(key, kind, caption, kind == ToolKind::Combo || kind == ToolKind::Text);
+}
+
+Tool& ToolSet::create(const QString& key, ToolKind kind, const QString& caption, bool captionBeside)
+{
     const bool onBarAsWidget = kind == ToolKind::Combo || kind == ToolKind::Text || kind == ToolKind::Label;
     QAction* action = onBarAsWidget ? new QWidgetAction(&owner_) : new QAction(&owner_);
     action->setObjectName(key);
@@ -24,14 +36,17 @@ Tool& ToolSet::add(const QString& key, ToolKind kind, const QString& caption)
     auto owned = std::make_unique<Tool>(key, kind, action);
     Tool& tool = *owned;
     tools_[key] = std::move(owned);
+    QWidget* control = nullptr;
     if (kind == ToolKind::Combo)
-        makeCombo(tool);
+        control = makeCombo(tool);
     else if (kind == ToolKind::Text)
-        makeLineEdit(tool);
+        control = makeLineEdit(tool);
     else if (kind == ToolKind::Label)
-        makeLabel(tool);
+        control = makeLabel(tool);
     else
         connect(action, &QAction::triggered, this, [this, key] { emit toolClicked(key); });
+    if (control)
+        static_cast<QWidgetAction*>(action)->setDefaultWidget(captionBeside ? besideCaption(tool, control) : control);
     tool.setCaption(caption);
     return tool;
 }
@@ -93,28 +108,64 @@ void ToolSet::setComboIndex(const QString& key, int index)
 
 void ToolSet::setText(const QString& key, const QString& text)
 {
-    if (QLineEdit* edit = tool(key).lineEdit())
+    const Tool& found = tool(key);
+    if (QLineEdit* edit = found.lineEdit())
         edit->setText(text);
+    else if (QComboBox* combo = found.combo())
+        combo->setPlaceholderText(text);
 }
 
-void ToolSet::makeCombo(Tool& tool)
+void ToolSet::addToolBar(QToolBar& bar)
+{
+    toolBars_.emplace_back(&bar);
+}
+
+QToolBar& ToolSet::toolBar(const QString& name) const
+{
+    for (const QPointer<QToolBar>& bar : toolBars_) {
+        if (bar && bar->objectName() == name)
+            return *bar;
+    }
+    throw std::out_of_range("no toolbar " + name.toStdString());
+}
+
+QStringList ToolSet::toolBarNames() const
+{
+    QStringList names;
+    for (const QPointer<QToolBar>& bar : toolBars_) {
+        if (bar)
+            names.append(bar->objectName());
+    }
+    return names;
+}
+
+bool ToolSet::isToolBarVisible(const QString& name) const
+{
+    return !toolBar(name).isHidden();
+}
+
+void ToolSet::setToolBarVisible(const QString& name, bool visible)
+{
+    toolBar(name).setVisible(visible);
+}
+
+QWidget* ToolSet::makeCombo(Tool& tool)
 {
     auto* combo = new QComboBox(&owner_);
     combo->setObjectName(tool.key());
-    static_cast<QWidgetAction&>(tool.action()).setDefaultWidget(combo);
     tool.attachCombo(combo);
     const QString key = tool.key();
     connect(combo, &QComboBox::currentIndexChanged, this, [this, key](int index) {
         if (index >= 0)
             emit comboChanged(key, index);
     });
+    return combo;
 }
 
-void ToolSet::makeLineEdit(Tool& tool)
+QWidget* ToolSet::makeLineEdit(Tool& tool)
 {
     auto* edit = new QLineEdit(&owner_);
     edit->setObjectName(tool.key());
-    static_cast<QWidgetAction&>(tool.action()).setDefaultWidget(edit);
     tool.attachLineEdit(edit);
     const QString key = tool.key();
     auto typed = std::make_shared<bool>(false);
@@ -126,14 +177,29 @@ void ToolSet::makeLineEdit(Tool& tool)
         *typed = false;
         emit editEnded(key);
     });
+    return edit;
 }
 
-void ToolSet::makeLabel(Tool& tool)
+QWidget* ToolSet::makeLabel(Tool& tool)
 {
     auto* label = new QLabel(&owner_);
     label->setObjectName(tool.key());
-    static_cast<QWidgetAction&>(tool.action()).setDefaultWidget(label);
     tool.attachLabel(label);
+    return label;
+}
+
+// The caption on the left of the control, both in one widget for the bar.
+QWidget* ToolSet::besideCaption(Tool& tool, QWidget* control)
+{
+    auto* pair = new QWidget(&owner_);
+    pair->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* caption = new QLabel(pair);
+    auto* layout = new QHBoxLayout(pair);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(caption);
+    layout->addWidget(control);
+    tool.attachLabel(caption);
+    return pair;
 }
 
 }  // namespace shell

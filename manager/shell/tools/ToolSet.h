@@ -3,16 +3,20 @@
 #include "manager/shell/tools/Tool.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <map>
 #include <memory>
+#include <vector>
 
+class QToolBar;
 class QWidget;
 
 namespace shell {
 
-// The tools of one window by key, and the one rule by which they notify:
+// The tools of one window by key, its toolbars by name, and the one rule by which the tools
+// notify:
 // - the operator's click gives one toolClicked(key), with the state after the click; a state,
 //   caption, enabled or visible change made by code gives nothing unless the caller asks for
 //   the click handling (setPressed with asClick);
@@ -29,6 +33,8 @@ public:
     ~ToolSet() override;
 
     Tool& add(const QString& key, ToolKind kind, const QString& caption);
+    // A combo or text box whose caption stands beside it on a bar; other kinds as add.
+    Tool& addWithCaption(const QString& key, ToolKind kind, const QString& caption);
     // A menu header: the menu's own action carries the key.
     Tool& addMenuHeader(const QString& key, QAction* menuAction, const QString& caption);
 
@@ -40,7 +46,18 @@ public:
     void setPressed(const QString& key, bool pressed, bool asClick = false);
     void setComboEntries(const QString& key, const QStringList& entries);
     void setComboIndex(const QString& key, int index);
+    // A text box's text; for a combo, the text it shows while no entry is selected.
     void setText(const QString& key, const QString& text);
+
+    // Toolbars by their objectName. A bar is visible unless hidden by name (or by its
+    // window's own means); a hidden window's bars keep their flag.
+    void addToolBar(QToolBar& bar);
+    // Throws std::out_of_range for an unknown name.
+    QToolBar& toolBar(const QString& name) const;
+    // In the order they were added.
+    QStringList toolBarNames() const;
+    bool isToolBarVisible(const QString& name) const;
+    void setToolBarVisible(const QString& name, bool visible);
 
 signals:
     void toolClicked(const QString& key);
@@ -49,12 +66,15 @@ signals:
     void editEnded(const QString& key);
 
 private:
-    void makeCombo(Tool& tool);
-    void makeLineEdit(Tool& tool);
-    void makeLabel(Tool& tool);
+    Tool& create(const QString& key, ToolKind kind, const QString& caption, bool captionBeside);
+    QWidget* makeCombo(Tool& tool);
+    QWidget* makeLineEdit(Tool& tool);
+    QWidget* makeLabel(Tool& tool);
+    QWidget* besideCaption(Tool& tool, QWidget* control);
 
     QWidget& owner_;
     std::map<QString, std::unique_ptr<Tool>> tools_;
+    std::vector<QPointer<QToolBar>> toolBars_;
 };
 
 }  // namespace shell

@@ -124,7 +124,7 @@ TEST_F(WindowsEndToEndTest, RecordingsOpenFromTheCommandLineADropAndTheRecentFil
 
     ASSERT_TRUE(sub(0).isVisible());
     EXPECT_EQ(sub(0).windowTitle(), QStringLiteral("rec1.trc"));
-    sub(0).setGeometry(10, 10, 320, 220);
+    sub(0).setGeometry(10, 10, 640, 440);
     QCoreApplication::processEvents();
     EXPECT_EQ(boundWindows(), 1);
     const QImage picture = main().grab().toImage();

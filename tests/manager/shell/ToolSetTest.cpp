@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -98,4 +99,52 @@ TEST_F(ToolSetTest, TextNotifiesEveryChangeAndTheEndOfEditingOnlyAfterTheOperato
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(editEnded_.size(), 1);
     EXPECT_EQ(set_.tool(QStringLiteral("ID_Text")).text(), QStringLiteral("codeab"));
+}
+
+// A hidden action reports itself disabled; the tool keeps the state it was given.
+TEST_F(ToolSetTest, AHiddenToolKeepsItsEnabledState)
+{
+    shell::Tool& state = set_.tool(QStringLiteral("ID_State"));
+    state.setVisible(false);
+    EXPECT_TRUE(state.isEnabled());
+    state.setEnabled(false);
+    state.setVisible(true);
+    EXPECT_FALSE(state.isEnabled());
+    EXPECT_FALSE(state.action().isEnabled());
+    state.setEnabled(true);
+    EXPECT_TRUE(state.action().isEnabled());
+}
+
+TEST_F(ToolSetTest, WidthsLimitsCaptionsAndBarsReachTheWidgets)
+{
+    shell::Tool& text = set_.tool(QStringLiteral("ID_Text"));
+    text.setMaxLength(4);
+    text.setWidth(60);
+    EXPECT_EQ(text.lineEdit()->width(), 60);
+    set_.setText(QStringLiteral("ID_Text"), QStringLiteral("abcdef"));
+    EXPECT_EQ(text.text(), QStringLiteral("abcd"));
+    EXPECT_EQ(text.maxLength(), 4);
+
+    set_.setText(QStringLiteral("ID_Combo"), QStringLiteral("none yet"));
+    EXPECT_EQ(set_.tool(QStringLiteral("ID_Combo")).text(), QStringLiteral("none yet"));
+    set_.setComboEntries(QStringLiteral("ID_Combo"), {QStringLiteral("a")});
+    set_.setComboIndex(QStringLiteral("ID_Combo"), 0);
+    EXPECT_EQ(set_.tool(QStringLiteral("ID_Combo")).text(), QStringLiteral("a"));
+
+    shell::Tool& captioned = set_.addWithCaption(QStringLiteral("ID_Captioned"), ToolKind::Combo, QStringLiteral("Rate:"));
+    bar_->addAction(&captioned.action());
+    QWidget* pair = bar_->widgetForAction(&captioned.action());
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->findChild<QComboBox*>(QStringLiteral("ID_Captioned")), captioned.combo());
+    captioned.setToolTip(QStringLiteral("tip"));
+    EXPECT_EQ(captioned.combo()->toolTip(), QStringLiteral("tip"));
+    captioned.setCaption(QStringLiteral("Freq:"));
+    EXPECT_EQ(pair->findChild<QLabel*>()->text(), QStringLiteral("Freq:"));
+
+    bar_->setObjectName(QStringLiteral("ToolBarOwn"));
+    set_.addToolBar(*bar_);
+    EXPECT_EQ(set_.toolBarNames(), QStringList{QStringLiteral("ToolBarOwn")});
+    set_.setToolBarVisible(QStringLiteral("ToolBarOwn"), false);
+    EXPECT_FALSE(set_.isToolBarVisible(QStringLiteral("ToolBarOwn")));
+    EXPECT_TRUE(bar_->isHidden());
 }
