@@ -193,6 +193,7 @@ bool IOZelvark::Close()
     alarmHistory_.timer().kill();
     streamReader_.requestStop();
     download_.stopForClose();
+    link_.limitDrainBudget(link_.timing().closeDrainPassLimit);
     const bool queued = linkThread_.enqueue(
         [this] {
             const int index = closeLink();
@@ -212,9 +213,10 @@ bool IOZelvark::Close()
 }
 
 // On the link thread: a running stream is stopped as a stop does it, with its events, before
-// the handle goes.
+// the handle goes; a line that never empties holds the close up for a few seconds at most.
 int IOZelvark::closeLink()
 {
+    link_.limitDrainBudget(link_.timing().closeDrainPassLimit);
     streamReader_.stopForClose();
     return closer_.close();
 }

@@ -3,6 +3,7 @@
 #include "standin/SimClock.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace standin {
 
@@ -105,14 +106,16 @@ FT_STATUS Node::read(FT_HANDLE handle, std::span<std::uint8_t> buffer, DWORD& re
     InstrumentFaults& faults = instrument_.state().faults;
     if (const auto status = faults.take(Fault::ReadStatus))
         return failCall("read", buffer.size(), static_cast<FT_STATUS>(*status));
+    double now = clock_.now();
+    instrument_.advance(now);
     if (faults.armed(Fault::EndlessInput)) {
-        std::fill(buffer.begin(), buffer.end(), kEndlessFill);
+        // What had arrived comes first; the noise fills the rest.
+        const std::size_t taken = queue_.take(buffer, now);
+        std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(taken), buffer.end(), kEndlessFill);
         received = static_cast<DWORD>(buffer.size());
         noteRead(received, buffer.size());
         return FT_OK;
     }
-    double now = clock_.now();
-    instrument_.advance(now);
     const std::optional<double> deadline =
         readTimeoutMs_ ? std::optional<double>(now + readTimeoutMs_) : std::nullopt;
     while (queue_.arrived(now) < buffer.size() && !(deadline && now >= *deadline)) {

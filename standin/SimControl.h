@@ -174,7 +174,8 @@ enum ZvSimFault {
     ZV_FAULT_HEADER_UNMARKED = 6, /* header region without the identity marker */
     ZV_FAULT_CHANNELS_EMPTY = 7,  /* digital maximum of descriptor 0 is 0 */
     ZV_FAULT_VERSION_LENGTH = 8,  /* version text cut to value characters, NUL-padded */
-    ZV_FAULT_ENDLESS_INPUT = 9,   /* the receive queue never empties (reads always fill) */
+    ZV_FAULT_ENDLESS_INPUT = 9,   /* the receive queue never empties (reads always fill: the bytes
+                                     that had arrived, then 0xEE) */
     ZV_FAULT_READ_STATUS = 10,    /* FT_Read fails with status value */
     ZV_FAULT_WRITE_STATUS = 11,   /* FT_Write fails with status value, nothing reaches the instrument */
     ZV_FAULT_STATUS_SUM = 12,     /* value added to the sum of the next StatusBlock only */

@@ -12,6 +12,13 @@ struct EngineTiming {
     std::chrono::milliseconds afterStreamStop{100};
     std::chrono::milliseconds drainPass{50};
     int drainPassLimit = 5000;
+    // A closing link drains a line that never empties for a few seconds at most.
+    int closeDrainPassLimit = 40;
+    // The live stream is judged against the instrument's rate on the bus's clock: frames that
+    // come before the instrument can have made them wait, and more than this much of them is no
+    // stream but a fault of the line. Off for a stand-in that makes samples on demand.
+    bool judgeStreamRate = true;
+    std::chrono::milliseconds streamAhead{1000};
     std::chrono::milliseconds d2xxReadTimeout{4000};
     std::chrono::milliseconds d2xxWriteTimeout{4000};
     // Acquisition start: polls for the instrument's confirmation, then for the radio modules;

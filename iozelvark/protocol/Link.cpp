@@ -22,6 +22,30 @@ Link::Link(const platform::d2xx::D2xxLibrary& library, ErrorReporter& reporter, 
 {
 }
 
+void Link::setHandle(FT_HANDLE handle)
+{
+    handle_ = handle;
+    drainPassCap_ = timing_.drainPassLimit;
+    drainPassesLeft_ = timing_.drainPassLimit;
+}
+
+namespace {
+
+void lowerTo(std::atomic<int>& value, int limit)
+{
+    int current = value.load();
+    while (current > limit && !value.compare_exchange_weak(current, limit)) {
+    }
+}
+
+}  // namespace
+
+void Link::limitDrainBudget(int passes)
+{
+    lowerTo(drainPassCap_, passes);
+    lowerTo(drainPassesLeft_, passes);
+}
+
 Transfer Link::write(const void* data, DWORD size) const
 {
     Transfer transfer;
@@ -78,15 +102,16 @@ int Link::drainInput()
     DWORD queued = 0;
     if (const FT_STATUS status = library_.getQueueStatus(handle_, &queued); status != 0)
         return reportFailure(static_cast<int>(status));
-    for (int passes = 0; queued != 0;) {
+    while (queued != 0) {
         sleepFor(timing_.drainPass);
         if (const Transfer drained = read(readBuffer_.data(), std::min(queued, kDrainChunk)); drained.failed())
             return reportFailure(static_cast<int>(drained.status));
         if (const FT_STATUS status = library_.getQueueStatus(handle_, &queued); status != 0)
             return reportFailure(static_cast<int>(status));
-        if (++passes > timing_.drainPassLimit && queued != 0)
+        if (--drainPassesLeft_ < 0 && queued != 0)
             return giveUpDraining();
     }
+    drainPassesLeft_ = drainPassCap_.load();
     if (const FT_STATUS status = library_.purge(handle_, kPurgeRx); status != 0)
         return reportFailure(static_cast<int>(status));
     return kResultOk;

@@ -4,6 +4,7 @@
 #include "iozelvark/protocol/EngineTiming.h"
 #include "platform/d2xx/D2xxLibrary.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -21,7 +22,8 @@ struct Transfer {
 };
 
 // A control's side of the wire: its D2XX handle and what every exchange needs. Used only
-// by the control's link thread, one exchange at a time, so it holds no lock.
+// by the control's link thread, one exchange at a time, so it holds no lock; only the drain
+// budget is lowered from other threads too.
 class Link {
 public:
     Link(const platform::d2xx::D2xxLibrary& library, ErrorReporter& reporter, StreamPause& streamPause,
@@ -31,7 +33,8 @@ public:
 
     FT_HANDLE handle() const { return handle_; }
     bool hasHandle() const { return handle_ != nullptr; }
-    void setHandle(FT_HANDLE handle) { handle_ = handle; }
+    // A new handle gets the whole drain budget.
+    void setHandle(FT_HANDLE handle);
     std::uint16_t model() const { return model_; }
     void setModel(std::uint16_t model) { model_ = model; }
     bool linked() const { return linked_; }
@@ -53,7 +56,15 @@ public:
     void settleAfterCommand() const;
 
     // Empties the receive side; D2XX failures and input that never empties are also posted.
+    // The passes of drains that find the input never empty share one budget, so that a stop,
+    // the finishing of a file and a close on such a line give up within it together; a drain
+    // that empties the input restores it.
     int drainInput();
+    // The line is known never to empty: later drains give up after one pass.
+    void spendDrainBudget() { drainPassesLeft_ = 0; }
+    // A closing link drains for at most this many more passes, a drain under way included.
+    // Any thread.
+    void limitDrainBudget(int passes);
 
 private:
     static constexpr DWORD kDrainChunk = 16384;
@@ -69,6 +80,8 @@ private:
     CommandTable commands_;
     std::vector<std::uint8_t> readBuffer_;
     FT_HANDLE handle_ = nullptr;
+    std::atomic<int> drainPassCap_{0};
+    std::atomic<int> drainPassesLeft_{0};
     std::uint16_t model_ = 0;
     bool linked_ = false;
 };

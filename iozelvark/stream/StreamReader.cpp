@@ -26,6 +26,7 @@ constexpr std::size_t kRecordingMinutesWord = 16;
 constexpr std::int32_t kSecondsPerMinute = 60;
 constexpr std::int32_t kResultAlreadyTransmitting = 48;
 constexpr std::int32_t kResultNotAcquiring = 36;
+constexpr double kMsPerSecond = 1000.0;
 
 bool streams(std::uint16_t model)
 {
@@ -63,6 +64,8 @@ int StreamReader::startTransmission()
 // The start of the stream: 20,1 and its StreamReply; a failed transfer leaves the reader held.
 int StreamReader::readStreamReply(std::int32_t& counter)
 {
+    cadence_.stop();
+    const double sentAt = busNow();
     if (const protocol::Transfer sent = link_.sendCommand(20, 1); sent.failed())
         return static_cast<int>(sent.status);
     link_.settleAfterCommand();
@@ -77,6 +80,7 @@ int StreamReader::readStreamReply(std::int32_t& counter)
     }
     counter = static_cast<std::int32_t>(std::uint32_t{reply.counterHigh} << 16 | reply.counterLow);
     takeCounter(counter);
+    startCadence(counter, sentAt);
     if (!state_.savingOnZelvark)
         poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::TransmissionStarted), 0));
     return protocol::kResultOk;
@@ -94,7 +98,6 @@ int StreamReader::prepareGeometry()
     pages_.reset(geometry_);
     state_.sizeSlot = geometry_.samplesPerSlot;
     blockIndex_ = 0;
-    carry_.clear();
     pending_.clear();
     poster_.postLog(QStringLiteral("begin threadReading"), 1);
     readerRunning_ = true;
@@ -104,6 +107,8 @@ int StreamReader::prepareGeometry()
 
 int StreamReader::beginGap()
 {
+    cadence_.stop();
+    gapBegunAt_ = busNow();
     paused_ = true;
     stopRequested_ = false;
     const int result = prepareGeometry();
@@ -127,8 +132,23 @@ int StreamReader::endGap()
         return skipped;
     }
     takeCounter(std::max(counter, state_.currentSamples.load()));
+    // The memory holds whole sectors, so the first frame streamed can be a sector older than
+    // the request for the gap.
+    const double sectorFrames = static_cast<double>(protocol::kSectorSize) / (2.0 * geometry_.channels) + 1;
+    startCadence(counter, gapBegunAt_ - sectorFrames * kMsPerSecond / std::max(state_.instrument.frequency, 1));
     transmitting_ = true;
     return protocol::kResultOk;
+}
+
+void StreamReader::startCadence(std::int32_t counter, double atMs)
+{
+    if (link_.timing().judgeStreamRate)
+        cadence_.start(counter, state_.instrument.frequency, atMs);
+}
+
+double StreamReader::busNow() const
+{
+    return link_.library().busTime().count();
 }
 
 // The instrument streams from the frame after the last whole one of its memory, which can
@@ -161,39 +181,82 @@ bool StreamReader::readStep()
         abandon();
         return false;
     }
+    if (handEarlyBlock(!pending_.empty() || counterAfterPending_.has_value()))
+        return transmitting_;
     std::vector<std::uint8_t> block;
     if (!pending_.empty()) {
         block = std::move(pending_.front());
         pending_.pop_front();
-    } else {
-        takeCounterAfterPending();
-        block.resize(static_cast<std::size_t>(geometry_.bytesPerBlock()));
-        std::uint32_t status = 0;
-        if (!readBlockBytes(block, status)) {
-            // The stop on its way still tells the instrument and reports the stop.
-            if (stopRequested_)
-                endReader();
-            else
-                endAfterError(status);
-            return false;
-        }
+        handleBlock(block);
+        return transmitting_;
     }
-    handleBlock(block);
+    takeCounterAfterPending();
+    block.resize(static_cast<std::size_t>(geometry_.bytesPerBlock()));
+    std::uint32_t status = 0;
+    if (!readBlockBytes(block, status)) {
+        // What came before the failure is stream; the stop on its way still tells the
+        // instrument and reports the stop.
+        handEarlyBlocks();
+        if (stopRequested_)
+            endReader();
+        else if (transmitting_)
+            endAfterError(status);
+        return false;
+    }
+    if (!cadence_.running()) {
+        handleBlock(block);
+        return transmitting_;
+    }
+    holdEarly(std::move(block));
     return transmitting_;
 }
 
-// Completes the carried start of a block from the wire.
+// A block waits until the instrument can have made it; a line that runs further ahead than
+// the allowance never empties, and what it delivered is no stream.
+void StreamReader::holdEarly(std::vector<std::uint8_t> block)
+{
+    earlyFrames_ += static_cast<std::int64_t>(block.size()) / (2 * geometry_.channels);
+    early_.push_back(std::move(block));
+    const double allowed = link_.timing().streamAhead.count() * state_.instrument.frequency / kMsPerSecond;
+    if (cadence_.framesEarly(state_.currentSamples + earlyFrames_, busNow()) > std::max(allowed, 1.0 * geometry_.samplesPerSlot)) {
+        endAfterFlood();
+        return;
+    }
+    handEarlyBlock(false);
+}
+
+bool StreamReader::handEarlyBlock(bool regardlessOfTime)
+{
+    if (early_.empty())
+        return false;
+    const auto frames = static_cast<std::int64_t>(early_.front().size()) / (2 * geometry_.channels);
+    if (!regardlessOfTime && cadence_.framesEarly(state_.currentSamples + frames, busNow()) > 0)
+        return false;
+    const std::vector<std::uint8_t> block = std::move(early_.front());
+    early_.pop_front();
+    earlyFrames_ -= frames;
+    handleBlock(block);
+    return true;
+}
+
+void StreamReader::handEarlyBlocks()
+{
+    while (handEarlyBlock(true)) {
+    }
+}
+
+void StreamReader::endAfterFlood()
+{
+    poster_.postLog(QStringLiteral("Stream ahead of the instrument from frame %1").arg(state_.currentSamples.load()), 1);
+    link_.spendDrainBudget();
+    endAfterError(protocol::kResultShortReply);
+}
+
 bool StreamReader::readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status)
 {
-    const std::size_t carried = std::min(carry_.size(), out.size());
-    std::copy_n(carry_.begin(), carried, out.begin());
-    carry_.clear();
-    const std::span<std::uint8_t> rest = out.subspan(carried);
-    if (rest.empty())
-        return true;
-    const protocol::Transfer received = link_.read(rest.data(), static_cast<DWORD>(rest.size()));
+    const protocol::Transfer received = link_.read(out.data(), static_cast<DWORD>(out.size()));
     status = static_cast<std::uint32_t>(received.status);
-    return !received.failed() && received.bytes == rest.size();
+    return !received.failed() && received.bytes == out.size();
 }
 
 void StreamReader::handleBlock(std::span<const std::uint8_t> bytes)
@@ -267,7 +330,7 @@ int StreamReader::stopTransmission()
         else if (sent.bytes < sizeof(protocol::DeviceCommand))
             result = protocol::kResultShortReply;
         if (!sent.failed())
-            readWholeBlocks(false);
+            readWholeBlocks(false, awaitBlockBoundary());
         link_.drainInput();
         endReader();
         paused_ = false;
@@ -305,7 +368,9 @@ void StreamReader::abandon()
 void StreamReader::endReader()
 {
     readerRunning_ = false;
-    carry_.clear();
+    cadence_.stop();
+    early_.clear();
+    earlyFrames_ = 0;
     pending_.clear();
     counterAfterPending_.reset();
 }
@@ -318,14 +383,40 @@ std::uint32_t StreamReader::queued() const
     return bytes;
 }
 
+// After 20,3 or 20,0 the instrument ends the block in progress and goes quiet: the queue then
+// holds whole blocks and stops growing. What it holds once it has, or at the time-out.
+StreamReader::Boundary StreamReader::awaitBlockBoundary() const
+{
+    const auto blockBytes = static_cast<std::uint32_t>(geometry_.bytesPerBlock());
+    const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
+    Boundary boundary{queued(), false};
+    for (;;) {
+        std::this_thread::sleep_for(link_.timing().pausePoll);
+        const std::uint32_t now = queued();
+        boundary.quiet = now == boundary.bytes;
+        boundary.bytes = now;
+        boundary.whole = boundary.quiet && now % blockBytes == 0;
+        if (boundary.whole || std::chrono::steady_clock::now() >= deadline)
+            return boundary;
+    }
+}
+
 // Whole blocks are handed on, or kept for the reader when the link thread paused while
-// handling a block; a trailing part stays carried until the rest arrives.
-bool StreamReader::readWholeBlocks(bool keepForReader)
+// handling a block. A quiet queue that does not end with whole blocks means that bytes were
+// stray, or went missing, since the last boundary: they are reported and dropped ahead of the
+// whole blocks, which are in step with the instrument again.
+bool StreamReader::readWholeBlocks(bool keepForReader, const Boundary& boundary)
 {
     if (!keepForReader)
         handPendingBlocks();
     const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
-    const std::size_t available = carry_.size() + queued();
+    std::size_t available = boundary.bytes;
+    if (const std::size_t stray = available % blockBytes; stray != 0 && boundary.quiet) {
+        if (!dropBytes(stray))
+            return false;
+        available -= stray;
+        reportOutOfStep(stray);
+    }
     for (std::size_t n = available / blockBytes; n > 0; --n) {
         std::vector<std::uint8_t> block(blockBytes);
         std::uint32_t status = 0;
@@ -336,20 +427,29 @@ bool StreamReader::readWholeBlocks(bool keepForReader)
         else
             handleBlock(block);
     }
-    const std::size_t remainder = available % blockBytes;
-    if (remainder > carry_.size()) {
-        const std::size_t carried = carry_.size();
-        carry_.resize(remainder);
-        const protocol::Transfer received = link_.read(carry_.data() + carried, static_cast<DWORD>(remainder - carried));
-        carry_.resize(carried + (received.failed() ? 0 : received.bytes));
-    }
     return true;
+}
+
+bool StreamReader::dropBytes(std::size_t count)
+{
+    std::vector<std::uint8_t> dropped(count);
+    const protocol::Transfer received = link_.read(dropped.data(), static_cast<DWORD>(dropped.size()));
+    return !received.failed() && received.bytes == dropped.size();
+}
+
+void StreamReader::reportOutOfStep(std::size_t strayBytes)
+{
+    const std::int64_t frame = state_.currentSamples + earlyFrames_
+                               + static_cast<std::int64_t>(pending_.size()) * geometry_.samplesPerSlot;
+    poster_.postLog(QStringLiteral("Stream out of step before frame %1: %2 bytes dropped").arg(frame).arg(strayBytes), 1);
+    poster_.post(EngineEvent::infoError(protocol::kResultWrongReply, 0));
 }
 
 // Blocks kept at a pause inside the handling of a block were sent before anything still on
 // the wire, so they go first.
 void StreamReader::handPendingBlocks()
 {
+    handEarlyBlocks();
     while (!pending_.empty()) {
         const std::vector<std::uint8_t> block = std::move(pending_.front());
         pending_.pop_front();
@@ -370,20 +470,11 @@ int StreamReader::pause()
     paused_ = true;
     if (const protocol::Transfer sent = link_.sendCommand(20, 3); sent.failed())
         return static_cast<int>(sent.status);
-    const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
-    const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
-    int result = protocol::kResultOk;
-    while ((carry_.size() + queued()) % blockBytes != 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            result = protocol::kResultShortReply;
-            break;
-        }
-        std::this_thread::sleep_for(link_.timing().pausePoll);
-    }
-    readWholeBlocks(inlinePause_);
+    const Boundary boundary = awaitBlockBoundary();
+    readWholeBlocks(inlinePause_, boundary);
     if (!inlinePause_)
         link_.drainInput();
-    return result;
+    return boundary.whole ? protocol::kResultOk : protocol::kResultShortReply;
 }
 
 int StreamReader::resume()

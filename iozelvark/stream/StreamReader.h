@@ -2,6 +2,7 @@
 
 #include "iozelvark/channels/ChannelModel.h"
 #include "iozelvark/stream/BlockGeometry.h"
+#include "iozelvark/stream/StreamCadence.h"
 #include "iozelvark/stream/StreamHooks.h"
 #include "iozelvark/stream/TracePages.h"
 
@@ -68,8 +69,24 @@ private:
     void handPendingBlocks();
     void takeCounterAfterPending();
     void takeCounter(std::int32_t counter);
-    bool readWholeBlocks(bool keepForReader);
+    void startCadence(std::int32_t counter, double atMs);
+    double busNow() const;
+    void holdEarly(std::vector<std::uint8_t> block);
+    bool handEarlyBlock(bool regardlessOfTime);
+    void handEarlyBlocks();
+    void endAfterFlood();
+    // What the queue holds after the instrument was told to stop or pause: whole blocks, or
+    // bytes that stopped coming (quiet) or still came at the time-out.
+    struct Boundary {
+        std::uint32_t bytes = 0;
+        bool whole = false;
+        bool quiet = false;
+    };
+    Boundary awaitBlockBoundary() const;
+    bool readWholeBlocks(bool keepForReader, const Boundary& boundary);
     bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
+    bool dropBytes(std::size_t count);
+    void reportOutOfStep(std::size_t strayBytes);
     void handleBlock(std::span<const std::uint8_t> bytes);
     void endAfterError(std::uint32_t status);
     std::uint32_t queued() const;
@@ -94,8 +111,11 @@ private:
     BlockGeometry geometry_;
     std::vector<std::uint16_t> ring_;
     std::int32_t blockIndex_ = 0;
-    // The start of a block whose rest is still on the wire.
-    std::vector<std::uint8_t> carry_;
+    // Blocks that came before the instrument can have made them, oldest first.
+    std::deque<std::vector<std::uint8_t>> early_;
+    std::int64_t earlyFrames_ = 0;
+    StreamCadence cadence_;
+    double gapBegunAt_ = 0;
     // Whole blocks read by a pause of the link thread itself, handed on before the wire is read.
     std::deque<std::vector<std::uint8_t>> pending_;
     // The counter of a resume by the link thread itself: it counts the blocks after the kept ones.

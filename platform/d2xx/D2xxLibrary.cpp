@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -19,6 +20,8 @@ struct D2xxLibrary::EntryPoints {
     PFN_FT_SetTimeouts setTimeouts = nullptr;
     PFN_FT_Purge purge = nullptr;
     PFN_FT_GetQueueStatus getQueueStatus = nullptr;
+    // Optional: the bus's own clock in milliseconds.
+    double (*busClock)() = nullptr;
 };
 
 namespace {
@@ -50,8 +53,10 @@ D2xxLibrary::D2xxLibrary(const std::string& fileName)
         && resolve(module_, "FT_SetTimeouts", entries->setTimeouts)
         && resolve(module_, "FT_Purge", entries->purge)
         && resolve(module_, "FT_GetQueueStatus", entries->getQueueStatus);
-    if (complete)
-        entries_ = std::move(entries);
+    if (!complete)
+        return;
+    resolve(module_, kBusClockEntry, entries->busClock);
+    entries_ = std::move(entries);
 }
 
 D2xxLibrary::~D2xxLibrary()
@@ -69,6 +74,13 @@ std::string D2xxLibrary::libraryName()
 bool D2xxLibrary::loaded() const
 {
     return entries_ != nullptr;
+}
+
+std::chrono::duration<double, std::milli> D2xxLibrary::busTime() const
+{
+    if (entries_ && entries_->busClock)
+        return std::chrono::duration<double, std::milli>(entries_->busClock());
+    return std::chrono::steady_clock::now().time_since_epoch();
 }
 
 FT_STATUS D2xxLibrary::createDeviceInfoList(DWORD* count) const

@@ -2,6 +2,7 @@
 
 #include "platform/d2xx/D2xxTypes.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,12 @@ public:
     static std::string libraryName();
 
     bool loaded() const;
+
+    // The time the instruments on the bus live in, for judging what they can have sent: the
+    // library's own clock when it keeps one (a simulated bus, which may run faster than real
+    // time, exports it as kBusClockEntry), else the machine's steady clock. Any thread.
+    static constexpr const char* kBusClockEntry = "ZvSim_Now";
+    std::chrono::duration<double, std::milli> busTime() const;
 
     FT_STATUS createDeviceInfoList(DWORD* count) const;
     FT_STATUS getDeviceInfoList(FT_DEVICE_LIST_INFO_NODE* nodes, DWORD* count) const;

@@ -254,6 +254,17 @@ TEST_F(InstrumentStateTest, EndlessInputKeepsTheQueueFullUntilCleared)
     EXPECT_EQ(queued(), 0u);
 }
 
+TEST_F(InstrumentStateTest, EndlessInputFollowsWhatHadArrived)
+{
+    ASSERT_TRUE(sim().injectRx(0, Bytes{1, 2, 3}));
+    ASSERT_TRUE(sim().setFault(0, ZV_FAULT_ENDLESS_INPUT, 0, true));
+    Bytes buffer(6);
+    DWORD received = 0;
+    ASSERT_EQ(d2xx().read(handle_, buffer.data(), 6, &received), FT_OK);
+    EXPECT_EQ(received, 6u);
+    EXPECT_EQ(buffer, (Bytes{1, 2, 3, 0xEE, 0xEE, 0xEE}));
+}
+
 TEST_F(InstrumentStateTest, AChosenStatusFailsTheNextReadOrWrite)
 {
     ASSERT_TRUE(sim().setFault(0, ZV_FAULT_WRITE_STATUS, FT_IO_ERROR, false));

@@ -48,6 +48,7 @@ protected:
     // One instrument at 128 Hz with its three velocity channels, streaming from frame 0.
     void openQuiet(unsigned int quietChannels = kAllQuiet)
     {
+        streamOnDemand_ = true;
         openInstrument();
         ASSERT_TRUE(thresholds_.loaded());
         ASSERT_TRUE(sim().setStreamOptions(0, false, 200));

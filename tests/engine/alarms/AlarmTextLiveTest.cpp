@@ -46,6 +46,7 @@ protected:
     void SetUp() override
     {
         StreamFixture::SetUp();
+        streamOnDemand_ = true;
         configure(kRome);
         if (exportRest_)
             remakeControl(*exportRest_);

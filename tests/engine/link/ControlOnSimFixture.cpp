@@ -38,6 +38,7 @@ iozelvark::ControlOptions ControlOnSimFixture::shortOptions()
     options.timing.radioPoll = std::chrono::milliseconds(1);
     options.timing.afterAcquisitionStop = std::chrono::milliseconds(0);
     options.timing.afterTransmissionStop = std::chrono::milliseconds(0);
+    options.timing.judgeStreamRate = !streamOnDemand_;
     return options;
 }
 

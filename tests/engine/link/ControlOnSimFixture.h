@@ -41,6 +41,9 @@ protected:
     // Opens the instrument of the two-node bus on node 1 and clears the wire logs.
     void openSecondInstrument();
 
+    // A stand-in that makes samples on demand keeps no time, so its stream is not judged by the
+    // bus's clock; set before the control is made.
+    bool streamOnDemand_ = false;
     platform::ManualClock clock_;
     std::unique_ptr<shared::DevicesInfoLink> record_ = std::make_unique<shared::DevicesInfoLink>();
     std::unique_ptr<iozelvark::IOZelvark> control_;

@@ -28,6 +28,7 @@ protected:
     // Unpaced, the instrument keeps a few blocks ahead of the reader instead of keeping time.
     PageHost& streamPages(qint16 mask, qint32 rate, bool acknowledge = true, bool paced = true)
     {
+        streamOnDemand_ = !paced;
         openInstrument();
         EXPECT_TRUE(sim().setStreamOptions(0, paced, 200));
         control().setKindOfChannels(mask);

@@ -1,0 +1,192 @@
+#include "tests/engine/recording/RecordingFixture.h"
+
+#include "standin/SimControl.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zvtest::generatorFrame;
+using zvtest::kInfoError;
+using zvtest::kLog;
+using zvtest::kMessage;
+using zvtest::PageHost;
+using zvtest::patternFault;
+using zvtest::pumpFor;
+using zvtest::TraceContent;
+using zvtest::Watchdog;
+
+// The simulated clock slowed so that a block takes longer to come than the reader takes to
+// handle one: a fault armed after a block then hits the read of the next one.
+constexpr double kSlowScale = 0.1;
+// Far more than a correct run writes before the flood is seen.
+constexpr std::int64_t kFloodBytes = 4 << 20;
+
+// The faults of a line: one that never empties (every read full), and bytes that are no
+// instrument's. The recording is the instrument's 3 channels at 128 Hz.
+class LineFaultTest : public zvtest::RecordingFixture {
+protected:
+    // Frames of the file from frame `from` on that do not follow the generator one by one.
+    static std::string framesFault(const TraceContent& trace, std::size_t from)
+    {
+        const std::size_t frames = trace.samples.size() / kChannels;
+        for (std::size_t i = from; i < frames; ++i) {
+            const std::int64_t frame = generatorFrame(trace.samples, i, kChannels);
+            const std::int64_t first = generatorFrame(trace.samples, from, kChannels);
+            if (frame < 0 || frame != (first + static_cast<std::int64_t>(i - from)) % 2048)
+                return "frame " + std::to_string(i) + " is generator frame " + std::to_string(frame);
+        }
+        return {};
+    }
+
+    // Drain passes after the fault: reads of what the queue reports, at least the 4,096 bytes
+    // that never go.
+    std::size_t drainReads() const
+    {
+        const auto events = wire(0);
+        return static_cast<std::size_t>(std::count_if(events.begin(), events.end(), [](const std::string& event) {
+            unsigned long got = 0;
+            unsigned long asked = 0;
+            return std::sscanf(event.c_str(), "read %lu of %lu bytes", &got, &asked) == 2 && asked >= 4096;
+        }));
+    }
+
+    // Slows the simulated clock and waits until the reader has handled a block sent at the slow
+    // pace, so that it is not behind the instrument.
+    void slowDownAndCatchUp()
+    {
+        ASSERT_TRUE(sim().setTimeScale(kSlowScale));
+        const auto sent = static_cast<qint32>(sim().streamCounters(0).framesSent);
+        ASSERT_TRUE(pumpFor([&] { return control().currentSamples() > sent; }));
+    }
+
+    bool hasLogLine(const QString& start) const
+    {
+        const auto lines = fired(kLog);
+        return std::any_of(lines.begin(), lines.end(), [&](const QVariantList& a) { return a[0].toString().startsWith(start); });
+    }
+
+    void stopAndClose()
+    {
+        control().setAcquiring(false);
+        ASSERT_TRUE(pumpFor([this] { return !control().acquiring() && hasStatus(2); }));
+        EXPECT_TRUE(control().Close());
+        ASSERT_TRUE(pumpFor([this] { return control().readyToClose(); }));
+    }
+
+    void expectFloodReported()
+    {
+        EXPECT_TRUE(contains(kMessage, {13, 31}));
+        EXPECT_TRUE(contains(kInfoError, {31, 0}));
+        EXPECT_TRUE(hasLogLine(QStringLiteral("Stream ahead of the instrument from frame ")));
+    }
+};
+
+TEST_F(LineFaultTest, ALineThatNeverEmptiesEndsTheRecordingWithTheFramesBeforeIt)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    ASSERT_TRUE(startSaving());
+    ASSERT_TRUE(waitForFrames(200));
+    slowDownAndCatchUp();
+    const QString path = tracePath();
+    sim().clearWireLog(0);
+    const std::int64_t sizeAtFault = sizeOf(path);
+    ASSERT_TRUE(sim().setFault(0, ZV_FAULT_ENDLESS_INPUT, 0, true));
+    ASSERT_TRUE(pumpFor([&] { return hasStatus(9) || sizeOf(path) > sizeAtFault + kFloodBytes; }));
+    ASSERT_TRUE(hasStatus(9)) << "the flood went into the file";
+    expectFloodReported();
+    ASSERT_TRUE(stopSaving());
+    stopAndClose();
+
+    const TraceContent trace = read(path);
+    EXPECT_GE(trace.samples.size() / kChannels, 200u);
+    EXPECT_EQ(framesFault(trace, 0), "");
+    // Stop, finish and close share one drain budget that the flood has spent.
+    EXPECT_LE(drainReads(), 5u);
+}
+
+TEST_F(LineFaultTest, ALineThatNeverEmptiesEndsTheStreamToTheHost)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    PageHost host(control());
+    control().setTransmittingToDisplay(true);
+    ASSERT_TRUE(pumpFor([&] { return host.pages(2) >= 20; }));
+    slowDownAndCatchUp();
+    sim().clearWireLog(0);
+    ASSERT_TRUE(sim().setFault(0, ZV_FAULT_ENDLESS_INPUT, 0, true));
+    const int pagesAtFault = host.pages(2);
+    ASSERT_TRUE(pumpFor([&] { return hasStatus(9) || host.pages(2) > pagesAtFault + 100000; }));
+    ASSERT_TRUE(hasStatus(9)) << "the flood went to the host";
+    expectFloodReported();
+    auto raw = host.raw();
+    raw.resize(kChannels);
+    EXPECT_EQ(patternFault(raw), "");
+    stopAndClose();
+    EXPECT_LE(drainReads(), 5u);
+}
+
+TEST_F(LineFaultTest, CloseOnALineThatNeverEmptiesDrainsForAFewSecondsAtMost)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    sim().clearWireLog(0);
+    ASSERT_TRUE(sim().setFault(0, ZV_FAULT_ENDLESS_INPUT, 0, true));
+    EXPECT_TRUE(control().Close());
+    ASSERT_TRUE(pumpFor([this] { return control().readyToClose(); }));
+    EXPECT_TRUE(contains(kInfoError, {45, 0}));
+    const iozelvark::protocol::EngineTiming timing;
+    EXPECT_LE(drainReads(), static_cast<std::size_t>(timing.closeDrainPassLimit + 1));
+}
+
+TEST_F(LineFaultTest, CloseCutsADrainUnderWayShort)
+{
+    const Watchdog watchdog;
+    iozelvark::ControlOptions options = shortOptions();
+    options.timing.drainPass = std::chrono::milliseconds(1);
+    openAndAcquire(kOne192, options);
+    sim().clearWireLog(0);
+    ASSERT_TRUE(sim().setFault(0, ZV_FAULT_ENDLESS_INPUT, 0, true));
+    control().beep();
+    EXPECT_TRUE(control().Close());
+    ASSERT_TRUE(pumpFor([this] { return control().readyToClose(); }));
+    // The beep's drain alone would read 5,000 times.
+    EXPECT_LT(drainReads(), 1000u);
+}
+
+// Bytes that no instrument sent shift every later block: five split the frames, six make one
+// up. The pause finds the blocks out of step, reports it and takes the instrument's blocks in
+// step again. The clock runs slow until then, so that the reader is not behind the instrument
+// and every shifted block is in the file before the pause.
+class StrayBytesTest : public LineFaultTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(StrayBytesTest, AreReportedAndTheStreamIsInStepAfterThePause)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    ASSERT_TRUE(startSaving());
+    ASSERT_TRUE(waitForFrames(100));
+    slowDownAndCatchUp();
+    ASSERT_TRUE(sim().injectRx(0, std::vector<std::uint8_t>(GetParam(), 0x11)));
+    ASSERT_TRUE(waitForFrames(8));
+    control().beep();
+    ASSERT_TRUE(pumpFor([this] { return contains(kInfoError, {35, 0}); }));
+    EXPECT_TRUE(hasLogLine(QStringLiteral("Stream out of step before frame ")));
+    const std::int64_t framesAtStep = (sizeOf(tracePath()) - kHeaderSize) / kFrameBytes;
+    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
+    ASSERT_TRUE(waitForFrames(100));
+    ASSERT_TRUE(stopSaving());
+
+    const TraceContent trace = read(traceFiles().front());
+    EXPECT_EQ(framesFault(trace, static_cast<std::size_t>(framesAtStep)), "");
+    EXPECT_NE(framesFault(trace, 0), "") << "the block after the stray bytes stays shifted";
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitOrMadeUpFrames, StrayBytesTest, ::testing::Values(5u, 6u));
+
+}  // namespace
