@@ -1,7 +1,8 @@
 #pragma once
-// What the readers of a ".zvk" alarm file agree on: which module blocks they accept and how the
-// events area divides into minute records.
+// What the readers of a ".zvk" alarm file agree on: where the events area may start, which module
+// blocks they accept and how the events area divides into minute records.
 
+#include "shared/ZvkHeader.h"
 #include "shared/ZvkModuleBlock.h"
 
 #include <cstdint>
@@ -16,6 +17,16 @@ constexpr bool acceptableModuleBlock(const ZvkModuleBlock& block)
     return block.sampleRate != 0 && block.siteNumber != 0 && block.moduleCount >= 1
         && block.moduleCount <= kZvkMaxModules && block.channelCount >= 1
         && block.channelCount <= ZvkModuleBlock::kMaxChannels;
+}
+
+// The events area starts at or after the end of both the header and the module block, so that
+// none of their bytes is ever read as a record.
+constexpr bool eventsAfterHeaderAndBlock(const ZVKHeader& header)
+{
+    const std::int64_t events = header.sections[ZVKHeader::kEvents].offset;
+    const std::int64_t blockEnd =
+        std::int64_t{header.sections[ZVKHeader::kModules].offset} + std::int64_t{sizeof(ZvkModuleBlock)};
+    return events >= std::int64_t{sizeof(ZVKHeader)} && events >= blockEnd;
 }
 
 // A minute record: its time key, then one count per alarm channel.

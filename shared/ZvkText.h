@@ -1,6 +1,7 @@
 #pragma once
 // Pieces of the text exports of a ".zvk" alarm file that the engine and the bridge print alike.
 
+#include "shared/LineText.h"
 #include "shared/SystemTime.h"
 #include "shared/ZvkModuleBlock.h"
 
@@ -12,20 +13,22 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace shared::zvktext {
 
 inline constexpr int kPrintedMaskBits = 6;
 
-// A text field up to its first NUL and never past its width, without trailing blanks when asked.
+// A text field up to its first NUL and never past its width, its control characters blanked so
+// that it stays on its line, without trailing blanks when asked.
 inline std::string fieldText(std::span<const char> field, bool trimBlanks)
 {
-    std::string_view text(field.data(), ::strnlen(field.data(), field.size()));
+    std::string text = blankedControls(std::string_view(field.data(), ::strnlen(field.data(), field.size())));
     if (trimBlanks) {
         const std::size_t end = text.find_last_not_of(' ');
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+        text.resize(end == std::string::npos ? 0 : end + 1);
     }
-    return std::string(text);
+    return text;
 }
 
 inline std::string padded(std::string text, std::size_t width)
@@ -33,6 +36,14 @@ inline std::string padded(std::string text, std::size_t width)
     if (text.size() < width)
         text.append(width - text.size(), ' ');
     return text;
+}
+
+// A number left-aligned in a column of width characters; one as wide as the column or wider
+// still ends in a blank, so that columns never run together.
+inline std::string numberCell(std::int64_t value, std::size_t width)
+{
+    std::string text = std::to_string(value);
+    return text.size() < width ? padded(std::move(text), width) : text + ' ';
 }
 
 inline std::string formatted(const char* format, auto... values)

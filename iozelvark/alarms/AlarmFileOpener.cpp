@@ -49,7 +49,8 @@ bool AlarmFileOpener::readHeaderAndBlock(OpenedAlarmFile& opened, std::int64_t l
         return false;
     const std::int64_t blockOffset = opened.header.sections[shared::ZVKHeader::kModules].offset;
     opened.eventsOffset = opened.header.sections[shared::ZVKHeader::kEvents].offset;
-    if (blockOffset < kHeaderBytes || blockOffset + kBlockBytes > length || opened.eventsOffset > length)
+    if (blockOffset < kHeaderBytes || blockOffset + kBlockBytes > length || opened.eventsOffset > length
+        || !shared::eventsAfterHeaderAndBlock(opened.header))
         return false;
     return opened.file.readAt(blockOffset, bytesOf(opened.block)) == kBlockBytes;
 }

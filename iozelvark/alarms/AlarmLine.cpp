@@ -1,6 +1,7 @@
 #include "iozelvark/alarms/AlarmLine.h"
 
 #include "iozelvark/naming/SerialAlias.h"
+#include "shared/LineText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -87,10 +88,7 @@ std::string AlarmLine::lineSuffix(std::string_view serial, const shared::NameDat
 
 std::string AlarmLine::cleanText(std::string_view text)
 {
-    std::string clean(text);
-    std::replace_if(clean.begin(), clean.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; },
-                    ' ');
-    return std::string(trimmedView(clean));
+    return std::string(trimmedView(shared::blankedControls(text)));
 }
 
 }  // namespace iozelvark

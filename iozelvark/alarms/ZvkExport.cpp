@@ -15,7 +15,6 @@ constexpr std::size_t kRecordsPerPass = 4096;
 
 using shared::zvktext::fieldText;
 using shared::zvktext::formatted;
-using shared::zvktext::padded;
 
 std::span<const std::uint8_t> bytesOf(const std::string& text)
 {
@@ -79,7 +78,7 @@ std::string ZvkExport::row(std::span<const std::int32_t> record)
 {
     std::string text;
     for (const std::int32_t word : record)
-        text += padded(std::to_string(word), kCellWidth);
+        text += shared::zvktext::numberCell(word, kCellWidth);
     return text + "\r\n";
 }
 

@@ -25,7 +25,7 @@ public:
     // its first NUL and never past its width.
     static std::string headerText(const OpenedAlarmFile& opened);
     static std::string columnLine(const shared::ZvkModuleBlock& block);
-    // One row: every word in a field of 8; longer numbers stay whole.
+    // One row: every word in a field of 8; longer numbers stay whole, followed by a blank.
     static std::string row(std::span<const std::int32_t> record);
 
 private:

@@ -111,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"65 modules", 35, [](ZvkFileBuilder& z) { z.moduleBlock().moduleCount = 65; }},
         RejectedCase{"rate 0", 35, [](ZvkFileBuilder& z) { z.moduleBlock().sampleRate = 0; }},
         RejectedCase{"site number 0", 35, [](ZvkFileBuilder& z) { z.moduleBlock().siteNumber = 0; }},
+        RejectedCase{"events inside the header", 35, [](ZvkFileBuilder& z) { z.sectionOffset(shared::ZVKHeader::kEvents, 0); }},
+        RejectedCase{"events inside the module block", 35,
+                     [](ZvkFileBuilder& z) { z.sectionOffset(shared::ZVKHeader::kEvents, 1140 + 392); }},
         RejectedCase{"events past the end", 35,
                      [](ZvkFileBuilder& z) { z.sectionOffset(shared::ZVKHeader::kEvents, 0x7FFFFFF0); }},
         RejectedCase{"module block past the end", 35,
@@ -212,7 +215,7 @@ TEST_F(AlarmExportTest, EmptyEventsAreaPrintsNoAlarmTable)
     EXPECT_THAT(text, Not(HasSubstr("Alarms:")));
 }
 
-TEST_F(AlarmExportTest, LongFieldsStopAtTheirWidthAndWideNumbersStayWhole)
+TEST_F(AlarmExportTest, LongFieldsStopAtTheirWidthAndWideNumbersStayWholeAndApart)
 {
     ZvkFileBuilder zvk = goldenFixture();
     zvk.header().name.fill('n');
@@ -227,7 +230,33 @@ TEST_F(AlarmExportTest, LongFieldsStopAtTheirWidthAndWideNumbersStayWhole)
     EXPECT_THAT(text, HasSubstr("Serial number:\r\n" + std::string(16, 's') + "\r\n\r\n"));
     EXPECT_THAT(text, HasSubstr("Site name:\r\n" + std::string(22, 'a') + "\r\n\r\nAlias:\r\n" + std::string(22, 'b')
                                 + "\r\n\r\n"));
-    EXPECT_THAT(text, ::testing::EndsWith("1234567890      1234567897       0       \r\n"));
+    EXPECT_THAT(text, ::testing::EndsWith("1234567890      123456789 7       0       \r\n"));
+}
+
+// Numbers as wide as their column or wider still end in a blank, so every row reads back.
+TEST_F(AlarmExportTest, ABlankAlwaysSeparatesTheColumns)
+{
+    ZvkFileBuilder zvk = goldenFixture();
+    zvk.minuteRecord(0x80000000u, {0x80000000u, 12345678, 0xFFFFFFFFu});
+    zvk.minuteRecord(0x7FFFFFFFu, {0x7FFFFFFFu, 0x80000000u, 1234567});
+
+    const std::string text = exported(zvk);
+
+    EXPECT_THAT(text, ::testing::EndsWith("-2147483648     -2147483648 12345678 -1      \r\n"
+                                          "2147483647      2147483647 -2147483648 1234567 \r\n"));
+}
+
+// A CR LF or a tab in the site or the alias no longer splits its block.
+TEST_F(AlarmExportTest, ControlCharactersInTheTextsBecomeBlanks)
+{
+    ZvkFileBuilder zvk = goldenFixture();
+    zvk.serial("QM3\x01/2001");
+    zvk.siteAndAlias("SITE\r\n1\r\n", "\tZEL\x1BVARK\x7F");
+
+    const std::string text = exported(zvk);
+
+    EXPECT_THAT(text, HasSubstr("Serial number:\r\nQM3 /2001\r\n\r\nSite name:\r\nSITE  1\r\n\r\n"
+                                "Alias:\r\n ZEL VARK\r\n\r\nSampling rate:"));
 }
 
 struct EndTimeCase {

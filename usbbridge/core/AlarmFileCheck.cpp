@@ -47,7 +47,7 @@ bool AlarmFileCheck::readHeaderAndBlock(CheckedAlarmFile& checked)
         return false;
     checked.length = checked.file.size();
     checked.eventsOffset = checked.header.sections[shared::ZVKHeader::kEvents].offset;
-    if (checked.eventsOffset > checked.length)
+    if (checked.eventsOffset > checked.length || !shared::eventsAfterHeaderAndBlock(checked.header))
         return false;
     const std::int64_t blockOffset = checked.header.sections[shared::ZVKHeader::kModules].offset;
     return checked.file.readAt(blockOffset, bytesOf(checked.block)) == std::int64_t{sizeof checked.block};

@@ -26,6 +26,7 @@ using shared::zvktext::endText;
 using shared::zvktext::fieldText;
 using shared::zvktext::formatted;
 using shared::zvktext::maskLines;
+using shared::zvktext::numberCell;
 using shared::zvktext::padded;
 using shared::zvktext::startText;
 
@@ -90,9 +91,9 @@ std::string AlarmTextExport::columnLine(const shared::ZvkModuleBlock& block)
 
 std::string AlarmTextExport::row(std::span<const std::int32_t> record)
 {
-    std::string text = padded(std::to_string(record.front()), kKeyField);
+    std::string text = numberCell(record.front(), kKeyField);
     for (const std::int32_t count : record.subspan(1))
-        text += padded(std::to_string(count), kCountField);
+        text += numberCell(count, kCountField);
     return text + "\r\n";
 }
 

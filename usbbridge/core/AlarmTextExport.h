@@ -24,7 +24,8 @@ public:
     // The text before the alarm rows.
     static std::string headerText(const CheckedAlarmFile& checked);
     static std::string columnLine(const shared::ZvkModuleBlock& block);
-    // One row: the key in a field of 16, each count in a field of 8; longer numbers stay whole.
+    // One row: the key in a field of 16, each count in a field of 8; longer numbers stay whole,
+    // followed by a blank.
     static std::string row(std::span<const std::int32_t> record);
 
 private:

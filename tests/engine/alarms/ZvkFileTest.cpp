@@ -122,6 +122,8 @@ TEST_F(ZvkFileTest, OpeningRejectsEachDamagedFile)
         {"rate 0", [](auto& b) { patch<std::uint32_t>(b, kBlock + 16, 0); }},
         {"site 0", [](auto& b) { patch<std::uint16_t>(b, kBlock + 20, 0); }},
         {"EVENTS past the end", [](auto& b) { patch<std::uint32_t>(b, kEventsOffsetField, 1665); }},
+        {"EVENTS inside the header", [](auto& b) { patch<std::uint32_t>(b, kEventsOffsetField, 0); }},
+        {"EVENTS inside the module block", [](auto& b) { patch<std::uint32_t>(b, kEventsOffsetField, kBlock + 392); }},
         {"SMODULES inside the header", [](auto& b) { patch<std::uint32_t>(b, kModulesOffsetField, 1000); }},
         {"module block past the end", [](auto& b) { patch<std::uint32_t>(b, kModulesOffsetField, 1400); }},
         {"header cut short", [](auto& b) { b.resize(1100); }},
@@ -223,6 +225,25 @@ TEST_F(ZvkFileTest, TheExportPrintsAWholeNameFieldAndNothingPastIt)
     EXPECT_EQ(std::string(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
 }
 
+// Numbers as wide as their column or wider still end in a blank, and control characters in the
+// texts become blanks, so that every block and every row reads back.
+TEST_F(ZvkFileTest, TheExportKeepsColumnsApartAndTextsOnTheirLines)
+{
+    ZvkFileBuilder file = z3();
+    file.siteAndAlias("Ro\r\nme", "Bri\tdge\x7F");
+    file.minuteRecord(0x80000000u, {0x80000000u, 12345678, 0x7FFFFFFFu});
+    const QString path = write(file);
+    iozelvark::ZvkExport exporter;
+    ASSERT_EQ(exporter.exportZVKFile(path.toStdString()), 0);
+    const std::vector<std::uint8_t> bytes = readFile(path + ".txt");
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("Site:\r\nRo  me" + std::string(16, ' ') + "\r\n\r\nSerial number:"), std::string::npos) << text;
+    EXPECT_NE(text.find("Alias:\r\nBri dge " + std::string(14, ' ') + "\r\n\r\nSampling rate:"), std::string::npos) << text;
+    const std::string lastRow = "-2147483648 -2147483648 12345678 2147483647 \r\n";
+    ASSERT_GE(text.size(), lastRow.size());
+    EXPECT_EQ(text.substr(text.size() - lastRow.size()), lastRow);
+}
+
 // A start that is no date is printed as such, for the start and the end alike.
 TEST_F(ZvkFileTest, TheExportPrintsAnInvalidStartAsInvalid)
 {
@@ -251,6 +272,10 @@ TEST_F(ZvkFileTest, TheExportRefusals)
     std::vector<std::uint8_t> damaged = z3().bytes();
     damaged[0] = 'x';
     EXPECT_EQ(exporter.exportZVKFile(writeBytes(damaged, QStringLiteral("damaged.zvk")).toStdString()), 1);
+    const QString intoHeader = write(ZvkFileBuilder(z3()).sectionOffset(shared::ZVKHeader::kEvents, 0),
+                                     QStringLiteral("events-in-header.zvk"));
+    EXPECT_EQ(exporter.exportZVKFile(intoHeader.toStdString()), 1);
+    EXPECT_FALSE(QFile::exists(intoHeader + ".txt"));
 }
 
 // A control bound to no instrument, its alarm file formed under the temporary root.
