@@ -3,6 +3,7 @@
 
 #include "tests/bridge/BridgeFixture.h"
 #include "tests/support/FifoPeer.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ZvkFileBuilder.h"
 
 #include <QTemporaryDir>
@@ -163,6 +164,35 @@ TEST_F(AlarmExportTest, TextFileThatCannotBeCreatedGives1)
 
     EXPECT_EQ(bridge().exportZVK2TXT(zvkPath.c_str()), 1);
     EXPECT_TRUE(std::filesystem::is_directory(pathOf("alarms.zvk.txt")));
+}
+
+// A text file that cannot be written to its end (a full disk, a size limit) is a failure: 1,
+// the result of a text file that cannot be made, and no partial text is left behind. The limit
+// falls in the header text, in the rows of the last write and in a write amid many rows.
+TEST_F(AlarmExportTest, AFailedWriteGives1AndRemovesThePartialText)
+{
+    ZvkFileBuilder many = goldenFixture();
+    for (std::uint32_t key = 10; key < 3000; ++key)
+        many.minuteRecord(key, {key, 0, 1});
+    const std::vector<std::pair<rlim_t, const ZvkFileBuilder*>> cases = {
+        {0, nullptr}, {200, nullptr}, {450, nullptr}, {70000, &many}};
+    const ZvkFileBuilder golden = goldenFixture();
+    const std::filesystem::path zvkPath = pathOf("alarms.zvk");
+    for (const auto& [limit, fixture] : cases) {
+        SCOPED_TRACE(limit);
+        const ZvkFileBuilder& zvk = fixture ? *fixture : golden;
+        zvk.write(zvkPath);
+        std::int32_t result = 0;
+        {
+            const FileSizeLimit smallDisk(limit);
+            result = bridge().exportZVK2TXT(zvkPath.c_str());
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_FALSE(std::filesystem::exists(zvkPath.string() + ".txt"));
+        EXPECT_EQ(fileText(zvkPath), builtText(zvk));
+    }
+    EXPECT_EQ(bridge().exportZVK2TXT(zvkPath.c_str()), 0);
+    EXPECT_GT(std::filesystem::file_size(zvkPath.string() + ".txt"), 70000u);
 }
 
 TEST_F(AlarmExportTest, EventsAreaEndingInsideARecordPrintsWholeRecordsAndLeavesTheFile)

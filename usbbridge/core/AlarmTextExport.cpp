@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace bridge {
@@ -46,20 +47,32 @@ std::int32_t AlarmTextExport::exportZVK2TXT(const char* path) const
         return kRejected;
     if (checked->block.lastMinuteKey == 0)
         return kNoMinuteRecord;
-    const PosixFile text(std::string(path) + ".txt", O_RDWR | O_CREAT | O_TRUNC);
+    const std::string textPath = std::string(path) + ".txt";
+    PosixFile text(textPath, O_RDWR | O_CREAT | O_TRUNC);
     if (!text.isOpen())
         return kNotCreated;
 
     log_.write("Lock exportZVK2TXT");
+    bool written = false;
     {
         const std::lock_guard guard(fileLock_);
-        const std::string head = headerText(*checked);
-        if (text.writeAt(0, std::span(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()))
-            && checked->firstKey != -1)
-            writeRows(*checked, text);
+        written = writeText(*checked, text);
     }
     log_.write("Unlock exportZVK2TXT");
-    return kWritten;
+    if (written)
+        return kWritten;
+    // A text cut short would read as an export with fewer alarms.
+    text.close();
+    ::unlink(textPath.c_str());
+    return kNotCreated;
+}
+
+bool AlarmTextExport::writeText(CheckedAlarmFile& checked, const PosixFile& text)
+{
+    const std::string head = headerText(checked);
+    if (!text.writeAt(0, std::span(reinterpret_cast<const std::uint8_t*>(head.data()), head.size())))
+        return false;
+    return checked.firstKey == -1 || writeRows(checked, text);
 }
 
 std::string AlarmTextExport::headerText(const CheckedAlarmFile& checked)

@@ -18,7 +18,7 @@ public:
     AlarmTextExport(const AlarmFileCheck& check, LogWriter& log, std::recursive_mutex& fileLock);
 
     // 0 written, 35 empty path or rejected file, 43 no minute record ever appended, 1 text file
-    // not created.
+    // not created or not written to its end (and then removed).
     std::int32_t exportZVK2TXT(const char* path) const;
 
     // The text before the alarm rows.
@@ -29,6 +29,7 @@ public:
     static std::string row(std::span<const std::int32_t> record);
 
 private:
+    static bool writeText(CheckedAlarmFile& checked, const PosixFile& text);
     static bool writeRows(CheckedAlarmFile& checked, const PosixFile& text);
 
     const AlarmFileCheck& check_;

@@ -10,6 +10,7 @@
 #include "tests/manager/shell/RecordBytes.h"
 #include "tests/manager/shell/RecordingLog.h"
 #include "tests/manager/shell/SettingsTestBase.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,9 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 using shell::DeviceConfig;
 using shelltest::fileBytes;
@@ -56,30 +55,6 @@ bool sameDisplay(const shell::DisplaySettings& a, const shell::DisplaySettings& 
     return std::memcmp(&a.part1, &b.part1, sizeof a.part1) == 0 && a.channelNames == b.channelNames
         && std::memcmp(&a.part2, &b.part2, sizeof a.part2) == 0;
 }
-
-// Writes beyond limit bytes fail while it lives, for root too.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
 
 class DeviceConfigStoreTest : public ::testing::Test {
 protected:
@@ -460,7 +435,7 @@ TEST_F(DeviceConfigStoreTest, FailedSaveKeepsThePreviousFile)
     const QStringList before = shelltest::entriesBelow(root_.path());
     bool saved = true;
     {
-        const FileSizeLimit limit(4096);
+        const zvtest::FileSizeLimit limit(4096);
         saved = store_.saveDeviceConfig(store_.slot(slot));
     }
     EXPECT_FALSE(saved);
