@@ -6,6 +6,7 @@
 #include "iozelvark/link/ModelFromSerial.h"
 #include "iozelvark/naming/BcdConversion.h"
 #include "platform/files/File.h"
+#include "shared/TraceIdentity.h"
 
 #include <QFile>
 
@@ -18,7 +19,6 @@ constexpr std::int32_t kResultFileNotOpened = 1;
 constexpr std::int32_t kResultNoUsableChannels = 17;
 constexpr std::int32_t kResultNotATraceFile = 42;
 
-constexpr int kMostChannels = 16;
 // A model field of two blanks, as some headers carry, names no model.
 constexpr std::uint16_t kBlankModel = 0x2020;
 
@@ -63,7 +63,7 @@ void TraceFileOpener::takeIdentity()
 bool TraceFileOpener::channelsUsable() const
 {
     const protocol::HeaderImage& header = state_.instrument.header;
-    return header.channels() >= 1 && header.channels() <= kMostChannels && header.rate() != 0;
+    return shared::usableChannelsAndRate(header.channels(), header.rate());
 }
 
 void TraceFileOpener::takeRecording(std::int64_t fileSize)

@@ -8,6 +8,7 @@
 namespace iozelvark::protocol {
 
 static_assert(HeaderImage::kRegionOffset + HeaderImage::kRegionSectors * kSectorSize == HeaderImage::kSize);
+static_assert(HeaderImage::kSize == shared::kTraceHeaderBytes);
 
 HeaderImage::HeaderImage() : bytes_(kSize, 0) {}
 
@@ -33,13 +34,7 @@ bool HeaderImage::carriesIdentityMarker() const
 
 bool HeaderImage::carriesTraceIdentity() const
 {
-    if (carriesIdentityMarker())
-        return true;
-    std::array<char, shared::kIdentityMarkerSize> text{};
-    std::memcpy(text.data(), bytes_.data() + kIdentity, text.size());
-    swapTextPairs(text);
-    const std::string_view read(text.data(), text.size());
-    return read == kManagerIdentity || read == kTesterIdentity;
+    return shared::isTraceIdentity(identity());
 }
 
 BcdTime HeaderImage::startTime() const

@@ -5,6 +5,7 @@
 #include "iozelvark/protocol/WireRecords.h"
 #include "shared/IdentityMarker.h"
 #include "shared/NameData.h"
+#include "shared/TraceIdentity.h"
 
 #include <array>
 #include <cstddef>
@@ -29,8 +30,8 @@ public:
     static constexpr std::size_t kChannelTableOffset = 0x4400;
     // The identity texts of the headers the control builds itself, in reading order; they are
     // stored word-swapped.
-    static constexpr std::string_view kManagerIdentity = "BELMARIK S.p.A. ZELVARK MANAGER.";
-    static constexpr std::string_view kTesterIdentity = "BELMARIK S.p.A. ZELVARK TESTER. ";
+    static constexpr std::string_view kManagerIdentity = shared::kManagerIdentity;
+    static constexpr std::string_view kTesterIdentity = shared::kTesterIdentity;
 
     HeaderImage();
 

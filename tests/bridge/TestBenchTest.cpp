@@ -1,4 +1,5 @@
 #include "shared/BridgeMessages.h"
+#include "shared/IdentityMarker.h"
 #include "tests/bridge/MessageSink.h"
 #include "tests/bridge/TestRecording.h"
 #include "tests/support/FifoPeer.h"
@@ -18,9 +19,12 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -293,7 +297,7 @@ protected:
 TEST_F(LinkFromFileTest, LoadsTheRecordingAsSlotZero)
 {
     zvtest::TestRecording recording;
-    recording.channels = 40;
+    recording.channels = 12;
     recording.rate = 256;
     const std::string file = writeRecording("link.trc", recording);
     const auto slot1Before = slots_[1].status.words;
@@ -301,7 +305,7 @@ TEST_F(LinkFromFileTest, LoadsTheRecordingAsSlotZero)
     EXPECT_EQ(bench_.linkFromFile(file.c_str()), 0);
     EXPECT_EQ(sink_.take(), (Messages{{shared::WEPM_CLOSE, 0, 0}, {shared::WEPM_OPEN, 0, 0}}));
 
-    const std::array<std::uint16_t, 24> words{0xAA55, 40, 256, 0, 0, 1, 1, 0, 1, 0, 0, 0,
+    const std::array<std::uint16_t, 24> words{0xAA55, 12, 256, 0, 0, 1, 1, 0, 1, 0, 0, 0,
                                               1,      1,  1,   1, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(slots_[0].status.words, words);
     EXPECT_EQ(slots_[1].status.words, slot1Before);
@@ -337,6 +341,71 @@ TEST_F(LinkFromFileTest, AMissingFileChangesNothing)
     EXPECT_EQ(lists_.current().count, 5u);
     EXPECT_EQ(tables_[0][0][0], kUntouched);
     EXPECT_FALSE(bench_.testFileOpen());
+}
+
+// A header of either default kind or an instrument's marked header makes a trace file.
+TEST_F(LinkFromFileTest, EveryTraceIdentityIsATestRecording)
+{
+    const std::vector<std::pair<std::string, bool>> identities = {
+        {"BELMARIK S.p.A. ZELVARK TESTER. ", true},
+        {"BELMARIK S.p.A. ZELVARK MANAGER.", true},
+        {std::string(shared::kIdentityMarker.begin(), shared::kIdentityMarker.end()), false}};
+    for (const auto& [identity, swapped] : identities) {
+        zvtest::TestRecording recording;
+        recording.identity = identity;
+        recording.identitySwapped = swapped;
+        EXPECT_EQ(bench_.linkFromFile(writeRecording("link.trc", recording).c_str()), 0) << identity;
+        EXPECT_EQ(sink_.take().size(), 2u) << identity;
+        bench_.linkFromFile("");
+    }
+}
+
+// Anything but a trace file is refused as a file that cannot be opened, before anything
+// changes, so the operator never reads "Link ON from file." for it.
+TEST_F(LinkFromFileTest, AFileThatIsNoTraceFileChangesNothing)
+{
+    const auto recordingWith = [](const std::function<void(zvtest::TestRecording&)>& change) {
+        zvtest::TestRecording recording;
+        change(recording);
+        return recording.bytes();
+    };
+    std::vector<std::uint8_t> randomBytes(zvtest::TestRecording::kHeaderSize + 64);
+    std::mt19937 generator(30);
+    std::generate(randomBytes.begin(), randomBytes.end(), [&] { return static_cast<std::uint8_t>(generator()); });
+    std::vector<std::uint8_t> cutShort = zvtest::TestRecording{}.bytes();
+    cutShort.resize(zvtest::TestRecording::kHeaderSize - 1);
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files = {
+        {"zero-length", {}},
+        {"random-bytes", randomBytes},
+        {"header-cut-short", cutShort},
+        {"no-identity", recordingWith([](auto& r) { r.identity.clear(); })},
+        {"identity-not-swapped", recordingWith([](auto& r) { r.identitySwapped = false; })},
+        {"no-channel", recordingWith([](auto& r) { r.channels = 0; })},
+        {"17-channels", recordingWith([](auto& r) { r.channels = 17; })},
+        {"rate-0", recordingWith([](auto& r) { r.rate = 0; })},
+    };
+    std::vector<std::string> paths;
+    for (const auto& [name, bytes] : files) {
+        paths.push_back(path((name + ".trc").c_str()));
+        std::ofstream(paths.back(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    paths.push_back(path("folder.trc"));
+    ASSERT_TRUE(std::filesystem::create_directory(paths.back()));
+    slots_[0].path = "/kept.trc";
+    const auto wordsBefore = slots_[0].status.words;
+    const auto serialBefore = lists_.current().serial[0];
+
+    for (const std::string& file : paths) {
+        EXPECT_EQ(bench_.linkFromFile(file.c_str()), 1) << file;
+        EXPECT_TRUE(sink_.take().empty()) << file;
+        EXPECT_FALSE(bench_.testFileOpen()) << file;
+    }
+    EXPECT_EQ(slots_[0].path, "/kept.trc");
+    EXPECT_EQ(slots_[0].status.words, wordsBefore);
+    EXPECT_EQ(lists_.current().serial[0], serialBefore);
+    EXPECT_EQ(lists_.current().count, 5u);
+    EXPECT_EQ(tables_[0][0][0], kUntouched);
 }
 
 // A FIFO whose writer is waiting or a device under the recording's name is refused at once.

@@ -9,6 +9,7 @@ namespace zvtest {
 
 namespace {
 
+constexpr std::size_t kIdentityAt = 0x4000;
 constexpr std::size_t kChannelsAt = 0x402C;
 constexpr std::size_t kRateAt = 0x402E;
 constexpr std::size_t kSerialAt = 0x41F0;
@@ -24,6 +25,13 @@ void putU16(std::vector<std::uint8_t>& image, std::size_t at, std::uint16_t valu
     image[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
+// Text bytes from at, each byte pair exchanged when swapped.
+void putText(std::vector<std::uint8_t>& image, std::size_t at, const std::string& text, bool swapped)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        image[at + (swapped ? i ^ 1 : i)] = static_cast<std::uint8_t>(text[i]);
+}
+
 }  // namespace
 
 float TestRecording::result(int channel, int step, int table)
@@ -34,14 +42,12 @@ float TestRecording::result(int channel, int step, int table)
 std::vector<std::uint8_t> TestRecording::bytes() const
 {
     std::vector<std::uint8_t> image(kHeaderSize + sampleBytes);
+    putText(image, kIdentityAt, identity, identitySwapped);
     putU16(image, kChannelsAt, channels);
     putU16(image, kRateAt, rate);
     std::string text = serial;
     text.resize(kSerialSize, ' ');
-    for (std::size_t i = 0; i < kSerialSize; i += 2) {
-        image[kSerialAt + i] = static_cast<std::uint8_t>(text[i + 1]);
-        image[kSerialAt + i + 1] = static_cast<std::uint8_t>(text[i]);
-    }
+    putText(image, kSerialAt, text, true);
     // A channel beyond the seven the bench reads, so that reading too far shows.
     for (int c = 0; c < kRecordedChannels; ++c) {
         for (int i = 0; i < kSteps; ++i) {

@@ -7,12 +7,15 @@
 
 namespace zvtest {
 
-// A small test recording as the test bench saves one: a header image with the channel count,
-// the rate, the word-swapped serial and the result records of channels 0..7, then a few sample
-// bytes.
+// A small test recording as the test bench saves one: a header image with the tester's
+// identity text, the channel count, the rate, the word-swapped serial and the result records of
+// channels 0..7, then a few sample bytes.
 struct TestRecording {
     static constexpr std::size_t kHeaderSize = 0xC000;
 
+    // Stored word-swapped unless told otherwise; empty leaves the field zero.
+    std::string identity = "BELMARIK S.p.A. ZELVARK TESTER. ";
+    bool identitySwapped = true;
     std::uint16_t channels = 3;
     std::uint16_t rate = 128;
     std::string serial = "QMA/2002";

@@ -2,6 +2,7 @@
 
 #include "shared/BridgeMessages.h"
 #include "shared/ByteOrder.h"
+#include "shared/TraceIdentity.h"
 #include "usbbridge/core/DeviceLists.h"
 #include "usbbridge/core/Notifier.h"
 #include "usbbridge/core/SlotRecords.h"
@@ -220,16 +221,17 @@ std::int32_t TestBench::linkFromFile(const char* path)
         testFile_.close();
         return kOk;
     }
-    // Opened before anything changes, so that a file that cannot be opened leaves all as it was.
+    // Opened and read before anything changes, so that a file that cannot be opened, or is no
+    // trace file, leaves all as it was.
     platform::File file;
-    if (!file.openForReading(path))
+    std::vector<std::uint8_t> image(kImageBytes);
+    if (!file.openForReading(path) || !readTestRecording(file, image))
         return kFileFailed;
     SlotRecord& slot = slots_[kTestSlot];
     slot.path = path;
     testFile_ = std::move(file);
 
-    std::fill_n(slot.headerImage.begin(), kImageBytes, std::uint8_t{0});
-    testFile_.readAt(0, std::span(slot.headerImage.data(), kImageBytes));
+    std::copy(image.begin(), image.end(), slot.headerImage.begin());
     loadStatusOfTestFile();
     loadSerialOfTestFile();
     loadResultTables();
@@ -242,6 +244,17 @@ std::int32_t TestBench::linkFromFile(const char* path)
     std::this_thread::sleep_for(timing_.testReopenPause);
     notifier_.post(shared::WEPM_OPEN, 0, 0);
     return kOk;
+}
+
+// A whole trace header with a trace identity, and channels and a rate the slot can work with.
+bool TestBench::readTestRecording(const platform::File& file, std::vector<std::uint8_t>& image)
+{
+    if (file.size() < static_cast<std::int64_t>(shared::kTraceHeaderBytes)
+        || file.readAt(0, image) != static_cast<std::int64_t>(image.size()))
+        return false;
+    const std::span<const std::uint8_t> identity(image.data() + shared::kTraceIdentityOffset, shared::kIdentityMarkerSize);
+    return shared::isTraceIdentity(identity.first<shared::kIdentityMarkerSize>())
+        && shared::usableChannelsAndRate(u16At(image, kChannelCountOffset), u16At(image, kSamplingRateOffset));
 }
 
 void TestBench::loadStatusOfTestFile()

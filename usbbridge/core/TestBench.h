@@ -96,6 +96,8 @@ public:
     std::int32_t setOnlyMeanView(std::int32_t on);
     void setPixelXvolt(float value);
     std::int32_t plotting(std::int32_t slot);
+    // 0 linked or unlinked; 1 a file that cannot be opened or is no trace file (too short for
+    // the header, no trace identity, channels or rate out of range).
     std::int32_t linkFromFile(const char* path);
     // 0 written; 1 no test file (not 36), still linked or not opened; 35 too short.
     std::int32_t saveSpectrum();
@@ -115,6 +117,7 @@ private:
     void rebuildSampleBuffers(int channels, std::int32_t n);
     void stopTimer();
     void tick() const;
+    static bool readTestRecording(const platform::File& file, std::vector<std::uint8_t>& image);
     void loadStatusOfTestFile();
     void loadSerialOfTestFile();
     void loadResultTables();
