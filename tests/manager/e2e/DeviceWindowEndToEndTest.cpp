@@ -26,6 +26,7 @@
 #include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,15 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
     const QString winKey = QStringLiteral("ID_Win%1").arg(idle->state().indexPlot + 1, 2, 10, QLatin1Char('0'));
     EXPECT_EQ(main().tool(winKey).caption(), idleSub.windowTitle());
     EXPECT_TRUE(main().tool(winKey).isVisible());
+    // The three top rows, one under the other.
+    QToolBar* rows[] = {idle->findChild<QToolBar*>(QStringLiteral("ToolBarTop2")),
+        idle->findChild<QToolBar*>(QStringLiteral("ToolBarTop3")), idle->findChild<QToolBar*>(QStringLiteral("ToolBarTop"))};
+    for (QToolBar* row : rows) {
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->isVisible());
+    }
+    EXPECT_LE(rows[0]->geometry().bottom(), rows[1]->geometry().top());
+    EXPECT_LE(rows[1]->geometry().bottom(), rows[2]->geometry().top());
     const QImage idleGrab = idleSub.grab().toImage();
     idleGrab.save(artefact(QStringLiteral("idle-window")));
     plotter::PlotterWidget& idlePlotter = idle->frame().PlotterTraces();
