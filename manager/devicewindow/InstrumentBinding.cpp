@@ -1,6 +1,7 @@
 #include "manager/devicewindow/InstrumentBinding.h"
 
 #include "manager/devicewindow/AlarmMailBlock.h"
+#include "manager/devicewindow/ControlValues.h"
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
 #include "manager/devicewindow/KeysOff.h"
@@ -50,22 +51,6 @@ constexpr int kAcquiring = 160;
 constexpr int kNameY = 119;
 constexpr int kNameX = 121;
 
-shell::DeviceControlValues controlValues(EnginePort& engine)
-{
-    shell::DeviceControlValues values;
-    values.device = engine.device();
-    values.serialNumber = engine.serialNumber();
-    values.site = engine.site();
-    values.alias = engine.alias();
-    values.code = engine.code();
-    values.group = engine.group();
-    values.maxAlarms = engine.maxAlarms();
-    values.siteNumber = static_cast<std::int16_t>(engine.siteNumber());
-    values.siteNumberTotal = static_cast<std::int16_t>(engine.siteNumberTotal());
-    values.frequency = engine.frequency();
-    return values;
-}
-
 }  // namespace
 
 std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString& serial, QString& path)
@@ -95,7 +80,7 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
     form_.rebindPages();
     shell::DeviceConfig& config = form_.deviceConfig();
     writeNamesToEngine(config);
-    context.deviceConfigs.fillDeviceConfig(state.indexDeviceConfig, controlValues(engine), false);
+    context.deviceConfigs.fillDeviceConfig(state.indexDeviceConfig, controlValuesOf(engine), false);
     config.reservedText.clear();
     ViewScales::repair(config, context.log, serial);
 

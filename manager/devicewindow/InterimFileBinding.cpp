@@ -1,5 +1,6 @@
 #include "manager/devicewindow/InterimFileBinding.h"
 
+#include "manager/devicewindow/ControlValues.h"
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
 #include "manager/shell/DeviceConfigStore.h"
@@ -14,26 +15,6 @@
 #include <QScopeGuard>
 
 namespace devicewindow {
-
-namespace {
-
-shell::DeviceControlValues valuesOf(EnginePort& engine, const QString& path)
-{
-    shell::DeviceControlValues values;
-    values.device = engine.device();
-    values.serialNumber = path;
-    values.site = engine.site();
-    values.alias = engine.alias();
-    values.code = engine.code();
-    values.group = engine.group();
-    values.maxAlarms = engine.maxAlarms();
-    values.siteNumber = static_cast<std::int16_t>(engine.siteNumber());
-    values.siteNumberTotal = static_cast<std::int16_t>(engine.siteNumberTotal());
-    values.frequency = engine.frequency();
-    return values;
-}
-
-}  // namespace
 
 std::int32_t InterimFileBinding::openFile(std::int16_t indexPlot, const QString& path)
 {
@@ -73,7 +54,9 @@ std::int32_t InterimFileBinding::bindFile(std::int16_t indexPlot, const QString&
         return kNoSlot;
     }
     state.indexDeviceConfig = slot;
-    context.deviceConfigs.fillDeviceConfig(slot, valuesOf(engine, path), true);
+    shell::DeviceControlValues values = controlValuesOf(engine);
+    values.serialNumber = path;
+    context.deviceConfigs.fillDeviceConfig(slot, values, true);
     shell::DeviceConfig& config = form_.deviceConfig();
     // A recording's folder goes into the record's second text, where reopening looks for it.
     config.reservedText = shell::ModuleBrowser::getFolder(path);

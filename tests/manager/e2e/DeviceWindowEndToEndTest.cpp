@@ -11,7 +11,7 @@
 #include "platform/OleColor.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"
-#include "tests/manager/e2e/RecordingSchedulePort.h"
+#include "tests/manager/e2e/ProgramTestSupport.h"
 #include "tests/support/Simulator.h"
 #include "tests/support/TestApplication.h"
 
@@ -37,13 +37,6 @@ namespace {
 
 using Outcome = shell::Startup::Outcome;
 
-QString artefact(const QString& name)
-{
-    const QString folder = QStringLiteral(ZV_E2E_ARTEFACTS);
-    QDir().mkpath(folder);
-    return folder + u'/' + name + QStringLiteral(".png");
-}
-
 const char kInstruments[] = "nodes = 2\n"
                             "node.0.model = 192\n"
                             "node.0.serial = SIM0001\n"
@@ -54,34 +47,19 @@ const char kInstruments[] = "nodes = 2\n"
                             "node.1.sine = 1 1 2000\n"
                             "node.1.sine = 2 1 2000\n";
 
-class DeviceWindowEndToEndTest : public ::testing::Test {
+class DeviceWindowEndToEndTest : public e2etest::ProgramFixture {
 protected:
     static void SetUpTestSuite()
     {
+        e2etest::ProgramFixture::SetUpTestSuite();
         static QTemporaryDir folder;
         const QString path = folder.path() + QStringLiteral("/instruments.conf");
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(kInstruments);
         file.close();
-        qputenv("ZELVARK_BRIDGE", QByteArray(ZV_BRIDGE_LIBRARY));
         qputenv("ZELVARK_SIM_CONFIG", path.toLocal8Bit());
-        zvtest::TestApplication::instance();
-        QApplication::setApplicationName(QStringLiteral("ZelvarkManager"));
     }
-
-    void TearDown() override
-    {
-        if (program_) {
-            if (auto* window = program_->wiring().context().loadedMainWindow(); window && window->isVisible())
-                window->close();
-        }
-        program_.reset();
-        QCoreApplication::processEvents();
-    }
-
-    shell::ShellContext& context() { return program_->wiring().context(); }
-    shell::MDIFormMain& main() { return context().mainWindow(); }
 
     // As an unexpected end of the last run leaves it: the open mark set.
     void storeOpenConfig(const QString& serial, const std::function<void(shell::DeviceConfig&)>& edit)
@@ -106,18 +84,6 @@ protected:
         }
         return nullptr;
     }
-
-    void closeFirstRunBox()
-    {
-        shell::MsgBox& box = context().services().msgBox();
-        for (QPushButton* button : box.findChildren<QPushButton*>()) {
-            if (box.isVisible() && button->isVisible() && button->text().remove(u'&') == QStringLiteral("Cancel"))
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
-    }
-
-    e2etest::RecordingSchedulePort schedule_;
-    std::unique_ptr<manager::ManagerProgram> program_;
 };
 
 // Pixels of colour within a pixel of row y.
@@ -203,7 +169,7 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
     EXPECT_LE(rows[0]->geometry().bottom(), rows[1]->geometry().top());
     EXPECT_LE(rows[1]->geometry().bottom(), rows[2]->geometry().top());
     const QImage idleGrab = idleSub.grab().toImage();
-    idleGrab.save(artefact(QStringLiteral("idle-window")));
+    idleGrab.save(e2etest::artefact(QStringLiteral("idle-window")));
     plotter::PlotterWidget& idlePlotter = idle->frame().PlotterTraces();
     const QPoint corner = idlePlotter.mapTo(&idleSub, QPoint(idlePlotter.width() - 1 - 10, 10));
     EXPECT_EQ(idleGrab.pixelColor(corner), QColor(255, 255, 255));
@@ -228,18 +194,18 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
         }
         return true;
     }, 3000);
-    first.save(artefact(QStringLiteral("live-traces")));
-    acquiring->subWindow().grab().save(artefact(QStringLiteral("acquiring-window")));
+    first.save(e2etest::artefact(QStringLiteral("live-traces")));
+    acquiring->subWindow().grab().save(e2etest::artefact(QStringLiteral("acquiring-window")));
     ASSERT_TRUE(drawn) << pages << " pages";
     QTest::qWait(1000);
     const QImage later = livePlotter.grab().toImage();
-    later.save(artefact(QStringLiteral("live-traces-later")));
+    later.save(e2etest::artefact(QStringLiteral("live-traces-later")));
     EXPECT_NE(first.copy(live.traceRect()), later.copy(live.traceRect()));
     const int before = pages;
     QTest::qWait(4000);
     const int inLastSeconds = pages - before;
     EXPECT_GT(inLastSeconds, 3 * 16);
-    main().grab().save(artefact(QStringLiteral("main-with-windows")));
+    main().grab().save(e2etest::artefact(QStringLiteral("main-with-windows")));
 
     // The idle window dragged by its title bar, then closed with its close button.
     QStyleOptionTitleBar option;
