@@ -4,10 +4,35 @@
 
 namespace devicewindow {
 
-// The acquisition setting lists of the toolbar; filled in with the lists.
+class FormPlotter;
+
+// The acquisition setting lists of the toolbar: sampling frequency, recording duration with
+// its loop label, and site number; each entry's value is read back from its text.
 class AcquisitionLists {
 public:
-    void fillFrequencyList(std::int16_t) {}
+    explicit AcquisitionLists(FormPlotter& form) : form_(form) {}
+
+    // The rates of the model; the first selected.
+    void fillFrequencyList(std::int16_t model);
+    // Selects the entry of that rate; false, the selection unchanged, when there is none.
+    bool setFrequenza(std::int32_t freq);
+    // " Free", 2 to 60 minutes in steps of 2, " hours".
+    void doListMinute();
+    // " mins.", 60 to 1,200 minutes in steps of 30.
+    void doListHour();
+    // Loads the list that holds the duration (seconds) and selects its entry.
+    void setDuration(std::int32_t duration);
+    void setFreeTimeLoop(std::int32_t durationLoop);
+    // Acts on the selected duration entry; the seconds it stands for (0 for " Free", which is
+    // always sent), sent to the engine when toDoSetting.
+    std::int32_t setIDDuration(bool toDoSetting);
+    void initSiteNumber(std::int16_t total, std::int16_t current);
+
+    bool isMinuteList() const { return isMinuteList_; }
+
+private:
+    FormPlotter& form_;
+    bool isMinuteList_ = true;
 };
 
 }  // namespace devicewindow

@@ -16,13 +16,33 @@ public:
         double total, double peak);
 
     void initAlarm() {}
-    void clearPlotAlarm() {}
-    bool startAlarms() { return false; }
-    void presentTime() {}
-    void updateAlarmCounters() {}
+    void clearPlotAlarm() { note(requests.clearPlotAlarm, "clearPlotAlarm"); }
+    bool startAlarms()
+    {
+        note(requests.startAlarms, "startAlarms");
+        return false;
+    }
+    void presentTime() { note(requests.presentTime, "presentTime"); }
+    void updateAlarmCounters() { note(requests.updateAlarmCounters, "updateAlarmCounters"); }
     void unloadAllAlarms() {}
 
+    // Until the pane is drawn, how often each drawing was asked for, and the last one.
+    struct Requests {
+        int clearPlotAlarm = 0;
+        int startAlarms = 0;
+        int presentTime = 0;
+        int updateAlarmCounters = 0;
+        const char* last = "";
+    };
+    Requests requests;
+
 private:
+    void note(int& count, const char* name)
+    {
+        ++count;
+        requests.last = name;
+    }
+
     EnginePort& engine_;
 };
 

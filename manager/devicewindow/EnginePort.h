@@ -45,6 +45,14 @@ public:
     virtual bool readThreshold(std::int16_t modulo) = 0;
     virtual std::int32_t maxAlarms() const = 0;
     virtual std::int32_t channels() const = 0;
+    // The bit mask of the channel groups recorded.
+    virtual std::int16_t kindOfChannels() const = 0;
+    virtual bool radio() const = 0;
+    virtual std::int32_t activeModules() const = 0;
+    // The trace file being written.
+    virtual QString nameTRC() const = 0;
+    // Seconds, 0 for a free duration; loop 1 asks for the loop length (durationLoop).
+    virtual void setDuration(std::int32_t duration, std::int32_t loop) = 0;
 
     virtual bool saving() const = 0;
     virtual void setSaving(bool on) = 0;

@@ -58,6 +58,12 @@ void FormPlotter::connectEvents(QMdiArea& area)
             lifecycle_.activate();
     });
     connect(engine_.get(), &EnginePort::traceReady, this, &FormPlotter::traceReady);
+    connect(engine_.get(), &EnginePort::statusChange, this, &FormPlotter::statusChange);
+    connect(engine_.get(), &EnginePort::infoError, this, &FormPlotter::infoError);
+    connect(engine_.get(), &EnginePort::message, this, &FormPlotter::message);
+    connect(engine_.get(), &EnginePort::log, this, &FormPlotter::log);
+    connect(engine_.get(), &EnginePort::debugEvent, this, &FormPlotter::debug);
+    connect(engine_.get(), &EnginePort::durationLoop, this, &FormPlotter::durationLoop);
     connect(engine_.get(), &EnginePort::alarmReady, this,
         [this](qint32 index, qint16 modulo, qint16 channel, double start, double leng, double total, double peak) {
             alarms_.alarmReady(index, modulo, channel, start, leng, total, peak);

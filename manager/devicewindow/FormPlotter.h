@@ -2,8 +2,10 @@
 
 #include "manager/devicewindow/AcquisitionLists.h"
 #include "manager/devicewindow/AlarmPane.h"
+#include "manager/devicewindow/ChannelTools.h"
 #include "manager/devicewindow/DeviceToolbars.h"
 #include "manager/devicewindow/DeviceWindowContext.h"
+#include "manager/devicewindow/EngineEvents.h"
 #include "manager/devicewindow/InfoBanner.h"
 #include "manager/devicewindow/InstrumentBinding.h"
 #include "manager/devicewindow/InterimFileBinding.h"
@@ -15,6 +17,7 @@
 #include "manager/devicewindow/TraceGainsAndGrid.h"
 #include "manager/devicewindow/TracePages.h"
 #include "manager/devicewindow/TraceSetup.h"
+#include "manager/devicewindow/ViewComboTools.h"
 #include "manager/devicewindow/WindowFrame.h"
 #include "manager/devicewindow/WindowIdentity.h"
 #include "manager/devicewindow/WindowLifecycle.h"
@@ -62,6 +65,9 @@ public:
     WindowTimers& timers() { return timers_; }
     QMdiSubWindow& subWindow() const { return *subWindow_; }
     ToolState& toolState() { return toolState_; }
+    ChannelTools& channelTools() { return channelTools_; }
+    ViewComboTools& viewTools() { return viewTools_; }
+    EngineEvents& events() { return events_; }
     InfoBanner& banner() { return banner_; }
     PaneLayout& layout() { return layout_; }
     SecondsPerPage& seconds() { return seconds_; }
@@ -127,11 +133,44 @@ public:
     // Engine data.
     void traceReady(std::int32_t channel, std::int32_t point) { pages_.traceReady(channel, point); }
     const std::vector<float>& sampleBuffer() const { return pages_.sampleBuffer(); }
+    void reserveSampleBuffer(std::int32_t size) { pages_.reserveSampleBuffer(size); }
     void rebindPages() { pages_.rebind(); }
 
+    // Engine state, errors and notices.
+    void statusChange(std::int32_t statusLink_, std::int32_t status_) { events_.statusChange(statusLink_, status_); }
+    void infoError(std::int32_t error_, std::int32_t type_) { events_.infoError(error_, type_); }
+    void message(std::int32_t msg, std::int32_t value) { events_.message(msg, value); }
+    void log(const QString& msg, std::int16_t debugMode) { events_.log(msg, debugMode); }
+    void debug(std::int32_t wParam, std::int32_t lParam) { events_.debug(wParam, lParam); }
+    void durationLoop(std::int32_t duration) { events_.durationLoop(duration); }
+
     // Tool state.
-    bool isChannelToolPressed(std::int16_t kind) const { return toolState_.isChannelToolPressed(kind); }
-    void pressAllChannels() { toolState_.pressAllChannels(); }
+    void checkButton() { toolState_.checkButton(); }
+    void updateChannelTools() { channelTools_.updateChannelTools(); }
+    void updateFrequencyTool() { toolState_.updateFrequencyTool(); }
+    void updateDurationTool() { toolState_.updateDurationTool(); }
+    void updateSiteNumberTool() { toolState_.updateSiteNumberTool(); }
+    bool isChannelToolPressed(std::int16_t kind) const { return channelTools_.isChannelToolPressed(kind); }
+    void pressAllChannels() { channelTools_.pressAllChannels(); }
+    void checkAndSendChannels() { channelTools_.checkAndSendChannels(); }
+    void pressButton() { channelTools_.pressButton(); }
+    void gainViewVisible() { channelTools_.gainViewVisible(); }
+    void updateButtonTop() { viewTools_.updateButtonTop(); }
+    void secondEnabled(bool en) { viewTools_.secondEnabled(en); }
+    void gainViewEnabled(bool en) { viewTools_.gainViewEnabled(en); }
+    void channelsEnabled(bool en) { viewTools_.channelsEnabled(en); }
+    void firstChannelEnabled(bool en) { viewTools_.firstChannelEnabled(en); }
+    void setToolBarHidden(bool hidden) { viewTools_.setToolBarHidden(hidden); }
+
+    // Acquisition setting lists.
+    void fillFrequencyList(std::int16_t model) { lists_.fillFrequencyList(model); }
+    bool setFrequenza(std::int32_t freq) { return lists_.setFrequenza(freq); }
+    void doListMinute() { lists_.doListMinute(); }
+    void doListHour() { lists_.doListHour(); }
+    void setDuration(std::int32_t duration) { lists_.setDuration(duration); }
+    void setFreeTimeLoop(std::int32_t durationLoop) { lists_.setFreeTimeLoop(durationLoop); }
+    std::int32_t setIDDuration(bool toDoSetting) { return lists_.setIDDuration(toDoSetting); }
+    void initSiteNumber(std::int16_t total, std::int16_t current) { lists_.initSiteNumber(total, current); }
 
     // The banner and the clock.
     void setInfoLabel(QString text, std::int32_t color, std::int32_t seconds) { banner_.setInfoLabel(text, color, seconds); }
@@ -160,13 +199,15 @@ private:
     WindowFrame frame_;
     WindowTimers timers_;
     ToolState toolState_{*this};
+    ChannelTools channelTools_{*this};
+    ViewComboTools viewTools_{*this};
     InfoBanner banner_{*this};
     PaneLayout layout_{*this};
     SecondsPerPage seconds_{*this};
     TraceGainsAndGrid gains_;
     StoredTracePaging paging_;
     AlarmPane alarms_;
-    AcquisitionLists lists_;
+    AcquisitionLists lists_{*this};
     WindowPictures pictures_;
     WindowIdentity identity_{*this};
     TraceSetup traces_{*this};
@@ -175,6 +216,7 @@ private:
     InstrumentBinding binding_{*this};
     InterimFileBinding fileBinding_{*this};
     WindowLifecycle lifecycle_{*this};
+    EngineEvents events_{*this};
     int unloadMode_ = WindowLifecycle::kClosedByOperator;
     QPointer<QMdiSubWindow> subWindow_;
     platform::WindowHandle handle_{this};

@@ -61,6 +61,11 @@ std::int32_t IOZelvarkEngine::moduleLinked() const { return control_->moduleLink
 bool IOZelvarkEngine::readThreshold(std::int16_t modulo) { return control_->readThreshold(modulo); }
 std::int32_t IOZelvarkEngine::maxAlarms() const { return control_->maxAlarms(); }
 std::int32_t IOZelvarkEngine::channels() const { return control_->channels(); }
+std::int16_t IOZelvarkEngine::kindOfChannels() const { return control_->kindOfChannels(); }
+bool IOZelvarkEngine::radio() const { return control_->radio(); }
+std::int32_t IOZelvarkEngine::activeModules() const { return control_->activeModules(); }
+QString IOZelvarkEngine::nameTRC() const { return control_->nameTRC(); }
+void IOZelvarkEngine::setDuration(std::int32_t duration, std::int32_t loop) { control_->setDuration(duration, loop); }
 std::int32_t IOZelvarkEngine::siteNumber() const { return control_->siteNumber(); }
 std::int32_t IOZelvarkEngine::siteNumberTotal() const { return control_->siteNumberTotal(); }
 std::int32_t IOZelvarkEngine::frequency() { return control_->frequency(); }

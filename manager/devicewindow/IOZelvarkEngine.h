@@ -45,6 +45,11 @@ public:
     bool readThreshold(std::int16_t modulo) override;
     std::int32_t maxAlarms() const override;
     std::int32_t channels() const override;
+    std::int16_t kindOfChannels() const override;
+    bool radio() const override;
+    std::int32_t activeModules() const override;
+    QString nameTRC() const override;
+    void setDuration(std::int32_t duration, std::int32_t loop) override;
     std::int32_t siteNumber() const override;
     std::int32_t siteNumberTotal() const override;
     std::int32_t frequency() override;

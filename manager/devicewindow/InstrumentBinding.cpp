@@ -99,7 +99,7 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
     nameAccelerometers(config);
 
     form_.clearPlot();
-    form_.toolState().checkButton();
+    form_.checkButton();
     form_.gains().setGainValue(config.block3.velocityPerDivision, config.block3.accelerationPerDivision);
     form_.gains().setAmplitudeLabels(
         config.block3.subGridDivisions, config.block3.velocityPerDivision, config.block3.accelerationPerDivision);
@@ -119,7 +119,7 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
     platform::pumpOnce();
     takeOver();
     form_.gains().gainMoving();
-    form_.toolState().updateButtonTop();
+    form_.updateButtonTop();
     context.deviceConfigs.saveDeviceConfig(config);
     return 0;
 }
@@ -171,16 +171,16 @@ void InstrumentBinding::prepareView(const shell::DeviceConfig& config)
     form_.plotter().setBackColor(
         platform::OleColor::toColorRef(static_cast<std::uint32_t>(config.block2.display.backgroundColour)));
     form_.tools().tool(QStringLiteral("ID_FileName")).setCaption(QStringLiteral(" "));
-    form_.lists().fillFrequencyList(form_.engine().device());
+    form_.fillFrequencyList(form_.engine().device());
     form_.gains().initGainViewVel(kGainEntries);
     form_.gains().initGainViewAcc(kGainEntries);
-    form_.toolState().gainViewVisible();
+    form_.gainViewVisible();
     state.pageSecondIndex = kBindingSecondIndex;
     form_.seconds().initSecond(1, state.pageSecondIndex);
     form_.setFS(context.globals.fullScaleTable);
     if (form_.banner().infoLabelIndex == -1)
         form_.banner().initInfoLabel();
-    form_.toolState().pressAllChannels();
+    form_.pressAllChannels();
     form_.setInfoLabel(context.messages.message(kPleaseWait), config.block2.display.infoColour, kBannerSeconds);
     state.isCurrentTime = true;
 }
@@ -264,7 +264,7 @@ void InstrumentBinding::applyViewFlags(const shell::DeviceConfig& config)
     const std::int32_t flags = config.block3.viewFlags;
     form_.gains().setGridShow((flags & kGridShown) != 0, (flags & kSubGridShown) != 0);
     form_.fullScreen((flags & kFullScreen) != 0);
-    form_.toolState().setToolBarHidden((flags & kExtraToolbarsHidden) != 0);
+    form_.setToolBarHidden((flags & kExtraToolbarsHidden) != 0);
     {
         const KeysOff quiet(form_.state());
         form_.tools().setPressed(QStringLiteral("ID_MovingTraces"), (flags & kMovingTraces) != 0);
@@ -315,7 +315,7 @@ void InstrumentBinding::takeOver()
         state.alarmsCurrentTime = frequency != 0 ? static_cast<double>(engine.currentSamples()) / frequency : 0;
     }
     form_.timers().TimerSeconds.start();
-    form_.toolState().pressButton();
+    form_.pressButton();
 }
 
 void InstrumentBinding::initForm()

@@ -1,37 +1,35 @@
 #pragma once
 
-#include <QString>
-
-#include <array>
 #include <cstdint>
 
 namespace devicewindow {
 
 class FormPlotter;
 
-// The state of the window's tools as the engine and the binding leave them: the per-channel
-// tools, and the members that follow the engine's state.
+// The device tools as the engine's state says: acquiring, a transfer running, or idle; the
+// main window's status panel, the site and alias texts, an open threshold dialog, and the
+// frequency, duration and site-number tools.
 class ToolState {
 public:
-    static constexpr int kChannelKinds = 12;
-    // The per-channel tool of each channel kind.
-    static const std::array<QString, kChannelKinds>& channelToolKeys();
-
     explicit ToolState(FormPlotter& form) : form_(form) {}
 
-    // False for a number that is no channel kind.
-    bool isChannelToolPressed(std::int16_t kind) const;
-    void pressAllChannels();
+    void checkButton();
+    void updateFrequencyTool();
+    void updateDurationTool();
+    void updateSiteNumberTool();
 
-    // Filled in with the tool state of the engine's states.
-    void checkButton() {}
-    void gainViewVisible() {}
-    void pressButton() {}
-    void updateButtonTop() {}
-    void setToolBarHidden(bool) {}
-    void updateDurationTool() {}
+    // Acquiring, or linked by radio to a module other than the first.
+    bool isBusy() const;
+    bool isLinkedToOtherModule() const;
 
 private:
+    enum class Branch { Acquiring, Transfer, Idle };
+
+    void showActiveWindow();
+    void showNames();
+    void applyBranch(Branch branch);
+    void refreshThresholdDialog();
+
     FormPlotter& form_;
 };
 

@@ -35,13 +35,18 @@ void TracePages::traceReady(std::int32_t channel, std::int32_t point)
     }
 }
 
+void TracePages::reserveSampleBuffer(std::int32_t size)
+{
+    if (size > 0 && sampleBuffer_.size() < static_cast<std::size_t>(size))
+        sampleBuffer_.resize(static_cast<std::size_t>(size));
+}
+
 void TracePages::copyPage(std::int32_t channel, std::int32_t point)
 {
     const std::int32_t size = engine_.sizeSlot();
     if (size <= 0)
         return;
-    if (sampleBuffer_.size() < static_cast<std::size_t>(size))
-        sampleBuffer_.resize(static_cast<std::size_t>(size));
+    reserveSampleBuffer(size);
     engine_.getSamples(channel, point, sampleBuffer_.data(), static_cast<std::int32_t>(sampleBuffer_.size()));
     sink_.addSamples(channel, sampleBuffer_.data(), size);
     if (channel == engine_.channels() - 1)

@@ -33,6 +33,8 @@ public:
     void rebind() { channelWithoutTraceLogged_ = false; }
 
     const std::vector<float>& sampleBuffer() const { return sampleBuffer_; }
+    // Grows the buffer to size floats; it never shrinks.
+    void reserveSampleBuffer(std::int32_t size);
 
 private:
     void copyPage(std::int32_t channel, std::int32_t point);

@@ -102,7 +102,7 @@ void TraceSetup::addTraces(std::int16_t count)
         plotter.setTraceLabelFontBold(i, true);
         plotter.setTraceLabelOpacity(i, 1.0F);
         plotter.setTraceColor(i, colorRef(config.block2.display.traceColours[kind]));
-        plotter.setTraceVisible(i, form_.toolState().isChannelToolPressed(static_cast<std::int16_t>(kind)));
+        plotter.setTraceVisible(i, form_.isChannelToolPressed(static_cast<std::int16_t>(kind)));
     }
 }
 

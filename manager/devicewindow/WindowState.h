@@ -45,6 +45,15 @@ struct WindowState : shell::DeviceWindowMembers {
     std::int32_t pictureCounter = 1;
     std::int32_t statusMovingTraces = 0;
     bool pictureInfoVisible = false;
+    bool isToolBarHidden = false;
+    // The last error the engine reported, and its name.
+    std::int32_t errorNumber = 0;
+    QString errorDescription;
+    // The loop length of a free-duration recording, seconds.
+    std::int32_t freeTimeLoop = 0;
+    bool isFreeTimeLoop = false;
+    // 1 once a duration was sent to the engine.
+    std::int16_t freeTimeLoopIndex = 0;
     // The Down, combo and Up keys of each stepped list, three by three.
     QStringList gainComboTriples;
 

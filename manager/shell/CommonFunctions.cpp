@@ -1,5 +1,6 @@
 #include "manager/shell/CommonFunctions.h"
 
+#include "manager/shell/HalfEven.h"
 #include "manager/shell/PosixFile.h"
 #include "manager/shell/SystemError.h"
 
@@ -177,7 +178,7 @@ std::optional<int> toDateField(double value)
 {
     if (!(value > std::numeric_limits<qint16>::min() - 0.5 && value < std::numeric_limits<qint16>::max() + 0.5))
         return std::nullopt;
-    return static_cast<int>(std::nearbyint(value));
+    return static_cast<int>(roundHalfEven(value));
 }
 
 // The calendar's range of the system's date conversion.

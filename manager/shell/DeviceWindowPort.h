@@ -23,6 +23,8 @@ struct DeviceWindowMembers {
     bool downloading = false;
     std::int16_t indexDeviceConfig = -1;
     std::int32_t indexSchedule = -1;
+    // The timer of the schedule entry it serves; set with indexSchedule.
+    std::int32_t scheduleTimerId = 0;
     QString nameFile;
     double alarmsCurrentTime = 0;
     bool enabledWindowAlarm = false;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace shell {
 
 // The device windows as a whole.
@@ -12,6 +14,9 @@ public:
     // Starts or stops acquisition on the window of that serial; the empty serial means every
     // bound instrument window.
     virtual void setAcquisition(const QString& serial, bool start) = 0;
+
+    // Sends a channel-group mask to the engine of the window of that serial.
+    virtual void setKindOfChannels(const QString& serial, std::int32_t mask) = 0;
 
     // Hands a new data folder (ending in "/") to every bound instrument window that is not
     // acquiring.

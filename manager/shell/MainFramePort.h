@@ -22,6 +22,7 @@ public:
     // Shows or hides the toolbar tool with that key ("ID_Alert").
     virtual void setToolVisible(const QString& key, bool visible) = 0;
     virtual void setToolCaption(const QString& key, const QString& caption) = 0;
+    virtual void setToolEnabled(const QString& key, bool enabled) = 0;
     // False for a key the main window does not have.
     virtual bool isToolPressed(const QString& key) const = 0;
 

@@ -48,6 +48,12 @@ void MainFrameProxy::setToolCaption(const QString& key, const QString& caption)
         frame_->setToolCaption(key, caption);
 }
 
+void MainFrameProxy::setToolEnabled(const QString& key, bool enabled)
+{
+    if (frame_)
+        frame_->setToolEnabled(key, enabled);
+}
+
 bool MainFrameProxy::isToolPressed(const QString& key) const
 {
     return frame_ && frame_->isToolPressed(key);

@@ -22,6 +22,7 @@ public:
     int innerWidth() const override;
     void setToolVisible(const QString& key, bool visible) override;
     void setToolCaption(const QString& key, const QString& caption) override;
+    void setToolEnabled(const QString& key, bool enabled) override;
     bool isToolPressed(const QString& key) const override;
     void setStatusText(const QString& text) override;
     void setStatusWindowText(const QString& text) override;

@@ -13,6 +13,10 @@ public:
     // 1 ticks the "Same as trace folder" box, which disables the alarm-folder controls.
     virtual void updateCheckSameFolder(int check) = 0;
 
+    // Enables or disables the dialog's OK, Cancel and Apply: disabled while an instrument
+    // acquires.
+    virtual void enabledCommand(bool enabled) = 0;
+
     // Loaded hidden at start-up, hidden while device windows open, unloaded at shutdown.
     virtual void load() = 0;
     virtual void hide() = 0;

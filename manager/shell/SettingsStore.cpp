@@ -2,6 +2,7 @@
 
 #include "manager/shell/AtomicFile.h"
 #include "manager/shell/FleetPort.h"
+#include "manager/shell/HalfEven.h"
 #include "manager/shell/IniSettingsCodec.h"
 #include "manager/shell/LogSink.h"
 #include "manager/shell/MainFramePort.h"
@@ -14,8 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
-
-#include <cmath>
 
 namespace shell {
 
@@ -56,7 +55,7 @@ FormGeometry placed(std::int32_t top, std::int32_t left, std::int32_t height, st
 // Rounded to whole twips, halves to even as the forms run time rounds.
 std::int32_t centredOffset(int screen, int size)
 {
-    return static_cast<std::int32_t>(std::nearbyint(screen / 2.0 - size / 2.0));
+    return static_cast<std::int32_t>(roundHalfEven(screen / 2.0 - size / 2.0));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ namespace shell {
 class InterimFleet final : public FleetPort {
 public:
     void setAcquisition(const QString&, bool) override {}
+    void setKindOfChannels(const QString&, std::int32_t) override {}
     void applyDataFolder(const QString&) override {}
     bool isAllAlarmsReady() override { return true; }
     void resetAlarmCountersAll() override {}

@@ -9,6 +9,7 @@ class InterimOptions final : public OptionsPort {
 public:
     void restore() override {}
     void updateCheckSameFolder(int) override {}
+    void enabledCommand(bool) override {}
     void load() override {}
     void hide() override {}
     void unload() override {}

@@ -9,6 +9,11 @@ class InterimSetAlarm final : public SetAlarmPort {
 public:
     void load() override { loaded_ = true; }
     bool isLoaded() const override { return loaded_; }
+    bool isVisible() const override { return false; }
+    void setTitle(const QString&) override {}
+    void readSoglie(std::int16_t, std::int32_t) override {}
+    void readSoglieFromCombo() override {}
+    void updateForm() override {}
     void hide() override {}
     void redraw() override {}
     void setEnabled(bool) override {}

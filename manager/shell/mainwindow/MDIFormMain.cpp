@@ -95,6 +95,12 @@ void MDIFormMain::setToolVisible(const QString& key, bool visible)
         tools_.tool(key).setVisible(visible);
 }
 
+void MDIFormMain::setToolEnabled(const QString& key, bool enabled)
+{
+    if (tools_.set().has(key))
+        tools_.tool(key).setEnabled(enabled);
+}
+
 void MDIFormMain::setToolCaption(const QString& key, const QString& caption)
 {
     if (tools_.set().has(key))

@@ -38,6 +38,7 @@ public:
     int innerHeight() const override;
     int innerWidth() const override;
     void setToolVisible(const QString& key, bool visible) override;
+    void setToolEnabled(const QString& key, bool enabled) override;
     void setToolCaption(const QString& key, const QString& caption) override;
     bool isToolPressed(const QString& key) const override;
     void setStatusText(const QString& text) override;

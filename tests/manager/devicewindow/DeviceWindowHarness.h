@@ -7,7 +7,6 @@
 #include "manager/shell/MailMessage.h"
 #include "manager/shell/MessageTable.h"
 #include "manager/shell/ProgramGlobals.h"
-#include "manager/shell/interim/InterimSetAlarm.h"
 #include "platform/time/ManualClock.h"
 #include "shared/DevicesInfoLink.h"
 #include "tests/manager/devicewindow/FakeEngine.h"
@@ -19,6 +18,7 @@
 #include "tests/manager/shell/RecordingFleet.h"
 #include "tests/manager/shell/RecordingLog.h"
 #include "tests/manager/shell/RecordingOptions.h"
+#include "tests/manager/shell/RecordingSetAlarm.h"
 #include "tests/manager/shell/RecordingSchedule.h"
 #include "tests/manager/shell/ScriptedPrompter.h"
 
@@ -66,7 +66,7 @@ public:
     shelltest::RecordingFleet fleet;
     shelltest::RecordingSchedule schedule;
     shelltest::RecordingOptions options;
-    shell::InterimSetAlarm setAlarm;
+    shelltest::RecordingSetAlarm setAlarm;
     shelltest::RecordingAlert alert;
     shelltest::RecordingBridge bridge;
     shelltest::ScriptedPrompter prompter;

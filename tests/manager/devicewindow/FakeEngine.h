@@ -32,6 +32,13 @@ public:
     std::int32_t channelCount = 3;
     std::vector<std::int32_t> kinds{0, 1, 2};
     std::int32_t rate = 128;
+    std::int16_t kind = 1;
+    bool radioFlag = false;
+    std::int32_t modules = 1;
+    QString traceName = QStringLiteral("SN1_0001.trc");
+    std::int32_t siteIndex = 1;
+    std::int32_t siteCount = 1;
+    std::int32_t durationSeconds = 0;
     bool acquiringFlag = false;
     bool savingOnZelvarkFlag = false;
     bool savingFlag = false;
@@ -89,8 +96,16 @@ public:
     bool readThreshold(std::int16_t modulo) override;
     std::int32_t maxAlarms() const override { return alarmLevels; }
     std::int32_t channels() const override { return channelCount; }
-    std::int32_t siteNumber() const override { return 1; }
-    std::int32_t siteNumberTotal() const override { return 1; }
+    std::int16_t kindOfChannels() const override { return kind; }
+    bool radio() const override { return radioFlag; }
+    std::int32_t activeModules() const override { return modules; }
+    QString nameTRC() const override { return traceName; }
+    void setDuration(std::int32_t duration, std::int32_t loop) override
+    {
+        calls.append(QStringLiteral("setDuration(%1, %2)").arg(duration).arg(loop));
+    }
+    std::int32_t siteNumber() const override { return siteIndex; }
+    std::int32_t siteNumberTotal() const override { return siteCount; }
     std::int32_t frequency() override { return rate; }
 
     bool acquiring() const override { return acquiringFlag; }
@@ -117,7 +132,7 @@ public:
     bool readyToClose() const override { return readyToCloseFlag; }
     std::int32_t aborting(std::int32_t type) override;
     std::int32_t statusLink() const override { return acquiringFlag ? 5 : 2; }
-    std::int32_t duration() const override { return 0; }
+    std::int32_t duration() const override { return durationSeconds; }
     void debug() override {}
 
 private:

@@ -14,6 +14,8 @@ public:
 
     void initSchedules() override {}
     void handleScheduleStep(std::int64_t step, std::int64_t slot) override { steps.emplace_back(step, slot); }
+    std::int32_t scheduleFlags(std::int32_t) const override { return 0; }
+    std::int32_t slotAwaitingReport(std::int32_t) const override { return -1; }
     void nowPrint() override {}
     void updateSerialNumber() override {}
     void load() override {}

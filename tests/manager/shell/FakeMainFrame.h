@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
 
     void setToolVisible(const QString& key, bool visible) override { toolVisibility.emplace_back(key, visible); }
     void setToolCaption(const QString& key, const QString& caption) override { toolCaptions.emplace_back(key, caption); }
+    void setToolEnabled(const QString& key, bool enabled) override { toolEnabled[key] = enabled; }
     bool isToolPressed(const QString& key) const override { return pressedTools.contains(key); }
     void setStatusWindowText(const QString& text) override { statusWindowText = text; }
 
@@ -33,6 +35,7 @@ public:
     std::vector<std::pair<QString, bool>> toolVisibility;
     std::vector<std::pair<QString, QString>> toolCaptions;
     QStringList pressedTools;
+    std::map<QString, bool> toolEnabled;
     QString statusWindowText;
     int refreshes = 0;
 };

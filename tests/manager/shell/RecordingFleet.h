@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/shell/FleetPort.h"
+#include "tests/manager/shell/RecordingNeighbour.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,10 +11,15 @@
 
 namespace shelltest {
 
-// The device windows: keeps every acquisition call and every data folder handed out.
-class RecordingFleet final : public shell::FleetPort {
+// The device windows: keeps every acquisition call and every data folder handed out, and
+// records the channel masks sent.
+class RecordingFleet final : public shell::FleetPort, public RecordingNeighbour {
 public:
     void setAcquisition(const QString& serial, bool start) override { calls.emplace_back(serial, start); }
+    void setKindOfChannels(const QString& serial, std::int32_t mask) override
+    {
+        record(QStringLiteral("setKindOfChannels(%1, %2)").arg(serial).arg(mask));
+    }
     void applyDataFolder(const QString& folder) override { dataFolders.append(folder); }
     bool isAllAlarmsReady() override { return true; }
     void resetAlarmCountersAll() override {}

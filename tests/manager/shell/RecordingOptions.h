@@ -1,16 +1,22 @@
 #pragma once
 
 #include "manager/shell/OptionsPort.h"
+#include "tests/manager/shell/RecordingNeighbour.h"
 
 #include <vector>
 
 namespace shelltest {
 
-// The options dialog: counts its showings, loads and hidings, and keeps every folder-box update.
-class RecordingOptions final : public shell::OptionsPort {
+// The options dialog: counts its showings, loads and hidings, keeps every folder-box update,
+// and records its command buttons being enabled.
+class RecordingOptions final : public shell::OptionsPort, public RecordingNeighbour {
 public:
     void restore() override { ++restores; }
     void updateCheckSameFolder(int check) override { sameFolderChecks.push_back(check); }
+    void enabledCommand(bool enabled) override
+    {
+        record(QStringLiteral("enabledCommand(%1)").arg(enabled ? QStringLiteral("True") : QStringLiteral("False")));
+    }
     void load() override { ++loads; }
     void hide() override { ++hides; }
     void unload() override { ++unloads; }

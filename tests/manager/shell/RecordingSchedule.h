@@ -4,12 +4,16 @@
 #include "tests/manager/shell/RecordingNeighbour.h"
 
 #include <functional>
+#include <map>
 
 namespace shelltest {
 
 class RecordingSchedule final : public shell::SchedulePort, public RecordingNeighbour {
 public:
     std::function<void()> duringInit;
+    // By timer id: the entry's flags, and the slot whose bridge state awaits the report.
+    std::map<std::int32_t, std::int32_t> flags;
+    std::map<std::int32_t, std::int32_t> awaitingSlots;
 
     void initSchedules() override
     {
@@ -20,6 +24,16 @@ public:
     void handleScheduleStep(std::int64_t step, std::int64_t slot) override
     {
         record(QStringLiteral("handleScheduleStep(%1, %2)").arg(step).arg(slot));
+    }
+    std::int32_t scheduleFlags(std::int32_t timerId) const override
+    {
+        const auto found = flags.find(timerId);
+        return found == flags.end() ? 0 : found->second;
+    }
+    std::int32_t slotAwaitingReport(std::int32_t timerId) const override
+    {
+        const auto found = awaitingSlots.find(timerId);
+        return found == awaitingSlots.end() ? -1 : found->second;
     }
     void nowPrint() override { record(QStringLiteral("nowPrint()")); }
     void updateSerialNumber() override { record(QStringLiteral("updateSerialNumber()")); }

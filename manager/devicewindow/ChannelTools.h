@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace devicewindow {
+
+class FormPlotter;
+
+// The channel-group tools and the per-channel tools: what the engine records and which traces
+// show, the mask sent when the operator changes the groups, and the gain tools by group.
+class ChannelTools {
+public:
+    static constexpr int kChannelKinds = 12;
+    // The per-channel tool of each channel kind.
+    static const std::array<QString, kChannelKinds>& channelToolKeys();
+
+    explicit ChannelTools(FormPlotter& form) : form_(form) {}
+
+    // False for a number that is no channel kind.
+    bool isChannelToolPressed(std::int16_t kind) const;
+    void pressAllChannels();
+    // Group and per-channel tools from the engine's groups and the configuration's mask.
+    void updateChannelTools();
+    // Sends the groups the tools select; a selection without a trace group is refused.
+    void checkAndSendChannels();
+    // The per-channel tools of each pressed group shown, the others hidden.
+    void pressButton();
+    // The velocity and acceleration gain tools by the engine's groups.
+    void gainViewVisible();
+
+private:
+    void showGroupsOfTheEngine(std::int16_t kinds, std::int32_t channelMask);
+    void holdSampleRateGroups();
+    void enableGroupTools(bool enabled);
+
+    FormPlotter& form_;
+};
+
+}  // namespace devicewindow
