@@ -29,7 +29,7 @@ DeviceWindowHarness::DeviceWindowHarness(bool realEngine)
             engine_ = engine.get();
             return engine;
         },
-        [this](std::int16_t state) { applicationStates.push_back(state); }, [] { return true; },
+        [this](std::int16_t state) { applicationStates.push_back(state); }, [this] { return noWindowAcquiring; },
         [](const QString& serial) -> std::int16_t { return serial == QStringLiteral("SN1") ? 0 : -1; }, mainFrame,
         windows, deviceList, fleet, schedule, options, setAlarm, alert, bridge, prompter};
     devicesInfoLink.linkHandle[0] = 77;

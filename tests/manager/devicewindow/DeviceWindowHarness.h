@@ -71,6 +71,8 @@ public:
     shelltest::RecordingBridge bridge;
     shelltest::ScriptedPrompter prompter;
     std::vector<std::int16_t> applicationStates;
+    // What the owner answers when asked whether no window acquires.
+    bool noWindowAcquiring = true;
     QMdiArea area;
 
 private:

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "manager/shell/FleetPort.h"
-#include "tests/manager/shell/RecordingNeighbour.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,19 +12,17 @@ namespace shelltest {
 
 // The device windows: keeps every acquisition call and every data folder handed out, and
 // records the channel masks sent.
-class RecordingFleet final : public shell::FleetPort, public RecordingNeighbour {
+class RecordingFleet final : public shell::FleetPort {
 public:
     void setAcquisition(const QString& serial, bool start) override { calls.emplace_back(serial, start); }
-    void setKindOfChannels(const QString& serial, std::int32_t mask) override
-    {
-        record(QStringLiteral("setKindOfChannels(%1, %2)").arg(serial).arg(mask));
-    }
+    void setKindOfChannels(const QString& serial, std::int32_t mask) override { kindsOfChannels.emplace_back(serial, mask); }
     void applyDataFolder(const QString& folder) override { dataFolders.append(folder); }
     bool isAllAlarmsReady() override { return true; }
     void resetAlarmCountersAll() override {}
     void setFullScreenAll(bool full) override { fullScreenAll.push_back(full); }
 
     std::vector<std::pair<QString, bool>> calls;
+    std::vector<std::pair<QString, std::int32_t>> kindsOfChannels;
     QStringList dataFolders;
     std::vector<bool> fullScreenAll;
 };
