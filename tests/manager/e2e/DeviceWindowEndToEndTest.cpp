@@ -6,11 +6,13 @@
 #include "manager/program/ManagerProgram.h"
 #include "manager/shell/DeviceConfigStore.h"
 #include "manager/shell/FixedText.h"
+#include "manager/shell/LogWindow.h"
 #include "manager/shell/MsgBox.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "platform/OleColor.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"
+#include "standin/SimControl.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "tests/support/Simulator.h"
 #include "tests/support/TestApplication.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -40,6 +43,8 @@ using Outcome = shell::Startup::Outcome;
 const char kInstruments[] = "nodes = 2\n"
                             "node.0.model = 192\n"
                             "node.0.serial = SIM0001\n"
+                            "node.0.status.14 = 2\n"
+                            "node.0.status.15 = 4\n"
                             "node.1.model = 192\n"
                             "node.1.serial = SIM0002\n"
                             "node.1.acquiring = 1\n"
@@ -75,6 +80,34 @@ protected:
         ASSERT_TRUE(store.saveDeviceConfig(config));
     }
 
+    // The program started on both instruments, whose windows the last run left open at the
+    // places the configurations give.
+    void startWithBothWindowsOpen()
+    {
+        program_ = std::make_unique<manager::ManagerProgram>(QStringList{QStringLiteral("/nopresentation")}, &schedule_);
+        context().setOnShutdown({});
+        configFolder_ = context().baseFolder() + QStringLiteral("Config/");
+        QDir().mkpath(configFolder_);
+        context().settings().configPath.folder = configFolder_;
+        // The records carry the channel names of the message table, as the program's own do.
+        context().messages().setDefaultLanguage();
+        storeOpenConfig(QStringLiteral("SIM0001"), [](shell::DeviceConfig& config) {
+            config.block2.top = 600;
+            config.block2.left = 300;
+            config.block2.height = 4500;
+            config.block2.width = 9000;
+        });
+        storeOpenConfig(QStringLiteral("SIM0002"), [](shell::DeviceConfig& config) {
+            config.block2.top = 600;
+            config.block2.left = 9600;
+            config.block2.height = 6000;
+            config.block2.width = 9000;
+        });
+        ASSERT_EQ(program_->start(), Outcome::Running);
+        closeFirstRunBox();
+        main().resize(1400, 900);
+    }
+
     devicewindow::FormPlotter* windowOf(const QString& serial)
     {
         for (QMdiSubWindow* sub : main().mdiArea().subWindowList()) {
@@ -84,6 +117,8 @@ protected:
         }
         return nullptr;
     }
+
+    QString configFolder_;
 };
 
 // Pixels of colour within a pixel of row y.
@@ -123,29 +158,8 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
 {
     zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
     ASSERT_TRUE(simulator.loaded());
-    program_ = std::make_unique<manager::ManagerProgram>(QStringList{QStringLiteral("/nopresentation")}, &schedule_);
-    context().setOnShutdown({});
-    const QString configFolder = context().baseFolder() + QStringLiteral("Config/");
-    QDir().mkpath(configFolder);
-    context().settings().configPath.folder = configFolder;
-    // The records carry the channel names of the message table, as the program's own do.
-    context().messages().setDefaultLanguage();
-    storeOpenConfig(QStringLiteral("SIM0001"), [](shell::DeviceConfig& config) {
-        config.block2.top = 600;
-        config.block2.left = 300;
-        config.block2.height = 4500;
-        config.block2.width = 9000;
-    });
-    storeOpenConfig(QStringLiteral("SIM0002"), [](shell::DeviceConfig& config) {
-        config.block2.top = 600;
-        config.block2.left = 9600;
-        config.block2.height = 6000;
-        config.block2.width = 9000;
-    });
-
-    ASSERT_EQ(program_->start(), Outcome::Running);
-    closeFirstRunBox();
-    main().resize(1400, 900);
+    startWithBothWindowsOpen();
+    const QString configFolder = configFolder_;
     devicewindow::FormPlotter* idle = windowOf(QStringLiteral("SIM0001"));
     devicewindow::FormPlotter* acquiring = windowOf(QStringLiteral("SIM0002"));
     ASSERT_NE(idle, nullptr);
@@ -236,4 +250,102 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
     EXPECT_EQ(std::int32_t{stored.block1.open}, 0);
     EXPECT_EQ(std::int32_t{stored.block2.top}, moved.top() * 15);
     EXPECT_EQ(std::int32_t{stored.block2.left}, moved.left() * 15);
+}
+
+namespace {
+
+// The button of a tool on one of the window's bars.
+QWidget* toolButton(devicewindow::FormPlotter& form, const char* bar, const char* key)
+{
+    return form.tools().toolBar(QString::fromLatin1(bar)).widgetForAction(&form.tools().tool(QString::fromLatin1(key)).action());
+}
+
+// The lightness of the darkest pixel: the text of a button.
+int darkestLightness(const QImage& image)
+{
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            darkest = std::min(darkest, QColor(image.pixel(x, y)).lightness());
+    }
+    return darkest;
+}
+
+QStringList logLines(shell::ShellContext& context)
+{
+    QStringList texts;
+    if (auto* lines = context.log().logWindow().findChild<QListWidget*>()) {
+        for (int i = 0; i < lines->count(); ++i)
+            texts.append(lines->item(i)->text());
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamIsLogged)
+{
+    zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    startWithBothWindowsOpen();
+    devicewindow::FormPlotter* idle = windowOf(QStringLiteral("SIM0001"));
+    devicewindow::FormPlotter* acquiring = windowOf(QStringLiteral("SIM0002"));
+    ASSERT_NE(idle, nullptr);
+    ASSERT_NE(acquiring, nullptr);
+    const auto tool = [](devicewindow::FormPlotter* form, const char* key) -> shell::Tool& {
+        return form->tools().tool(QString::fromLatin1(key));
+    };
+    // The acquiring window's live view, taken over at binding, is reported by the engine.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool(acquiring, "ID_ViewTraces").isPressed(); }, 5000));
+
+    EXPECT_TRUE(tool(idle, "ID_Acquire").isEnabled());
+    EXPECT_FALSE(tool(idle, "ID_Acquire").isPressed());
+    EXPECT_EQ(tool(idle, "ID_Acquire").caption(), QStringLiteral("Run "));
+    EXPECT_EQ(tool(idle, "ID_Freq").entries(),
+        QStringList({QStringLiteral("128 Hz"), QStringLiteral("256 Hz"), QStringLiteral("512 Hz"), QStringLiteral("1024 Hz")}));
+    EXPECT_EQ(tool(idle, "ID_Freq").text(), QStringLiteral("128 Hz"));
+    EXPECT_EQ(tool(idle, "ID_SiteNumber").entries(),
+        QStringList({QStringLiteral(" 1"), QStringLiteral(" 2"), QStringLiteral(" 3"), QStringLiteral(" 4")}));
+    EXPECT_EQ(tool(idle, "ID_SiteNumber").text(), QStringLiteral(" 2"));
+    EXPECT_EQ(tool(idle, "ID_ImportSiteNumber").caption(), QStringLiteral("2"));
+    EXPECT_EQ(tool(idle, "ID_Duration").text(), QStringLiteral(" Free"));
+    EXPECT_TRUE(tool(idle, "ID_TimeLoop").isVisible());
+    EXPECT_TRUE(tool(idle, "ID_TimeLoop").caption().startsWith(QStringLiteral("Loop: ")));
+    EXPECT_TRUE(tool(idle, "ID_Site").isEnabled());
+    EXPECT_TRUE(tool(idle, "ID_Alias").isEnabled());
+
+    EXPECT_TRUE(tool(acquiring, "ID_Acquire").isPressed());
+    EXPECT_EQ(tool(acquiring, "ID_Acquire").caption(), QStringLiteral("Stop"));
+    for (const char* key : {"ID_Site", "ID_Alias", "ID_Import"})
+        EXPECT_FALSE(tool(acquiring, key).isEnabled()) << key;
+    EXPECT_TRUE(tool(acquiring, "ID_ViewTraces").isPressed());
+
+    QWidget* idleRun = toolButton(*idle, "ToolBarTop2", "ID_Acquire");
+    QWidget* acquiringRun = toolButton(*acquiring, "ToolBarTop2", "ID_Acquire");
+    QWidget* idleImport = toolButton(*idle, "ToolBarTop2", "ID_Import");
+    QWidget* acquiringImport = toolButton(*acquiring, "ToolBarTop2", "ID_Import");
+    ASSERT_TRUE(idleRun && acquiringRun && idleImport && acquiringImport);
+    idle->subWindow().grab().save(e2etest::artefact(QStringLiteral("idle-tools")));
+    acquiring->subWindow().grab().save(e2etest::artefact(QStringLiteral("acquiring-tools")));
+    const QImage idleRunGrab = idleRun->grab().toImage();
+    const QImage acquiringRunGrab = acquiringRun->grab().toImage();
+    idleRunGrab.save(e2etest::artefact(QStringLiteral("run-released")));
+    acquiringRunGrab.save(e2etest::artefact(QStringLiteral("run-pressed")));
+    const QPoint inside(2, 2);
+    EXPECT_NE(idleRunGrab.pixel(inside), acquiringRunGrab.pixel(inside));
+    const QImage idleImportGrab = idleImport->grab().toImage();
+    const QImage acquiringImportGrab = acquiringImport->grab().toImage();
+    idleImportGrab.save(e2etest::artefact(QStringLiteral("import-enabled")));
+    acquiringImportGrab.save(e2etest::artefact(QStringLiteral("import-disabled")));
+    EXPECT_GT(darkestLightness(acquiringImportGrab), darkestLightness(idleImportGrab));
+
+    // The acquiring instrument's stream stops, its acquisition goes on.
+    ASSERT_TRUE(simulator.setFault(1, ZV_FAULT_STREAM_STOPS, 1, false));
+    const QString timeout = QStringLiteral("SIM0002Error: 31 => TIMEOUT");
+    const bool logged = QTest::qWaitFor([&] {
+        const QStringList lines = logLines(context());
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(timeout); });
+    }, 15000);
+    context().log().logWindow().grab().save(e2etest::artefact(QStringLiteral("log-stream-stopped")));
+    EXPECT_TRUE(logged) << logLines(context()).join(u'\n').toStdString();
 }
