@@ -180,6 +180,12 @@ const StatusCase kStatusCases[] = {
     {"live view off", [](T& t) { t.press("ID_ViewTraces", true); }, 14, 0,
         [](T& t) { EXPECT_FALSE(t.pressed("ID_ViewTraces")); }},
     {"transmission resumed", nullptr, 15, 1280, [](T& t) { EXPECT_EQ(t.state.alarmsCurrentTime, 11.0); }},
+    {"transmission resumed without a rate",
+        [](T& t) {
+            t.engine.rate = 0;
+            t.state.alarmsCurrentTime = 4;
+        },
+        15, 1280, [](T& t) { EXPECT_EQ(t.state.alarmsCurrentTime, 4.0); }},
     {"alarm counts", nullptr, 16, 0, [](T& t) { EXPECT_EQ(t.form.alarms().requests.updateAlarmCounters, 1); }},
     {"continuation file", nullptr, 21, 0,
         [](T& t) {
@@ -239,8 +245,11 @@ TEST_F(EngineStatusTest, ShortNamesLeaveThePartPathOutOfTheFolder)
     harness.settings.fileNameFlags = 1;
     engine.siteText = QStringLiteral("Site 9");
     form.tools().setText(QStringLiteral("ID_Site"), engine.siteText);
-    form.statusChange(5, 1);
-    EXPECT_TRUE(tool("ID_Explorer").toolTip().endsWith(QStringLiteral("/Site 9")));
+    for (const QString& folder : {QStringLiteral("/data/"), QStringLiteral("/data")}) {
+        state.lastPath = folder;
+        form.statusChange(5, 1);
+        EXPECT_EQ(tool("ID_Explorer").toolTip(), QStringLiteral("/data/Site 9"));
+    }
 }
 
 TEST_F(EngineStatusTest, AnUnchangedSlotSizeKeepsTheBuffer)
