@@ -295,8 +295,11 @@ TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamI
     const auto tool = [](devicewindow::FormPlotter* form, const char* key) -> shell::Tool& {
         return form->tools().tool(QString::fromLatin1(key));
     };
-    // The acquiring window's live view, taken over at binding, is reported by the engine.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tool(acquiring, "ID_ViewTraces").isPressed(); }, 5000));
+    // The acquiring window's live view, taken over at binding, is reported by the engine; the
+    // loop label shows once a state report refreshes the tools after the binding's lists.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return tool(acquiring, "ID_ViewTraces").isPressed() && tool(idle, "ID_TimeLoop").isVisible();
+    }, 5000));
 
     EXPECT_TRUE(tool(idle, "ID_Acquire").isEnabled());
     EXPECT_FALSE(tool(idle, "ID_Acquire").isPressed());
