@@ -1,6 +1,7 @@
 #pragma once
 // Pieces of the text exports of a ".zvk" alarm file that the engine and the bridge print alike.
 
+#include "shared/FileTimeCalendar.h"
 #include "shared/LineText.h"
 #include "shared/SystemTime.h"
 #include "shared/ZvkModuleBlock.h"
@@ -58,18 +59,10 @@ inline std::string dateText(int day, int month, int year, int hour, int minute, 
     return formatted("%.2d/%.2d/%.4d %.2d:%.2d:%.2d\r\n\r\n", day, month, year, hour, minute, second);
 }
 
-// A start time that names a real date and time of day; any other is printed as "invalid".
-inline bool isCalendarTime(const SystemTime& time)
-{
-    using namespace std::chrono;
-    const year_month_day date{year{time.year}, month{time.month}, day{time.day}};
-    return time.year >= 1601 && date.ok() && time.hour < 24 && time.minute < 60 && time.second < 60
-        && time.milliseconds < 1000;
-}
-
+// A start time that names no real date and time of day is printed as "invalid".
 inline std::string startText(const SystemTime& start)
 {
-    if (!isCalendarTime(start))
+    if (!isValidSystemTime(start))
         return "invalid\r\n\r\n";
     return dateText(start.day, start.month, start.year, start.hour, start.minute, start.second);
 }
@@ -79,7 +72,7 @@ inline std::string startText(const SystemTime& start)
 inline std::string endText(const SystemTime& start, std::uint32_t minutes)
 {
     using namespace std::chrono;
-    if (!isCalendarTime(start))
+    if (!isValidSystemTime(start))
         return startText(start);
     const year_month_day date{year{start.year}, month{start.month}, day{start.day}};
     const auto moment = sys_days{date} + hours{start.hour} + std::chrono::minutes{start.minute}

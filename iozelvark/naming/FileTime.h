@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/FileTimeCalendar.h"
 #include "shared/SystemTime.h"
 
 #include <QDateTime>
@@ -13,20 +14,13 @@ namespace iozelvark {
 // convert between time zones.
 using FileTime = std::uint64_t;
 
-inline constexpr FileTime kTicksPerMillisecond = 10'000;
-inline constexpr FileTime kTicksPerSecond = 10'000'000;
+inline constexpr FileTime kTicksPerMillisecond = shared::kFileTimeTicksPerMillisecond;
+inline constexpr FileTime kTicksPerSecond = shared::kFileTimeTicksPerSecond;
 
-// True when every field lies in its range and the day exists in its month (years 1601-30827,
-// the range of a FILETIME). The day of week is not checked.
-bool isValidSystemTime(const shared::SystemTime& time);
-
-// The ticks of a valid time; the day of week is ignored. Fields out of their ranges roll over
-// arithmetically (a 31 February is 3 March) and a time before 1601 gives 0, so check untrusted
-// records with isValidSystemTime first.
-FileTime systemTimeToFileTime(const shared::SystemTime& time);
-
-// Every field filled, the day of week included (0 Sunday).
-shared::SystemTime fileTimeToSystemTime(FileTime ticks);
+// The calendar conversions the engine, the bridge and the shell share.
+using shared::fileTimeToSystemTime;
+using shared::isValidSystemTime;
+using shared::systemTimeToFileTime;
 
 // The date and time fields of a local QDateTime (as platform::Clock::localNow() gives them),
 // taken as they stand; the day of week filled.

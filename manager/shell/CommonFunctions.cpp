@@ -3,8 +3,7 @@
 #include "manager/shell/HalfEven.h"
 #include "manager/shell/PosixFile.h"
 #include "manager/shell/SystemError.h"
-
-#include <QDate>
+#include "shared/FileTimeCalendar.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,7 +16,7 @@ namespace shell {
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
+constexpr auto kSecondsPerDay = static_cast<double>(shared::kSecondsPerDay);
 constexpr int kMaxFormattedDecimals = 4;
 
 struct Scaled {
@@ -181,12 +180,6 @@ std::optional<int> toDateField(double value)
     return static_cast<int>(roundHalfEven(value));
 }
 
-// The calendar's range of the system's date conversion.
-bool isConvertibleDate(int year, int month, int day)
-{
-    return year >= 1601 && year <= 30827 && QDate::isValid(year, month, day);
-}
-
 }  // namespace
 
 QString cleanFileName(const QString& text)
@@ -254,10 +247,9 @@ double dateToSeconds(const QString& text)
     const std::optional<int> year = toDateField(leadingValue(QStringView(text).right(4)));
     const std::optional<int> month = toDateField(leadingValue(QStringView(text).mid(std::min<qsizetype>(3, text.size())).left(2)));
     const std::optional<int> day = toDateField(leadingValue(QStringView(text).left(2)));
-    if (!year || !month || !day || !isConvertibleDate(*year, *month, *day))
+    if (!year || !month || !day || !shared::isFileTimeDate(*year, *month, *day))
         return 0.0;
-    static const qint64 kEpochDay = QDate(1601, 1, 1).toJulianDay();
-    return static_cast<double>(QDate(*year, *month, *day).toJulianDay() - kEpochDay) * kSecondsPerDay;
+    return static_cast<double>(shared::daysSince1601(*year, *month, *day)) * kSecondsPerDay;
 }
 
 double dateTimeToSeconds(const QString& text)

@@ -11,6 +11,7 @@
 #include "manager/shell/SystemError.h"
 #include "platform/paths/PathPart.h"
 #include "platform/time/Clock.h"
+#include "shared/FileTimeCalendar.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -22,9 +23,6 @@ namespace shell {
 namespace {
 
 constexpr int kSiteDefaultMessage = 187;
-// From 1601-01-01 to 1970-01-01.
-constexpr std::int64_t kFileTimeEpochOffsetMs = 11644473600000;
-constexpr std::int64_t kFileTimeUnitsPerMs = 10000;
 
 QString configFileName(const QString& key)
 {
@@ -282,8 +280,8 @@ std::int64_t DeviceConfigStore::lastUseNow() const
 {
     // The local date and time as they read, with no zone conversion.
     const QDateTime local = clock_.localNow();
-    const QDateTime unconverted(local.date(), local.time(), Qt::UTC);
-    return (unconverted.toMSecsSinceEpoch() + kFileTimeEpochOffsetMs) * kFileTimeUnitsPerMs;
+    const QDate date = local.date();
+    return shared::fileTimeOf(date.year(), date.month(), date.day(), local.time().msecsSinceStartOfDay());
 }
 
 }  // namespace shell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/FileTimeCalendar.h"
 #include "shared/SystemTime.h"
 
 #include <cstdint>
@@ -13,8 +14,8 @@ namespace bridge {
 // directly. Counts cover the years 1601 to 30827, the date range the rest of the code accepts.
 class LocalTicks {
 public:
-    static constexpr std::int64_t kPerMillisecond = 10'000;
-    static constexpr std::int64_t kPerSecond = 10'000'000;
+    static constexpr std::int64_t kPerMillisecond = shared::kFileTimeTicksPerMillisecond;
+    static constexpr std::int64_t kPerSecond = shared::kFileTimeTicksPerSecond;
 
     // An impossible date, or one outside the years 1601-30827, counts as 0, the earliest time.
     static std::int64_t of(const shared::SystemTime& time);

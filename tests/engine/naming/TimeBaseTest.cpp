@@ -81,6 +81,42 @@ TEST(FileTimeTest, OnlyRealDatesAndTimesAreValid)
             << c.time.year << '-' << c.time.month << '-' << c.time.day << ' ' << c.time.hour << ':' << c.time.minute;
 }
 
+// The calendar pieces that the bridge and the shell use without the engine's conversions.
+TEST(FileTimeCalendarTest, OnlyRealDatesOfTheFileTimeYearsAreFileTimeDates)
+{
+    struct Case {
+        int year, month, day;
+        bool valid;
+    };
+    const Case cases[] = {
+        {1601, 1, 1, true},    {1600, 12, 31, false}, {30'827, 12, 31, true}, {30'828, 1, 1, false},
+        {2000, 2, 29, true},   {1900, 2, 29, false},  {2014, 4, 31, false},   {2014, 13, 1, false},
+        {2014, 0, 1, false},   {2014, 1, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shared::isFileTimeDate(c.year, c.month, c.day), c.valid) << c.year << '-' << c.month << '-' << c.day;
+}
+
+TEST(FileTimeCalendarTest, DaysCountFrom1601)
+{
+    EXPECT_EQ(shared::daysSince1601(1601, 1, 1), 0);
+    EXPECT_EQ(shared::daysSince1601(1600, 12, 31), -1);
+    EXPECT_EQ(shared::daysSince1601(1970, 1, 1), 134'774);
+    EXPECT_EQ(shared::daysSince1601(2000, 2, 29), 145'790);
+    EXPECT_EQ(shared::daysSince1601(30'827, 12, 31), 10'674'941);
+}
+
+TEST(FileTimeCalendarTest, ADateAndItsMillisecondsOfTheDayGiveTheTicksOfTheTime)
+{
+    EXPECT_EQ(shared::fileTimeOf(1601, 1, 1, 0), 0);
+    EXPECT_EQ(shared::fileTimeOf(1970, 1, 1, 0), 116'444'736'000'000'000);
+    const std::int64_t ms = ((12 * 60 + 34) * 60 + 56) * 1000 + 789;
+    EXPECT_EQ(shared::fileTimeOf(2000, 2, 29, ms),
+              static_cast<std::int64_t>(iozelvark::systemTimeToFileTime(at(2000, 2, 29, 12, 34, 56, 789))));
+    EXPECT_EQ(shared::kLastFileTimeDateTick, static_cast<std::uint64_t>(shared::fileTimeOf(30'828, 1, 1, 0)) - 1);
+    EXPECT_EQ(iozelvark::fileTimeToSystemTime(shared::kLastFileTimeDateTick), at(30'827, 12, 31, 23, 59, 59, 999, 5));
+}
+
 TEST(FileTimeTest, LocalFieldsAreTakenAsTheyStand)
 {
     const QDateTime local(QDate(2014, 3, 5), QTime(17, 4, 9, 250));
