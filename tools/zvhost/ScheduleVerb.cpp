@@ -18,9 +18,8 @@ namespace zvhost {
 
 namespace {
 
-// What the scheduler and the host can count: a run of about 31 years, a start within the years
-// the dates can hold, periods whose milliseconds fit 64 bits.
-constexpr double kLongestRun = 1e9;
+// What the scheduler and the host can count: a start within the years the dates can hold,
+// periods whose milliseconds fit 64 bits.
 constexpr double kFurthestStart = 1e12;
 constexpr double kLongestPeriod = 1e15;
 
@@ -65,17 +64,11 @@ shared::ScheduleEntry plannedEntry(const BridgeSession& session, const ScheduleV
 
 std::optional<ScheduleVerb::Options> ScheduleVerb::parse(const VerbTable::Arguments& arguments, std::string& error)
 {
-    struct NumberOption {
-        const char* name;
-        double Options::*field;
-        double lowest;
-        double highest;
-    };
-    static constexpr NumberOption kNumbers[] = {
+    static constexpr ArgumentNumbers::Option<Options> kNumbers[] = {
         {"--in", &Options::startIn, -kFurthestStart, kFurthestStart},
         {"--duration", &Options::duration, -kLongestPeriod, kLongestPeriod},
         {"--repeat", &Options::repeat, -kLongestPeriod, kLongestPeriod},
-        {"--seconds", &Options::seconds, 0, kLongestRun},
+        {"--seconds", &Options::seconds, 0, ArgumentNumbers::kLongestRun},
     };
     if (arguments.empty())
         return std::nullopt;
@@ -99,14 +92,8 @@ std::optional<ScheduleVerb::Options> ScheduleVerb::parse(const VerbTable::Argume
             options.flags = *flags;
             continue;
         }
-        const auto option = std::find_if(std::begin(kNumbers), std::end(kNumbers),
-                                         [&name](const NumberOption& number) { return name == number.name; });
-        if (option == std::end(kNumbers))
+        if (!ArgumentNumbers::take<Options>(kNumbers, name, value, options, error))
             return std::nullopt;
-        const std::optional<double> parsed = ArgumentNumbers::within(name, value, option->lowest, option->highest, error);
-        if (!parsed)
-            return std::nullopt;
-        options.*(option->field) = *parsed;
     }
     for (const char* required : {"--in", "--duration", "--flags", "--seconds"}) {
         if (!given.contains(required))

@@ -49,8 +49,7 @@ TestExports resolve(const BridgeSession& session)
             session.entry<decltype(&::readHeaderDataFromFile)>("readHeaderDataFromFile")};
 }
 
-// A run of about 31 years at most; the bridge counts the test period in 32-bit seconds.
-constexpr double kLongestRun = 1e9;
+// The bridge counts the test period in 32-bit seconds.
 constexpr double kShortestPeriod = -2'147'483'648.0;
 constexpr double kLongestPeriod = 2'147'483'647;
 
@@ -80,6 +79,10 @@ void printSlot0(const TestExports& bridge, std::ostream& out)
 
 std::optional<TestBenchVerb::Options> TestBenchVerb::parse(const VerbTable::Arguments& arguments, std::string& error)
 {
+    static constexpr ArgumentNumbers::Option<Options> kNumbers[] = {
+        {"--period", &Options::period, kShortestPeriod, kLongestPeriod},
+        {"--seconds", &Options::seconds, 0, ArgumentNumbers::kLongestRun},
+    };
     if (arguments.empty() || arguments.front().starts_with("--"))
         return std::nullopt;
     Options options;
@@ -92,20 +95,8 @@ std::optional<TestBenchVerb::Options> TestBenchVerb::parse(const VerbTable::Argu
         }
         if (i + 1 >= arguments.size())
             return std::nullopt;
-        const std::string& value = arguments[++i];
-        if (name == "--period") {
-            const auto period = ArgumentNumbers::within(name, value, kShortestPeriod, kLongestPeriod, error);
-            if (!period)
-                return std::nullopt;
-            options.period = static_cast<int>(*period);
-        } else if (name == "--seconds") {
-            const auto seconds = ArgumentNumbers::within(name, value, 0, kLongestRun, error);
-            if (!seconds)
-                return std::nullopt;
-            options.seconds = *seconds;
-        } else {
+        if (!ArgumentNumbers::take<Options>(kNumbers, name, arguments[++i], options, error))
             return std::nullopt;
-        }
     }
     return options;
 }
@@ -144,7 +135,7 @@ int TestBenchVerb::run(const VerbTable::Arguments& arguments, std::ostream& out,
         return 1;
     printSlot0(bridge, out);
 
-    bridge.setTest(0, 0, kCutOff, 0, 0, options->period, 0, 0, 0);
+    bridge.setTest(0, 0, kCutOff, 0, 0, static_cast<std::int32_t>(options->period), 0, 0, 0);
     bridge.setStartTest(1);
     const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(options->seconds));
     platform::pumpUntil([] { return false; }, span);

@@ -18,7 +18,7 @@ public:
 
     struct Options {
         std::string file;
-        int period = 1;
+        double period = 1;  // whole seconds; a fraction is dropped
         double seconds = 5;
         bool save = false;
     };
