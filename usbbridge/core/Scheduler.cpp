@@ -124,6 +124,16 @@ void Scheduler::killUnlessOwnedByAnother(std::uint32_t timerId, int slot)
     parts_.timers.kill(timerId);
 }
 
+// The timer of the entry in a counted slot, and the one a caller's record names when that is
+// another (the record may be older than the stored copy).
+void Scheduler::killTimers(int slot, std::uint32_t namedTimerId)
+{
+    const std::uint32_t own = table_[static_cast<std::size_t>(slot)].timerId;
+    parts_.timers.kill(own);
+    if (namedTimerId != own)
+        killUnlessOwnedByAnother(namedTimerId, slot);
+}
+
 void Scheduler::post(std::uint32_t step, std::int32_t lParam) const
 {
     parts_.post(shared::WEPM_SCHEDULE, step, lParam);
@@ -190,11 +200,8 @@ std::int16_t Scheduler::addEntry(ScheduleEntry& entry)
 std::int16_t Scheduler::replaceEntry(const ScheduleEntry& entry)
 {
     const int slot = entry.index;
-    ScheduleEntry& stored = table_[static_cast<std::size_t>(slot)];
-    parts_.timers.kill(stored.timerId);
-    // The caller's record may name another timer than the stored copy.
-    killUnlessOwnedByAnother(entry.timerId, slot);
-    stored = entry;
+    killTimers(slot, entry.timerId);
+    table_[static_cast<std::size_t>(slot)] = entry;
     std::uint32_t& state = states_[static_cast<std::size_t>(slot)];
     if (entry.flags & F::kSuspended) {
         state = kSuspended;
@@ -239,11 +246,12 @@ void Scheduler::armNextStart(int slot, std::uint32_t t)
 
 std::int16_t Scheduler::deleteSchedule(const ScheduleEntry& entry)
 {
-    if (counted(entry.index))
-        parts_.timers.kill(table_[static_cast<std::size_t>(entry.index)].timerId);
-    killUnlessOwnedByAnother(entry.timerId, entry.index);
-    if (counted(entry.index))
-        removeSlot(entry.index);
+    if (!counted(entry.index)) {
+        killUnlessOwnedByAnother(entry.timerId, entry.index);
+        return 1;
+    }
+    killTimers(entry.index, entry.timerId);
+    removeSlot(entry.index);
     return 1;
 }
 

@@ -96,6 +96,7 @@ private:
 
     int findScheduleByTimer(std::uint32_t timerId) const;
     void killUnlessOwnedByAnother(std::uint32_t timerId, int slot);
+    void killTimers(int slot, std::uint32_t namedTimerId);
     void post(std::uint32_t step, std::int32_t lParam) const;
     void arm(int slot, std::chrono::milliseconds delay);
     void pause() const;
