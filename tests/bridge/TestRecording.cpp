@@ -1,15 +1,18 @@
 #include "tests/bridge/TestRecording.h"
 
+#include "shared/ByteOrder.h"
+#include "shared/TraceIdentity.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 namespace zvtest {
 
 namespace {
 
-constexpr std::size_t kIdentityAt = 0x4000;
 constexpr std::size_t kChannelsAt = 0x402C;
 constexpr std::size_t kRateAt = 0x402E;
 constexpr std::size_t kSerialAt = 0x41F0;
@@ -28,8 +31,10 @@ void putU16(std::vector<std::uint8_t>& image, std::size_t at, std::uint16_t valu
 // Text bytes from at, each byte pair exchanged when swapped.
 void putText(std::vector<std::uint8_t>& image, std::size_t at, const std::string& text, bool swapped)
 {
-    for (std::size_t i = 0; i < text.size(); ++i)
-        image[at + (swapped ? i ^ 1 : i)] = static_cast<std::uint8_t>(text[i]);
+    const std::span<std::uint8_t> field(image.data() + at, text.size());
+    std::copy(text.begin(), text.end(), field.begin());
+    if (swapped)
+        shared::swapTextPairs(field);
 }
 
 }  // namespace
@@ -42,7 +47,7 @@ float TestRecording::result(int channel, int step, int table)
 std::vector<std::uint8_t> TestRecording::bytes() const
 {
     std::vector<std::uint8_t> image(kHeaderSize + sampleBytes);
-    putText(image, kIdentityAt, identity, identitySwapped);
+    putText(image, shared::kTraceIdentityOffset, identity, identitySwapped);
     putU16(image, kChannelsAt, channels);
     putU16(image, kRateAt, rate);
     std::string text = serial;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/TraceIdentity.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,10 +13,10 @@ namespace zvtest {
 // identity text, the channel count, the rate, the word-swapped serial and the result records of
 // channels 0..7, then a few sample bytes.
 struct TestRecording {
-    static constexpr std::size_t kHeaderSize = 0xC000;
+    static constexpr std::size_t kHeaderSize = shared::kTraceHeaderBytes;
 
     // Stored word-swapped unless told otherwise; empty leaves the field zero.
-    std::string identity = "BELMARIK S.p.A. ZELVARK TESTER. ";
+    std::string identity{shared::kTesterIdentity};
     bool identitySwapped = true;
     std::uint16_t channels = 3;
     std::uint16_t rate = 128;
