@@ -34,6 +34,7 @@ EngineFleet::EngineFleet(const std::vector<std::string>& serials, std::ostream& 
             ready_ = false;
             return;
         }
+        // The slot's size holds while the instrument acquires: one buffer serves every page.
         self.slot.resize(static_cast<std::size_t>(control.sizeSlot()));
         control.setTransmittingToDisplay(true);
     }
@@ -77,7 +78,6 @@ void EngineFleet::resetCounts()
 void EngineFleet::take(Member& member, qint32 channel, qint32 point)
 {
     iozelvark::IOZelvark& control = member.opened.control();
-    member.slot.resize(static_cast<std::size_t>(control.sizeSlot()));
     control.getSamples(channel, point, member.slot.data(), static_cast<qint32>(member.slot.size()));
     if (channel == control.channels() - 1)
         ++member.taken;

@@ -7,6 +7,7 @@
 #include "EngineFleet.h"
 #include "RawReaders.h"
 
+#include "iozelvark/stream/BlockGeometry.h"
 #include "platform/sync/PumpUntil.h"
 #include "tests/support/SimFixture.h"
 #include "tests/support/Simulator.h"
@@ -27,7 +28,6 @@ namespace {
 
 using zvbench::CpuMeter;
 
-constexpr int kSlotsPerSecond = 16;
 constexpr std::chrono::seconds kStartLimit{60};
 constexpr std::chrono::milliseconds kPoll{20};
 
@@ -176,7 +176,7 @@ int main(int argc, char* argv[])
             continue;
         }
         const double share = engine.percent - host - raw.percent;
-        const auto due = static_cast<std::uint64_t>(options->seconds * kSlotsPerSecond * instruments);
+        const auto due = static_cast<std::uint64_t>(options->seconds * iozelvark::BlockGeometry::kSlotsPerSecond * instruments);
         std::printf("%11d %9.2f %9.2f %9.2f %12.2f %7llu/%llu\n", instruments, raw.percent, engine.percent, share,
                     share / instruments, static_cast<unsigned long long>(engine.taken),
                     static_cast<unsigned long long>(due));

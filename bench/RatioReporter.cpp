@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <set>
 
 namespace zvbench {
@@ -19,6 +20,18 @@ constexpr PairNames kPairs[] = {
     {"per slot", "BM_PeerSlotCycle", "BM_SlotCycle/sweep"},
     {"per redraw", "BM_PeerFullRedraw", "BM_FullRedraw"},
 };
+
+using Times = std::map<std::string, std::map<long, double>>;
+
+// The time of a family's run at a page length, when it ran.
+std::optional<double> timeOf(const Times& seconds, const char* family, long length)
+{
+    const auto runs = seconds.find(family);
+    if (runs == seconds.end())
+        return std::nullopt;
+    const auto time = runs->second.find(length);
+    return time == runs->second.end() ? std::nullopt : std::optional(time->second);
+}
 
 }  // namespace
 
@@ -58,12 +71,11 @@ void RatioReporter::printRatios(std::ostream& out) const
     bool any = false;
     for (const PairNames& pair : kPairs) {
         const auto peer = seconds_.find(pair.peer);
-        const auto ours = seconds_.find(pair.ours);
-        if (peer == seconds_.end() || ours == seconds_.end())
+        if (peer == seconds_.end() || !seconds_.contains(pair.ours))
             continue;
         any = true;
         for (const auto& [length, time] : peer->second) {
-            if (ours->second.contains(length))
+            if (timeOf(seconds_, pair.ours, length))
                 lengths.insert(length);
         }
     }
@@ -82,12 +94,10 @@ void RatioReporter::printRatios(std::ostream& out) const
         std::snprintf(line, sizeof line, "%10ld", length);
         out << line;
         for (const PairNames& pair : kPairs) {
-            const auto peer = seconds_.find(pair.peer);
-            const auto ours = seconds_.find(pair.ours);
-            const bool both = peer != seconds_.end() && ours != seconds_.end() && peer->second.contains(length)
-                              && ours->second.contains(length) && ours->second.at(length) > 0.0;
-            if (both)
-                std::snprintf(line, sizeof line, " %11.1fx", peer->second.at(length) / ours->second.at(length));
+            const std::optional<double> peer = timeOf(seconds_, pair.peer, length);
+            const std::optional<double> ours = timeOf(seconds_, pair.ours, length);
+            if (peer && ours && *ours > 0.0)
+                std::snprintf(line, sizeof line, " %11.1fx", *peer / *ours);
             else
                 std::snprintf(line, sizeof line, " %12s", "-");
             out << line;

@@ -1,5 +1,6 @@
 #include "RawReaders.h"
 
+#include "iozelvark/stream/BlockGeometry.h"
 #include "platform/d2xx/D2xxLibrary.h"
 #include "shared/DeviceCommand.h"
 
@@ -11,9 +12,8 @@ namespace {
 
 using namespace platform::d2xx;
 
-constexpr int kSlotsPerSecond = 16;
 constexpr ULONG kReadTimeoutMs = 4000;
-// The simulated instrument confirms acquisition 200 ms after 10,1.
+// The simulated instrument confirms acquisition 200 ms after the start.
 constexpr std::chrono::milliseconds kConfirmWait{400};
 constexpr DWORD kStreamReplyBytes = 16;
 
@@ -70,10 +70,11 @@ void RawReaders::read(int node)
         return;
     }
     std::vector<std::uint8_t> buffer;
-    const auto blockBytes = static_cast<DWORD>(stream_.rate / kSlotsPerSecond * stream_.channels * 2);
-    bool ok = send(d2xx, handle, 10, 1);
+    const auto blockBytes = static_cast<DWORD>(stream_.rate / iozelvark::BlockGeometry::kSlotsPerSecond * stream_.channels * 2);
+    bool ok = send(d2xx, handle, shared::kAcquireCommand, shared::kAcquireStreaming);
     std::this_thread::sleep_for(kConfirmWait);
-    ok = ok && send(d2xx, handle, 20, 1) && readExactly(d2xx, handle, buffer, kStreamReplyBytes);
+    ok = ok && send(d2xx, handle, shared::kStreamCommand, shared::kStreamStart)
+         && readExactly(d2xx, handle, buffer, kStreamReplyBytes);
     for (bool first = true; ok && !stopping_; first = false) {
         ok = readExactly(d2xx, handle, buffer, blockBytes);
         blocks_ += ok ? 1 : 0;
@@ -81,8 +82,8 @@ void RawReaders::read(int node)
             ++started_;
     }
     failed_ = failed_ || !ok;
-    send(d2xx, handle, 20, 0);
-    send(d2xx, handle, 4, 1);
+    send(d2xx, handle, shared::kStreamCommand, shared::kStreamStop);
+    send(d2xx, handle, shared::kStopAcquiringCommand, shared::kStopAcquiringArgument);
     d2xx.close(handle);
 }
 

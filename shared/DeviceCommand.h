@@ -34,6 +34,16 @@ constexpr void buildCommand(DeviceCommand& frame, int command, int argument)
     writeDigits(frame, DeviceCommand::kArgumentDigits, argument);
 }
 
+// The commands of acquisition and of its stream: 10,1 starts acquiring (10,2 records into the
+// instrument's memory) and 4,1 stops; 20 starts, stops, holds and resumes the stream, and 20,2
+// asks for the status block.
+inline constexpr int kAcquireCommand = 10;
+inline constexpr int kAcquireStreaming = 1;
+inline constexpr int kStopAcquiringCommand = 4;
+inline constexpr int kStopAcquiringArgument = 1;
+inline constexpr int kStreamCommand = 20;
+enum StreamArgument : int { kStreamStop = 0, kStreamStart = 1, kStreamStatus = 2, kStreamHold = 3, kStreamResume = 4 };
+
 constexpr DeviceCommand makeCommand(int command, int argument)
 {
     DeviceCommand frame{};
