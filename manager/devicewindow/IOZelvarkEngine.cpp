@@ -99,5 +99,6 @@ std::int32_t IOZelvarkEngine::aborting(std::int32_t type) { return control_->abo
 std::int32_t IOZelvarkEngine::statusLink() const { return control_->statusLink(); }
 std::int32_t IOZelvarkEngine::duration() const { return control_->duration(); }
 void IOZelvarkEngine::debug() { control_->debug(); }
+void IOZelvarkEngine::beep() { control_->beep(); }
 
 }  // namespace devicewindow

@@ -80,6 +80,7 @@ public:
     std::int32_t statusLink() const override;
     std::int32_t duration() const override;
     void debug() override;
+    void beep() override;
 
 private:
     void forwardEvents();

@@ -17,7 +17,6 @@ struct WindowState : shell::DeviceWindowMembers {
 
     bool isInitializing = false;
     std::int16_t indexInfoLink = -1;
-    std::int32_t handleZelvark = 0;
     QString windowKey;
     QString title;
     QString lastPath;

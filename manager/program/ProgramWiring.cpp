@@ -4,6 +4,8 @@
 #include "manager/devicewindow/FormPlotter.h"
 #include "manager/devicewindow/FormPlotterWindow.h"
 
+#include "platform/timers/TimerHost.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -11,7 +13,7 @@
 namespace manager {
 
 ProgramWiring::ProgramWiring(shell::SchedulePort* schedule)
-    : deviceList_(bridge_, [this]() -> shared::DevicesInfoLink& { return context_->devicesInfoLink(); }),
+    : deviceList_([this]() -> shell::ShellContext& { return *context_; }, *platform::TimerHost::instance()),
       interimSchedule_([this] { return context_ ? context_->settings().schedulesPath.folder : QString(); }),
       context_(makeContext(schedule)),
       windows_(*context_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/fleet/DeviceList.h"
 #include "manager/shell/LoadedBridge.h"
 #include "manager/shell/browser/QtFileChooser.h"
 #include "manager/shell/QtPrompter.h"
@@ -7,7 +8,6 @@
 #include "manager/shell/ShellContext.h"
 #include "manager/shell/WindowManager.h"
 #include "manager/shell/interim/InterimAlert.h"
-#include "manager/shell/interim/InterimDeviceList.h"
 #include "manager/shell/interim/InterimFleet.h"
 #include "manager/shell/interim/InterimMailer.h"
 #include "manager/shell/interim/InterimOptions.h"
@@ -31,7 +31,7 @@ public:
     ProgramWiring& operator=(const ProgramWiring&) = delete;
 
     shell::ShellContext& context() { return *context_; }
-    shell::InterimDeviceList& deviceList() { return deviceList_; }
+    fleet::DeviceList& deviceList() { return deviceList_; }
     shell::WindowManager& windows() { return windows_; }
 
     static shell::VersionInfo versionInfo();
@@ -46,7 +46,7 @@ private:
     shell::QtScreenInfo screen_;
     platform::SystemClock clock_;
     shell::QtFileChooser files_{nullptr};
-    shell::InterimDeviceList deviceList_;
+    fleet::DeviceList deviceList_;
     shell::InterimFleet fleet_;
     shell::InterimSchedule interimSchedule_;
     shell::InterimOptions options_;

@@ -20,6 +20,8 @@ struct DeviceWindowMembers {
     std::int16_t indexPlot = -1;  // -1 while free, else the window's own index 0..11
     BindingState binding = BindingState::Free;
     bool isFile = false;
+    // The link handle of the instrument, as the device-list record carries it; 0 for none.
+    std::int32_t handleZelvark = 0;
     bool downloading = false;
     std::int16_t indexDeviceConfig = -1;
     std::int32_t indexSchedule = -1;

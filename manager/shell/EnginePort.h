@@ -30,6 +30,8 @@ public:
     virtual bool Close() = 0;
     virtual bool readyToClose() const = 0;
     virtual void debug() = 0;
+    // Has the instrument beep; the control reports the command sent.
+    virtual void beep() = 0;
 };
 
 }  // namespace shell

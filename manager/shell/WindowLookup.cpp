@@ -52,4 +52,10 @@ QString WindowLookup::serialAt(const shared::DevicesInfoLink& record, int positi
         Windows1252::decode(QByteArrayView(field.data(), static_cast<qsizetype>(end - field.begin()))));
 }
 
+QString WindowLookup::listedSerial(const shared::DevicesInfoLink& record, int position)
+{
+    const auto& field = record.serial.at(static_cast<std::size_t>(position));
+    return QString::fromLatin1(field.data(), static_cast<qsizetype>(field.size()));
+}
+
 }  // namespace shell

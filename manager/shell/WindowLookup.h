@@ -27,6 +27,10 @@ public:
     static int findDeviceLinkIndex(const shared::DevicesInfoLink& record, const QString& serial);
     // The serial of position as findDeviceLinkIndex reads it.
     static QString serialAt(const shared::DevicesInfoLink& record, int position);
+    // All 16 characters of position's serial, NULs included, one character per byte: the key of
+    // the instrument's row in the device list and of the windows and entries made from it, so
+    // that the bridge's byte-for-byte comparisons match.
+    static QString listedSerial(const shared::DevicesInfoLink& record, int position);
 };
 
 }  // namespace shell

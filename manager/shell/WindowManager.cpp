@@ -317,6 +317,14 @@ int WindowManager::findDeviceLinkIndex(const QString& serial) const
     return WindowLookup::findDeviceLinkIndex(context_.devicesInfoLink(), serial);
 }
 
+// The device list keys an instrument by all 16 characters of the record's serial; a stored
+// record may carry it padded otherwise.
+QString WindowManager::listedSerial(const QString& serial) const
+{
+    const int position = findDeviceLinkIndex(serial);
+    return position < 0 ? serial : WindowLookup::listedSerial(context_.devicesInfoLink(), position);
+}
+
 int WindowManager::findWindowBySerial(const QString& serial) const
 {
     return WindowLookup::findWindowBySerial(context_.plotterWindows(), serial);
@@ -364,13 +372,14 @@ int WindowManager::reopenFrom(const DeviceConfig& config, bool countOnly)
 {
     if ((config.block2.recordFlags & DeviceConfig::kFileWindow) == 0) {
         DeviceListPort& list = context_.neighbours().deviceList;
-        const std::int32_t row = list.getIndexFromLink(config.serial);
+        const QString serial = listedSerial(config.serial);
+        const std::int32_t row = list.getIndexFromLink(serial);
         if (row == -1)
             return 0;
         if (!countOnly) {
-            list.setStatus(config.serial, kStatusWaiting, QString());
+            list.setStatus(serial, kStatusWaiting, QString());
             list.selectSingleRow(row, true);
-            openWindow(config.serial, false, false);
+            openWindow(serial, false, false);
         }
         return 1;
     }

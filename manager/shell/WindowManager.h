@@ -28,6 +28,8 @@ public:
     void setDeviceOpenFlag(const QString& serial, bool open);
     int findDeviceLinkIndex(const QString& serial) const;
     int findWindowBySerial(const QString& serial) const;
+    // The serial as the device list keys the listed instrument; serial itself when not listed.
+    QString listedSerial(const QString& serial) const;
 
 private:
     std::int32_t bindFreeWindow(const QString& serialOrPath, bool isFile);

@@ -60,6 +60,7 @@ public:
     int pagesAcknowledged = 0;
     int alarmsFired = 0;
     int alarmsAcknowledged = 0;
+    int beeps = 0;
     int getSamplesCalls = 0;
     std::int32_t lastCapacity = 0;
 
@@ -134,6 +135,7 @@ public:
     std::int32_t statusLink() const override { return acquiringFlag ? 5 : 2; }
     std::int32_t duration() const override { return durationSeconds; }
     void debug() override {}
+    void beep() override { ++beeps; }
 
 private:
     mutable int readyToExitAsked_ = 0;

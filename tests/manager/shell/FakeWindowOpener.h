@@ -13,10 +13,13 @@ public:
     std::int32_t openResult = 0;
     std::function<void()> duringOpen;
     std::function<void()> duringClose;
+    // The key of the last open or close, for what runs during it.
+    QString lastKey;
 
     std::int32_t openWindow(const QString& serialOrPath, bool isFile, bool showErrors) override
     {
         record(QStringLiteral("openWindow(%1, %2, %3)").arg(serialOrPath, flag(isFile), flag(showErrors)));
+        lastKey = serialOrPath;
         if (duringOpen)
             duringOpen();
         return openResult;
@@ -24,6 +27,7 @@ public:
     bool closeWindow(const QString& key, int unloadMode, bool isFile) override
     {
         record(QStringLiteral("closeWindow(%1, %2, %3)").arg(key).arg(unloadMode).arg(flag(isFile)));
+        lastKey = key;
         if (duringClose)
             duringClose();
         return true;

@@ -98,9 +98,11 @@ std::int32_t RecordingBridge::getListDevices()
     return 0;
 }
 
-std::int32_t RecordingBridge::getDevicesInfoLink(shared::DevicesInfoLink&)
+std::int32_t RecordingBridge::getDevicesInfoLink(shared::DevicesInfoLink& out)
 {
     record(QStringLiteral("getDevicesInfoLink"));
+    if (listed)
+        out = *listed;
     return 0;
 }
 
@@ -126,7 +128,7 @@ std::int32_t RecordingBridge::setLocalTimeAll()
 std::int32_t RecordingBridge::zelvarkBeep(const QString& serial)
 {
     record(QStringLiteral("zelvarkBeep"), {serial});
-    return 0;
+    return beepResult;
 }
 
 std::int16_t RecordingBridge::setSchedule(void*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/shell/BridgeApi.h"
+#include "shared/DevicesInfoLink.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace shelltest {
 
@@ -25,6 +27,9 @@ public:
     std::int32_t linkResult = 0;
     QString slotZeroSerial = QStringLiteral("QM3/1001");
     std::uint32_t window = 0;
+    // The bridge's device-list record, which getDevicesInfoLink copies out when set.
+    std::optional<shared::DevicesInfoLink> listed;
+    std::int32_t beepResult = 0;
 
     // Posts a notification to the window the program handed over, as the bridge does.
     void post(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) const;

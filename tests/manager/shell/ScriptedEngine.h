@@ -45,6 +45,7 @@ public:
     }
     bool readyToClose() const override { return true; }
     void debug() override { calls_.append(QStringLiteral("debug")); }
+    void beep() override { calls_.append(QStringLiteral("beep")); }
 
 private:
     QStringList& calls_;

@@ -14,7 +14,9 @@ shell::ShellTiming ShellHarness::shortTiming()
     return timing;
 }
 
-ShellHarness::ShellHarness(const QString& baseFolder, FakeScreen screenSize, shell::ShellTiming timing) : screen(screenSize)
+ShellHarness::ShellHarness(const QString& baseFolder, FakeScreen screenSize, shell::ShellTiming timing,
+    shell::DeviceListPort* deviceListPort)
+    : screen(screenSize)
 {
     base_ = baseFolder.isEmpty() ? folder_.path() + QStringLiteral("/Zelvark/") : baseFolder;
     QDir().mkpath(base_);
@@ -29,7 +31,8 @@ ShellHarness::ShellHarness(const QString& baseFolder, FakeScreen screenSize, she
             deviceWindows.push_back(window.get());
             return window;
         },
-        deviceList, fleet, schedule, options, alert, setAlarm, mailer, testBench, windows};
+        deviceListPort ? *deviceListPort : deviceList, fleet, schedule, options, alert, setAlarm, mailer, testBench,
+        windows};
     context_ = std::make_unique<shell::ShellContext>(std::move(services), std::move(neighbours));
 }
 

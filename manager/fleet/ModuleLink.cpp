@@ -1,0 +1,206 @@
+#include "manager/fleet/ModuleLink.h"
+
+#include "manager/fleet/FormLink.h"
+#include "manager/fleet/Grid.h"
+#include "manager/fleet/LinkStatusTable.h"
+#include "manager/shell/BridgeApi.h"
+#include "manager/shell/DeviceConfigStore.h"
+#include "manager/shell/DeviceWindowPort.h"
+#include "manager/shell/FixedText.h"
+#include "manager/shell/ShellContext.h"
+#include "manager/shell/WindowLookup.h"
+#include "manager/shell/WindowOpener.h"
+#include "manager/shell/Windows1252.h"
+#include "shared/DevicesInfoLink.h"
+
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+namespace fleet {
+
+namespace {
+
+using shared::DevicesInfoLink;
+
+// The window height is fitted to the rows only for a middling number of instruments.
+constexpr std::uint32_t kFitAbove = 4;
+constexpr std::uint32_t kFitBelow = 16;
+constexpr std::int32_t kStateReady = 2;
+
+QString recordText(const shared::NameData::Text& field)
+{
+    return shell::Windows1252::decode(QByteArrayView(field.data(), static_cast<qsizetype>(field.size())));
+}
+
+// Up to the first NUL, trimmed, every "/" as "-".
+QString serialAsAlias(const QString& serial)
+{
+    const qsizetype nul = serial.indexOf(QChar(u'\0'));
+    return (nul < 0 ? serial : serial.left(nul)).trimmed().replace(u'/', u'-');
+}
+
+void setButtonsEnabled(FormLink& form, bool enabled)
+{
+    for (QPushButton* button : {&form.CommandSelectAll, &form.CommandSelectInvert, &form.CommandSelectNone})
+        button->setEnabled(enabled);
+}
+
+}  // namespace
+
+void ModuleLink::updateDeviceList(std::int32_t devicesListed, std::int32_t)
+{
+    if (devicesListed > 0) {
+        DevicesInfoLink& record = context_.devicesInfoLink();
+        context_.bridge().getDevicesInfoLink(record);
+        fillDeviceGrid(record);
+        closeVanishedWindows(record);
+        hideFreeWindows();
+    } else {
+        form_.clearNames();
+    }
+    form_.CommandUpdate.setText(QString::fromLatin1(kUpdateCaption));
+    form_.showAndFocus();
+}
+
+void ModuleLink::fillDeviceGrid(DevicesInfoLink& record)
+{
+    form_.enabledLink = false;
+    const auto enabled = qScopeGuard([this] { form_.enabledLink = true; });
+    Grid& grid = form_.MSHFlexGridLink;
+    if (grid.Rows() < 1)
+        return;
+    const std::uint32_t count = record.count;
+    grid.setRows(static_cast<int>(std::min<std::uint32_t>(count, DevicesInfoLink::kEntries)) + 1);
+    if (count < 1) {
+        setButtonsEnabled(form_, false);
+    } else {
+        if (!fillRows(record))
+            return;
+        setButtonsEnabled(form_, true);
+        if (count > kFitAbove && count < kFitBelow)
+            form_.layout().fitRows(grid.Rows());
+    }
+    form_.resize();
+}
+
+// Row r shows the r-th used entry; a record that counts more entries than it holds leaves the
+// remaining rows as they were.
+bool ModuleLink::fillRows(DevicesInfoLink& record)
+{
+    std::size_t entry = 0;
+    for (int row = 1; row < form_.MSHFlexGridLink.Rows(); ++row, ++entry) {
+        while (entry < DevicesInfoLink::kEntries && record.flags[entry] == 0)
+            ++entry;
+        if (entry >= DevicesInfoLink::kEntries)
+            return false;
+        fillRow(row, entry, record);
+    }
+    return true;
+}
+
+void ModuleLink::fillRow(int row, std::size_t entry, DevicesInfoLink& record)
+{
+    Grid& grid = form_.MSHFlexGridLink;
+    grid.setRow(row);
+    grid.setCol(FormLink::kNumberColumn);
+    grid.setCellAlignment(Grid::CenterCenter);
+    grid.setCellFontBold(true);
+    grid.setTextMatrix(row, FormLink::kNumberColumn, QString::number(row));
+    grid.setCol(FormLink::kSerialColumn);
+    grid.setCellAlignment(Grid::CenterCenter);
+    grid.setCellFontBold(false);
+    if (record.serial[entry][0] == '\0') {
+        for (const int col : {FormLink::kSerialColumn, FormLink::kSiteColumn, FormLink::kAliasColumn, FormLink::kRadioColumn})
+            grid.setTextMatrix(row, col, QString());
+        return;
+    }
+    const QString serial = shell::WindowLookup::listedSerial(record, static_cast<int>(entry));
+    grid.setTextMatrix(row, FormLink::kSerialColumn, serial);
+    writeNames(row, entry, record, serial);
+
+    const std::uint32_t flags = record.flags[entry];
+    grid.setRow(row);
+    grid.setCol(FormLink::kRadioColumn);
+    grid.setCellAlignment(Grid::CenterCenter);
+    grid.setCellFontBold(false);
+    grid.setTextMatrix(row, FormLink::kRadioColumn,
+        (flags & DevicesInfoLink::kFlagRadio) != 0 ? QStringLiteral("ON (%1)").arg(record.moduleLinked[entry])
+                                                   : QStringLiteral("OFF"));
+    form_.selectSingleRow(row, (flags & DevicesInfoLink::kFlagOpen) != 0);
+    form_.setStatus(serial, static_cast<std::int32_t>(record.state[entry]), QString::fromLatin1(LinkStatusTable::kNoText));
+}
+
+// An idle instrument shows the names stored for it, and the record takes the stored site; an
+// instrument held by a device window shows that window's names, and its entry stays as the
+// window keeps it. Any other entry looked up is left without a key, so that it does not stay
+// assigned to the listed instrument.
+void ModuleLink::writeNames(int row, std::size_t entry, DevicesInfoLink& record, const QString& serial)
+{
+    shell::DeviceConfigStore& store = context_.deviceConfigs();
+    const int held = heldConfig(serial);
+    const int slot = held >= 0 ? held : store.findDeviceConfig(serial);
+    const bool ready = static_cast<std::int32_t>(record.state[entry]) == kStateReady;
+    const bool stored = slot >= 0 && (ready || held >= 0);
+    QString site = recordText(record.site[entry].site);
+    QString alias = recordText(record.site[entry].alias);
+    if (stored) {
+        const shell::DeviceConfig& config = store.slot(slot);
+        site = shell::fixedText(config.block2.site);
+        alias = shell::fixedText(config.block2.alias);
+        if (ready)
+            std::copy_n(config.block2.site, shared::NameData::kTextSize, record.site[entry].site.begin());
+    }
+    if ((context_.settings().fileNameFlags & kAliasIsSerial) != 0)
+        alias = serialAsAlias(serial);
+    Grid& grid = form_.MSHFlexGridLink;
+    for (const auto& [col, text] : {std::pair{int(FormLink::kSiteColumn), site}, std::pair{int(FormLink::kAliasColumn), alias}}) {
+        grid.setRow(row);
+        grid.setCol(col);
+        grid.setCellAlignment(Grid::LeftCenter);
+        grid.setTextMatrix(row, col, text);
+    }
+    // A slot that a window is still binding to keeps its key too.
+    if (held < 0 && slot >= 0 && store.slot(slot).block1.open != -1)
+        store.slot(slot).key.clear();
+}
+
+int ModuleLink::heldConfig(const QString& serial) const
+{
+    for (const auto& window : context_.plotterWindows()) {
+        const shell::DeviceWindowMembers& members = window->members();
+        if (members.indexPlot != -1 && !members.isFile && members.indexDeviceConfig != -1
+            && window->getSerialNumber() == serial)
+            return members.indexDeviceConfig;
+    }
+    return -1;
+}
+
+// A window's instrument has gone when no used entry carries its link handle; one that came
+// back has a new handle, so its window is closed too.
+void ModuleLink::closeVanishedWindows(const DevicesInfoLink& record)
+{
+    for (const auto& window : context_.plotterWindows()) {
+        const shell::DeviceWindowMembers& members = window->members();
+        if (members.indexPlot == -1 || members.isFile)
+            continue;
+        const auto handle = static_cast<std::uint32_t>(members.handleZelvark);
+        bool listed = false;
+        for (std::size_t entry = 0; entry < DevicesInfoLink::kEntries && !listed; ++entry)
+            listed = record.flags[entry] != 0 && record.linkHandle[entry] == handle;
+        if (!listed)
+            context_.neighbours().windows.closeWindow(window->getSerialNumber(), -1, false);
+    }
+}
+
+void ModuleLink::hideFreeWindows()
+{
+    for (const auto& window : context_.plotterWindows()) {
+        if (window->members().indexPlot == -1 && window->subWindow().isVisible())
+            window->hideWindow();
+    }
+}
+
+}  // namespace fleet
