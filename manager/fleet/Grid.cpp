@@ -61,6 +61,7 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent), header_(new FixedHeaderRow(*
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit Scroll(); });

@@ -10,8 +10,10 @@
 #include "platform/sync/PumpUntil.h"
 #include "tests/support/Simulator.h"
 
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -28,17 +30,26 @@ QString listKey(const char* serial)
 }
 
 const QString kKey2 = listKey("QMA/1002");
+const char* const kSerials[] = {"QM3/1001", "QMA/1002", "QMA/1003"};
 const QRgb kGreen = qRgb(0, 255, 0);
 const QRgb kWhite = qRgb(255, 255, 255);
 constexpr auto kGenerous = 30s;
 
 class DeviceListEndToEndTest : public ProgramFixture {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
-        ASSERT_TRUE(simulator_.loaded());
-        ASSERT_EQ(simulator_.configure("nodes = 3\n"), 0);
+        ProgramFixture::SetUpTestSuite();
+        static QTemporaryDir folder;
+        const QString path = folder.path() + QStringLiteral("/instruments.conf");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // The bridge lists models 192 and 194.
+        file.write("nodes = 3\nnode.2.model = 192\nnode.2.serial = QMA/1003\n");
+        file.close();
+        qputenv("ZELVARK_SIM_CONFIG", path.toLocal8Bit());
     }
+    void SetUp() override { ASSERT_TRUE(simulator_.loaded()); }
 
     fleet::FormLink& link()
     {
@@ -88,11 +99,12 @@ TEST_F(DeviceListEndToEndTest, TheOperatorOpensBeepsAndUpdatesThroughTheList)
     main().resize(1300, 800);
 
     // After start-up: three rows, none open.
-    ASSERT_TRUE(platform::pumpUntil([&] { return grid().Rows() == 4 && linkWindow().isVisible(); }, kGenerous));
+    ASSERT_TRUE(platform::pumpUntil([&] { return grid().Rows() == 4 && linkWindow().isVisible(); }, kGenerous))
+        << grid().Rows() << " rows, visible " << linkWindow().isVisible();
     EXPECT_EQ(linkWindow().windowTitle(), QStringLiteral("Link"));
     EXPECT_EQ(link().CommandUpdate.text(), QStringLiteral("Update list"));
     for (int row = 1; row <= 3; ++row)
-        EXPECT_EQ(grid().TextMatrix(row, 1), listKey(("QMA/100" + std::to_string(row)).c_str())) << row;
+        EXPECT_EQ(grid().TextMatrix(row, 1), listKey(kSerials[row - 1])) << row;
     QImage picture = grabList(QStringLiteral("list-started"));
     EXPECT_EQ(pixelIn(picture, 1, 2), kWhite);
     EXPECT_NE(pixelIn(picture, 1, 0), kGreen);
@@ -125,8 +137,8 @@ TEST_F(DeviceListEndToEndTest, TheOperatorOpensBeepsAndUpdatesThroughTheList)
     ASSERT_TRUE(platform::pumpUntil(
         [&] { return link().CommandUpdate.text() == QStringLiteral("Update list") && grid().Rows() == 3; }, kGenerous));
     EXPECT_EQ(window2->members().indexPlot, -1) << "its window is closed";
-    EXPECT_EQ(grid().TextMatrix(1, 1), listKey("QMA/1001"));
-    EXPECT_EQ(grid().TextMatrix(2, 1), listKey("QMA/1003"));
+    EXPECT_EQ(grid().TextMatrix(1, 1), listKey(kSerials[0]));
+    EXPECT_EQ(grid().TextMatrix(2, 1), listKey(kSerials[2]));
     picture = grabList(QStringLiteral("list-after-unplug"));
     EXPECT_EQ(pixelIn(picture, 1, 3), kWhite);
     EXPECT_EQ(pixelIn(picture, 2, 3), kWhite);

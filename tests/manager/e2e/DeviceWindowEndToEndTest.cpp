@@ -112,7 +112,8 @@ protected:
     {
         for (QMdiSubWindow* sub : main().mdiArea().subWindowList()) {
             auto* form = qobject_cast<devicewindow::FormPlotter*>(sub->widget());
-            if (form && form->getSerialNumber() == serial)
+            // Keyed by the list's 16 characters.
+            if (form && form->getSerialNumber().trimmed() == serial)
                 return form;
         }
         return nullptr;

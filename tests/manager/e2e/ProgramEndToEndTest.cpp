@@ -113,6 +113,8 @@ TEST_F(ProgramEndToEndTest, FullScreenHidesTheToolbarOneDelayLaterAndBringsItBac
     ASSERT_EQ(start(), Outcome::Running);
     closeFirstRunBox();
     main().resize(900, 600);
+    // The device list hidden, so that the area shows its background.
+    clickOnBar("ID_Link");
     QTest::qWait(50);
     QToolBar& bar = main().toolBarTop();
     const QPoint centre = bar.geometry().center();

@@ -121,6 +121,8 @@ TEST_F(WindowsEndToEndTest, RecordingsOpenFromTheCommandLineADropAndTheRecentFil
     const QString rec2 = recording(QStringLiteral("rec2.trc"));
     ASSERT_EQ(start({QStringLiteral("/nopresentation"), QStringLiteral("file=") + rec1}), Outcome::Running);
     closeFirstRunBox();
+    // The device list hidden: it stands in front after the listing.
+    clickOnBar("ID_Link");
 
     ASSERT_TRUE(sub(0).isVisible());
     EXPECT_EQ(sub(0).windowTitle(), QStringLiteral("rec1.trc"));
@@ -205,7 +207,8 @@ TEST_F(WindowsEndToEndTest, WindowsLeftOpenByAKilledRunAreReopenedAndANormalExit
     EXPECT_FALSE(context().services().msgBox().isVisible());
     EXPECT_EQ(visibleTopLevel<QMessageBox>(), nullptr);
     EXPECT_EQ(boundWindows(), 2);
-    const int windowB = program_->wiring().windows().findWindowBySerial(kSerialB);
+    // Reopened under the device list's key: all 16 characters of the serial.
+    const int windowB = program_->wiring().windows().findWindowBySerial(kSerialB.leftJustified(16));
     ASSERT_GE(windowB, 0);
     EXPECT_TRUE(sub(windowB).isVisible());
     std::string lastLinkEvent;
