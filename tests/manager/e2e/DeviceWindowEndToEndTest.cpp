@@ -345,7 +345,8 @@ TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamI
 
     // The acquiring instrument's stream stops, its acquisition goes on.
     ASSERT_TRUE(simulator.setFault(1, ZV_FAULT_STREAM_STOPS, 1, false));
-    const QString timeout = QStringLiteral("SIM0002Error: 31 => TIMEOUT");
+    // The window's key, the list's 16 characters, leads the line.
+    const QString timeout = QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Error: 31 => TIMEOUT");
     const bool logged = QTest::qWaitFor([&] {
         const QStringList lines = logLines(context());
         return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(timeout); });
