@@ -3,10 +3,14 @@
 
 #include "tests/manager/e2e/ProgramTestSupport.h"
 
+#include "manager/devicewindow/FormPlotter.h"
+#include "manager/devicewindow/FormPlotterWindow.h"
 #include "manager/fleet/DeviceList.h"
 #include "manager/fleet/FormLink.h"
 #include "manager/fleet/Grid.h"
+#include "manager/shell/DeviceConfigStore.h"
 #include "manager/shell/DeviceWindowPort.h"
+#include "manager/shell/FixedText.h"
 #include "platform/sync/PumpUntil.h"
 #include "tests/support/Simulator.h"
 
@@ -49,7 +53,12 @@ protected:
         file.close();
         qputenv("ZELVARK_SIM_CONFIG", path.toLocal8Bit());
     }
-    void SetUp() override { ASSERT_TRUE(simulator_.loaded()); }
+    // Three instruments again, also after a test that unplugged one.
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulator_.loaded());
+        simulator_.reset();
+    }
 
     fleet::FormLink& link()
     {
@@ -148,6 +157,52 @@ TEST_F(DeviceListEndToEndTest, TheOperatorOpensBeepsAndUpdatesThroughTheList)
     EXPECT_FALSE(linkWindow().isVisible());
     clickOnBar("ID_Link");
     EXPECT_TRUE(linkWindow().isVisible());
+}
+
+// The site the operator gave in the window outlives a refresh and is what the window stores,
+// although an older file for the instrument says otherwise.
+TEST_F(DeviceListEndToEndTest, ASiteChangedInAnOpenWindowSurvivesUpdateListAndIsStoredOnClose)
+{
+    const QString key1 = listKey(kSerials[0]);
+    program_ = std::make_unique<manager::ManagerProgram>(QStringList{QStringLiteral("/nopresentation")}, &schedule_);
+    context().setOnShutdown({});
+    shell::DeviceConfigStore& store = context().deviceConfigs();
+    const QString configFolder = context().baseFolder() + QStringLiteral("Config/");
+    QDir().mkpath(configFolder);
+    context().settings().configPath.folder = configFolder;
+    shell::DeviceConfig old;
+    store.setDeviceConfigDefaults(old);
+    old.key = shell::DeviceConfigStore::deviceKey(key1);
+    old.serial = key1;
+    shell::setFixedText(old.block2.site, QStringLiteral("Old yard"));
+    ASSERT_TRUE(store.saveDeviceConfig(old));
+    ASSERT_EQ(program_->start(), Outcome::Running);
+    closeFirstRunBox();
+    ASSERT_TRUE(platform::pumpUntil([&] { return grid().Rows() == 4; }, kGenerous));
+
+    click(1, 3);
+    auto* window = dynamic_cast<devicewindow::FormPlotterWindow*>(windowOf(key1));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(grid().TextMatrix(1, 2).trimmed(), QStringLiteral("Old yard"));
+    window->form().setSite(QStringLiteral("North yard"));
+    EXPECT_EQ(grid().TextMatrix(1, 2), QStringLiteral("North yard"));
+
+    QTest::mouseClick(&link().CommandUpdate, Qt::LeftButton);
+    ASSERT_TRUE(platform::pumpUntil([&] { return link().CommandUpdate.text() == QStringLiteral("Update list"); }, kGenerous));
+    EXPECT_EQ(grid().TextMatrix(1, 2).trimmed(), QStringLiteral("North yard"));
+    EXPECT_EQ(grid().TextMatrix(1, 8), QStringLiteral("X"));
+    const std::int16_t slot = window->members().indexDeviceConfig;
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(store.slot(slot).key, shell::DeviceConfigStore::deviceKey(key1));
+    grabList(QStringLiteral("list-site-kept"));
+
+    click(1, 8);
+    EXPECT_EQ(window->members().indexPlot, -1);
+    const QString file = store.configFilePath(shell::DeviceConfigStore::deviceKey(key1));
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/Config QM3-1001.config"))) << file.toStdString();
+    shell::DeviceConfig stored;
+    store.readDeviceConfig(stored, file);
+    EXPECT_EQ(shell::fixedText(stored.block2.site).trimmed(), QStringLiteral("North yard"));
 }
 
 }  // namespace

@@ -169,17 +169,23 @@ TEST_F(ModuleLinkTest, WindowsWhoseInstrumentHasGoneAreClosedAndFreeOnesHidden)
 {
     const QString a = key("QMA/1001");
     const QString b = key("QMA/1002");
+    const QString c = key("QMA/1003");
     h.bind(0, a, 41);
     h.bind(1, b, 42);
+    h.bind(3, c, 43);
     h.bind(2, QStringLiteral("2"), 0);
     h.window(2).members().isFile = true;
     h.window(5).showWindow();
     h.shell.windows.duringClose = [this] { shell::WindowManager(h.shell.context()).closeWindow(h.shell.windows.lastKey, -1, false); };
-    h.window(1).engine.link = 6;
+    h.window(3).engine.link = 6;
 
+    // QMA/1002 is gone; QMA/1003 was pulled out and plugged in again, so nothing holds it.
     h.refresh(listing({{0, "QMA/1001", 5, kListed | Info::kFlagOpen, 0, "", "", 41}, {3, "QMA/1002", 5, kListed, 0, "", "", 0},
         {9, "QMA/1003", 2, kListed, 0, "", "", 0}}, 3));
-    EXPECT_EQ(h.shell.windows.calls, QStringList{QStringLiteral("closeWindow(") + b + QStringLiteral(", -1, False)")});
+    EXPECT_EQ(h.shell.windows.calls, (QStringList{QStringLiteral("closeWindow(") + b + QStringLiteral(", -1, False)"),
+                                         QStringLiteral("closeWindow(") + c + QStringLiteral(", -1, False)")}));
+    EXPECT_EQ(h.window(3).members().indexPlot, -1);
+    EXPECT_EQ(h.text(3, 8), QString()) << "the replugged instrument's row shows it closed";
     EXPECT_EQ(h.text(2, 8), QString());
     EXPECT_EQ(h.text(2, 4), QStringLiteral("Closing"));
     EXPECT_TRUE(h.bold(2, 4));
@@ -187,9 +193,12 @@ TEST_F(ModuleLinkTest, WindowsWhoseInstrumentHasGoneAreClosedAndFreeOnesHidden)
     EXPECT_NE(h.window(2).members().indexPlot, -1) << "a file window is never closed";
     EXPECT_FALSE(h.window(5).subWindow().isVisible()) << "a visible free window is hidden";
     EXPECT_TRUE(h.window(0).subWindow().isVisible());
+    // One delayed status is pending at a time: the last window closed gets it.
+    EXPECT_EQ(h.text(3, 4), QStringLiteral("Closing"));
     h.advance(499ms);
+    EXPECT_EQ(h.text(3, 4), QStringLiteral("Closing"));
+    ASSERT_TRUE(h.advance(1ms, [&] { return h.text(3, 4) == QStringLiteral("Saving on Zelvark"); }));
     EXPECT_EQ(h.text(2, 4), QStringLiteral("Closing"));
-    ASSERT_TRUE(h.advance(1ms, [&] { return h.text(2, 4) == QStringLiteral("Saving on Zelvark"); }));
 }
 
 TEST_F(ModuleLinkTest, NoInstrumentListedLeavesOnlyTheHeader)
