@@ -466,4 +466,22 @@ TEST_F(FormLinkTest, MinimisingOrTheCloseBoxHidesTheWindowAndReleasesTheLinkTool
     EXPECT_TRUE(h.form().subWindow().isVisible()) << "the next listing shows it again";
 }
 
+// The place comes from the settings at load; only the program's end stores it, not hiding.
+TEST_F(FormLinkTest, ThePlaceIsReadAtLoadAndStoredWhenTheProgramEnds)
+{
+    // Packed: read by value.
+    shell::FormGeometry& place = h.shell.context().settings().linkWindow;
+    place.top = 300;
+    place.left = 450;
+    EXPECT_EQ(h.form().subWindow().pos(), QPoint(30, 20));
+    listThree();
+    h.form().subWindow().move(40, 60);
+    h.form().subWindow().close();
+    EXPECT_EQ(+place.top, 300) << "hidden by its close box: nothing stored";
+    h.list.unload();
+    EXPECT_EQ(+place.top, 900);
+    EXPECT_EQ(+place.left, 600);
+    EXPECT_EQ(h.list.loadedForm(), nullptr);
+}
+
 }  // namespace
