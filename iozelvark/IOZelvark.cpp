@@ -100,8 +100,7 @@ void IOZelvark::connectParts()
 // no queued call reaches a control that is going.
 IOZelvark::~IOZelvark()
 {
-    handshake_.setClosing(true);
-    streamReader_.requestStop();
+    beginClose();
     transferState_.store(TransferState::Stop);
     int closedIndex = -1;
     if (state_.linked)
@@ -189,11 +188,9 @@ qint32 IOZelvark::openInstrument(const QString& serial)
 bool IOZelvark::Close()
 {
     poster_.post(EngineEvent::message(numberOf(EngineMessageCode::LongOperationStarts), 0));
-    handshake_.setClosing(true);
+    beginClose();
     alarmHistory_.timer().kill();
-    streamReader_.requestStop();
     download_.stopForClose();
-    link_.limitDrainBudget(link_.timing().closeDrainPassLimit);
     const bool queued = linkThread_.enqueue(
         [this] {
             const int index = closeLink();
@@ -212,11 +209,20 @@ bool IOZelvark::Close()
     return queued;
 }
 
+// Before the close is queued: waits are released, the stream is told a stop is
+// coming, and a line that never empties holds the close up for a few seconds at most, a drain
+// under way included.
+void IOZelvark::beginClose()
+{
+    handshake_.setClosing(true);
+    streamReader_.requestStop();
+    link_.limitDrainBudget(link_.timing().closeDrainPassLimit);
+}
+
 // On the link thread: a running stream is stopped as a stop does it, with its events, before
-// the handle goes; a line that never empties holds the close up for a few seconds at most.
+// the handle goes.
 int IOZelvark::closeLink()
 {
-    link_.limitDrainBudget(link_.timing().closeDrainPassLimit);
     streamReader_.stopForClose();
     return closer_.close();
 }

@@ -345,6 +345,7 @@ private:
     void emitTyped(EventId id, const QVariantList& args);
     qint32 openTraceFile(const QString& path);
     qint32 openInstrument(const QString& serial);
+    void beginClose();
     int closeLink();
     void runSetting(const std::function<void()>& setting);
     void runDurationSetting(const std::function<std::optional<qint32>()>& setting);

@@ -46,6 +46,14 @@ void Link::limitDrainBudget(int passes)
     lowerTo(drainPassesLeft_, passes);
 }
 
+// A limit set meanwhile on another thread stands: it lowers the cap before the passes left, so
+// either its lowering of the passes comes after the store here or the second look sees its cap.
+void Link::restoreDrainBudget()
+{
+    drainPassesLeft_ = drainPassCap_.load();
+    lowerTo(drainPassesLeft_, drainPassCap_.load());
+}
+
 Transfer Link::write(const void* data, DWORD size) const
 {
     Transfer transfer;
@@ -111,7 +119,7 @@ int Link::drainInput()
         if (--drainPassesLeft_ < 0 && queued != 0)
             return giveUpDraining();
     }
-    drainPassesLeft_ = drainPassCap_.load();
+    restoreDrainBudget();
     if (const FT_STATUS status = library_.purge(handle_, kPurgeRx); status != 0)
         return reportFailure(static_cast<int>(status));
     return kResultOk;

@@ -72,6 +72,7 @@ private:
     void sleepFor(std::chrono::milliseconds duration) const;
     int reportFailure(int code);
     int giveUpDraining();
+    void restoreDrainBudget();
 
     const platform::d2xx::D2xxLibrary& library_;
     ErrorReporter& reporter_;

@@ -78,6 +78,19 @@ protected:
         ASSERT_TRUE(pumpFor([this] { return control().readyToClose(); }));
     }
 
+    // The stop of the acquisition drains a line that never empties, in passes of a millisecond:
+    // uncut, its drain alone reads 5,000 times. Returns once the drain is under way.
+    void stopAcquiringOnALineThatNeverEmpties()
+    {
+        iozelvark::ControlOptions options = shortOptions();
+        options.timing.drainPass = std::chrono::milliseconds(1);
+        openAndAcquire(kOne192, options);
+        sim().clearWireLog(0);
+        ASSERT_TRUE(sim().setFault(0, ZV_FAULT_ENDLESS_INPUT, 0, true));
+        control().setAcquiring(false);
+        ASSERT_TRUE(pumpFor([this] { return drainReads() > 0; }));
+    }
+
     void expectFloodReported()
     {
         EXPECT_TRUE(contains(kMessage, {13, 31}));
@@ -147,15 +160,18 @@ TEST_F(LineFaultTest, CloseOnALineThatNeverEmptiesDrainsForAFewSecondsAtMost)
 TEST_F(LineFaultTest, CloseCutsADrainUnderWayShort)
 {
     const Watchdog watchdog;
-    iozelvark::ControlOptions options = shortOptions();
-    options.timing.drainPass = std::chrono::milliseconds(1);
-    openAndAcquire(kOne192, options);
-    sim().clearWireLog(0);
-    ASSERT_TRUE(sim().setFault(0, ZV_FAULT_ENDLESS_INPUT, 0, true));
-    control().beep();
+    stopAcquiringOnALineThatNeverEmpties();
     EXPECT_TRUE(control().Close());
     ASSERT_TRUE(pumpFor([this] { return control().readyToClose(); }));
-    // The beep's drain alone would read 5,000 times.
+    EXPECT_LT(drainReads(), 1000u);
+}
+
+TEST_F(LineFaultTest, TheControlsEndCutsADrainUnderWayShort)
+{
+    const Watchdog watchdog;
+    stopAcquiringOnALineThatNeverEmpties();
+    recorder_.reset();
+    control_.reset();
     EXPECT_LT(drainReads(), 1000u);
 }
 
