@@ -350,7 +350,7 @@ int StreamReader::stopTransmission()
 
 int StreamReader::stopForClose()
 {
-    if (!transmitting_) {
+    if (!transmitting_ || !state_.acquiring) {
         abandon();
         return protocol::kResultOk;
     }

@@ -45,7 +45,8 @@ public:
     int stopTransmission();
     // Forgets the stream without a word on the wire.
     void abandon();
-    // A closing link stops a running stream as a stop does, events included.
+    // A closing link stops a running stream as a stop does, events included; a stream whose
+    // acquisition has already ended is only forgotten: a stop would be refused.
     int stopForClose();
 
     // The outermost pause and resume of the bracket while transmitting.

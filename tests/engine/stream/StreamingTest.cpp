@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -370,6 +371,27 @@ TEST_F(StreamingTest, CloseWhileTheReaderWaitsForTheHost)
     EXPECT_TRUE(control().Close());
     ASSERT_TRUE(pumpFor([this] { return control().readyToClose(); }));
     EXPECT_FALSE(control().linked());
+}
+
+// The instrument can end its acquisition while the stream to the host runs: a close that comes
+// before the reader has seen it ends the reader without a stop the instrument would refuse.
+TEST_F(StreamingTest, CloseAfterTheAcquisitionEndedUnderTheStreamEndsTheReaderQuietly)
+{
+    const Watchdog watchdog;
+    PageHost& host = streamPages(1, 128);
+    ASSERT_TRUE(waitForPages(host, 5));
+    std::promise<void> closeQueued;
+    ASSERT_TRUE(control().linkThread().enqueue(
+        [this, queued = closeQueued.get_future().share()] {
+            control().state().acquiring = false;
+            queued.wait();
+        },
+        iozelvark::LinkThread::Bracket::OutsidePause));
+    EXPECT_TRUE(control().Close());
+    closeQueued.set_value();
+    ASSERT_TRUE(pumpFor([this] { return control().readyToClose(); }));
+    EXPECT_FALSE(contains(kInfoError, {36, 0}));
+    EXPECT_FALSE(control().streamReader().transmitting());
 }
 
 TEST_F(StreamingTest, CloseWhileStreamingStopsTheStreamBeforeTheHandleGoes)
