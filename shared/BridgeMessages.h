@@ -16,6 +16,9 @@ inline constexpr std::uint32_t WEPM_TEST_PERIOD_DONE = 0x816;  // test index, te
 inline constexpr std::uint32_t WEPM_TEST_PERIOD = 0x817;       // test index, test flag
 inline constexpr std::uint32_t WEPM_DOWNLOAD = 0x81C;          // slot x 65536 + kind, byte count or error
 inline constexpr std::uint32_t WEPM_SCHEDULE = 0x826;          // step code, schedule slot
+// Known to the program's handler, though the bridge never posts them.
+inline constexpr std::uint32_t WEPM_ALARM_PROGRESS = 0x80F;    // window index, alarm position or -1
+inline constexpr std::uint32_t WEPM_SCHEDULE_ERROR = 0x827;    // unused, error number
 inline constexpr std::uint32_t WEPM_CLOCK_SET = 0x828;         // 1, 0
 
 }  // namespace shared

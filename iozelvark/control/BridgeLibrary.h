@@ -10,6 +10,9 @@ class BridgeLibrary {
 public:
     static constexpr const char* kDefaultName = "libUsbBridgeZelvark.so";
 
+    // The file named by ZELVARK_BRIDGE, else kDefaultName for the loader to find.
+    static std::string chosenName();
+
     explicit BridgeLibrary(const std::string& fileName = kDefaultName);
     ~BridgeLibrary();
     BridgeLibrary(const BridgeLibrary&) = delete;

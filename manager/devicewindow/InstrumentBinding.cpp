@@ -229,7 +229,7 @@ void InstrumentBinding::writeIdleNames(const shell::DeviceConfig& config)
         return;
     engine.setSite(shell::fixedText(config.block2.site));
     engine.setAlias(form_.identity().hasOption(WindowIdentity::kAliasIsSerial)
-            ? WindowIdentity::serialAsName(config.serial)
+            ? shell::DeviceConfigStore::deviceKey(config.serial)
             : shell::fixedText(config.block2.alias));
 }
 

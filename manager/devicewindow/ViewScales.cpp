@@ -24,8 +24,10 @@ void repairScale(float& scale, float fallback, const char* name, shell::LogSink&
 
 void ViewScales::repair(shell::DeviceConfig& config, shell::LogSink& log, const QString& key)
 {
-    repairScale(config.block3.velocityPerDivision, kDefaultVelocity, "velScale", log, key);
-    repairScale(config.block3.accelerationPerDivision, kDefaultAcceleration, "accScale", log, key);
+    using shell::DeviceConfig;
+    repairScale(config.block3.velocityPerDivision, DeviceConfig::kDefaultVelocityPerDivision, "velScale", log, key);
+    repairScale(
+        config.block3.accelerationPerDivision, DeviceConfig::kDefaultAccelerationPerDivision, "accScale", log, key);
 }
 
 }  // namespace devicewindow

@@ -14,9 +14,6 @@ namespace devicewindow {
 // back to its default (one log line each).
 class ViewScales {
 public:
-    static constexpr float kDefaultVelocity = 0.000001F;
-    static constexpr float kDefaultAcceleration = 0.25F;
-
     static void repair(shell::DeviceConfig& config, shell::LogSink& log, const QString& key);
 };
 

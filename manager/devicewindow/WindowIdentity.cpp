@@ -2,10 +2,12 @@
 
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
+#include "manager/shell/DeviceConfigStore.h"
 #include "manager/shell/DeviceListPort.h"
 #include "manager/shell/FixedText.h"
 #include "manager/shell/IniSettings.h"
 #include "manager/shell/MainFramePort.h"
+#include "manager/shell/mainwindow/MainTools.h"
 
 #include <QMdiSubWindow>
 
@@ -26,17 +28,6 @@ bool WindowIdentity::hasOption(int bit) const
     return (form_.context().settings.fileNameFlags & bit) != 0;
 }
 
-QString WindowIdentity::serialAsName(const QString& serial)
-{
-    QString name = serial.trimmed();
-    return name.replace(u'/', u'-');
-}
-
-QString WindowIdentity::mainToolKey(int indexPlot)
-{
-    return QStringLiteral("ID_Win%1").arg(indexPlot + 1, 2, 10, QLatin1Char('0'));
-}
-
 void WindowIdentity::setAlias(const QString& alias)
 {
     WindowState& state = form_.state();
@@ -44,14 +35,14 @@ void WindowIdentity::setAlias(const QString& alias)
     if (state.isFile) {
         state.title = trimmed;
     } else {
-        state.title = hasOption(kAliasIsSerial) ? serialAsName(state.windowKey)
+        state.title = hasOption(kAliasIsSerial) ? shell::DeviceConfigStore::deviceKey(state.windowKey)
                                                 : trimmed + QStringLiteral(" (") + state.windowKey.trimmed() + u')';
         form_.context().deviceList.setAlias(state.windowKey, trimmed);
     }
     form_.subWindow().setWindowTitle(state.title);
     shell::setFixedText(form_.deviceConfig().block2.alias, trimmed);
     if (state.indexPlot != -1) {
-        const QString key = mainToolKey(state.indexPlot);
+        const QString key = shell::MainTools::windowToolKey(state.indexPlot);
         form_.context().mainFrame.setToolCaption(key, state.title);
         form_.context().mainFrame.setToolVisible(key, true);
     }

@@ -24,10 +24,6 @@ public:
     void setPathFile(QString& path);
 
     bool hasOption(int bit) const;
-    // The serial as a name: trimmed, every "/" as "-".
-    static QString serialAsName(const QString& serial);
-    // "ID_Win01" .. "ID_Win12".
-    static QString mainToolKey(int indexPlot);
 
 private:
     FormPlotter& form_;

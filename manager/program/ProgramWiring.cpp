@@ -1,5 +1,6 @@
 #include "manager/program/ProgramWiring.h"
 
+#include "iozelvark/control/BridgeLibrary.h"
 #include "manager/devicewindow/DeviceWindowContext.h"
 #include "manager/devicewindow/FormPlotter.h"
 #include "manager/devicewindow/FormPlotterWindow.h"
@@ -24,7 +25,7 @@ ProgramWiring::ProgramWiring(shell::SchedulePort* schedule)
 // and calls nothing through it until start-up runs.
 std::unique_ptr<shell::ShellContext> ProgramWiring::makeContext(shell::SchedulePort* schedule)
 {
-    const std::string bridgeLibrary = shell::LoadedBridge::libraryName();
+    const std::string bridgeLibrary = iozelvark::BridgeLibrary::chosenName();
     shell::ShellContext::Services services{bridge_, prompter_, screen_, clock_, files_, baseFolder(), versionInfo(), {}};
     shell::ShellContext::Neighbours neighbours{
         [this, bridgeLibrary](QMdiArea& area, int) -> std::unique_ptr<shell::DeviceWindowPort> {

@@ -117,6 +117,9 @@ struct DeviceConfig {
     static constexpr std::int32_t kFileWindow = 1;
     static constexpr std::int32_t kExportOnSave = 2;
     static constexpr std::int32_t kAlarmPane = 8;
+    // Amplitude scales of a new configuration, and of one whose stored scale is unusable.
+    static constexpr float kDefaultVelocityPerDivision = 0.000001F;
+    static constexpr float kDefaultAccelerationPerDivision = 0.25F;
 
     std::int16_t version = 0;
     QString key;

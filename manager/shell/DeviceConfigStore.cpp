@@ -62,8 +62,8 @@ void setViewDefaults(DeviceConfigBlock3& block)
     block.siteNumber = 1;
     block.siteNumberTotal = 1;
     block.secondsPerPage = 60.0f;
-    block.velocityPerDivision = 0.000001f;
-    block.accelerationPerDivision = 0.25f;
+    block.velocityPerDivision = DeviceConfig::kDefaultVelocityPerDivision;
+    block.accelerationPerDivision = DeviceConfig::kDefaultAccelerationPerDivision;
     block.reserved4236 = 0.001f;
     for (float& value : block.reserved4240)
         value = 0.000001f;

@@ -1,19 +1,18 @@
 #include "manager/shell/LoadedBridge.h"
 
+#include "iozelvark/control/BridgeLibrary.h"
 #include "usbbridge/UsbBridgeZelvark.h"
 
 #include <QFile>
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace shell {
 
 namespace {
 
-constexpr const char* kDefaultLibrary = "libUsbBridgeZelvark.so";
 constexpr int kSerialSize = 16;
 
 QByteArray pathBytes(const QString& path)
@@ -67,17 +66,11 @@ LoadedBridge::~LoadedBridge()
         dlclose(module_);
 }
 
-std::string LoadedBridge::libraryName()
-{
-    const char* named = std::getenv("ZELVARK_BRIDGE");
-    return named && *named ? named : kDefaultLibrary;
-}
-
 bool LoadedBridge::load()
 {
     if (exports_)
         return true;
-    void* const module = dlopen(libraryName().c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* const module = dlopen(iozelvark::BridgeLibrary::chosenName().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         loadError_ = QString::fromLocal8Bit(dlerror());
         return false;
@@ -88,7 +81,7 @@ bool LoadedBridge::load()
         slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(module, name));
         if (!slot) {
             complete = false;
-            loadError_ = QStringLiteral("%1 lacks the export %2").arg(QString::fromStdString(libraryName()), QLatin1String(name));
+            loadError_ = QStringLiteral("%1 lacks the export %2").arg(QString::fromStdString(iozelvark::BridgeLibrary::chosenName()), QLatin1String(name));
         }
     };
     Exports& e = *exports;

@@ -7,8 +7,7 @@
 
 namespace shell {
 
-// The bridge library loaded by name at run time: the file ZELVARK_BRIDGE names, else
-// "libUsbBridgeZelvark.so". It is never linked at build time; it stays loaded until this dies.
+// The bridge library loaded by name at run time, by the name BridgeLibrary::chosenName gives. It is never linked at build time; it stays loaded until this dies.
 class LoadedBridge final : public BridgeApi {
 public:
     LoadedBridge();
@@ -16,7 +15,6 @@ public:
     LoadedBridge(const LoadedBridge&) = delete;
     LoadedBridge& operator=(const LoadedBridge&) = delete;
 
-    static std::string libraryName();
     // Why load() failed, for the log.
     const QString& loadError() const { return loadError_; }
 

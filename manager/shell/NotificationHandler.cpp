@@ -16,8 +16,6 @@ namespace shell {
 
 namespace {
 
-constexpr std::uint32_t WEPM_ALARM_PROGRESS = 0x80F;
-constexpr std::uint32_t kScheduleError = 0x827;
 constexpr std::int32_t kStatusWaiting = 4;
 constexpr int kModule = 138;
 constexpr int kModules = 139;
@@ -42,13 +40,13 @@ void NotificationHandler::handle(std::uint32_t message, std::int64_t wParam, std
     case shared::WEPM_DEVICES:
         devices(wParam, lParam);
         break;
-    case WEPM_ALARM_PROGRESS:
+    case shared::WEPM_ALARM_PROGRESS:
         alarmProgress(wParam, lParam);
         break;
     case shared::WEPM_SCHEDULE:
         context_.neighbours().schedule.handleScheduleStep(wParam, lParam);
         break;
-    case kScheduleError:
+    case shared::WEPM_SCHEDULE_ERROR:
         context_.log().addLogLine(QStringLiteral("SCHEDULE_ERROR: %1").arg(lParam));
         break;
     case shared::WEPM_CLOCK_SET:

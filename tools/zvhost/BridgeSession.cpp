@@ -1,7 +1,7 @@
 #include "tools/zvhost/BridgeSession.h"
 
+#include "iozelvark/control/BridgeLibrary.h"
 #include "platform/sync/PumpUntil.h"
-#include "tools/zvhost/ListVerb.h"
 
 #include <dlfcn.h>
 
@@ -42,7 +42,7 @@ struct BridgeSession::Library {
 std::unique_ptr<BridgeSession> BridgeSession::start(BridgeReceiver& receiver, std::ostream& err,
                                                     Instruments instruments)
 {
-    void* const module = dlopen(ListVerb::bridgeLibraryName().c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* const module = dlopen(iozelvark::BridgeLibrary::chosenName().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         err << "zvhost: cannot load the bridge: " << dlerror() << "\n";
         return nullptr;
@@ -65,7 +65,7 @@ std::unique_ptr<BridgeSession> BridgeSession::start(BridgeReceiver& receiver, st
     if (!setProgramFn || !initFn || !setWindowFn || !setPathsFn || !setLogFn || !listFn || !exports.getDevicesInfoLink
         || !exports.setDevicesInfoLink || !exports.zelvarkBeep || !exports.setLocalTimeAll || !exports.setSchedule
         || !exports.addSecond) {
-        err << "zvhost: " << ListVerb::bridgeLibraryName() << " lacks an export\n";
+        err << "zvhost: " << iozelvark::BridgeLibrary::chosenName() << " lacks an export\n";
         return nullptr;
     }
     setProgramFn(kProgramId, 0, 0);

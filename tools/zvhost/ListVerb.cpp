@@ -1,5 +1,6 @@
 #include "tools/zvhost/ListVerb.h"
 
+#include "iozelvark/control/BridgeLibrary.h"
 #include "platform/sync/PumpUntil.h"
 #include "shared/DevicesInfoLink.h"
 #include "tools/zvhost/BridgeReceiver.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -70,7 +70,7 @@ int ListVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, std:
             return VerbTable::kUsageError;
         }
     }
-    const Library library(dlopen(bridgeLibraryName().c_str(), RTLD_NOW | RTLD_LOCAL));
+    const Library library(dlopen(iozelvark::BridgeLibrary::chosenName().c_str(), RTLD_NOW | RTLD_LOCAL));
     if (!library) {
         err << "zvhost: cannot load the bridge: " << dlerror() << "\n";
         return 1;
@@ -84,7 +84,7 @@ int ListVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, std:
     const auto copyListFn = entry<decltype(getDevicesInfoLink)>(library, "getDevicesInfoLink");
     const auto destroyFn = entry<decltype(destroyDLL)>(library, "destroyDLL");
     if (!setProgramFn || !initFn || !setWindowFn || !setPathsFn || !setLogFn || !listFn || !copyListFn || !destroyFn) {
-        err << "zvhost: " << bridgeLibraryName() << " lacks an export\n";
+        err << "zvhost: " << iozelvark::BridgeLibrary::chosenName() << " lacks an export\n";
         return 1;
     }
 
@@ -108,12 +108,6 @@ int ListVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, std:
     setWindowFn(0);
     destroyFn();
     return 0;
-}
-
-std::string ListVerb::bridgeLibraryName()
-{
-    const char* named = std::getenv("ZELVARK_BRIDGE");
-    return named && *named ? named : kBridgeLibrary;
 }
 
 void ListVerb::printList(const shared::DevicesInfoLink& list, std::ostream& out)

@@ -18,11 +18,6 @@ public:
     static constexpr const char* kSynopsis =
         "list [--log] [--nodes]   enumerate the instruments through the bridge; --log prints its log, "
         "--nodes dumps every node";
-    static constexpr const char* kBridgeLibrary = "libUsbBridgeZelvark.so";
-
-    // The file named by ZELVARK_BRIDGE, else the library's name for the loader to find.
-    static std::string bridgeLibraryName();
-
     static int run(const VerbTable::Arguments& arguments, std::ostream& out, std::ostream& err);
 
 private:
