@@ -2,7 +2,7 @@
 
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
-#include "manager/devicewindow/KeysOff.h"
+#include "manager/shell/KeysOff.h"
 #include "manager/shell/CommonFunctions.h"
 #include "manager/shell/HalfEven.h"
 
@@ -41,7 +41,7 @@ int roundedIndex(double value)
 
 void AcquisitionLists::fillFrequencyList(std::int16_t model)
 {
-    const KeysOff quiet(form_.state());
+    const shell::KeysOff quiet(form_.state().enableKeys, true);
     const QStringList rates = model == kModelOfHundreds
         ? QStringList{QStringLiteral("100 Hz"), QStringLiteral("200 Hz"), QStringLiteral("400 Hz"),
               QStringLiteral("800 Hz"), QStringLiteral("1600 Hz"), QStringLiteral("3200 Hz")}

@@ -2,13 +2,11 @@
 
 #include "manager/devicewindow/EnginePort.h"
 
-#include <QScopeGuard>
-
 namespace devicewindow {
 
 void AlarmPane::alarmReady(std::int32_t, std::int16_t, std::int16_t, double, double, double, double)
 {
-    const auto acknowledge = qScopeGuard([this] { engine_.endPlotAlarm(); });
+    engine_.endPlotAlarm();
 }
 
 }  // namespace devicewindow

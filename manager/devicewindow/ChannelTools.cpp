@@ -2,7 +2,7 @@
 
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
-#include "manager/devicewindow/KeysOff.h"
+#include "manager/shell/KeysOff.h"
 #include "manager/shell/FleetPort.h"
 #include "manager/shell/SetAlarmPort.h"
 
@@ -61,14 +61,14 @@ bool ChannelTools::isChannelToolPressed(std::int16_t kind) const
 
 void ChannelTools::pressAllChannels()
 {
-    const KeysOff quiet(form_.state());
+    const shell::KeysOff quiet(form_.state().enableKeys, true);
     for (const QString& key : channelToolKeys())
         form_.tools().setPressed(key, true);
 }
 
 void ChannelTools::updateChannelTools()
 {
-    const KeysOff quiet(form_.state());
+    const shell::KeysOff quiet(form_.state().enableKeys, true);
     EnginePort& engine = form_.engine();
     if (engine.frequency() == kPulseModeRate) {
         holdSampleRateGroups();
@@ -119,7 +119,7 @@ void ChannelTools::checkAndSendChannels()
     for (const Group& group : kGroups)
         mask += tools.tool(QString::fromLatin1(group.tool)).value().toInt();
     if (mask == 0 || mask == kTriggerOnly) {
-        const KeysOff quiet(form_.state());
+        const shell::KeysOff quiet(form_.state().enableKeys, true);
         tools.setPressed(QStringLiteral("ID_High"), true);
         return;
     }
@@ -138,16 +138,13 @@ void ChannelTools::checkAndSendChannels()
 
 void ChannelTools::pressButton()
 {
-    WindowState& state = form_.state();
-    const bool keys = state.enableKeys;
-    state.enableKeys = false;
+    const shell::KeysOff quiet(form_.state().enableKeys);
     shell::ToolSet& tools = form_.tools();
     for (const Group& group : kGroups) {
         const bool pressed = tools.tool(QString::fromLatin1(group.tool)).isPressed();
         for (int kind = group.firstKind; kind < group.firstKind + group.kinds; ++kind)
             tools.tool(channelToolKeys()[static_cast<std::size_t>(kind)]).setVisible(pressed);
     }
-    state.enableKeys = keys;
 }
 
 void ChannelTools::gainViewVisible()

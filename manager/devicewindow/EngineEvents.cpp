@@ -4,7 +4,7 @@
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/ErrorNames.h"
 #include "manager/devicewindow/FormPlotter.h"
-#include "manager/devicewindow/KeysOff.h"
+#include "manager/shell/KeysOff.h"
 #include "manager/shell/DeviceListPort.h"
 #include "manager/shell/LogSink.h"
 #include "manager/shell/MessageTable.h"
@@ -127,7 +127,7 @@ void EngineEvents::readingEnded(std::int32_t)
 
 void EngineEvents::advanceSiteNumber()
 {
-    const KeysOff quiet(form_.state());
+    const shell::KeysOff quiet(form_.state().enableKeys, true);
     const QString key = QStringLiteral("ID_SiteNumber");
     const shell::Tool& sites = form_.tools().tool(key);
     const int index = sites.index();
@@ -251,7 +251,7 @@ void EngineEvents::optionsCommandsOff()
 
 void EngineEvents::setPressedQuietly(const char* key, bool pressed)
 {
-    const KeysOff quiet(form_.state());
+    const shell::KeysOff quiet(form_.state().enableKeys, true);
     form_.tools().setPressed(QString::fromLatin1(key), pressed);
 }
 

@@ -112,7 +112,7 @@ bool FormPlotter::unload(int mode)
 {
     unloadMode_ = mode;
     subWindow_->close();
-    unloadMode_ = WindowLifecycle::kClosedByOperator;
+    unloadMode_ = shell::WindowOpener::kClosedByOperator;
     return engine_->readyToClose();
 }
 

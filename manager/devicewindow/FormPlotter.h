@@ -26,6 +26,7 @@
 #include "manager/devicewindow/WindowTimers.h"
 #include "manager/shell/DeviceConfig.h"
 #include "manager/shell/FormGeometry.h"
+#include "manager/shell/WindowOpener.h"
 #include "manager/shell/tools/ToolSet.h"
 #include "platform/messages/WindowHandle.h"
 
@@ -217,7 +218,7 @@ private:
     InterimFileBinding fileBinding_{*this};
     WindowLifecycle lifecycle_{*this};
     EngineEvents events_{*this};
-    int unloadMode_ = WindowLifecycle::kClosedByOperator;
+    int unloadMode_ = shell::WindowOpener::kClosedByOperator;
     QPointer<QMdiSubWindow> subWindow_;
     platform::WindowHandle handle_{this};
 };

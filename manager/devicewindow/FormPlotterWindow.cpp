@@ -2,21 +2,14 @@
 
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
-#include "manager/devicewindow/KeysOff.h"
 #include "manager/shell/IniSettings.h"
+#include "manager/shell/KeysOff.h"
 #include "plotter/core/PlotterCore.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace devicewindow {
-
-namespace {
-
-// Closed by the program: the window unloads.
-constexpr int kUnloadByCode = 1;
-
-}  // namespace
 
 FormPlotterWindow::FormPlotterWindow(std::unique_ptr<FormPlotter> form) : form_(std::move(form)) {}
 
@@ -71,7 +64,7 @@ void FormPlotterWindow::setToolPressed(const QString& key, bool pressed)
 {
     if (!form_->tools().has(key))
         return;
-    const KeysOff quiet(form_->state());
+    const shell::KeysOff quiet(form_->state().enableKeys, true);
     form_->tools().setPressed(key, pressed);
 }
 
@@ -145,7 +138,7 @@ bool FormPlotterWindow::startAlarms()
 
 bool FormPlotterWindow::unload()
 {
-    return form_->unload(kUnloadByCode);
+    return form_->unload(shell::WindowOpener::kUnloadByCode);
 }
 
 }  // namespace devicewindow

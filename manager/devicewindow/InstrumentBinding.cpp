@@ -4,7 +4,6 @@
 #include "manager/devicewindow/ControlValues.h"
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
-#include "manager/devicewindow/KeysOff.h"
 #include "manager/devicewindow/LetterIcon.h"
 #include "manager/devicewindow/SplitSurface.h"
 #include "manager/devicewindow/ViewScales.h"
@@ -13,6 +12,7 @@
 #include "manager/shell/DeviceListPort.h"
 #include "manager/shell/FixedText.h"
 #include "manager/shell/IniSettings.h"
+#include "manager/shell/KeysOff.h"
 #include "manager/shell/MessageTable.h"
 #include "manager/shell/ProgramGlobals.h"
 #include "manager/shell/Twips.h"
@@ -31,14 +31,6 @@ namespace devicewindow {
 
 namespace {
 
-// View flags of the configuration.
-constexpr std::int32_t kGridShown = 2;
-constexpr std::int32_t kSubGridShown = 4;
-constexpr std::int32_t kFullScreen = 8;
-constexpr std::int32_t kExtraToolbarsHidden = 16;
-constexpr std::int32_t kMovingTraces = 32;
-constexpr std::int32_t kRotated = 64;
-
 constexpr std::int16_t kModelWithXFirst = 200;
 constexpr std::int16_t kBindingSecondIndex = 6;
 constexpr std::int16_t kGainEntries = 4;
@@ -46,7 +38,6 @@ constexpr std::int32_t kBannerSeconds = 5;
 constexpr std::int16_t kRecordingIntoMemoryState = 18;
 
 // Message table entries.
-constexpr int kPleaseWait = 144;
 constexpr int kAcquiring = 160;
 constexpr int kNameY = 119;
 constexpr int kNameX = 121;
@@ -143,7 +134,7 @@ void InstrumentBinding::prepareTools()
             tool.setVisible(visible == 1);
     };
     {
-        const KeysOff quiet(form_.state());
+        const shell::KeysOff quiet(form_.state().enableKeys, true);
         set("ID_SetAlarms", 0, -1, -1);
         set("ID_Acquire", 0, 1, -1);
         set("ID_Save", 0, 0, 1);
@@ -181,7 +172,7 @@ void InstrumentBinding::prepareView(const shell::DeviceConfig& config)
     if (form_.banner().infoLabelIndex == -1)
         form_.banner().initInfoLabel();
     form_.pressAllChannels();
-    form_.setInfoLabel(context.messages.message(kPleaseWait), config.block2.display.infoColour, kBannerSeconds);
+    form_.setInfoLabel(context.messages.message(shell::MessageTable::kPleaseWait), config.block2.display.infoColour, kBannerSeconds);
     state.isCurrentTime = true;
 }
 
@@ -238,7 +229,7 @@ void InstrumentBinding::showNames(const QString& path)
     WindowState& state = form_.state();
     EnginePort& engine = form_.engine();
     shell::ToolSet& tools = form_.tools();
-    const KeysOff quiet(state);
+    const shell::KeysOff quiet(state.enableKeys, true);
     tools.setText(QStringLiteral("ID_Site"), engine.site().trimmed());
     tools.setText(QStringLiteral("ID_Alias"), engine.alias().trimmed());
     state.lastPath = path;
@@ -261,18 +252,19 @@ void InstrumentBinding::placeWindow(shell::DeviceConfig& config)
 
 void InstrumentBinding::applyViewFlags(const shell::DeviceConfig& config)
 {
+    using shell::DeviceConfig;
     const std::int32_t flags = config.block3.viewFlags;
-    form_.gains().setGridShow((flags & kGridShown) != 0, (flags & kSubGridShown) != 0);
-    form_.fullScreen((flags & kFullScreen) != 0);
-    form_.setToolBarHidden((flags & kExtraToolbarsHidden) != 0);
+    form_.gains().setGridShow((flags & DeviceConfig::kGridShown) != 0, (flags & DeviceConfig::kSubGridShown) != 0);
+    form_.fullScreen((flags & DeviceConfig::kFullScreen) != 0);
+    form_.setToolBarHidden((flags & DeviceConfig::kExtraToolbarsHidden) != 0);
     {
-        const KeysOff quiet(form_.state());
-        form_.tools().setPressed(QStringLiteral("ID_MovingTraces"), (flags & kMovingTraces) != 0);
-        form_.tools().setPressed(QStringLiteral("ID_Rotate"), (flags & kRotated) != 0);
+        const shell::KeysOff quiet(form_.state().enableKeys, true);
+        form_.tools().setPressed(QStringLiteral("ID_MovingTraces"), (flags & DeviceConfig::kMovingTraces) != 0);
+        form_.tools().setPressed(QStringLiteral("ID_Rotate"), (flags & DeviceConfig::kRotated) != 0);
     }
     // Applied to this window alone: a click would reach every window in all-devices mode.
-    form_.layout().setMovingTraces((flags & kMovingTraces) != 0);
-    form_.layout().setRotate((flags & kRotated) != 0);
+    form_.layout().setMovingTraces((flags & DeviceConfig::kMovingTraces) != 0);
+    form_.layout().setRotate((flags & DeviceConfig::kRotated) != 0);
 }
 
 void InstrumentBinding::applyScales(const shell::DeviceConfig& config)
@@ -305,7 +297,7 @@ void InstrumentBinding::takeOver()
     } else {
         tools.tool(QStringLiteral("ID_ExpFile")).setEnabled(true);
         engine.setTransmittingToDisplay(true);
-        const KeysOff quiet(state);
+        const shell::KeysOff quiet(state.enableKeys, true);
         tools.setPressed(QStringLiteral("ID_Save"), false);
         tools.tool(QStringLiteral("ID_Save")).setEnabled(true);
     }

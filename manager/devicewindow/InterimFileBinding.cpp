@@ -51,7 +51,7 @@ std::int32_t InterimFileBinding::bindFile(std::int16_t indexPlot, const QString&
     const std::int16_t slot = context.deviceConfigs.findFileConfig(path);
     if (slot == -1) {
         engine.Close();
-        return kNoSlot;
+        return InstrumentBinding::kNoSlot;
     }
     state.indexDeviceConfig = slot;
     shell::DeviceControlValues values = controlValuesOf(engine);

@@ -16,7 +16,6 @@ public:
     static constexpr std::int32_t kFileNotFound = 30;
     static constexpr std::int32_t kFileError = 42;
     static constexpr std::int32_t kFolderError = 44;
-    static constexpr std::int32_t kNoSlot = 5;
 
     explicit InterimFileBinding(FormPlotter& form) : form_(form) {}
 

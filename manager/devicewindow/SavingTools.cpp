@@ -2,7 +2,7 @@
 
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
-#include "manager/devicewindow/KeysOff.h"
+#include "manager/shell/KeysOff.h"
 #include "manager/shell/DeviceListPort.h"
 #include "plotter/core/PlotterCore.h"
 
@@ -17,7 +17,7 @@ constexpr std::int32_t kRunningStatus = 13;
 void SavingTools::showSaving(std::initializer_list<const char*> savingTools, bool clearTraces)
 {
     shell::ToolSet& tools = form_.tools();
-    const KeysOff quiet(form_.state());
+    const shell::KeysOff quiet(form_.state().enableKeys, true);
     tools.tool(QStringLiteral("ID_Acquire")).setEnabled(true);
     tools.tool(QStringLiteral("ID_ViewTraces")).setEnabled(true);
     for (const char* key : savingTools) {

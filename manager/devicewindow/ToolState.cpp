@@ -2,7 +2,7 @@
 
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
-#include "manager/devicewindow/KeysOff.h"
+#include "manager/shell/KeysOff.h"
 #include "manager/shell/MainFramePort.h"
 #include "manager/shell/MessageTable.h"
 #include "manager/shell/ProgramGlobals.h"
@@ -78,7 +78,7 @@ void ToolState::checkButton()
 {
     WindowState& state = form_.state();
     {
-        const KeysOff quiet(state);
+        const shell::KeysOff quiet(state.enableKeys, true);
         form_.context().mainFrame.setToolEnabled(QStringLiteral("ID_AllWindows"), true);
         showActiveWindow();
         showNames();
@@ -172,7 +172,7 @@ void ToolState::refreshThresholdDialog()
 
 void ToolState::updateFrequencyTool()
 {
-    const KeysOff quiet(form_.state());
+    const shell::KeysOff quiet(form_.state().enableKeys, true);
     const bool found = form_.lists().setFrequenza(form_.engine().frequency());
     form_.tools().tool(QStringLiteral("ID_Freq")).setEnabled(!isBusy() && found);
 }
@@ -180,7 +180,7 @@ void ToolState::updateFrequencyTool()
 void ToolState::updateDurationTool()
 {
     WindowState& state = form_.state();
-    const KeysOff quiet(state);
+    const shell::KeysOff quiet(state.enableKeys, true);
     AcquisitionLists& lists = form_.lists();
     lists.setFreeTimeLoop(state.freeTimeLoop);
     const std::int32_t duration = form_.engine().duration();
@@ -191,7 +191,7 @@ void ToolState::updateDurationTool()
 
 void ToolState::updateSiteNumberTool()
 {
-    const KeysOff quiet(form_.state());
+    const shell::KeysOff quiet(form_.state().enableKeys, true);
     const EnginePort& engine = form_.engine();
     form_.lists().initSiteNumber(
         static_cast<std::int16_t>(engine.siteNumberTotal()), static_cast<std::int16_t>(engine.siteNumber()));

@@ -2,7 +2,7 @@
 
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
-#include "manager/devicewindow/KeysOff.h"
+#include "manager/shell/KeysOff.h"
 #include "plotter/core/PlotterCore.h"
 #include "platform/OleColor.h"
 
@@ -42,7 +42,7 @@ void TraceSetup::setTraces(std::int16_t numtracce, double secondi, float)
     }
     const double seconds = pageSeconds(secondi);
     {
-        const KeysOff quiet(state);
+        const shell::KeysOff quiet(state.enableKeys, true);
         form_.tools().setPressed(QStringLiteral("ID_Threshold"), false);
     }
     plotter.DeleteTraces();

@@ -1,7 +1,7 @@
 #include "manager/devicewindow/ViewComboTools.h"
 
 #include "manager/devicewindow/FormPlotter.h"
-#include "manager/devicewindow/KeysOff.h"
+#include "manager/shell/KeysOff.h"
 
 namespace devicewindow {
 
@@ -41,7 +41,7 @@ void ViewComboTools::setToolBarHidden(bool hidden)
     state.isToolBarHidden = hidden;
     state.resizable = false;
     {
-        const KeysOff quiet(state);
+        const shell::KeysOff quiet(state.enableKeys, true);
         tools.setPressed(QStringLiteral("ID_ToolBarUpDown"), hidden);
         tools.tool(QStringLiteral("ID_ToolBarUpDown"))
             .setToolTip(hidden ? QStringLiteral("Show toolBar") : QStringLiteral("Hide toolBar"));

@@ -19,7 +19,6 @@ namespace devicewindow {
 
 namespace {
 
-constexpr int kPleaseWait = 144;
 constexpr std::int32_t kLoadBannerSeconds = 5;
 
 const char* const kFullScreenBars[] = {"ToolBarTop", "ToolBarRight", "ToolBarLeft", "ToolBarBottom"};
@@ -49,7 +48,7 @@ void WindowLifecycle::formLoad()
     WindowFrame::place(frame.PictureScrollHorizontal(), 0, 0, frame.scaleWidth(), 300);
     InfoBanner& banner = form_.banner();
     banner.infoLabelIndex = -1;
-    banner.infoLabelText = form_.context().messages.message(kPleaseWait);
+    banner.infoLabelText = form_.context().messages.message(shell::MessageTable::kPleaseWait);
     banner.infoLabelSeconds = kLoadBannerSeconds;
     state.gainComboTriples = {QStringLiteral("ID_SecondDown"), QStringLiteral("ID_Second"),
         QStringLiteral("ID_SecondUp"), QStringLiteral("ID_GainViewVelDown"), QStringLiteral("ID_GainViewVel"),
@@ -146,7 +145,7 @@ bool WindowLifecycle::queryUnload(int unloadMode)
         return true;
     if (!form_.subWindow().isHidden() && !form_.engineReadyToExit())
         waitFor(&FormPlotter::engineReadyToExit, "readyToExit");
-    const bool cancel = unloadMode == kClosedByOperator;
+    const bool cancel = unloadMode == shell::WindowOpener::kClosedByOperator;
     if (cancel)
         form_.hideWindow();
     if (state.indexPlot != -1) {

@@ -10,9 +10,6 @@ class FormPlotter;
 // with its return button, and placing by code.
 class WindowLifecycle {
 public:
-    // The close box and the system menu; every other mode unloads the window.
-    static constexpr int kClosedByOperator = 0;
-
     explicit WindowLifecycle(FormPlotter& form) : form_(form) {}
 
     void formLoad();

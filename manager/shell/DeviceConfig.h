@@ -117,6 +117,14 @@ struct DeviceConfig {
     static constexpr std::int32_t kFileWindow = 1;
     static constexpr std::int32_t kExportOnSave = 2;
     static constexpr std::int32_t kAlarmPane = 8;
+    // Bits of block3.viewFlags.
+    static constexpr std::int32_t kTransmittingToDisplay = 1;
+    static constexpr std::int32_t kGridShown = 2;
+    static constexpr std::int32_t kSubGridShown = 4;
+    static constexpr std::int32_t kFullScreen = 8;
+    static constexpr std::int32_t kExtraToolbarsHidden = 16;
+    static constexpr std::int32_t kMovingTraces = 32;
+    static constexpr std::int32_t kRotated = 64;
     // Amplitude scales of a new configuration, and of one whose stored scale is unusable.
     static constexpr float kDefaultVelocityPerDivision = 0.000001F;
     static constexpr float kDefaultAccelerationPerDivision = 0.25F;

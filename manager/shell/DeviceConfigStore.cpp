@@ -58,7 +58,7 @@ void setBlock2Defaults(DeviceConfigBlock2& block, const QString& site)
 void setViewDefaults(DeviceConfigBlock3& block)
 {
     block.viewVersion = 1;
-    block.viewFlags = 6;  // grid and sub-grid
+    block.viewFlags = DeviceConfig::kGridShown | DeviceConfig::kSubGridShown;
     block.siteNumber = 1;
     block.siteNumberTotal = 1;
     block.secondsPerPage = 60.0f;

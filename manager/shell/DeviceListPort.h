@@ -15,6 +15,9 @@ public:
     virtual void updateDeviceList(std::int32_t listed, std::int32_t open) = 0;
     // The row 1..n whose serial equals the text exactly, or -1.
     virtual std::int32_t getIndexFromLink(const QString& serial) const = 0;
+    // The status code of a window waiting for its instrument.
+    static constexpr std::int32_t kStatusWaiting = 4;
+
     virtual void setStatus(const QString& serial, std::int32_t code, const QString& text) = 0;
     // The site and alias cells of the instrument's row, trimmed; nothing for a serial not listed.
     virtual void setSite(const QString& serial, const QString& site) = 0;

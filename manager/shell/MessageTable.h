@@ -12,6 +12,9 @@ namespace shell {
 // English texts at start-up; a language file can replace the table as a whole.
 class MessageTable {
 public:
+    // Indexes that several places show.
+    static constexpr int kPleaseWait = 144;
+
     MessageTable(VersionInfo version, LogSink& log);
 
     // English, language 0.

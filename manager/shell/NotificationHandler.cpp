@@ -2,6 +2,7 @@
 
 #include "manager/shell/DeviceListPort.h"
 #include "manager/shell/DeviceWindowPort.h"
+#include "manager/shell/KeysOff.h"
 #include "manager/shell/SchedulePort.h"
 #include "manager/shell/ShellContext.h"
 #include "manager/shell/TestBenchPort.h"
@@ -16,7 +17,6 @@ namespace shell {
 
 namespace {
 
-constexpr std::int32_t kStatusWaiting = 4;
 constexpr int kModule = 138;
 constexpr int kModules = 139;
 constexpr int kNotResponding = 140;
@@ -78,7 +78,7 @@ void NotificationHandler::windowWaiting(std::int64_t window, std::int64_t code)
         return;
     DeviceWindowPort& device = *windows[static_cast<std::size_t>(window)];
     if (device.members().binding == BindingState::Bound)
-        context_.neighbours().deviceList.setStatus(device.getSerialNumber(), kStatusWaiting, QString());
+        context_.neighbours().deviceList.setStatus(device.getSerialNumber(), DeviceListPort::kStatusWaiting, QString());
 }
 
 // Without a divisor the position is kept and the window's time is left as it is.
@@ -158,11 +158,11 @@ void NotificationHandler::moduleNotResponding(std::int64_t module)
     MDIFormMain& window = context_.mainWindow();
     if (!window.tool(QStringLiteral("ID_Radio")).isPressed())
         return;
-    const bool keys = window.enableKeys();
-    window.setEnableKeys(false);
-    window.tool(QStringLiteral("ID_Radio")).setPressed(false);
-    window.tool(QStringLiteral("ID_SaveOnZelvark")).setPressed(false);
-    window.setEnableKeys(keys);
+    {
+        const KeysOff quiet(window.enableKeysFlag());
+        window.tool(QStringLiteral("ID_Radio")).setPressed(false);
+        window.tool(QStringLiteral("ID_SaveOnZelvark")).setPressed(false);
+    }
     const MessageTable& messages = context_.messages();
     showStatus(messages.message(kModule) + QStringLiteral(" #%1 ").arg(module) + messages.message(kNotResponding)
                + u'.');

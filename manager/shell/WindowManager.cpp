@@ -22,12 +22,10 @@ namespace shell {
 
 namespace {
 
-constexpr int kPleaseWait = 144;
 constexpr std::int32_t kAllInUse = -2;
 constexpr std::int32_t kCountBroken = -3;
 constexpr std::int32_t kNoFreeWindow = -1;
 constexpr std::int32_t kRefused = 5;
-constexpr std::int32_t kStatusWaiting = 4;
 constexpr std::int32_t kStatusClosing = 11;
 constexpr std::int32_t kStatusDelayMs = 500;
 constexpr int kNoWindowOpen = 3;
@@ -53,11 +51,13 @@ std::int32_t statusAfterClose(std::int32_t statusLink, bool savingOnZelvark)
 std::int32_t viewFlags(DeviceWindowPort& window)
 {
     const auto bit = [](bool on, std::int32_t value) { return on ? value : 0; };
-    return bit(window.control().transmittingToDisplay(), 1) | bit(window.isToolPressed(QStringLiteral("ID_GridDivision")), 2)
-           | bit(window.isToolPressed(QStringLiteral("ID_SubGridDivision")), 4) | bit(window.members().isFullScreen, 8)
-           | bit(window.isToolPressed(QStringLiteral("ID_ToolBarUpDown")), 16)
-           | bit(window.isToolPressed(QStringLiteral("ID_MovingTraces")), 32)
-           | bit(window.isToolPressed(QStringLiteral("ID_Rotate")), 64);
+    return bit(window.control().transmittingToDisplay(), DeviceConfig::kTransmittingToDisplay)
+           | bit(window.isToolPressed(QStringLiteral("ID_GridDivision")), DeviceConfig::kGridShown)
+           | bit(window.isToolPressed(QStringLiteral("ID_SubGridDivision")), DeviceConfig::kSubGridShown)
+           | bit(window.members().isFullScreen, DeviceConfig::kFullScreen)
+           | bit(window.isToolPressed(QStringLiteral("ID_ToolBarUpDown")), DeviceConfig::kExtraToolbarsHidden)
+           | bit(window.isToolPressed(QStringLiteral("ID_MovingTraces")), DeviceConfig::kMovingTraces)
+           | bit(window.isToolPressed(QStringLiteral("ID_Rotate")), DeviceConfig::kRotated);
 }
 
 // Keeps busy set while a window binds; a nested open leaves it as the outer one had it.
@@ -80,7 +80,7 @@ std::int32_t WindowManager::openWindow(const QString& serialOrPath, bool isFile,
     const BusyScope busy(context_.globals().busy);
     MsgBox& box = context_.services().msgBox();
     box.setTypeOfMessage(0);
-    box.msgBx(context_.messages().message(kPleaseWait) + QStringLiteral(" ..."));
+    box.msgBx(context_.messages().message(MessageTable::kPleaseWait) + QStringLiteral(" ..."));
     const std::int32_t count = context_.globals().openWindowCount;
     std::int32_t result = kCountBroken;
     bool errorShown = false;
@@ -187,17 +187,14 @@ bool WindowManager::closeWindow(const QString& key, int unloadMode, bool isFile)
     window.control().endPlotTraces();
     window.control().endPlotAlarm();
     context_.mainFrame().setToolVisible(MainTools::windowToolKey(index), false);
-    if (isFile) {
-        window.stopTimers();
-        context_.log().addLogLine(key + QStringLiteral(" close"));
-        countClosed();
-    } else {
+    if (!isFile)
         releaseFromDeviceList(window, key, unloadMode);
-        window.stopTimers();
-        context_.log().addLogLine(key + QStringLiteral("close"));
-        countClosed();
+    window.stopTimers();
+    // An instrument's key runs into the word.
+    context_.log().addLogLine(key + (isFile ? QStringLiteral(" close") : QStringLiteral("close")));
+    countClosed();
+    if (!isFile)
         setDeviceOpenFlag(key, false);
-    }
     storeConfiguration(window);
     members.indexPlot = -1;
     members.binding = BindingState::Free;
@@ -228,7 +225,7 @@ int WindowManager::windowToClose(const QString& key, bool isFile) const
 // Only the operator's close and shutdown tell the device list and the threshold window.
 void WindowManager::releaseFromDeviceList(DeviceWindowPort& window, const QString& serial, int unloadMode)
 {
-    if (unloadMode != 0 && unloadMode != -1)
+    if (unloadMode != kClosedByOperator && unloadMode != kUnloadAtShutdown)
         return;
     DeviceListPort& list = context_.neighbours().deviceList;
     SetAlarmPort& setAlarm = context_.neighbours().setAlarm;
@@ -377,7 +374,7 @@ int WindowManager::reopenFrom(const DeviceConfig& config, bool countOnly)
         if (row == -1)
             return 0;
         if (!countOnly) {
-            list.setStatus(serial, kStatusWaiting, QString());
+            list.setStatus(serial, DeviceListPort::kStatusWaiting, QString());
             list.selectSingleRow(row, true);
             openWindow(serial, false, false);
         }

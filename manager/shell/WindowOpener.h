@@ -9,6 +9,10 @@ namespace shell {
 // Binding and releasing device windows.
 class WindowOpener {
 public:
+    // How a window is closed: by the close box or the system menu (the window only hides), by
+    // the program's shutdown, or by the program unloading the window.
+    enum UnloadMode : int { kClosedByOperator = 0, kUnloadAtShutdown = -1, kUnloadByCode = 1 };
+
     virtual ~WindowOpener() = default;
 
     // 0 opened; negative when no window could be had; otherwise the window's own result.

@@ -1,7 +1,7 @@
 #include "manager/shell/WindowRoutines.h"
 
-#include "iozelvark/IOZelvark.h"
 #include "manager/shell/DeviceWindowPort.h"
+#include "manager/shell/KeysOff.h"
 #include "manager/shell/SetAlarmPort.h"
 #include "manager/shell/ShellContext.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
@@ -23,11 +23,9 @@ void WindowRoutines::setApplicationState(std::int16_t state)
         if (context_.neighbours().setAlarm.isLoaded())
             context_.neighbours().setAlarm.setEnabled(false);
     } else if (state == 3) {
-        const bool keys = window->enableKeys();
-        window->setEnableKeys(false);
+        const KeysOff quiet(window->enableKeysFlag());
         window->tool(QStringLiteral("ID_Link")).setEnabled(true);
         window->tool(QStringLiteral("ID_AllWindows")).setEnabled(false);
-        window->setEnableKeys(keys);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "manager/shell/BridgeApi.h"
 #include "manager/shell/DeviceWindowPort.h"
+#include "manager/shell/KeysOff.h"
 #include "manager/shell/browser/ModuleBrowser.h"
 #include "manager/shell/MsgBox.h"
 #include "manager/shell/ShellContext.h"
@@ -178,8 +179,7 @@ void MDIFormMain::unsubscribeBridgeMessages()
 
 void MDIFormMain::activeIDAlertButton(bool active)
 {
-    const bool keys = enableKeys_;
-    enableKeys_ = false;
+    const KeysOff quiet(enableKeys_);
     Tool& alert = tool(QStringLiteral("ID_Alert"));
     if (active) {
         alert.setPressed(true);
@@ -189,21 +189,18 @@ void MDIFormMain::activeIDAlertButton(bool active)
         alert.setCaption(QStringLiteral("ALERT"));
         alert.setPressed(false);
     }
-    enableKeys_ = keys;
 }
 
 void MDIFormMain::setComboFreq(const QStringList& labels)
 {
     if (labels.size() <= 1)
         return;
-    const bool keys = enableKeys_;
-    enableKeys_ = false;
+    const KeysOff quiet(enableKeys_);
     QStringList entries;
     for (const QString& label : labels)
         entries.append(label + u' ');
     tools_.set().setComboEntries(QStringLiteral("ID_Freq"), entries);
     tools_.set().setComboIndex(QStringLiteral("ID_Freq"), 0);
-    enableKeys_ = keys;
 }
 
 void MDIFormMain::addLastFile(const QString& path)

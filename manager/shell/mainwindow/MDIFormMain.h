@@ -65,6 +65,8 @@ public:
 
     bool enableKeys() const { return enableKeys_; }
     void setEnableKeys(bool on) { enableKeys_ = on; }
+    // For a KeysOff.
+    bool& enableKeysFlag() { return enableKeys_; }
     bool isFullScreen() const { return fullScreen_.isFullScreen(); }
     FullScreenSwitch& fullScreenSwitch() { return fullScreen_; }
 

@@ -1,10 +1,10 @@
 #include "manager/shell/mainwindow/MainCommands.h"
 
-#include "iozelvark/IOZelvark.h"
 #include "manager/shell/AlertPort.h"
 #include "manager/shell/BridgeApi.h"
 #include "manager/shell/DeviceListPort.h"
 #include "manager/shell/DeviceWindowPort.h"
+#include "manager/shell/KeysOff.h"
 #include "manager/shell/browser/ModuleBrowser.h"
 #include "manager/shell/OptionsPort.h"
 #include "manager/shell/SchedulePort.h"
@@ -119,9 +119,10 @@ void MainCommands::allWindows()
     ProgramGlobals& globals = context_.globals();
     Tool& tool = window_.tool(QStringLiteral("ID_AllWindows"));
     if (globals.openWindowCount < 2) {
-        window_.setEnableKeys(false);
-        tool.setPressed(false);
-        window_.setEnableKeys(true);
+        {
+            const KeysOff quiet(window_.enableKeysFlag(), true);
+            tool.setPressed(false);
+        }
         globals.allDevicesMode = false;
         window_.statusBarInfo().setPanel2(QString());
         return;

@@ -20,7 +20,6 @@ namespace shell {
 namespace {
 
 constexpr std::int16_t kShutdownState = 6;
-constexpr int kUnloadByProgram = -1;
 
 }  // namespace
 
@@ -53,7 +52,7 @@ void Shutdown::closeBoundWindows()
         const DeviceWindowMembers& members = window->members();
         if (members.indexPlot == -1)
             continue;
-        context_.neighbours().windows.closeWindow(window->getSerialNumber(), kUnloadByProgram, members.isFile);
+        context_.neighbours().windows.closeWindow(window->getSerialNumber(), WindowOpener::kUnloadAtShutdown, members.isFile);
         ++closed;
     }
     if (closed > 0)
