@@ -215,7 +215,7 @@ void DeviceConfigStore::readDeviceConfig(DeviceConfig& config, const QString& pa
 bool DeviceConfigStore::saveDeviceConfig(const DeviceConfig& config)
 {
     const QString path = configFilePath(config.key);
-    log_.addDebugLine(QStringLiteral("Saving ") + quoted(storedFileName(config.key)));
+    log_.addDebugLine(QStringLiteral("Saving ") + quoted(QFileInfo(path).fileName()));
     const AtomicFile::Result result = AtomicFile::save(path, encodeDeviceConfig(config));
     if (!result.ok())
         log_.addLogLine(result.logLine());

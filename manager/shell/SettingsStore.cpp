@@ -43,8 +43,15 @@ bool makeFolder(const QString& folder)
 
 std::optional<QByteArray> readFileBytes(const QString& path)
 {
+    if (path.isEmpty())
+        return std::nullopt;
     PosixFile file = PosixFile::openForReading(path);
     return file.readAll(kMaxSettingsBytes);
+}
+
+qint16 versionOf(const std::optional<QByteArray>& bytes)
+{
+    return bytes && bytes->size() >= 2 ? qFromLittleEndian<qint16>(bytes->constData()) : qint16{-1};
 }
 
 FormGeometry placed(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width)
@@ -80,13 +87,14 @@ void SettingsStore::loadSettings()
 
 void SettingsStore::readSettingsFile(const QString& path)
 {
-    const qint16 layout = path.isEmpty() ? qint16{-1} : readSettingsVersion(path);
-    if (layout == IniSettings::kLayout && readSettingsRecord(layout, path)) {
+    const std::optional<QByteArray> bytes = readFileBytes(path);
+    const qint16 layout = versionOf(bytes);
+    if (layout == IniSettings::kLayout && readSettingsRecord(layout, *bytes)) {
         firstRun_ = false;
         deriveFolders();
         return;
     }
-    if ((layout == 1 || layout == 2) && readSettingsRecord(layout, path)) {
+    if ((layout == 1 || layout == 2) && readSettingsRecord(layout, *bytes)) {
         firstRun_ = false;
         convertOldSettings(layout);
         return;
@@ -97,27 +105,21 @@ void SettingsStore::readSettingsFile(const QString& path)
 
 qint16 SettingsStore::readSettingsVersion(const QString& path)
 {
-    if (path.isEmpty())
-        return -1;
-    const std::optional<QByteArray> bytes = readFileBytes(path);
-    return bytes && bytes->size() >= 2 ? qFromLittleEndian<qint16>(bytes->constData()) : qint16{-1};
+    return versionOf(readFileBytes(path));
 }
 
-bool SettingsStore::readSettingsRecord(int layout, const QString& path)
+bool SettingsStore::readSettingsRecord(int layout, const QByteArray& bytes)
 {
     oldRecord_.reset();
-    const std::optional<QByteArray> bytes = readFileBytes(path);
-    if (!bytes)
-        return false;
     if (layout == IniSettings::kLayout) {
-        std::optional<IniSettings> record = decodeIniSettings(*bytes);
+        std::optional<IniSettings> record = decodeIniSettings(bytes);
         if (!record || record->version != layout || record->versionCheck != layout)
             return false;
         settings_ = std::move(*record);
         return true;
     }
     if (layout == 1 || layout == 2) {
-        std::optional<OldSettings> record = decodeOldSettings(*bytes, layout);
+        std::optional<OldSettings> record = decodeOldSettings(bytes, layout);
         if (!record || record->version != layout || record->versionCopy != layout)
             return false;
         oldRecord_ = std::move(record);

@@ -42,9 +42,10 @@ public:
     void readSettingsFile(const QString& path);
     // The file's first Integer; -1 when the path is empty or the file is missing or unreadable.
     static qint16 readSettingsVersion(const QString& path);
-    // True when the whole record of that layout is in the file and its first and last Integers
-    // equal the layout. Layout 3 is then adopted; layouts 1 and 2 wait for convertOldSettings.
-    bool readSettingsRecord(int layout, const QString& path);
+    // True when the whole record of that layout is in the file's bytes and its first and last
+    // Integers equal the layout. Layout 3 is then adopted; layouts 1 and 2 wait for
+    // convertOldSettings.
+    bool readSettingsRecord(int layout, const QByteArray& bytes);
     // Writes the record to the file its settingsPath names (path when that is empty). The
     // registry value follows only a file that moved, and only once the file is in place.
     bool saveSettings(const QString& path);

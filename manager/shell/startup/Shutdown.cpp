@@ -59,17 +59,13 @@ void Shutdown::closeBoundWindows()
         platform::pumpUntil([] { return false; }, context_.timing().shutdownPause);
 }
 
-// A control that never reports ready would hang the program: the wait has a limit.
+// A control that never reports ready would hang the program: the wait has a limit, and the
+// window logs a wait that ran out.
 void Shutdown::unloadDeviceWindows()
 {
     auto& windows = context_.plotterWindows();
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (!windows[i]->unload()) {
-            context_.log().addLogLine(QStringLiteral("Device window %1: not ready to close after %2 ms")
-                                          .arg(i + 1)
-                                          .arg(context_.timing().readyToCloseLimit.count()));
-        }
-    }
+    for (const auto& window : windows)
+        window->unload();
     windows.clear();
 }
 
