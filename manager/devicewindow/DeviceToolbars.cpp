@@ -14,7 +14,7 @@ namespace {
 
 using K = shell::ToolKind;
 
-struct ToolSpec {
+struct ToolEntry {
     const char* key;
     const char* caption;  // UTF-8
     K kind;
@@ -30,7 +30,7 @@ constexpr bool kOff = false;
 constexpr char kSiteToolTip[] = "No Symbols: \\/ * ? < . : > | \"";
 
 // Every tool of the window.
-constexpr ToolSpec kTools[] = {
+constexpr ToolEntry kTools[] = {
     {"ID_Second", "Second", K::Combo, "Channels", "Second", 0, "10 sec.", kOn},
     {"ID_SecondDown", "SecondDown", K::Button, "Channels", "Second", 0, "", kOn},
     {"ID_SecondUp", "SecondUp", K::Button, "Channels", "Second", 0, "", kOn},
@@ -141,13 +141,13 @@ constexpr const char* kSiteTexts[] = {"ID_Site", "ID_Alias"};
 constexpr char kLockKey[] = "ID_Lock";
 
 // The bars, each in its area; "|" stands for a separator.
-struct BarSpec {
+struct BarEntry {
     const char* name;
     Qt::ToolBarArea area;
     std::initializer_list<const char*> tools;
 };
 
-const BarSpec kBars[] = {
+const BarEntry kBars[] = {
     {"ToolBarTop2", Qt::TopToolBarArea,
         {"ID_SetAlarms", "|", "ID_SetClock", "|", "ID_Radio", "|", "ID_High", "|", "ID_Low", "|", "ID_Accelerometer",
             "|", "ID_Trigger", "|", "ID_Acquire", "|", "ID_Save", "ID_SaveOnZelvark", "ID_ExpFile", "|", "ID_Import",
@@ -188,17 +188,17 @@ DeviceToolbars::DeviceToolbars(QMainWindow& window) : window_(window), set_(*new
 
 void DeviceToolbars::addTools()
 {
-    for (const ToolSpec& spec : kTools) {
-        const QString key = QString::fromLatin1(spec.key);
-        const QString caption = QString::fromUtf8(spec.caption);
+    for (const ToolEntry& entry : kTools) {
+        const QString key = QString::fromLatin1(entry.key);
+        const QString caption = QString::fromUtf8(entry.caption);
         const bool beside = listed(key, kCaptionBeside);
-        shell::Tool& tool = beside ? set_.addWithCaption(key, spec.kind, caption) : set_.add(key, spec.kind, caption);
-        tool.setCategory(QString::fromLatin1(spec.category));
-        tool.setToolTip(QString::fromUtf8(spec.toolTip));
-        tool.setWidth(spec.width > 0 ? spec.width : shell::Tool::kDefaultWidth);
-        if (*spec.text)
-            set_.setText(key, QString::fromUtf8(spec.text));
-        tool.setEnabled(spec.enabled);
+        shell::Tool& tool = beside ? set_.addWithCaption(key, entry.kind, caption) : set_.add(key, entry.kind, caption);
+        tool.setCategory(QString::fromLatin1(entry.category));
+        tool.setToolTip(QString::fromUtf8(entry.toolTip));
+        tool.setWidth(entry.width > 0 ? entry.width : shell::Tool::kDefaultWidth);
+        if (*entry.text)
+            set_.setText(key, QString::fromUtf8(entry.text));
+        tool.setEnabled(entry.enabled);
     }
     for (const char* key : kSiteTexts)
         tool(QString::fromLatin1(key)).setMaxLength(kSiteLength);
@@ -217,15 +217,15 @@ void DeviceToolbars::addTools()
 
 void DeviceToolbars::addToolBars()
 {
-    for (const BarSpec& spec : kBars) {
-        const QString name = QString::fromLatin1(spec.name);
-        if (spec.area == Qt::TopToolBarArea && !set_.toolBarNames().isEmpty())
+    for (const BarEntry& entry : kBars) {
+        const QString name = QString::fromLatin1(entry.name);
+        if (entry.area == Qt::TopToolBarArea && !set_.toolBarNames().isEmpty())
             window_.addToolBarBreak(Qt::TopToolBarArea);
         auto* bar = new QToolBar(name, &window_);
         bar->setObjectName(name);
         bar->setMovable(false);
-        window_.addToolBar(spec.area, bar);
-        for (const char* key : spec.tools) {
+        window_.addToolBar(entry.area, bar);
+        for (const char* key : entry.tools) {
             if (QLatin1String(key) == QLatin1String("|"))
                 bar->addSeparator();
             else

@@ -11,7 +11,7 @@ namespace shell {
 
 namespace {
 
-struct ToolSpec {
+struct ToolEntry {
     const char* key;
     ToolKind kind;
     int message;  // the caption's message table entry, -1 when the caption is below
@@ -30,15 +30,15 @@ QMenu* addMenu(QMainWindow& window, ToolSet& set, const QString& key, const QStr
     return menu;
 }
 
-QString captionOf(const ToolSpec& spec, const MessageTable& messages)
+QString captionOf(const ToolEntry& entry, const MessageTable& messages)
 {
-    return spec.message == kNoMessage ? QString::fromLatin1(spec.caption) : messages.message(spec.message);
+    return entry.message == kNoMessage ? QString::fromLatin1(entry.caption) : messages.message(entry.message);
 }
 
-void addTools(QMenu& menu, ToolSet& set, const MessageTable& messages, std::initializer_list<ToolSpec> specs)
+void addTools(QMenu& menu, ToolSet& set, const MessageTable& messages, std::initializer_list<ToolEntry> entries)
 {
-    for (const ToolSpec& spec : specs)
-        menu.addAction(&set.add(QString::fromLatin1(spec.key), spec.kind, captionOf(spec, messages)).action());
+    for (const ToolEntry& entry : entries)
+        menu.addAction(&set.add(QString::fromLatin1(entry.key), entry.kind, captionOf(entry, messages)).action());
 }
 
 }  // namespace

@@ -212,8 +212,11 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
     first.save(e2etest::artefact(QStringLiteral("live-traces")));
     acquiring->subWindow().grab().save(e2etest::artefact(QStringLiteral("acquiring-window")));
     ASSERT_TRUE(drawn) << pages << " pages";
-    QTest::qWait(1000);
-    const QImage later = livePlotter.grab().toImage();
+    QImage later;
+    QTest::qWaitFor([&] {
+        later = livePlotter.grab().toImage();
+        return first.copy(live.traceRect()) != later.copy(live.traceRect());
+    }, 10000);
     later.save(e2etest::artefact(QStringLiteral("live-traces-later")));
     EXPECT_NE(first.copy(live.traceRect()), later.copy(live.traceRect()));
     const int before = pages;
