@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/NameData.h"
+#include "shared/Windows1252.h"
 
 #include <QString>
 
@@ -8,15 +9,15 @@
 
 namespace iozelvark {
 
-// Texts as the instrument and the files hold them, one byte a character.
+// Texts as the instrument and the files hold them, one byte a character in its code page.
 inline QString fromAnsi(const std::string& text)
 {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return shared::Windows1252::decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 inline QString fromAnsi(const shared::NameData::Text& text)
 {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return shared::Windows1252::decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 }  // namespace iozelvark

@@ -11,6 +11,7 @@
 #include "iozelvark/protocol/StreamPauseBracket.h"
 #include "platform/sync/PumpUntil.h"
 #include "platform/time/SystemClock.h"
+#include "shared/Windows1252.h"
 
 #include <atomic>
 #include <memory>
@@ -173,7 +174,7 @@ qint32 IOZelvark::openInstrument(const QString& serial)
 {
     DeviceOpener::Outcome outcome;
     outcome.result = numberOf(DeviceErrorCode::ThreadNotStarted);
-    const std::string wanted = serial.toLatin1().toStdString();
+    const std::string wanted = shared::Windows1252::encode(serial).toStdString();
     runSynchronous([this, &outcome, &wanted] {
         link_.setModel(0);
         outcome = opener_.open(wanted);

@@ -9,6 +9,7 @@
 #include "iozelvark/protocol/ModelCode.h"
 #include "iozelvark/protocol/StreamPauseBracket.h"
 #include "platform/time/Clock.h"
+#include "shared/Windows1252.h"
 
 // The control's properties; its methods, events and life are in IOZelvark.cpp.
 
@@ -87,7 +88,7 @@ QString IOZelvark::alias() const
 
 void IOZelvark::setAlias(const QString& alias)
 {
-    const QByteArray text = alias.toLatin1();
+    const QByteArray text = shared::Windows1252::encode(alias);
     runSetting([this, &text] { settings_.setAlias(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))); });
 }
 
@@ -168,7 +169,7 @@ QString IOZelvark::site() const
 
 void IOZelvark::setSite(const QString& site)
 {
-    const QByteArray text = site.toLatin1();
+    const QByteArray text = shared::Windows1252::encode(site);
     runSetting([this, &text] { settings_.setSite(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))); });
 }
 

@@ -2,7 +2,7 @@
 // Texts of a fixed width inside packed blocks, as the instrument holds them: Windows-1252 (a
 // character it lacks becomes "?"), left-aligned, blank-padded, cut at the width, no terminator.
 
-#include "manager/shell/Windows1252.h"
+#include "shared/Windows1252.h"
 
 #include <QString>
 
@@ -14,7 +14,7 @@ namespace shell {
 template <std::size_t Width>
 void setFixedText(char (&field)[Width], const QString& text)
 {
-    const QByteArray bytes = Windows1252::encode(text);
+    const QByteArray bytes = shared::Windows1252::encode(text);
     const auto size = std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), Width);
     std::fill(std::copy_n(bytes.constData(), size, field), field + Width, ' ');
 }
@@ -23,7 +23,7 @@ void setFixedText(char (&field)[Width], const QString& text)
 template <std::size_t Width>
 QString fixedText(const char (&field)[Width])
 {
-    return Windows1252::decode(QByteArrayView(field, static_cast<qsizetype>(Width)));
+    return shared::Windows1252::decode(QByteArrayView(field, static_cast<qsizetype>(Width)));
 }
 
 }  // namespace shell

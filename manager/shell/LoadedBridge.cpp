@@ -1,6 +1,7 @@
 #include "manager/shell/LoadedBridge.h"
 
 #include "iozelvark/control/BridgeLibrary.h"
+#include "shared/Windows1252.h"
 #include "usbbridge/UsbBridgeZelvark.h"
 
 #include <QFile>
@@ -138,7 +139,7 @@ const LoadedBridge::Exports& LoadedBridge::exports() const
 
 QByteArray LoadedBridge::listSerial(const QString& serial)
 {
-    QByteArray padded = serial.toLatin1().left(kSerialSize);
+    QByteArray padded = shared::Windows1252::encode(serial).left(kSerialSize);
     padded.append(QByteArray(kSerialSize - padded.size(), ' '));
     return padded;
 }
@@ -204,7 +205,8 @@ QString LoadedBridge::getSerialNumber(std::int32_t slot)
 {
     char buffer[kSerialSize + 1] = {};
     exports().getSerialNumber(slot, buffer);
-    return QString::fromLatin1(buffer, static_cast<qsizetype>(qstrnlen(buffer, kSerialSize))).trimmed();
+    return shared::Windows1252::decode(QByteArrayView(buffer, static_cast<qsizetype>(qstrnlen(buffer, kSerialSize))))
+        .trimmed();
 }
 
 std::int32_t LoadedBridge::setLocalTimeAll()

@@ -1,6 +1,6 @@
 #include "manager/shell/RecordReader.h"
 
-#include "manager/shell/Windows1252.h"
+#include "shared/Windows1252.h"
 
 #include <QStringDecoder>
 #include <QtEndian>
@@ -18,7 +18,7 @@ QString decodedText(QByteArrayView bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? Windows1252::decode(bytes) : text;
+    return utf8.hasError() ? shared::Windows1252::decode(bytes) : text;
 }
 
 }  // namespace

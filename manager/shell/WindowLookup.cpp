@@ -1,8 +1,8 @@
 #include "manager/shell/WindowLookup.h"
 
 #include "manager/shell/DeviceWindowPort.h"
-#include "manager/shell/Windows1252.h"
 #include "shared/DevicesInfoLink.h"
+#include "shared/Windows1252.h"
 
 #include <algorithm>
 
@@ -49,7 +49,7 @@ QString WindowLookup::serialAt(const shared::DevicesInfoLink& record, int positi
     const auto& field = record.serial.at(static_cast<std::size_t>(position));
     const auto end = std::find(field.begin(), field.end(), '\0');
     return withoutTrailingBlanks(
-        Windows1252::decode(QByteArrayView(field.data(), static_cast<qsizetype>(end - field.begin()))));
+        shared::Windows1252::decode(QByteArrayView(field.data(), static_cast<qsizetype>(end - field.begin()))));
 }
 
 QString WindowLookup::listedSerial(const shared::DevicesInfoLink& record, int position)

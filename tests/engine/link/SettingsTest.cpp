@@ -106,6 +106,17 @@ TEST_F(SettingsTest, SiteTextsAreCutPaddedOrDefaultedAndWritten)
     EXPECT_TRUE(control().state().aliasIsSerial);
 }
 
+// "€" and "™" are single bytes of the instrument's code page, not "?".
+TEST_F(SettingsTest, SiteTextsKeepTheInstrumentsCodePage)
+{
+    control().setSite(QStringLiteral("Café € 5"));
+    EXPECT_EQ(sim().nameData(1).substr(0, 8), "Caf\xe9 \x80 5");
+    EXPECT_EQ(control().site().trimmed(), QStringLiteral("Café € 5"));
+    control().setAlias(QStringLiteral("Pier™ Ж"));
+    EXPECT_EQ(sim().nameData(1).substr(22, 7), "Pier\x99 ?");
+    EXPECT_EQ(control().alias().trimmed(), QStringLiteral("Pier™ ?"));
+}
+
 TEST_F(SettingsTest, RadioBeepAndKeysSendTheirFrames)
 {
     control().setRadio(true);
