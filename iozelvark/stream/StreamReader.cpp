@@ -183,15 +183,12 @@ bool StreamReader::readStep()
     }
     if (handEarlyBlock(!pending_.empty() || counterAfterPending_.has_value()))
         return transmitting_;
-    std::vector<std::uint8_t> block;
     if (!pending_.empty()) {
-        block = std::move(pending_.front());
-        pending_.pop_front();
-        handleBlock(block);
+        handKeptBlock();
         return transmitting_;
     }
     takeCounterAfterPending();
-    block.resize(static_cast<std::size_t>(geometry_.bytesPerBlock()));
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(geometry_.bytesPerBlock()));
     std::uint32_t status = 0;
     if (!readBlockBytes(block, status)) {
         // What came before the failure is stream; the stop on its way still tells the
@@ -423,7 +420,7 @@ bool StreamReader::readWholeBlocks(bool keepForReader, const Boundary& boundary)
         if (!readBlockBytes(block, status))
             return false;
         if (keepForReader)
-            pending_.push_back(std::move(block));
+            pending_.push_back({std::move(block), std::exchange(counterAfterPending_, std::nullopt)});
         else
             handleBlock(block);
     }
@@ -450,12 +447,18 @@ void StreamReader::reportOutOfStep(std::size_t strayBytes)
 void StreamReader::handPendingBlocks()
 {
     handEarlyBlocks();
-    while (!pending_.empty()) {
-        const std::vector<std::uint8_t> block = std::move(pending_.front());
-        pending_.pop_front();
-        handleBlock(block);
-    }
+    while (!pending_.empty())
+        handKeptBlock();
     takeCounterAfterPending();
+}
+
+void StreamReader::handKeptBlock()
+{
+    const KeptBlock kept = std::move(pending_.front());
+    pending_.pop_front();
+    if (kept.counter)
+        takeCounter(*kept.counter);
+    handleBlock(kept.bytes);
 }
 
 void StreamReader::takeCounterAfterPending()

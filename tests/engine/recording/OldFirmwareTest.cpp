@@ -1,5 +1,7 @@
 #include "tests/engine/recording/RecordingFixture.h"
 
+#include <numeric>
+
 namespace {
 
 using zvtest::generatorFrame;
@@ -65,6 +67,17 @@ protected:
         openAndAcquire(kOld192, options);
         ASSERT_EQ(control().versionDevice(), 20130916);
     }
+
+    // Unpaced, the instrument keeps four blocks queued, which a pause inside the handling of a
+    // block keeps back for the reader; it drops one block at every resume.
+    void openOldUnpaced(const iozelvark::ControlOptions& options)
+    {
+        iozelvark::ControlOptions unjudged = options;
+        unjudged.timing.judgeStreamRate = false;
+        openAndAcquire(kOld192, unjudged, QStringLiteral("QMA/0001"),
+                       [this] { ASSERT_TRUE(sim().setStreamOptions(0, false, 200)); });
+        ASSERT_EQ(control().versionDevice(), 20130916);
+    }
 };
 
 TEST_F(OldFirmwareTest, FramesDroppedDuringAPauseBecomeZeroSamples)
@@ -117,9 +130,31 @@ TEST_F(OldFirmwareTest, EachPartOfASeriesFillsOnlyItsOwnSpan)
         const TraceContent trace = read(parts[part - 1]);
         EXPECT_EQ(placementFault(trace), "") << part;
         if (part > 1) {
-            EXPECT_LE(trace.size, limit + 2 * kBlockBytes + 200 * kFrameBytes) << part;
+            // Frames the instrument dropped while a pause held it are zeros inside the part, as
+            // many as the host took for the pause.
+            const std::vector<std::size_t> gaps = gapsAfterData(trace);
+            const auto dropped = static_cast<std::int64_t>(std::accumulate(gaps.begin(), gaps.end(), std::size_t{0}));
+            EXPECT_LE(trace.size - dropped * kFrameBytes, limit + 2 * kBlockBytes + 200 * kFrameBytes) << part;
         }
     }
+}
+
+// Parts of three blocks: a part begun by the first of four blocks kept back at one part's
+// pause ends, and the next begins, while the last of them still waits, so the next pause keeps
+// the blocks that followed the first resume behind it.
+TEST_F(OldFirmwareTest, BlocksKeptAcrossTwoPausesGoWhereTheirResumePutsThem)
+{
+    const Watchdog watchdog;
+    constexpr std::int64_t kBlockBytes = 48;
+    openOldUnpaced(optionsWithLimit(kHeaderSize + 2 * kBlockBytes));
+    ASSERT_TRUE(startSaving());
+    ASSERT_TRUE(pumpFor([this] { return messageCount(17, 5) > 0; }));
+    ASSERT_TRUE(stopSaving());
+
+    const std::vector<QString> parts = seriesParts();
+    ASSERT_GE(parts.size(), 5u);
+    for (std::size_t part = 1; part <= parts.size(); ++part)
+        EXPECT_EQ(placementFault(read(parts[part - 1])), "") << part;
 }
 
 }  // namespace
