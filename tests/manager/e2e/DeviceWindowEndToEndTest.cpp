@@ -213,12 +213,14 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
     acquiring->subWindow().grab().save(e2etest::artefact(QStringLiteral("acquiring-window")));
     ASSERT_TRUE(drawn) << pages << " pages";
     QImage later;
-    QTest::qWaitFor([&] {
+    const bool liveMoved = QTest::qWaitFor([&] {
         later = livePlotter.grab().toImage();
         return first.copy(live.traceRect()) != later.copy(live.traceRect());
     }, 10000);
     later.save(e2etest::artefact(QStringLiteral("live-traces-later")));
-    EXPECT_NE(first.copy(live.traceRect()), later.copy(live.traceRect()));
+    EXPECT_TRUE(liveMoved);
+    // The engine offers its next page only once the window acknowledged the last one, so pages
+    // that keep coming are pages acknowledged one for one.
     const int before = pages;
     QTest::qWait(4000);
     const int inLastSeconds = pages - before;
