@@ -10,7 +10,7 @@
 #include "manager/shell/ShellContext.h"
 #include "manager/shell/WindowLookup.h"
 #include "manager/shell/WindowOpener.h"
-#include "manager/shell/Windows1252.h"
+#include "shared/Windows1252.h"
 #include "shared/DevicesInfoLink.h"
 
 #include <QMdiSubWindow>
@@ -32,7 +32,7 @@ constexpr std::int32_t kStateReady = 2;
 
 QString recordText(const shared::NameData::Text& field)
 {
-    return shell::Windows1252::decode(QByteArrayView(field.data(), static_cast<qsizetype>(field.size())));
+    return shared::Windows1252::decode(QByteArrayView(field.data(), static_cast<qsizetype>(field.size())));
 }
 
 // Up to the first NUL, trimmed, every "/" as "-".
