@@ -10,6 +10,4 @@ void DrawerLine::paint(QImage& dc, const Pass& pass, Curve curve) {
     strokeCurve(painter, curve);
 }
 
-bool DrawerLine::paintsColumnEnvelopes() const { return true; }
-
 }  // namespace plotter

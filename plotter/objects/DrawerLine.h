@@ -10,7 +10,6 @@ public:
     using TraceDrawer::TraceDrawer;
 
     void paint(QImage& dc, const Pass& pass, Curve curve) override;
-    bool paintsColumnEnvelopes() const override;
 };
 
 }  // namespace plotter

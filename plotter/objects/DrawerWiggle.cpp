@@ -10,16 +10,20 @@ namespace plotter {
 DrawerWiggle::DrawerWiggle(TraceQueue& queue, std::vector<QPoint>& points, Side side)
     : TraceDrawer(queue, points), side_(side) {}
 
+// Inside a column every lobe edge lies on the column's own line and its outline stays within
+// the points' extremes and the baseline's pixel; the lobes between columns are set by the
+// joins, which the column envelope keeps.
 void DrawerWiggle::paint(QImage& dc, const Pass& pass, Curve curve) {
     const int32_t b = raster::toPixel(pass.baselinePixel);
     QPainter painter(&dc);
     preparePainter(painter, pass);
+    const auto count = static_cast<int32_t>(curve.size());
     int32_t i = 0;
-    while (i < curve.count) {
+    while (i < count) {
         if (beyond(curve[i], pass, b) <= 0) {
             i = fillLobe(painter, curve, i, pass, b);
         } else {
-            if (i + 1 < curve.count && beyond(curve[i + 1], pass, b) < 0) {
+            if (i + 1 < count && beyond(curve[i + 1], pass, b) < 0) {
                 fillEntry(painter, curve, i, pass, b);
             }
             ++i;
@@ -27,11 +31,6 @@ void DrawerWiggle::paint(QImage& dc, const Pass& pass, Curve curve) {
     }
     strokeCurve(painter, curve);
 }
-
-// Inside a column every lobe edge lies on the column's own line and its outline stays within
-// the points' extremes and the baseline's pixel; the lobes between columns are set by the
-// joins, which the envelope keeps.
-bool DrawerWiggle::paintsColumnEnvelopes() const { return true; }
 
 int32_t DrawerWiggle::beyond(QPoint p, const Pass& pass, int32_t baseline) const {
     const int32_t distance = amplitudeOf(p, pass.timeAlongX) - baseline;
@@ -56,8 +55,9 @@ int32_t DrawerWiggle::fillLobe(QPainter& painter, Curve curve, int32_t i, const 
                                int32_t baseline) const {
     const bool alongX = pass.timeAlongX;
     const int32_t start = timeOf(curve[i], alongX);
+    const auto count = static_cast<int32_t>(curve.size());
     int32_t k = i + 1;
-    while (k < curve.count && beyond(curve[k], pass, baseline) <= 0) {
+    while (k < count && beyond(curve[k], pass, baseline) <= 0) {
         ++k;
     }
     QPainterPath lobe;
@@ -65,8 +65,8 @@ int32_t DrawerWiggle::fillLobe(QPainter& painter, Curve curve, int32_t i, const 
     for (int32_t j = i; j < k; ++j) {
         lobe.lineTo(curve[j]);
     }
-    const int32_t end = k == curve.count ? timeOf(curve[curve.count - 1], alongX)
-                                         : crossing(curve[k - 1], curve[k], pass, baseline);
+    const int32_t end = k == count ? timeOf(curve.back(), alongX)
+                            : crossing(curve[k - 1], curve[k], pass, baseline);
     lobe.lineTo(pointAt(end, baseline, alongX));
     lobe.lineTo(pointAt(start, baseline, alongX));
     fillPath(painter, lobe);

@@ -16,7 +16,6 @@ public:
     DrawerWiggle(TraceQueue& queue, std::vector<QPoint>& points, Side side);
 
     void paint(QImage& dc, const Pass& pass, Curve curve) override;
-    bool paintsColumnEnvelopes() const override;
 
 private:
     // Distance from the baseline towards the unfilled side: 0 or less is on the filled side.

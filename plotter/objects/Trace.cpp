@@ -400,14 +400,14 @@ void Trace::drawPageSlots(QImage& dc, int32_t first, int32_t last) {
         page.axis = ColumnEnvelopePath::SlotAxis{slotGeometry_.origin, slotGeometry_.step};
     }
     const std::vector<QPoint>& curve = envelopePath_.build(page, first, last, start);
-    drawer_->paint(dc, pass, {curve.data(), static_cast<int32_t>(curve.size())});
+    drawer_->paint(dc, pass, curve);
 }
 
-// Only where slots share pixels, for thin pens, drawers whose pixels a column envelope keeps,
-// and samples and gains whose pixels are ordered like the values.
+// Only where slots share pixels, for thin pens, and samples and gains whose pixels are ordered
+// like the values.
 bool Trace::drawsColumnEnvelopes(const TraceDrawer::Pass& pass) const {
     return columnEnvelopes_ && std::abs(slotStep_) < 1.0 && pass.thickness <= 1 &&
-           drawer_->paintsColumnEnvelopes() && queue_.envelope().allFinite() &&
+           queue_.envelope().allFinite() &&
            AmplitudeMap{pass.baselinePixel, pass.pixelGain}.isMonotonic() && pass.first >= 0 &&
            pass.first < pass.last && static_cast<size_t>(pass.last) <= slotPoints_.size();
 }

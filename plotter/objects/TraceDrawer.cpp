@@ -14,11 +14,10 @@ TraceDrawer::~TraceDrawer() = default;
 
 void TraceDrawer::draw(QImage& dc, const Pass& pass) {
     if (computeAmplitudes(pass) && pass.paint) {
-        paint(dc, pass, {points_.data() + pass.first, pass.last - pass.first});
+        paint(dc, pass, Curve(points_).subspan(static_cast<size_t>(pass.first),
+                                               static_cast<size_t>(pass.last - pass.first)));
     }
 }
-
-bool TraceDrawer::paintsColumnEnvelopes() const { return false; }
 
 bool TraceDrawer::computeAmplitudes(const Pass& pass) {
     const auto slotCount = static_cast<int32_t>(points_.size());
@@ -50,8 +49,8 @@ void TraceDrawer::preparePainter(QPainter& painter, const Pass& pass) {
 }
 
 void TraceDrawer::strokeCurve(QPainter& painter, Curve curve) {
-    if (curve.count >= 2) {
-        painter.drawPolyline(curve.points, curve.count);
+    if (curve.size() >= 2) {
+        painter.drawPolyline(curve.data(), static_cast<int>(curve.size()));
     }
 }
 

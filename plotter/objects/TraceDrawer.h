@@ -7,6 +7,7 @@
 #include <QRgb>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -30,12 +31,7 @@ public:
     };
 
     // The points a drawer paints, in slot order.
-    struct Curve {
-        const QPoint* points = nullptr;
-        int32_t count = 0;
-
-        QPoint operator[](int32_t i) const { return points[i]; }
-    };
+    using Curve = std::span<const QPoint>;
 
     TraceDrawer(TraceQueue& queue, std::vector<QPoint>& points);
     virtual ~TraceDrawer();
@@ -44,12 +40,11 @@ public:
 
     // Reads the samples of the pass's slots and paints them.
     void draw(QImage& dc, const Pass& pass);
-    // Paints a curve whose amplitudes are already known (count >= 1).
+    // Paints a curve whose amplitudes are already known (at least one point). Every drawer
+    // paints the same pixels from a page's column envelopes (for each pixel column along the
+    // time axis only its first and last point, its extremes and the turns that keep the pen's
+    // joins) as from every point.
     virtual void paint(QImage& dc, const Pass& pass, Curve curve) = 0;
-    // Whether painting, for each pixel column along the time axis, only its first and last
-    // point, its extremes and the turns that keep the pen's joins (a column envelope) gives the
-    // same pixels as painting every point.
-    virtual bool paintsColumnEnvelopes() const;
 
 protected:
     // Reads the samples of [first, last) and sets the amplitude pixel of each slot. The points

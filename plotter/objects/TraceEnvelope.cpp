@@ -10,9 +10,7 @@ namespace {
 
 constexpr float kNone = std::numeric_limits<float>::infinity();
 
-int64_t countNonFinite(const float* begin, const float* end) {
-    return std::count_if(begin, end, [](float v) { return !std::isfinite(v); });
-}
+bool isNonFinite(float v) { return !std::isfinite(v); }
 
 }  // namespace
 
@@ -23,7 +21,9 @@ void TraceEnvelope::allocate(int32_t capacity) {
         leaves *= 2;
     }
     std::vector<Extremes> nodes(static_cast<size_t>(2 * leaves), Extremes{kNone, -kNone});
+    std::vector<uint8_t> blockNonFinite(static_cast<size_t>(blocks), 0);
     nodes_.swap(nodes);
+    blockNonFinite_.swap(blockNonFinite);
     capacity_ = std::max(0, capacity);
     leaves_ = leaves;
     nonFinite_ = 0;
@@ -37,30 +37,21 @@ void TraceEnvelope::allocate(int32_t capacity) {
 
 void TraceEnvelope::release() {
     std::vector<Extremes>().swap(nodes_);
+    std::vector<uint8_t>().swap(blockNonFinite_);
     capacity_ = 0;
     leaves_ = 0;
     nonFinite_ = 0;
-}
-
-void TraceEnvelope::forget(std::span<const float> ring, int32_t start, int32_t count) {
-    Span parts[2];
-    const int32_t n = splitAtEnd(start, count, parts);
-    for (int32_t i = 0; i < n; ++i) {
-        nonFinite_ -= countNonFinite(ring.data() + parts[i].begin, ring.data() + parts[i].end);
-    }
 }
 
 void TraceEnvelope::update(std::span<const float> ring, int32_t start, int32_t count) {
     Span parts[2];
     const int32_t n = splitAtEnd(start, count, parts);
     for (int32_t i = 0; i < n; ++i) {
-        nonFinite_ += countNonFinite(ring.data() + parts[i].begin, ring.data() + parts[i].end);
         refreshBlocks(ring, parts[i].begin / kBlock, (parts[i].end - 1) / kBlock);
     }
 }
 
 void TraceEnvelope::rebuild(std::span<const float> ring) {
-    nonFinite_ = 0;
     update(ring, 0, capacity_);
 }
 
@@ -82,14 +73,18 @@ int32_t TraceEnvelope::splitAtEnd(int32_t start, int32_t count, Span (&parts)[2]
     return 2;
 }
 
-// The leaves of blocks [firstBlock, lastBlock] from their samples, then their ancestors, one
-// level at a time.
+// The leaves and non-finite counts of blocks [firstBlock, lastBlock] from their samples, then
+// the leaves' ancestors, one level at a time.
 void TraceEnvelope::refreshBlocks(std::span<const float> ring, int32_t firstBlock, int32_t lastBlock) {
     for (int32_t block = firstBlock; block <= lastBlock; ++block) {
         const auto begin = ring.begin() + static_cast<ptrdiff_t>(block) * kBlock;
         const auto end = ring.begin() + std::min<ptrdiff_t>(ptrdiff_t{block + 1} * kBlock, capacity_);
         const auto [low, high] = std::minmax_element(begin, end);
         nodes_[static_cast<size_t>(leaves_ + block)] = {*low, *high};
+        uint8_t& stored = blockNonFinite_[static_cast<size_t>(block)];
+        const auto nonFinite = static_cast<uint8_t>(std::count_if(begin, end, isNonFinite));
+        nonFinite_ += nonFinite - stored;
+        stored = nonFinite;
     }
     for (int32_t from = (leaves_ + firstBlock) / 2, to = (leaves_ + lastBlock) / 2; from >= 1;
          from /= 2, to /= 2) {
@@ -128,12 +123,8 @@ void TraceEnvelope::extremesOf(std::span<const float> ring, Span span, Extremes&
     const int32_t firstBlock = headEnd / kBlock;
     const int32_t endBlock = span.end / kBlock;
     if (firstBlock < endBlock) {
-        Extremes blocks;
-        bool anyBlock = false;
-        treeExtremes(firstBlock, endBlock, blocks, anyBlock);
-        if (anyBlock) {
-            take(blocks.smallest, blocks.largest);
-        }
+        const Extremes blocks = treeExtremes(firstBlock, endBlock);
+        take(blocks.smallest, blocks.largest);
     }
     for (int32_t i = std::max(headEnd, endBlock * kBlock); i < span.end; ++i) {
         take(ring[static_cast<size_t>(i)], ring[static_cast<size_t>(i)]);
@@ -141,7 +132,7 @@ void TraceEnvelope::extremesOf(std::span<const float> ring, Span span, Extremes&
 }
 
 // Bottom-up over the blocks [firstBlock, endBlock).
-void TraceEnvelope::treeExtremes(int32_t firstBlock, int32_t endBlock, Extremes& into, bool& any) const {
+TraceEnvelope::Extremes TraceEnvelope::treeExtremes(int32_t firstBlock, int32_t endBlock) const {
     float low = kNone;
     float high = -kNone;
     for (int32_t l = firstBlock + leaves_, r = endBlock + leaves_; l < r; l /= 2, r /= 2) {
@@ -156,17 +147,17 @@ void TraceEnvelope::treeExtremes(int32_t firstBlock, int32_t endBlock, Extremes&
             high = std::max(high, node.largest);
         }
     }
-    into = {low, high};
-    any = true;
+    return {low, high};
 }
 
 int32_t TraceEnvelope::firstDiffering(std::span<const float> ring, int32_t start, int32_t count,
                                       const AmplitudeMap& map, int32_t pixel) const {
     Span parts[2];
     const int32_t n = splitAtEnd(start, count, parts);
+    const Search search{map, pixel, false};
     int32_t before = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t found = firstIn(ring, parts[i], map, pixel);
+        const int32_t found = differingIn(ring, parts[i], search);
         if (found >= 0) {
             return before + found - parts[i].begin;
         }
@@ -179,14 +170,11 @@ int32_t TraceEnvelope::lastDiffering(std::span<const float> ring, int32_t start,
                                      const AmplitudeMap& map, int32_t pixel) const {
     Span parts[2];
     const int32_t n = splitAtEnd(start, count, parts);
-    int32_t after = 0;
+    const Search search{map, pixel, true};
+    int32_t after = std::min(count, capacity_);
     for (int32_t i = n - 1; i >= 0; --i) {
-        after += parts[i].end - parts[i].begin;
-    }
-    for (int32_t i = n - 1; i >= 0; --i) {
-        const int32_t length = parts[i].end - parts[i].begin;
-        after -= length;
-        const int32_t found = lastIn(ring, parts[i], map, pixel);
+        after -= parts[i].end - parts[i].begin;
+        const int32_t found = differingIn(ring, parts[i], search);
         if (found >= 0) {
             return after + found - parts[i].begin;
         }
@@ -194,89 +182,63 @@ int32_t TraceEnvelope::lastDiffering(std::span<const float> ring, int32_t start,
     return -1;
 }
 
-int32_t TraceEnvelope::firstIn(std::span<const float> ring, Span span, const AmplitudeMap& map,
-                               int32_t pixel) const {
-    const auto scan = [&](int32_t from, int32_t to) {
-        for (int32_t i = from; i < to; ++i) {
-            if (map(ring[static_cast<size_t>(i)]) != pixel) {
+// The ring position of the span's first (from its end: last) differing sample, or -1. The
+// loose samples before the first block boundary and after the last one are read; the whole
+// blocks between are searched in the tree, and only the block found is read.
+int32_t TraceEnvelope::differingIn(std::span<const float> ring, Span span, const Search& search) const {
+    const auto scan = [&](Span part) {
+        for (int32_t k = 0; k < part.end - part.begin; ++k) {
+            const int32_t i = search.fromEnd ? part.end - 1 - k : part.begin + k;
+            if (search.map(ring[static_cast<size_t>(i)]) != search.pixel) {
                 return i;
             }
         }
         return -1;
     };
-    const int32_t headEnd = std::min(span.end, (span.begin + kBlock - 1) / kBlock * kBlock);
-    if (const int32_t found = scan(span.begin, headEnd); found >= 0 || headEnd == span.end) {
+    const Span blocks{(span.begin + kBlock - 1) / kBlock, span.end / kBlock};
+    if (blocks.begin >= blocks.end) {
+        return scan(span);
+    }
+    const Span head{span.begin, blocks.begin * kBlock};
+    const Span tail{blocks.end * kBlock, span.end};
+    if (const int32_t found = scan(search.fromEnd ? tail : head); found >= 0) {
         return found;
     }
-    const int32_t endBlock = span.end / kBlock;
-    const int32_t block = firstBlockDiffering(1, 0, leaves_, headEnd / kBlock, endBlock, map, pixel);
+    const int32_t block = blockDiffering(1, {0, leaves_}, blocks, search);
     if (block >= 0) {
-        return scan(block * kBlock, (block + 1) * kBlock);
+        return scan({block * kBlock, (block + 1) * kBlock});
     }
-    return scan(std::max(headEnd, endBlock * kBlock), span.end);
+    return scan(search.fromEnd ? head : tail);
 }
 
-int32_t TraceEnvelope::lastIn(std::span<const float> ring, Span span, const AmplitudeMap& map,
-                              int32_t pixel) const {
-    const auto scan = [&](int32_t from, int32_t to) {
-        for (int32_t i = to - 1; i >= from; --i) {
-            if (map(ring[static_cast<size_t>(i)]) != pixel) {
-                return i;
-            }
-        }
+// The first (from the end: last) of blocks [blocks.begin, blocks.end) under `node`, which
+// spans `nodeBlocks`, that may hold a differing sample; -1 when none does. Descends only into
+// nodes that overlap the blocks and may hold one.
+int32_t TraceEnvelope::blockDiffering(int32_t node, Span nodeBlocks, Span blocks,
+                                      const Search& search) const {
+    if (nodeBlocks.end <= blocks.begin || nodeBlocks.begin >= blocks.end) {
         return -1;
+    }
+    const bool inside = blocks.begin <= nodeBlocks.begin && nodeBlocks.end <= blocks.end;
+    if (inside && !differs(node, search)) {
+        return -1;
+    }
+    if (nodeBlocks.end - nodeBlocks.begin == 1) {
+        return nodeBlocks.begin;
+    }
+    const int32_t middle = (nodeBlocks.begin + nodeBlocks.end) / 2;
+    const auto child = [&](bool right) {
+        return right ? blockDiffering(2 * node + 1, {middle, nodeBlocks.end}, blocks, search)
+                     : blockDiffering(2 * node, {nodeBlocks.begin, middle}, blocks, search);
     };
-    const int32_t tailBegin = std::max(span.begin, span.end / kBlock * kBlock);
-    if (const int32_t found = scan(tailBegin, span.end); found >= 0 || tailBegin == span.begin) {
-        return found;
-    }
-    const int32_t firstBlock = (span.begin + kBlock - 1) / kBlock;
-    const int32_t block = lastBlockDiffering(1, 0, leaves_, firstBlock, tailBegin / kBlock, map, pixel);
-    if (block >= 0) {
-        return scan(block * kBlock, (block + 1) * kBlock);
-    }
-    return scan(span.begin, std::min(tailBegin, firstBlock * kBlock));
-}
-
-// Descends only into nodes that overlap blocks [from, to) and may hold a differing sample.
-int32_t TraceEnvelope::firstBlockDiffering(int32_t node, int32_t nodeBegin, int32_t nodeEnd, int32_t from,
-                                           int32_t to, const AmplitudeMap& map, int32_t pixel) const {
-    if (nodeEnd <= from || nodeBegin >= to) {
-        return -1;
-    }
-    const bool inside = from <= nodeBegin && nodeEnd <= to;
-    if (inside && !differs(node, map, pixel)) {
-        return -1;
-    }
-    if (nodeEnd - nodeBegin == 1) {
-        return nodeBegin;
-    }
-    const int32_t middle = (nodeBegin + nodeEnd) / 2;
-    const int32_t left = firstBlockDiffering(2 * node, nodeBegin, middle, from, to, map, pixel);
-    return left >= 0 ? left : firstBlockDiffering(2 * node + 1, middle, nodeEnd, from, to, map, pixel);
-}
-
-int32_t TraceEnvelope::lastBlockDiffering(int32_t node, int32_t nodeBegin, int32_t nodeEnd, int32_t from,
-                                          int32_t to, const AmplitudeMap& map, int32_t pixel) const {
-    if (nodeEnd <= from || nodeBegin >= to) {
-        return -1;
-    }
-    const bool inside = from <= nodeBegin && nodeEnd <= to;
-    if (inside && !differs(node, map, pixel)) {
-        return -1;
-    }
-    if (nodeEnd - nodeBegin == 1) {
-        return nodeBegin;
-    }
-    const int32_t middle = (nodeBegin + nodeEnd) / 2;
-    const int32_t right = lastBlockDiffering(2 * node + 1, middle, nodeEnd, from, to, map, pixel);
-    return right >= 0 ? right : lastBlockDiffering(2 * node, nodeBegin, middle, from, to, map, pixel);
+    const int32_t nearer = child(search.fromEnd);
+    return nearer >= 0 ? nearer : child(!search.fromEnd);
 }
 
 // The pixels of a node's samples lie between those of its extremes.
-bool TraceEnvelope::differs(int32_t node, const AmplitudeMap& map, int32_t pixel) const {
+bool TraceEnvelope::differs(int32_t node, const Search& search) const {
     const Extremes& extremes = nodes_[static_cast<size_t>(node)];
-    return map(extremes.smallest) != pixel || map(extremes.largest) != pixel;
+    return search.map(extremes.smallest) != search.pixel || search.map(extremes.largest) != search.pixel;
 }
 
 void TraceEnvelope::joinChildren(int32_t node) {

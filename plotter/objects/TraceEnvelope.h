@@ -23,9 +23,7 @@ public:
     // An envelope of `capacity` zeroed samples; throws std::bad_alloc.
     void allocate(int32_t capacity);
     void release();
-    // Ring positions [start, start + count) are about to be overwritten (wrapping at the end).
-    void forget(std::span<const float> ring, int32_t start, int32_t count);
-    // Ring positions [start, start + count) were written.
+    // Ring positions [start, start + count) were written (wrapping at the end).
     void update(std::span<const float> ring, int32_t start, int32_t count);
     // Every sample of the ring was set.
     void rebuild(std::span<const float> ring);
@@ -49,24 +47,27 @@ private:
         int32_t end;
     };
 
+    // What a search for a differing sample looks for, and from which end of its run.
+    struct Search {
+        const AmplitudeMap& map;
+        int32_t pixel;
+        bool fromEnd;
+    };
+
     int32_t splitAtEnd(int32_t start, int32_t count, Span (&parts)[2]) const;
     void refreshBlocks(std::span<const float> ring, int32_t firstBlock, int32_t lastBlock);
     void extremesOf(std::span<const float> ring, Span span, Extremes& into, bool& any) const;
-    void treeExtremes(int32_t firstBlock, int32_t endBlock, Extremes& into, bool& any) const;
-    int32_t firstIn(std::span<const float> ring, Span span, const AmplitudeMap& map,
-                    int32_t pixel) const;
-    int32_t lastIn(std::span<const float> ring, Span span, const AmplitudeMap& map,
-                   int32_t pixel) const;
-    int32_t firstBlockDiffering(int32_t node, int32_t nodeBegin, int32_t nodeEnd, int32_t from,
-                                int32_t to, const AmplitudeMap& map, int32_t pixel) const;
-    int32_t lastBlockDiffering(int32_t node, int32_t nodeBegin, int32_t nodeEnd, int32_t from,
-                               int32_t to, const AmplitudeMap& map, int32_t pixel) const;
-    bool differs(int32_t node, const AmplitudeMap& map, int32_t pixel) const;
+    Extremes treeExtremes(int32_t firstBlock, int32_t endBlock) const;
+    int32_t differingIn(std::span<const float> ring, Span span, const Search& search) const;
+    int32_t blockDiffering(int32_t node, Span nodeBlocks, Span blocks, const Search& search) const;
+    bool differs(int32_t node, const Search& search) const;
     void joinChildren(int32_t node);
 
     int32_t capacity_ = 0;
     int32_t leaves_ = 0;
     int64_t nonFinite_ = 0;
+    // How many NaN or infinite samples each block holds.
+    std::vector<uint8_t> blockNonFinite_;
     // A binary tree over the blocks: node 1 is the root, block b is leaf leaves_ + b.
     std::vector<Extremes> nodes_;
 };

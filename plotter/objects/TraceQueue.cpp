@@ -36,7 +36,6 @@ bool TraceQueue::push(const float* samples, int32_t n) {
         n = c;
     }
     const int32_t start = writePos_;
-    envelope_.forget(buffer_, start, n);
     const int32_t untilEnd = c - writePos_;
     if (n < untilEnd) {
         std::memcpy(buffer_.data() + writePos_, samples, sizeof(float) * static_cast<size_t>(n));
