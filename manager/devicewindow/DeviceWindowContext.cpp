@@ -3,6 +3,7 @@
 #include "iozelvark/IOZelvark.h"
 #include "manager/devicewindow/IOZelvarkEngine.h"
 #include "manager/shell/ShellContext.h"
+#include "manager/shell/ShellServices.h"
 #include "manager/shell/WindowLookup.h"
 #include "manager/shell/WindowRoutines.h"
 
@@ -25,7 +26,7 @@ DeviceWindowContext DeviceWindowContext::fromShell(shell::ShellContext& shell, c
             return static_cast<std::int16_t>(shell::WindowLookup::findDeviceLinkIndex(shell.devicesInfoLink(), serial));
         },
         shell.mainFrame(), n.windows, n.deviceList, n.fleet, n.schedule, n.options, n.setAlarm, n.alert,
-        shell.bridge(), shell.prompter()};
+        shell.bridge(), shell.prompter(), shell.services().msgBox()};
 }
 
 }  // namespace devicewindow

@@ -22,6 +22,7 @@ class FleetPort;
 class LogSink;
 class MainFramePort;
 class MessageTable;
+class MsgBox;
 class OptionsPort;
 class Prompter;
 class SchedulePort;
@@ -66,6 +67,8 @@ struct DeviceWindowContext {
     shell::AlertPort& alert;
     shell::BridgeApi& bridge;
     shell::Prompter& prompter;
+    // The program's own message box.
+    shell::MsgBox& msgBox;
 
     // The program's context, with IOZelvark engines that load the bridge library named.
     static DeviceWindowContext fromShell(shell::ShellContext& shell, const std::string& bridgeLibrary);

@@ -72,6 +72,15 @@ public:
 
     virtual bool readyToExit() const = 0;
 
+    // Commands to the instrument: its clock from the PC's and its four remote keys.
+    virtual void setLocalTime() = 0;
+    virtual void ButtonDown() = 0;
+    virtual void ButtonUp() = 0;
+    virtual void ButtonLeft() = 0;
+    virtual void ButtonRight() = 0;
+    // Exports the recording shown as text beside it; "", 0, -1 exports all of it.
+    virtual std::int32_t exportTRC2DAT(const QString& fileName, double start, double length) = 0;
+
 signals:
     void durationLoop(qint32 duration);
     void infoError(qint32 error_, qint32 type_);

@@ -4,6 +4,7 @@
 #include "manager/devicewindow/SplitSurface.h"
 #include "manager/shell/DeviceConfigStore.h"
 #include "manager/shell/LogSink.h"
+#include "manager/shell/ProgramGlobals.h"
 #include "manager/shell/Twips.h"
 
 #include <QCloseEvent>
@@ -64,6 +65,12 @@ void FormPlotter::connectEvents(QMdiArea& area)
     connect(engine_.get(), &EnginePort::log, this, &FormPlotter::log);
     connect(engine_.get(), &EnginePort::debugEvent, this, &FormPlotter::debug);
     connect(engine_.get(), &EnginePort::durationLoop, this, &FormPlotter::durationLoop);
+    connect(engine_.get(), &EnginePort::exportFileStatus, this, &FormPlotter::exportFileStatus);
+    connect(engine_.get(), &EnginePort::importFileStatus, this, &FormPlotter::importFileStatus);
+    connect(engine_.get(), &EnginePort::synchronizeFileStatus, this, &FormPlotter::synchronizeFileStatus);
+    connect(engine_.get(), &EnginePort::plotFileStatus, this, &FormPlotter::plotFileStatus);
+    connect(engine_.get(), &EnginePort::sendMailReady, this, &FormPlotter::sendMailReady);
+    connect(&timers_.TimerTimeOutEvents, &QTimer::timeout, this, [this] { TimerTimeOutEvents_Timer(); });
     connect(engine_.get(), &EnginePort::alarmReady, this,
         [this](qint32 index, qint16 modulo, qint16 channel, double start, double leng, double total, double peak) {
             alarms_.alarmReady(index, modulo, channel, start, leng, total, peak);
@@ -74,6 +81,7 @@ void FormPlotter::connectEvents(QMdiArea& area)
     connect(&frame_.CommandNormalSize(), &QToolButton::clicked, this, [this] { CommandNormalSize_Click(); });
     connect(&timers_.TimerSeconds, &QTimer::timeout, this, [this] { banner_.timerSecondsTick(); });
     connect(&timers_.TimerInfoLabel, &QTimer::timeout, this, [this] { banner_.timerInfoLabelTick(); });
+    connect(&toolbars_.set(), &shell::ToolSet::toolClicked, this, &FormPlotter::onToolClick);
 }
 
 shell::DeviceConfig& FormPlotter::deviceConfig()
@@ -86,6 +94,21 @@ shell::DeviceConfig& FormPlotter::deviceConfig()
 void FormPlotter::addLogLine(const QString& text) const
 {
     context_.log.addLogLine(state_.windowKey + text);
+}
+
+QString FormPlotter::commandKey() const
+{
+    return context_.globals.allDevicesMode ? QString() : state_.windowKey;
+}
+
+std::int32_t FormPlotter::infoColour()
+{
+    return deviceConfig().block2.display.infoColour;
+}
+
+std::int32_t FormPlotter::errorColour()
+{
+    return deviceConfig().block3.display.errorColour;
 }
 
 std::int32_t FormPlotter::openDevice(std::int16_t indexPlot, const QString& serial, QString& path)

@@ -9,14 +9,17 @@
 #include "manager/devicewindow/InfoBanner.h"
 #include "manager/devicewindow/InstrumentBinding.h"
 #include "manager/devicewindow/InterimFileBinding.h"
+#include "manager/devicewindow/MailTrigger.h"
 #include "manager/devicewindow/PaneLayout.h"
 #include "manager/devicewindow/PlotterPageSink.h"
 #include "manager/devicewindow/SecondsPerPage.h"
 #include "manager/devicewindow/StoredTracePaging.h"
+#include "manager/devicewindow/ToolCommands.h"
 #include "manager/devicewindow/ToolState.h"
 #include "manager/devicewindow/TraceGainsAndGrid.h"
 #include "manager/devicewindow/TracePages.h"
 #include "manager/devicewindow/TraceSetup.h"
+#include "manager/devicewindow/TransferEvents.h"
 #include "manager/devicewindow/ViewComboTools.h"
 #include "manager/devicewindow/WindowFrame.h"
 #include "manager/devicewindow/WindowIdentity.h"
@@ -83,6 +86,11 @@ public:
     std::uint32_t windowHandle() const { return handle_.value(); }
     // One log line, beginning with the window key.
     void addLogLine(const QString& text) const;
+    // The key a command hands the fleet: this window's, or "" for all in all-devices mode.
+    QString commandKey() const;
+    // The banner colours of the bound configuration.
+    std::int32_t infoColour();
+    std::int32_t errorColour();
 
     // Binding to an instrument.
     std::int32_t openDevice(std::int16_t indexPlot, const QString& serial, QString& path);
@@ -137,6 +145,17 @@ public:
     void reserveSampleBuffer(std::int32_t size) { pages_.reserveSampleBuffer(size); }
     void rebindPages() { pages_.rebind(); }
 
+    // Transfers and the ends of a replayed recording.
+    void exportFileStatus(std::int32_t status, std::int32_t data) { transfers_.exportFileStatus(status, data); }
+    void importFileStatus(std::int32_t status, std::int32_t data) { transfers_.importFileStatus(status, data); }
+    void synchronizeFileStatus(std::int32_t status, std::int32_t data) { transfers_.synchronizeFileStatus(status, data); }
+    void plotFileStatus(std::int32_t status, std::int32_t data) { transfers_.plotFileStatus(status, data); }
+    TransferEvents& transfers() { return transfers_; }
+
+    // Alarm e-mails.
+    void sendMailReady(std::int32_t evento, double alarms) { mail_.sendMailReady(evento, alarms); }
+    void TimerTimeOutEvents_Timer() { mail_.timerTimeOutEvents(); }
+
     // Engine state, errors and notices.
     void statusChange(std::int32_t statusLink_, std::int32_t status_) { events_.statusChange(statusLink_, status_); }
     void infoError(std::int32_t error_, std::int32_t type_) { events_.infoError(error_, type_); }
@@ -144,6 +163,9 @@ public:
     void log(const QString& msg, std::int16_t debugMode) { events_.log(msg, debugMode); }
     void debug(std::int32_t wParam, std::int32_t lParam) { events_.debug(wParam, lParam); }
     void durationLoop(std::int32_t duration) { events_.durationLoop(duration); }
+
+    // Toolbar commands.
+    void onToolClick(const QString& key) { commands_.onToolClick(key); }
 
     // Tool state.
     void checkButton() { toolState_.checkButton(); }
@@ -218,6 +240,9 @@ private:
     InterimFileBinding fileBinding_{*this};
     WindowLifecycle lifecycle_{*this};
     EngineEvents events_{*this};
+    TransferEvents transfers_{*this};
+    MailTrigger mail_{*this, [this] { return Snapshot(); }};
+    ToolCommands commands_{*this};
     int unloadMode_ = shell::WindowOpener::kClosedByOperator;
     QPointer<QMdiSubWindow> subWindow_;
     platform::WindowHandle handle_{this};

@@ -94,11 +94,20 @@ void IOZelvarkEngine::endPlotTraces() { control_->endPlotTraces(); }
 void IOZelvarkEngine::endPlotAlarm() { control_->endPlotAlarm(); }
 
 bool IOZelvarkEngine::readyToExit() const { return control_->readyToExit(); }
+void IOZelvarkEngine::setLocalTime() { control_->setLocalTime(); }
+void IOZelvarkEngine::beep() { control_->beep(); }
+void IOZelvarkEngine::ButtonDown() { control_->ButtonDown(); }
+void IOZelvarkEngine::ButtonUp() { control_->ButtonUp(); }
+void IOZelvarkEngine::ButtonLeft() { control_->ButtonLeft(); }
+void IOZelvarkEngine::ButtonRight() { control_->ButtonRight(); }
+std::int32_t IOZelvarkEngine::exportTRC2DAT(const QString& fileName, double start, double length)
+{
+    return control_->exportTRC2DAT(fileName, start, length);
+}
 bool IOZelvarkEngine::readyToClose() const { return control_->readyToClose(); }
 std::int32_t IOZelvarkEngine::aborting(std::int32_t type) { return control_->aborting(type); }
 std::int32_t IOZelvarkEngine::statusLink() const { return control_->statusLink(); }
 std::int32_t IOZelvarkEngine::duration() const { return control_->duration(); }
 void IOZelvarkEngine::debug() { control_->debug(); }
-void IOZelvarkEngine::beep() { control_->beep(); }
 
 }  // namespace devicewindow

@@ -75,6 +75,12 @@ public:
     void endPlotAlarm() override;
 
     bool readyToExit() const override;
+    void setLocalTime() override;
+    void ButtonDown() override;
+    void ButtonUp() override;
+    void ButtonLeft() override;
+    void ButtonRight() override;
+    std::int32_t exportTRC2DAT(const QString& fileName, double start, double length) override;
     bool readyToClose() const override;
     std::int32_t aborting(std::int32_t type) override;
     std::int32_t statusLink() const override;

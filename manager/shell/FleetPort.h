@@ -27,6 +27,19 @@ public:
     virtual void resetAlarmCountersAll() = 0;
     // Enters or leaves full screen in every bound device window.
     virtual void setFullScreenAll(bool full) = 0;
+
+    // The recording commands of the device windows; the empty serial means every bound
+    // instrument window the command applies to.
+    virtual void startSavingAll() = 0;
+    virtual void startSavingOnDevice(const QString& serial, bool start, bool noWarning) = 0;
+    virtual void startSavingOnFile(const QString& serial, bool on) = 0;
+    virtual void setExportFileAll(bool on) = 0;
+    virtual void setTransmittingToDisplay(const QString& serial, bool on) = 0;
+    // Downloads site numFile from the instrument's memory, or aborts the running download.
+    virtual void startDownload(const QString& serial, bool start, std::int32_t numFile) = 0;
+    virtual void setRadio(const QString& serial, bool on) = 0;
+    virtual void setClockAll() = 0;
+    virtual void beepAll() = 0;
 };
 
 }  // namespace shell

@@ -81,6 +81,14 @@ struct IniSettings {
     QString mailBcc;
     QString mailSubject;
     std::int32_t mailFlags = 0;
+    // Bits of mailFlags: mail every eventsPerMail events, only once every alarming device has
+    // alarmed, with pictures of the windows attached.
+    static constexpr std::int32_t kMailByEvents = 8;
+    static constexpr std::int32_t kMailOnlyAllAlerted = 16;
+    static constexpr std::int32_t kMailAlarmsAsPicture = 128;
+    bool isMailByEvents() const { return (mailFlags & kMailByEvents) != 0; }
+    bool isMailOnlyAllAlerted() const { return (mailFlags & kMailOnlyAllAlerted) != 0; }
+    bool isMailAlarmsAsPicture() const { return (mailFlags & kMailAlarmsAsPicture) != 0; }
     std::int32_t mailReserved = 0;
     std::int32_t mailInterval = 0;
     std::int32_t eventsPerMail = 0;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace shell {
 
 // What the shell's helpers need of the main window.
@@ -31,6 +33,14 @@ public:
     // Panel 2 of the status bar: the active device window.
     virtual void setStatusWindowText(const QString& text) = 0;
     virtual void refreshStatusBar() = 0;
+
+    // The alarm e-mail count-down: the device window it sends for ("" none), whether it runs,
+    // the alarm events counted since the last e-mail and since acquisition began, and the
+    // e-mail policy applied for one device window's alarms (true when an e-mail went out).
+    virtual void setTimerSendMailTag(const QString& tag) = 0;
+    virtual bool isTimerSendMailRunning() const = 0;
+    virtual void addAlarmEvents(std::int32_t events) = 0;
+    virtual bool toSendMail(std::int16_t window) = 0;
 };
 
 }  // namespace shell

@@ -77,4 +77,26 @@ void MainFrameProxy::refreshStatusBar()
         frame_->refreshStatusBar();
 }
 
+void MainFrameProxy::setTimerSendMailTag(const QString& tag)
+{
+    if (frame_)
+        frame_->setTimerSendMailTag(tag);
+}
+
+bool MainFrameProxy::isTimerSendMailRunning() const
+{
+    return frame_ && frame_->isTimerSendMailRunning();
+}
+
+void MainFrameProxy::addAlarmEvents(std::int32_t events)
+{
+    if (frame_)
+        frame_->addAlarmEvents(events);
+}
+
+bool MainFrameProxy::toSendMail(std::int16_t window)
+{
+    return frame_ && frame_->toSendMail(window);
+}
+
 }  // namespace shell

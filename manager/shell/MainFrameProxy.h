@@ -27,6 +27,10 @@ public:
     void setStatusText(const QString& text) override;
     void setStatusWindowText(const QString& text) override;
     void refreshStatusBar() override;
+    void setTimerSendMailTag(const QString& tag) override;
+    bool isTimerSendMailRunning() const override;
+    void addAlarmEvents(std::int32_t events) override;
+    bool toSendMail(std::int16_t window) override;
 
 private:
     const ScreenInfo& screen_;

@@ -4,12 +4,12 @@
 
 namespace shell {
 
-// The system message boxes of start-up: modal, with an icon and one or two buttons.
+// The system message boxes: modal, with an icon and one or two buttons.
 class Prompter {
 public:
-    enum class Icon { Warning, Error };
-    enum class Buttons { Ok, OkCancel };
-    enum class Answer { Ok, Cancel };
+    enum class Icon { Warning, Error, Question };
+    enum class Buttons { Ok, OkCancel, YesNo };
+    enum class Answer { Ok, Cancel, Yes, No };
 
     virtual ~Prompter() = default;
 

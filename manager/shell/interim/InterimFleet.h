@@ -13,6 +13,15 @@ public:
     bool isAllAlarmsReady() override { return true; }
     void resetAlarmCountersAll() override {}
     void setFullScreenAll(bool) override {}
+    void startSavingAll() override {}
+    void startSavingOnDevice(const QString&, bool, bool) override {}
+    void startSavingOnFile(const QString&, bool) override {}
+    void setExportFileAll(bool) override {}
+    void setTransmittingToDisplay(const QString&, bool) override {}
+    void startDownload(const QString&, bool, std::int32_t) override {}
+    void setRadio(const QString&, bool) override {}
+    void setClockAll() override {}
+    void beepAll() override {}
 };
 
 }  // namespace shell

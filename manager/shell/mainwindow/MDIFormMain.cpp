@@ -128,6 +128,12 @@ void MDIFormMain::refreshStatusBar()
     status_.refresh();
 }
 
+void MDIFormMain::addAlarmEvents(std::int32_t events)
+{
+    countEvents += events;
+    countEventsTotal += events;
+}
+
 void MDIFormMain::MDIForm_Load()
 {
     subscribeBridgeMessages();

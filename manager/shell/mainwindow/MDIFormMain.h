@@ -44,6 +44,11 @@ public:
     void setStatusText(const QString& text) override;
     void setStatusWindowText(const QString& text) override;
     void refreshStatusBar() override;
+    void setTimerSendMailTag(const QString& tag) override { timerSendMailTag = tag; }
+    bool isTimerSendMailRunning() const override { return TimerSendMail.isActive(); }
+    void addAlarmEvents(std::int32_t events) override;
+    // The e-mail policy comes with the alarm mailing; until then no e-mail goes out.
+    bool toSendMail(std::int16_t) override { return false; }
 
     void MDIForm_Load();
     // False when the close is refused; otherwise the program has shut down.

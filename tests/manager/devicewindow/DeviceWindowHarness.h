@@ -6,6 +6,7 @@
 #include "manager/shell/IniSettings.h"
 #include "manager/shell/MailMessage.h"
 #include "manager/shell/MessageTable.h"
+#include "manager/shell/MsgBox.h"
 #include "manager/shell/ProgramGlobals.h"
 #include "platform/time/ManualClock.h"
 #include "shared/DevicesInfoLink.h"
@@ -70,6 +71,8 @@ public:
     shelltest::RecordingAlert alert;
     shelltest::RecordingBridge bridge;
     shelltest::ScriptedPrompter prompter;
+    shell::FormGeometry msgWindow{};
+    shell::MsgBox msgBox{messages, msgWindow, mainFrame, fleet, options};
     std::vector<std::int16_t> applicationStates;
     // What the owner answers when asked whether no window acquires.
     bool noWindowAcquiring = true;

@@ -130,6 +130,16 @@ public:
     void endPlotAlarm() override { ++alarmsAcknowledged; }
 
     bool readyToExit() const override;
+    void setLocalTime() override { calls.append(QStringLiteral("setLocalTime()")); }
+    void ButtonDown() override { calls.append(QStringLiteral("ButtonDown()")); }
+    void ButtonUp() override { calls.append(QStringLiteral("ButtonUp()")); }
+    void ButtonLeft() override { calls.append(QStringLiteral("ButtonLeft()")); }
+    void ButtonRight() override { calls.append(QStringLiteral("ButtonRight()")); }
+    std::int32_t exportTRC2DAT(const QString& fileName, double start, double length) override
+    {
+        calls.append(QStringLiteral("exportTRC2DAT(%1, %2, %3)").arg(fileName).arg(start).arg(length));
+        return 0;
+    }
     bool readyToClose() const override { return readyToCloseFlag; }
     std::int32_t aborting(std::int32_t type) override;
     std::int32_t statusLink() const override { return acquiringFlag ? 5 : 2; }

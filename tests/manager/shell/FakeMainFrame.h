@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 #include <map>
 #include <utility>
 #include <vector>
@@ -30,6 +32,18 @@ public:
 
     void setStatusText(const QString& text) override { statusText = text; }
     void refreshStatusBar() override { ++refreshes; }
+    void setTimerSendMailTag(const QString& tag) override { timerSendMailTag = tag; }
+    bool isTimerSendMailRunning() const override { return timerSendMailRunning; }
+    void addAlarmEvents(std::int32_t events) override
+    {
+        countEvents += events;
+        countEventsTotal += events;
+    }
+    bool toSendMail(std::int16_t window) override
+    {
+        mailsFor.push_back(window);
+        return false;
+    }
 
     QString statusText;
     std::vector<std::pair<QString, bool>> toolVisibility;
@@ -38,6 +52,11 @@ public:
     std::map<QString, bool> toolEnabled;
     QString statusWindowText;
     int refreshes = 0;
+    QString timerSendMailTag;
+    bool timerSendMailRunning = false;
+    std::int32_t countEvents = 0;
+    std::int32_t countEventsTotal = 0;
+    std::vector<std::int16_t> mailsFor;
 };
 
 }  // namespace shelltest

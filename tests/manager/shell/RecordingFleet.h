@@ -10,21 +10,55 @@
 
 namespace shelltest {
 
-// The device windows: keeps every acquisition call and every data folder handed out, and
-// records the channel masks sent.
+// The device windows: keeps every acquisition call and every data folder handed out, records
+// the channel masks sent, and writes the recording commands to one journal in call order as
+// "member(arguments)", truth values as 1 and 0.
 class RecordingFleet final : public shell::FleetPort {
 public:
-    void setAcquisition(const QString& serial, bool start) override { calls.emplace_back(serial, start); }
+    void setAcquisition(const QString& serial, bool start) override
+    {
+        calls.emplace_back(serial, start);
+        note(QStringLiteral("setAcquisition(%1, %2)").arg(serial).arg(int{start}));
+    }
     void setKindOfChannels(const QString& serial, std::int32_t mask) override { kindsOfChannels.emplace_back(serial, mask); }
     void applyDataFolder(const QString& folder) override { dataFolders.append(folder); }
-    bool isAllAlarmsReady() override { return true; }
+    bool isAllAlarmsReady() override { return allAlarmsReady; }
     void resetAlarmCountersAll() override {}
     void setFullScreenAll(bool full) override { fullScreenAll.push_back(full); }
+    void startSavingAll() override { note(QStringLiteral("startSavingAll()")); }
+    void startSavingOnDevice(const QString& serial, bool start, bool noWarning) override
+    {
+        note(QStringLiteral("startSavingOnDevice(%1, %2, %3)").arg(serial).arg(int{start}).arg(int{noWarning}));
+    }
+    void startSavingOnFile(const QString& serial, bool on) override
+    {
+        note(QStringLiteral("startSavingOnFile(%1, %2)").arg(serial).arg(int{on}));
+    }
+    void setExportFileAll(bool on) override { note(QStringLiteral("setExportFileAll(%1)").arg(int{on})); }
+    void setTransmittingToDisplay(const QString& serial, bool on) override
+    {
+        note(QStringLiteral("setTransmittingToDisplay(%1, %2)").arg(serial).arg(int{on}));
+    }
+    void startDownload(const QString& serial, bool start, std::int32_t numFile) override
+    {
+        note(QStringLiteral("startDownload(%1, %2, %3)").arg(serial).arg(int{start}).arg(numFile));
+    }
+    void setRadio(const QString& serial, bool on) override
+    {
+        note(QStringLiteral("setRadio(%1, %2)").arg(serial).arg(int{on}));
+    }
+    void setClockAll() override { note(QStringLiteral("setClockAll()")); }
+    void beepAll() override { note(QStringLiteral("beepAll()")); }
 
     std::vector<std::pair<QString, bool>> calls;
     std::vector<std::pair<QString, std::int32_t>> kindsOfChannels;
     QStringList dataFolders;
     std::vector<bool> fullScreenAll;
+    QStringList journal;
+    bool allAlarmsReady = true;
+
+private:
+    void note(const QString& call) { journal.append(call); }
 };
 
 }  // namespace shelltest
