@@ -359,3 +359,82 @@ TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamI
     context().log().logWindow().grab().save(e2etest::artefact(QStringLiteral("log-stream-stopped")));
     EXPECT_TRUE(logged) << logLines(context()).join(u'\n').toStdString();
 }
+
+namespace {
+
+// The button of a tool on whichever bar of the window holds it.
+QWidget* toolButtonOnAnyBar(devicewindow::FormPlotter& form, const char* key)
+{
+    for (const QString& bar : form.tools().toolBarNames()) {
+        if (QWidget* button = toolButton(form, bar.toLatin1().constData(), key))
+            return button;
+    }
+    return nullptr;
+}
+
+void clickTool(devicewindow::FormPlotter& form, const char* key)
+{
+    QWidget* button = toolButtonOnAnyBar(form, key);
+    ASSERT_NE(button, nullptr) << key;
+    ASSERT_TRUE(button->isVisible()) << key;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The numbers of the parameters written, from the parameter packets on the wire.
+std::vector<int> parametersWritten(const zvtest::Simulator& simulator, int node)
+{
+    std::vector<int> numbers;
+    const std::string head = "rx packet 0D 0A 03 ";
+    for (const std::string& event : simulator.wireEvents(node)) {
+        if (!event.starts_with(head))
+            continue;
+        // Two bytes after the head, then the parameter number.
+        const std::string number = event.substr(head.size() + 3 * 3, 2);
+        numbers.push_back(std::stoi(number, nullptr, 16));
+    }
+    return numbers;
+}
+
+std::vector<std::string> framesSent(const zvtest::Simulator& simulator, int node, const std::string& prefix)
+{
+    std::vector<std::string> frames;
+    const std::string head = "rx frame " + prefix;
+    for (const std::string& event : simulator.wireEvents(node)) {
+        if (event.starts_with(head))
+            frames.push_back(event.substr(9));
+    }
+    return frames;
+}
+
+}  // namespace
+
+TEST_F(DeviceWindowEndToEndTest, ClockBeepAndRemoteKeysReachTheIdleInstrument)
+{
+    zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    startWithBothWindowsOpen();
+    devicewindow::FormPlotter* idle = windowOf(QStringLiteral("SIM0001"));
+    ASSERT_NE(idle, nullptr);
+    idle->subWindow().resize(1300, 500);
+    shell::Tool& setClock = idle->tools().tool(QStringLiteral("ID_SetClock"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return setClock.isEnabled(); }, 5000));
+
+    simulator.clearWireLog(0);
+    clickTool(*idle, "ID_SetClock");
+    EXPECT_FALSE(setClock.isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parametersWritten(simulator, 0).size() >= 3; }, 5000));
+    EXPECT_EQ(parametersWritten(simulator, 0), (std::vector<int>{13, 14, 15}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return setClock.isEnabled(); }, 5000));
+
+    simulator.clearWireLog(0);
+    for (const char* key : {"ID_ButtonDown", "ID_ButtonUp", "ID_ButtonLeft", "ID_ButtonRight"})
+        clickTool(*idle, key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesSent(simulator, 0, "3,").size() >= 4; }, 5000));
+    EXPECT_EQ(framesSent(simulator, 0, "3,"), (std::vector<std::string>{"3,0", "3,2", "3,1", "3,3"}));
+
+    // The beep goes out as "EXCM001003", which the stand-in logs as command 1, argument 3.
+    simulator.clearWireLog(0);
+    clickTool(*idle, "ID_Beep");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !framesSent(simulator, 0, "1,3").empty(); }, 5000));
+    idle->subWindow().grab().save(e2etest::artefact(QStringLiteral("idle-commands")));
+}
