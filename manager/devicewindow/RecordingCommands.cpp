@@ -10,7 +10,6 @@ namespace devicewindow {
 
 namespace {
 
-constexpr int kPleaseWait = 144;
 constexpr int kExportFile = 176;
 constexpr int kEnabled = 177;
 constexpr int kDisabled = 178;
@@ -35,7 +34,7 @@ void RecordingCommands::save()
 
 void RecordingCommands::saveHere()
 {
-    form_.setInfoLabel(form_.context().messages.message(kPleaseWait) + QStringLiteral("..."), form_.infoColour(),
+    form_.setInfoLabel(form_.context().messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral("..."), form_.infoColour(),
         kWaitSeconds);
     EnginePort& engine = form_.engine();
     engine.setExportTrace(pressed("ID_ExpFile"));
@@ -60,7 +59,7 @@ void RecordingCommands::saveOnZelvark()
         fleet.startSavingOnDevice(QString(), true, true);
         return;
     }
-    form_.setInfoLabel(form_.context().messages.message(kPleaseWait) + QStringLiteral(" ..."), form_.infoColour(),
+    form_.setInfoLabel(form_.context().messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral(" ..."), form_.infoColour(),
         kWaitSeconds);
     fleet.setTransmittingToDisplay(form_.state().windowKey, false);
     fleet.startSavingOnDevice(form_.state().windowKey, true, true);

@@ -15,7 +15,6 @@ namespace devicewindow {
 
 namespace {
 
-constexpr int kPleaseWait = 144;
 constexpr std::int32_t kWaitSeconds = 5;
 constexpr std::int32_t kAbortExport = 2;
 
@@ -52,7 +51,7 @@ void TransferCommands::startExport()
         form_.tools().setPressed(QStringLiteral("ID_ExportFile"), false);
         return;
     }
-    form_.setInfoLabel(form_.context().messages.message(kPleaseWait) + QStringLiteral(" ..."), form_.infoColour(),
+    form_.setInfoLabel(form_.context().messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral(" ..."), form_.infoColour(),
         kWaitSeconds);
     QCoreApplication::processEvents();
     form_.engine().exportTRC2DAT(QString(), 0, -1);

@@ -18,7 +18,6 @@ namespace {
 
 using Status = iozelvark::TransferStatus;
 
-constexpr int kPleaseWait = 144;
 // The texts of the engine's error codes 0 to 44 follow this entry.
 constexpr int kFirstErrorEntry = 55;
 constexpr std::int32_t kLastNamedError = 44;
@@ -244,7 +243,7 @@ void TransferEvents::catchUpProgress(std::int32_t left)
         if (percent <= 100.0F) {
             showProgress(QStringLiteral("Synchronizing: "), percent, left);
         } else {
-            form_.setInfoLabel(form_.context().messages.message(kPleaseWait), form_.infoColour(), kProgressSeconds);
+            form_.setInfoLabel(form_.context().messages.message(shell::MessageTable::kPleaseWait), form_.infoColour(), kProgressSeconds);
             form_.frame().ProgressBarImport().setValue(transferTotal_);
         }
         if (form_.state().withAlarms)
