@@ -215,11 +215,23 @@ void StreamReader::holdEarly(std::vector<std::uint8_t> block)
     earlyFrames_ += static_cast<std::int64_t>(block.size()) / (2 * geometry_.channels);
     early_.push_back(std::move(block));
     const double allowed = link_.timing().streamAhead.count() * state_.instrument.frequency / kMsPerSecond;
-    if (cadence_.framesEarly(state_.currentSamples + earlyFrames_, busNow()) > std::max(allowed, 1.0 * geometry_.samplesPerSlot)) {
+    const double ahead = framesAhead();
+    if (ahead > std::max(allowed, 1.0 * geometry_.samplesPerSlot)) {
         endAfterFlood();
         return;
     }
-    handEarlyBlock(false);
+    if (ahead <= 0)
+        handEarlyBlock(true);
+}
+
+// How many frames the newest one the line delivered, held or still waiting in whole blocks,
+// came before the instrument can have made it. The allowance for the instrument's clock grows
+// with the stream's age, so that after a minute a block of a flooding line can look on time
+// by itself; the whole blocks that wait behind it cannot.
+double StreamReader::framesAhead() const
+{
+    const auto waiting = static_cast<std::int64_t>(queued() / static_cast<std::uint32_t>(geometry_.bytesPerBlock()));
+    return cadence_.framesEarly(state_.currentSamples + earlyFrames_ + waiting * geometry_.samplesPerSlot, busNow());
 }
 
 bool StreamReader::handEarlyBlock(bool regardlessOfTime)
@@ -227,7 +239,7 @@ bool StreamReader::handEarlyBlock(bool regardlessOfTime)
     if (early_.empty())
         return false;
     const auto frames = static_cast<std::int64_t>(early_.front().size()) / (2 * geometry_.channels);
-    if (!regardlessOfTime && cadence_.framesEarly(state_.currentSamples + frames, busNow()) > 0)
+    if (!regardlessOfTime && framesAhead() > 0)
         return false;
     const std::vector<std::uint8_t> block = std::move(early_.front());
     early_.pop_front();

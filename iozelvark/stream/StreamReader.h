@@ -74,6 +74,7 @@ private:
     void startCadence(std::int32_t counter, double atMs);
     double busNow() const;
     void holdEarly(std::vector<std::uint8_t> block);
+    double framesAhead() const;
     bool handEarlyBlock(bool regardlessOfTime);
     void handEarlyBlocks();
     void endAfterFlood();

@@ -25,6 +25,10 @@ using zvtest::Watchdog;
 constexpr double kSlowScale = 0.1;
 // Far more than a correct run writes before the flood is seen.
 constexpr std::int64_t kFloodBytes = 4 << 20;
+// The judgement of the stream allows the instrument's clock to run a thousandth fast: after
+// 80 s (10,240 frames) of stream that is more than a block of 8 frames, so the flood's first
+// block comes no sooner than the instrument could have made it.
+constexpr std::int64_t kLongStreamFrames = 10240;
 
 // The faults of a line: one that never empties (every read full), and bytes that are no
 // instrument's. The recording is the instrument's 3 channels at 128 Hz.
@@ -142,6 +146,27 @@ TEST_F(LineFaultTest, ALineThatNeverEmptiesEndsTheStreamToTheHost)
     EXPECT_EQ(patternFault(raw), "");
     stopAndClose();
     EXPECT_LE(drainReads(), 5u);
+}
+
+TEST_F(LineFaultTest, AFloodLateInALongStreamReachesNeitherTheHostNorTheFile)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    ASSERT_TRUE(startSaving());
+    PageHost host(control());
+    control().setTransmittingToDisplay(true);
+    ASSERT_TRUE(waitForFrames(kLongStreamFrames));
+    slowDownAndCatchUp();
+    const QString path = tracePath();
+    ASSERT_TRUE(sim().setFault(0, ZV_FAULT_ENDLESS_INPUT, 0, true));
+    ASSERT_TRUE(pumpFor([this] { return hasStatus(9); }));
+    expectFloodReported();
+    ASSERT_TRUE(stopSaving());
+    auto raw = host.raw();
+    raw.resize(kChannels);
+    EXPECT_EQ(patternFault(raw), "");
+    stopAndClose();
+    EXPECT_EQ(framesFault(read(path), 0), "");
 }
 
 TEST_F(LineFaultTest, CloseOnALineThatNeverEmptiesDrainsForAFewSecondsAtMost)
