@@ -55,12 +55,17 @@ bool AcquisitionLists::setFrequenza(std::int32_t freq)
 {
     const QStringList entries = form_.tools().tool(kFreq).entries();
     for (int i = 0; i < entries.size(); ++i) {
-        if (entries[i].section(u' ', 0, 0).toInt() == freq) {
+        if (rateOf(entries[i]) == freq) {
             form_.tools().setComboIndex(kFreq, i);
             return true;
         }
     }
     return false;
+}
+
+std::int32_t AcquisitionLists::rateOf(const QString& entry)
+{
+    return entry.section(u' ', 0, 0).toInt();
 }
 
 void AcquisitionLists::doListMinute()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 namespace devicewindow {
@@ -29,6 +31,8 @@ public:
     void initSiteNumber(std::int16_t total, std::int16_t current);
 
     bool isMinuteList() const { return isMinuteList_; }
+    // The rate in Hz a frequency entry stands for: the number at its start.
+    static std::int32_t rateOf(const QString& entry);
 
 private:
     FormPlotter& form_;

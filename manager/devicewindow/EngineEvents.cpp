@@ -125,9 +125,9 @@ void EngineEvents::readingEnded(std::int32_t)
     optionsCommandsAsFleet();
 }
 
+// The list's own change handling applies the next site, as the operator's choice would.
 void EngineEvents::advanceSiteNumber()
 {
-    const shell::KeysOff quiet(form_.state().enableKeys, true);
     const QString key = QStringLiteral("ID_SiteNumber");
     const shell::Tool& sites = form_.tools().tool(key);
     const int index = sites.index();

@@ -2,6 +2,7 @@
 
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/SplitSurface.h"
+#include "manager/devicewindow/WindowInputFilter.h"
 #include "manager/shell/DeviceConfigStore.h"
 #include "manager/shell/LogSink.h"
 #include "manager/shell/ProgramGlobals.h"
@@ -82,6 +83,12 @@ void FormPlotter::connectEvents(QMdiArea& area)
     connect(&timers_.TimerSeconds, &QTimer::timeout, this, [this] { banner_.timerSecondsTick(); });
     connect(&timers_.TimerInfoLabel, &QTimer::timeout, this, [this] { banner_.timerInfoLabelTick(); });
     connect(&toolbars_.set(), &shell::ToolSet::toolClicked, this, &FormPlotter::onToolClick);
+    connect(&toolbars_.set(), &shell::ToolSet::comboChanged, this, [this](const QString& key) { onComboChange(key); });
+    connect(&toolbars_.set(), &shell::ToolSet::textChanged, this, [this](const QString& key) { onEditChange(key); });
+    connect(&toolbars_.set(), &shell::ToolSet::editEnded, this, &FormPlotter::onEditEnd);
+    connect(&timers_.TimerTimeOutKeyPress, &QTimer::timeout, this, [this] { TimerTimeOutKeyPress_Timer(); });
+    inputFilter_ = new WindowInputFilter(*subWindow_, toolbars_.set(),
+        {[this](std::int16_t KeyAscii) { keyPress(KeyAscii); }, [this] { surface_->unsetCursor(); }}, *this);
 }
 
 shell::DeviceConfig& FormPlotter::deviceConfig()

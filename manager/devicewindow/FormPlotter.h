@@ -3,12 +3,15 @@
 #include "manager/devicewindow/AcquisitionLists.h"
 #include "manager/devicewindow/AlarmPane.h"
 #include "manager/devicewindow/ChannelTools.h"
+#include "manager/devicewindow/ComboCommands.h"
 #include "manager/devicewindow/DeviceToolbars.h"
 #include "manager/devicewindow/DeviceWindowContext.h"
+#include "manager/devicewindow/EditCommands.h"
 #include "manager/devicewindow/EngineEvents.h"
 #include "manager/devicewindow/InfoBanner.h"
 #include "manager/devicewindow/InstrumentBinding.h"
 #include "manager/devicewindow/InterimFileBinding.h"
+#include "manager/devicewindow/KeyStepping.h"
 #include "manager/devicewindow/MailTrigger.h"
 #include "manager/devicewindow/PaneLayout.h"
 #include "manager/devicewindow/PlotterPageSink.h"
@@ -46,6 +49,7 @@ namespace devicewindow {
 
 class EnginePort;
 class SplitSurface;
+class WindowInputFilter;
 
 // The device window: the MDI child in which the operator works with one instrument. It is
 // made hidden and free at start-up, bound by openDevice, released when closed and destroyed
@@ -167,6 +171,15 @@ public:
     // Toolbar commands.
     void onToolClick(const QString& key) { commands_.onToolClick(key); }
 
+    // Toolbar lists, text boxes and keys.
+    void onComboChange(const QString& key) { combos_.onComboChange(key); }
+    void onEditChange(const QString& key) { edits_.onEditChange(key); }
+    void onEditEnd(const QString& key) { edits_.onEditEnd(key); }
+    void setUpDown(const QString& key, std::int32_t step) { stepping_.setUpDown(key, step); }
+    void setHorizontal(float value) { stepping_.setHorizontal(value); }
+    void keyPress(std::int16_t KeyAscii) { stepping_.keyPress(KeyAscii); }
+    void TimerTimeOutKeyPress_Timer() { stepping_.keyLockEnded(); }
+
     // Tool state.
     void checkButton() { toolState_.checkButton(); }
     void updateChannelTools() { channelTools_.updateChannelTools(); }
@@ -198,6 +211,18 @@ public:
     // The banner and the clock.
     void setInfoLabel(QString text, std::int32_t color, std::int32_t seconds) { banner_.setInfoLabel(text, color, seconds); }
     void startTimerSecond() { banner_.startTimerSecond(); }
+
+    // The view lists; they take effect with the trace pane's lists.
+    void setIDSecond(std::int32_t) {}
+    void setIDGainViewVel(std::int32_t) {}
+    void setIDGrid(std::int32_t) {}
+    void setIDGainViewAcc(std::int32_t) {}
+    float getGainVelList(std::int32_t) const { return 0; }
+    float getGainAccList(std::int32_t) const { return 0; }
+    void setAmplitudeLabels(std::int32_t divisionY, float velPerDiv, float accPerDiv)
+    {
+        gains_.setAmplitudeLabels(divisionY, velPerDiv, accPerDiv);
+    }
 
     // The panes.
     using QMainWindow::resize;
@@ -243,6 +268,10 @@ private:
     TransferEvents transfers_{*this};
     MailTrigger mail_{*this, [this] { return Snapshot(); }};
     ToolCommands commands_{*this};
+    ComboCommands combos_{*this};
+    EditCommands edits_{*this};
+    KeyStepping stepping_{*this};
+    WindowInputFilter* inputFilter_ = nullptr;
     int unloadMode_ = shell::WindowOpener::kClosedByOperator;
     QPointer<QMdiSubWindow> subWindow_;
     platform::WindowHandle handle_{this};

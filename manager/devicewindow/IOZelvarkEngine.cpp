@@ -69,6 +69,8 @@ void IOZelvarkEngine::setDuration(std::int32_t duration, std::int32_t loop) { co
 std::int32_t IOZelvarkEngine::siteNumber() const { return control_->siteNumber(); }
 std::int32_t IOZelvarkEngine::siteNumberTotal() const { return control_->siteNumberTotal(); }
 std::int32_t IOZelvarkEngine::frequency() { return control_->frequency(); }
+void IOZelvarkEngine::setFrequency(std::int32_t hz) { control_->setFrequency(hz); }
+void IOZelvarkEngine::setSiteNumber(std::int32_t site) { control_->setSiteNumber(site); }
 
 bool IOZelvarkEngine::acquiring() const { return control_->acquiring(); }
 bool IOZelvarkEngine::savingOnZelvark() const { return control_->savingOnZelvark(); }

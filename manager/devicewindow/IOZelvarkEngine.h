@@ -53,6 +53,8 @@ public:
     std::int32_t siteNumber() const override;
     std::int32_t siteNumberTotal() const override;
     std::int32_t frequency() override;
+    void setFrequency(std::int32_t hz) override;
+    void setSiteNumber(std::int32_t site) override;
 
     bool acquiring() const override;
     bool savingOnZelvark() const override;

@@ -34,6 +34,8 @@ struct WindowState : shell::DeviceWindowMembers {
     bool activeMultipleAlarm = false;
     double startViewTraces = -1;
     std::int32_t channelsView = 0;
+    // The first trace in view, from 1.
+    std::int32_t firstChannelView = 1;
     float measureVelXdiv = 1.0F;
     float measureAccXdiv = 1.0F;
     float pixelXdiv = 1.0F;

@@ -40,6 +40,25 @@ public:
     virtual void setRadio(const QString& serial, bool on) = 0;
     virtual void setClockAll() = 0;
     virtual void beepAll() = 0;
+
+    // The view and acquisition settings of a device window's toolbar, applied to every window
+    // each covers: an entry index of a view list or of the rate list, a site number from 1,
+    // a duration in seconds (0 free).
+    virtual void setSecondAll(std::int32_t index) = 0;
+    virtual void setGainViewVelAll(std::int32_t index) = 0;
+    virtual void setGridAll(std::int32_t index) = 0;
+    virtual void setGainViewAccAll(std::int32_t index) = 0;
+    virtual void setFrequencyAll(std::int32_t index) = 0;
+    virtual void setSiteNumberAll(std::int32_t site) = 0;
+    virtual void setDurationAll(std::int32_t seconds) = 0;
+    // Copies a site text being typed in window indexPlot to the other idle windows.
+    virtual void setSiteTextAll(std::int16_t indexPlot, const QString& text) = 0;
+    // The site or alias of the window of that serial; the empty serial means every bound
+    // instrument window.
+    virtual void setSite(const QString& serial, const QString& site) = 0;
+    virtual void setAlias(const QString& serial, const QString& alias) = 0;
+    // Moves a combo tool of every open window by step entries.
+    virtual void setUpDownAll(const QString& key, std::int32_t step) = 0;
 };
 
 }  // namespace shell

@@ -22,6 +22,17 @@ public:
     void setRadio(const QString&, bool) override {}
     void setClockAll() override {}
     void beepAll() override {}
+    void setSecondAll(std::int32_t) override {}
+    void setGainViewVelAll(std::int32_t) override {}
+    void setGridAll(std::int32_t) override {}
+    void setGainViewAccAll(std::int32_t) override {}
+    void setFrequencyAll(std::int32_t) override {}
+    void setSiteNumberAll(std::int32_t) override {}
+    void setDurationAll(std::int32_t) override {}
+    void setSiteTextAll(std::int16_t, const QString&) override {}
+    void setSite(const QString&, const QString&) override {}
+    void setAlias(const QString&, const QString&) override {}
+    void setUpDownAll(const QString&, std::int32_t) override {}
 };
 
 }  // namespace shell

@@ -108,6 +108,16 @@ public:
     std::int32_t siteNumber() const override { return siteIndex; }
     std::int32_t siteNumberTotal() const override { return siteCount; }
     std::int32_t frequency() override { return rate; }
+    void setFrequency(std::int32_t hz) override
+    {
+        rate = hz;
+        calls.append(QStringLiteral("frequency=%1").arg(hz));
+    }
+    void setSiteNumber(std::int32_t site) override
+    {
+        siteIndex = site;
+        calls.append(QStringLiteral("siteNumber=%1").arg(site));
+    }
 
     bool acquiring() const override { return acquiringFlag; }
     bool savingOnZelvark() const override { return savingOnZelvarkFlag; }

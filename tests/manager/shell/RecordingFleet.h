@@ -5,14 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace shelltest {
 
 // The device windows: keeps every acquisition call and every data folder handed out, records
-// the channel masks sent, and writes the recording commands to one journal in call order as
-// "member(arguments)", truth values as 1 and 0.
+// the channel masks sent, and writes the recording and toolbar-setting commands to one journal
+// in call order as "member(arguments)", truth values as 1 and 0.
 class RecordingFleet final : public shell::FleetPort {
 public:
     void setAcquisition(const QString& serial, bool start) override
@@ -49,6 +50,29 @@ public:
     }
     void setClockAll() override { note(QStringLiteral("setClockAll()")); }
     void beepAll() override { note(QStringLiteral("beepAll()")); }
+    void setSecondAll(std::int32_t index) override { note(QStringLiteral("setSecondAll(%1)").arg(index)); }
+    void setGainViewVelAll(std::int32_t index) override { note(QStringLiteral("setGainViewVelAll(%1)").arg(index)); }
+    void setGridAll(std::int32_t index) override { note(QStringLiteral("setGridAll(%1)").arg(index)); }
+    void setGainViewAccAll(std::int32_t index) override { note(QStringLiteral("setGainViewAccAll(%1)").arg(index)); }
+    void setFrequencyAll(std::int32_t index) override { note(QStringLiteral("setFrequencyAll(%1)").arg(index)); }
+    void setSiteNumberAll(std::int32_t site) override { note(QStringLiteral("setSiteNumberAll(%1)").arg(site)); }
+    void setDurationAll(std::int32_t seconds) override { note(QStringLiteral("setDurationAll(%1)").arg(seconds)); }
+    void setSiteTextAll(std::int16_t indexPlot, const QString& text) override
+    {
+        note(QStringLiteral("setSiteTextAll(%1, %2)").arg(indexPlot).arg(text));
+    }
+    void setSite(const QString& serial, const QString& site) override
+    {
+        note(QStringLiteral("setSite(%1, %2)").arg(serial, site));
+    }
+    void setAlias(const QString& serial, const QString& alias) override
+    {
+        note(QStringLiteral("setAlias(%1, %2)").arg(serial, alias));
+    }
+    void setUpDownAll(const QString& key, std::int32_t step) override
+    {
+        note(QStringLiteral("setUpDownAll(%1, %2)").arg(key).arg(step));
+    }
 
     std::vector<std::pair<QString, bool>> calls;
     std::vector<std::pair<QString, std::int32_t>> kindsOfChannels;
@@ -56,9 +80,16 @@ public:
     std::vector<bool> fullScreenAll;
     QStringList journal;
     bool allAlarmsReady = true;
+    // Told of each call as it is journaled.
+    std::function<void(const QString&)> observer;
 
 private:
-    void note(const QString& call) { journal.append(call); }
+    void note(const QString& call)
+    {
+        journal.append(call);
+        if (observer)
+            observer(call);
+    }
 };
 
 }  // namespace shelltest

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+
+class QEvent;
+class QKeyEvent;
+class QWidget;
+
+namespace shell {
+class ToolSet;
+}
+
+namespace devicewindow {
+
+// What the device window sees of the keyboard and the pointer before its controls do: every
+// key press that carries a Latin-1 character, aimed anywhere inside the window, goes to the
+// window's key handler first, except keys typed into a toolbar text box or combo editor,
+// which belong to that control alone; a pointer moving over any toolbar brings the default
+// arrow back.
+class WindowInputFilter final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Handlers {
+        std::function<void(std::int16_t KeyAscii)> keyPress;
+        std::function<void()> pointerOverToolBar;
+    };
+
+    // window is the outermost widget of the window (its sub-window); owner owns the filter.
+    WindowInputFilter(QWidget& window, const shell::ToolSet& tools, Handlers handlers, QObject& owner);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool isInWindow(const QWidget& widget) const;
+    bool isToolBarEditor(const QWidget& widget) const;
+    // The bar itself or anything on it.
+    bool isOnToolBar(const QWidget& widget) const;
+    // A key event travels up from its target to the target's parents: it is seen once.
+    bool isSameKeyTravellingUp(const QEvent* event, const QWidget& widget) const;
+    void previewKey(const QKeyEvent& event, QWidget& target);
+
+    QWidget& window_;
+    const shell::ToolSet& tools_;
+    Handlers handlers_;
+    const QEvent* lastKey_ = nullptr;
+    QPointer<QWidget> lastKeyTarget_;
+};
+
+}  // namespace devicewindow
