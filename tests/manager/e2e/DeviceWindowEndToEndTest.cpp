@@ -18,8 +18,10 @@
 #include "tests/support/TestApplication.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -437,4 +439,96 @@ TEST_F(DeviceWindowEndToEndTest, ClockBeepAndRemoteKeysReachTheIdleInstrument)
     clickTool(*idle, "ID_Beep");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !framesSent(simulator, 0, "1,3").empty(); }, 5000));
     idle->subWindow().grab().save(e2etest::artefact(QStringLiteral("idle-commands")));
+}
+
+namespace {
+
+bool wireHas(const zvtest::Simulator& simulator, int node, const std::string& event)
+{
+    const std::vector<std::string> wire = simulator.wireEvents(node);
+    return std::find(wire.begin(), wire.end(), event) != wire.end();
+}
+
+// The part of the grab a widget of the window covers.
+QImage partOf(const QImage& grab, QWidget& widget, QWidget& window)
+{
+    return grab.copy(QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size()));
+}
+
+}  // namespace
+
+TEST_F(DeviceWindowEndToEndTest, ListsTextBoxesAndKeysOfTheIdleWindowReachItsInstrument)
+{
+    zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    startWithBothWindowsOpen();
+    devicewindow::FormPlotter* idle = windowOf(QStringLiteral("SIM0001"));
+    ASSERT_NE(idle, nullptr);
+    QMdiSubWindow& window = idle->subWindow();
+    window.resize(1300, 500);
+    const auto tool = [idle](const char* key) -> shell::Tool& { return idle->tools().tool(QString::fromLatin1(key)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_Freq").isEnabled() && tool("ID_TimeLoop").isVisible(); }, 5000));
+    QComboBox* freq = tool("ID_Freq").combo();
+    QComboBox* sites = tool("ID_SiteNumber").combo();
+    QLineEdit* site = tool("ID_Site").lineEdit();
+    QWidget* siteShown = toolButtonOnAnyBar(*idle, "ID_ImportSiteNumber");
+    ASSERT_TRUE(freq && sites && site && siteShown);
+    ASSERT_EQ(tool("ID_ImportSiteNumber").caption(), QStringLiteral("2"));
+    const QImage before = window.grab().toImage();
+    before.save(e2etest::artefact(QStringLiteral("lists-before")));
+    const QString loopBefore = tool("ID_TimeLoop").caption();
+    simulator.clearWireLog(0);
+
+    // The next rate by the keyboard: parameter 17 gets rate code 3 and the loop follows.
+    freq->setFocus();
+    QTest::keyClick(freq, Qt::Key_Down);
+    EXPECT_EQ(tool("ID_Freq").text(), QStringLiteral("256 Hz"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wireHas(simulator, 0, "rx packet 0D 0A 03 00 00 03 11 01 00 0D 0A"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tool("ID_TimeLoop").caption() != loopBefore; }, 5000)) << loopBefore.toStdString();
+
+    // Site 3 of the four.
+    sites->setFocus();
+    QTest::keyClick(sites, Qt::Key_Down);
+    EXPECT_EQ(tool("ID_SiteNumber").text(), QStringLiteral(" 3"));
+    EXPECT_EQ(tool("ID_ImportSiteNumber").caption(), QStringLiteral("3"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wireHas(simulator, 0, "rx packet 0D 0A 03 00 00 00 12 00 03 0D 0A"); }, 5000));
+    const QImage after = window.grab().toImage();
+    after.save(e2etest::artefact(QStringLiteral("lists-after")));
+    EXPECT_NE(partOf(before, *freq, window), partOf(after, *freq, window));
+    EXPECT_NE(partOf(before, *siteShown, window), partOf(after, *siteShown, window));
+
+    // A site typed with what a folder name cannot hold, then one that leaves nothing.
+    const auto typeSite = [site](const char* text) {
+        site->setFocus();
+        site->selectAll();
+        QTest::keyClicks(site, QString::fromLatin1(text));
+        QTest::keyClick(site, Qt::Key_Return);
+    };
+    typeSite("A/B:C");
+    EXPECT_EQ(site->text(), QStringLiteral("ABC"));
+    typeSite("..");
+    EXPECT_EQ(site->text(), QStringLiteral("Site default"));
+    window.grab().save(e2etest::artefact(QStringLiteral("site-default")));
+
+    // "+" on the traces is the window's key; in the site box it is only the box's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle->state().keyReady; }, 2000));
+    plotter::PlotterWidget& traces = idle->frame().PlotterTraces();
+    traces.setFocus();
+    QTest::keyClick(&traces, '+');
+    const QString keyLine = QStringLiteral("SIM0001").leftJustified(16) + QStringLiteral("key: 43");
+    const QStringList lines = logLines(context());
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(keyLine)) << lines.last().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle->state().keyReady; }, 2000));
+    const auto keyLines = [&] {
+        const QStringList all = logLines(context());
+        return std::count_if(all.begin(), all.end(), [&](const QString& line) { return line.contains(QStringLiteral("key: ")); });
+    };
+    const auto keysLogged = keyLines();
+    site->setFocus();
+    QTest::keyClick(site, '+');
+    EXPECT_EQ(site->text(), QStringLiteral("Site default+"));
+    EXPECT_EQ(keyLines(), keysLogged);
+    EXPECT_TRUE(idle->state().keyReady);
+    context().log().logWindow().grab().save(e2etest::artefact(QStringLiteral("log-key")));
 }
