@@ -88,7 +88,12 @@ void FormPlotter::connectEvents(QMdiArea& area)
     connect(&toolbars_.set(), &shell::ToolSet::editEnded, this, &FormPlotter::onEditEnd);
     connect(&timers_.TimerTimeOutKeyPress, &QTimer::timeout, this, [this] { TimerTimeOutKeyPress_Timer(); });
     inputFilter_ = new WindowInputFilter(*subWindow_, toolbars_.set(),
-        {[this](std::int16_t KeyAscii) { keyPress(KeyAscii); }, [this] { surface_->unsetCursor(); }}, *this);
+        {[this](std::int16_t KeyAscii) { keyPress(KeyAscii); },
+            [this] {
+                if (state_.enableKeys)
+                    surface_->unsetCursor();
+            }},
+        *this);
 }
 
 shell::DeviceConfig& FormPlotter::deviceConfig()

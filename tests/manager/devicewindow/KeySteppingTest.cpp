@@ -182,6 +182,10 @@ TEST_F(KeySteppingTest, ThePointerOverAToolbarIsTheArrowAgain)
     ASSERT_NE(button, nullptr);
     const QPoint over(2, 2);
     QMouseEvent move(QEvent::MouseMove, over, button->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    state.enableKeys = false;
+    QApplication::sendEvent(button, &move);
+    EXPECT_EQ(surface.cursor().shape(), Qt::SizeVerCursor);
+    state.enableKeys = true;
     QApplication::sendEvent(button, &move);
     EXPECT_FALSE(surface.testAttribute(Qt::WA_SetCursor));
     EXPECT_EQ(surface.cursor().shape(), Qt::ArrowCursor);
