@@ -55,7 +55,7 @@ int GapDownload::fetchGap(const Range& range)
         return fail(sent);
     }
     const int fetched = fetchBlocks();
-    return fetched != 0 ? fetched : finish();
+    return fetched != 0 ? fetched : finish(range.pagesToHost);
 }
 
 int GapDownload::fetchBlocks()
@@ -103,7 +103,7 @@ void GapDownload::handOnRest()
     carry_.clear();
 }
 
-int GapDownload::finish()
+int GapDownload::finish(bool pagesToHost)
 {
     parts_.transfer.store(TransferState::GapDone);
     parts_.poster.post(EngineEvent::synchronizeFileStatus(numberOf(TransferStatus::Done), 0));
@@ -114,6 +114,7 @@ int GapDownload::finish()
         parts_.poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::PagesToHost), 0));
         return replied;
     }
+    parts_.state.transmittingToDisplay = pagesToHost;
     parts_.poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::PagesToHost), 1));
     return 0;
 }

@@ -37,6 +37,8 @@ public:
         std::uint32_t first = 0;
         std::int64_t bytesLeft = 0;
         std::uint64_t firstFrame = 0;
+        // Whether the stream that follows sends its pages to the host.
+        bool pagesToHost = false;
     };
 
     explicit GapDownload(const Parts& parts);
@@ -52,7 +54,7 @@ private:
     int fetchBlocks();
     void handOn(const std::vector<std::uint8_t>& piece);
     void handOnRest();
-    int finish();
+    int finish(bool pagesToHost);
     int fail(int code);
     int stop();
 

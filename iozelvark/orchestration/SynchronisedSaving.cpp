@@ -51,6 +51,8 @@ void SynchronisedSaving::threadSaving()
         parts_.poster.post(EngineEvent::message(numberOf(EngineMessageCode::SavingFailed), 0));
         return;
     }
+    // Set aside for the catch-up; the stream after it goes on with it.
+    const bool pagesToHost = state.transmittingToDisplay;
     if (!recordEverywhere())
         return;
     if (state.instrument.versionDevice < kFirstFirmwareWithGap) {
@@ -71,7 +73,7 @@ void SynchronisedSaving::threadSaving()
     parts_.poster.post(EngineEvent::synchronizeFileStatus(numberOf(TransferStatus::Started),
                                                           static_cast<std::int32_t>(std::min<std::int64_t>(bytes, INT32_MAX))));
     state.currentSamples = static_cast<std::int32_t>(plan.firstFrame);
-    gap_.downloadGap({plan.first, bytes, plan.firstFrame});
+    gap_.downloadGap({plan.first, bytes, plan.firstFrame, pagesToHost});
 }
 
 // The stream stops, the instrument records into its memory (a model without a stream gets a

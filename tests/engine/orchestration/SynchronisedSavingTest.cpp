@@ -350,4 +350,28 @@ INSTANTIATE_TEST_SUITE_P(Heads, GapHeadFaultTest,
                                            HeadFault{"Short", ZV_RANGE_SHORT_HEAD, 31}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With the live view on or off before the saving.
+class LiveViewAfterTheGapTest : public SynchronisedSavingTest, public ::testing::WithParamInterface<bool> {};
+
+// The live view set aside for the catch-up comes back with the stream after it, as it was.
+TEST_P(LiveViewAfterTheGapTest, ComesBackAsItWas)
+{
+    const bool liveView = GetParam();
+    openRecording();
+    const zvtest::PageHost host(control(), true);
+    control().setTransmittingToDisplay(liveView);
+    control().setSaving(true);
+    ASSERT_TRUE(waitFor("status 13 1"));
+    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
+    const int atTheGapsEnd = host.traceReadyCount();
+    EXPECT_EQ(control().transmittingToDisplay(), liveView);
+    if (liveView) {
+        EXPECT_TRUE(pumpFor([&] { return host.traceReadyCount() > atTheGapsEnd; })) << "pages go to the host";
+    }
+    ASSERT_TRUE(stopSaving());
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, LiveViewAfterTheGapTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "On" : "Off"); });
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace {
@@ -531,4 +533,81 @@ TEST_F(DeviceWindowEndToEndTest, ListsTextBoxesAndKeysOfTheIdleWindowReachItsIns
     EXPECT_EQ(keyLines(), keysLogged);
     EXPECT_TRUE(idle->state().keyReady);
     context().log().logWindow().grab().save(e2etest::artefact(QStringLiteral("log-key")));
+}
+
+namespace {
+
+// The size of the file, -1 while it does not exist.
+qint64 fileSize(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.size() : -1;
+}
+
+}  // namespace
+
+TEST_F(DeviceWindowEndToEndTest, SaveRecordsTheAcquiringInstrumentWhileItsTracesGoOn)
+{
+    zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    startWithBothWindowsOpen();
+    devicewindow::FormPlotter* acquiring = windowOf(QStringLiteral("SIM0002"));
+    ASSERT_NE(acquiring, nullptr);
+    acquiring->subWindow().resize(1300, 600);
+    const auto tool = [&](const char* key) -> shell::Tool& { return acquiring->tools().tool(QString::fromLatin1(key)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 5000));
+
+    const char* const lockedKeys[] = {"ID_Acquire", "ID_Save", "ID_ExpFile", "ID_ViewTraces"};
+    std::map<std::string, int> darkestBefore;
+    for (const char* key : lockedKeys) {
+        QWidget* button = toolButtonOnAnyBar(*acquiring, key);
+        ASSERT_NE(button, nullptr) << key;
+        darkestBefore[key] = darkestLightness(button->grab().toImage());
+    }
+    acquiring->subWindow().grab().save(e2etest::artefact(QStringLiteral("save-before")));
+
+    clickTool(*acquiring, "ID_Save");
+    acquiring->subWindow().grab().save(e2etest::artefact(QStringLiteral("save-clicked")));
+    for (const char* key : lockedKeys) {
+        const QImage grab = toolButtonOnAnyBar(*acquiring, key)->grab().toImage();
+        grab.save(e2etest::artefact(QStringLiteral("save-clicked-") + QString::fromLatin1(key)));
+        EXPECT_GT(darkestLightness(grab), darkestBefore[key]) << key;
+    }
+
+    // The catch-up brings what the instrument recorded before the click into the new file; the
+    // live traces go on after it.
+    devicewindow::EnginePort& engine = acquiring->engine();
+    const QString caughtUpLine = QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Synchronize: Successfully");
+    const bool caughtUp = QTest::qWaitFor([&] {
+        const QStringList lines = logLines(context());
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(caughtUpLine); })
+               && tool("ID_ViewTraces").isPressed() && tool("ID_FileName").caption().endsWith(QStringLiteral(".trc"));
+    }, 20000);
+    ASSERT_TRUE(caughtUp) << logLines(context()).join(u'\n').toStdString();
+    const QString name = engine.nameTRC();
+    ASSERT_TRUE(name.endsWith(QStringLiteral(".trc"))) << name.toStdString();
+    const QString path = QDir(engine.pathFile()).filePath(engine.site().trimmed() + u'/' + engine.partPath() + u'/' + name);
+    EXPECT_EQ(tool("ID_FileName").caption(), name);
+    EXPECT_TRUE(tool("ID_Save").isPressed());
+
+    // 3 channels of 2 bytes at 128 Hz.
+    constexpr double kBytesPerSecond = 3 * 2 * 128;
+    constexpr qint64 kPageBytes = 1024 * 2;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(path) > 0; }, 5000)) << path.toStdString();
+    plotter::PlotterWidget& livePlotter = acquiring->frame().PlotterTraces();
+    const QRect traces = acquiring->plotter().traceRect();
+    const qint64 sizeBefore = fileSize(path);
+    const double startedAt = simulator.now();
+    const QImage first = livePlotter.grab().toImage();
+    QTest::qWait(1000);
+    const QImage second = livePlotter.grab().toImage();
+    first.save(e2etest::artefact(QStringLiteral("saving-traces-1")));
+    second.save(e2etest::artefact(QStringLiteral("saving-traces-2")));
+    EXPECT_NE(first.copy(traces), second.copy(traces));
+    QTest::qWait(3000);
+    const qint64 grown = fileSize(path) - sizeBefore;
+    const double seconds = (simulator.now() - startedAt) / 1000;
+    EXPECT_NEAR(static_cast<double>(grown), kBytesPerSecond * seconds, static_cast<double>(kPageBytes))
+        << seconds << " s";
+    acquiring->subWindow().grab().save(e2etest::artefact(QStringLiteral("saving-window")));
 }
