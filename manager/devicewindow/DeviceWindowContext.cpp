@@ -6,6 +6,7 @@
 #include "manager/shell/ShellServices.h"
 #include "manager/shell/WindowLookup.h"
 #include "manager/shell/WindowRoutines.h"
+#include "platform/timers/TimerHost.h"
 
 namespace devicewindow {
 
@@ -14,7 +15,7 @@ DeviceWindowContext DeviceWindowContext::fromShell(shell::ShellContext& shell, c
     const shell::ShellContext::Neighbours& n = shell.neighbours();
     return DeviceWindowContext{shell.messages(), shell.log(), shell.settings(), shell.deviceConfigs(),
         shell.devicesInfoLink(), shell.globals(), shell.mailMessage(), shell.version(), shell.baseFolder(),
-        shell.timing(),
+        shell.timing(), *platform::TimerHost::instance(),
         [bridgeLibrary]() -> std::unique_ptr<EnginePort> {
             iozelvark::ControlOptions options;
             options.bridgeLibrary = bridgeLibrary;

@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+namespace platform {
+class TimerHost;
+}
+
 namespace shared {
 struct DevicesInfoLink;
 }
@@ -52,6 +56,8 @@ struct DeviceWindowContext {
     shell::VersionInfo version;
     QString baseFolder;
     shell::ShellTiming timing;
+    // Runs the timers that count on the program's clock.
+    platform::TimerHost& timerHost;
     std::function<std::unique_ptr<EnginePort>()> makeEngine;
     std::function<void(std::int16_t)> setApplicationState;
     std::function<bool()> isNoWindowAcquiring;

@@ -28,7 +28,7 @@ FormPlotter::FormPlotter(QMdiArea& area, DeviceWindowContext context)
       toolbars_(*this),
       surface_(new SplitSurface(this)),
       frame_(*surface_),
-      timers_(context_.timing),
+      timers_(context_.timing, context_.timerHost, [this] { TimerTimeOutEvents_Timer(); }),
       alarms_(*engine_),
       pageSink_(frame_.plotter()),
       pages_(*engine_, pageSink_, context_.log,
@@ -71,7 +71,6 @@ void FormPlotter::connectEvents(QMdiArea& area)
     connect(engine_.get(), &EnginePort::synchronizeFileStatus, this, &FormPlotter::synchronizeFileStatus);
     connect(engine_.get(), &EnginePort::plotFileStatus, this, &FormPlotter::plotFileStatus);
     connect(engine_.get(), &EnginePort::sendMailReady, this, &FormPlotter::sendMailReady);
-    connect(&timers_.TimerTimeOutEvents, &QTimer::timeout, this, [this] { TimerTimeOutEvents_Timer(); });
     connect(engine_.get(), &EnginePort::alarmReady, this,
         [this](qint32 index, qint16 modulo, qint16 channel, double start, double leng, double total, double peak) {
             alarms_.alarmReady(index, modulo, channel, start, leng, total, peak);

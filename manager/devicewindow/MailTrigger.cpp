@@ -24,7 +24,7 @@ void MailTrigger::sendMailReady(std::int32_t evento, double)
     if (othersReady()) {
         mainFrame.toSendMail(indexPlot);
     } else if (form_.context().settings.isMailByEvents()) {
-        QTimer& wait = form_.timers().TimerTimeOutEvents;
+        shell::FormTimer& wait = form_.timers().TimerTimeOutEvents;
         wait.stop();
         wait.start();
     }

@@ -4,11 +4,12 @@
 
 namespace devicewindow {
 
-WindowTimers::WindowTimers(const shell::ShellTiming& timing)
+WindowTimers::WindowTimers(const shell::ShellTiming& timing, platform::TimerHost& host,
+    std::function<void()> onTimeOutEvents)
+    : TimerTimeOutEvents(host, timing.alarmMailWait, std::move(onTimeOutEvents))
 {
     TimerSeconds.setInterval(timing.windowClockTick);
     TimerInfoAlarm.setInterval(timing.alarmPopupTick);
-    TimerTimeOutEvents.setInterval(timing.alarmMailWait);
     TimerTimeOutEvents.setSingleShot(true);
     TimerTimeOutKeyPress.setInterval(timing.keyPressLock);
 }

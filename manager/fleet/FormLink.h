@@ -1,11 +1,11 @@
 #pragma once
 
-#include "manager/fleet/FormTimer.h"
 #include "manager/fleet/LinkCommands.h"
 #include "manager/fleet/LinkLayout.h"
 #include "manager/fleet/LinkRows.h"
 #include "manager/fleet/LinkStatusTable.h"
 #include "manager/fleet/RowMarkers.h"
+#include "manager/shell/FormTimer.h"
 
 #include <QString>
 #include <QWidget>
@@ -78,8 +78,8 @@ public:
     QPushButton& CommandSelectAll;
     QPushButton& CommandSelectInvert;
     QPushButton& CommandSelectNone;
-    FormTimer TimerBeep;
-    FormTimer TimerClosed;
+    shell::FormTimer TimerBeep;
+    shell::FormTimer TimerClosed;
 
     QMdiSubWindow& subWindow() const { return *subWindow_; }
     shell::ShellContext& context() const { return context_; }

@@ -21,7 +21,7 @@ DeviceWindowHarness::DeviceWindowHarness(bool realEngine)
     timing.readyToCloseLimit = std::chrono::milliseconds(2000);
     devicewindow::DeviceWindowContext context{messages, log, settings, configs, devicesInfoLink, globals,
         mailMessage, shell::VersionInfo{{}, {}, kVersionMajor, kVersionMinor, kVersionRevision, {}},
-        QStringLiteral("/base/"), timing,
+        QStringLiteral("/base/"), timing, timerHost,
         [this, realEngine]() -> std::unique_ptr<devicewindow::EnginePort> {
             if (realEngine)
                 return std::make_unique<devicewindow::IOZelvarkEngine>(std::make_unique<iozelvark::IOZelvark>());

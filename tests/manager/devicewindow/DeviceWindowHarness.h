@@ -9,6 +9,7 @@
 #include "manager/shell/MsgBox.h"
 #include "manager/shell/ProgramGlobals.h"
 #include "platform/time/ManualClock.h"
+#include "platform/timers/TimerHost.h"
 #include "shared/DevicesInfoLink.h"
 #include "tests/manager/devicewindow/FakeEngine.h"
 #include "tests/manager/shell/FakeMainFrame.h"
@@ -57,6 +58,8 @@ public:
     shell::MessageTable messages{shell::VersionInfo{}, log};
     shell::IniSettings settings;
     platform::ManualClock clock;
+    // The window's timers that count on the clock, checked every millisecond.
+    platform::TimerHost timerHost{clock, std::chrono::milliseconds(1)};
     shelltest::FakeMainFrame mainFrame;
     shell::DeviceConfigStore configs{settings, messages, log, clock, mainFrame};
     shared::DevicesInfoLink devicesInfoLink{};

@@ -46,12 +46,13 @@ TEST(FormLoadTest, TimersHaveTheirIntervalsAndAreStopped)
     devicewindow::WindowTimers& timers = harness.form().timers();
     EXPECT_EQ(timers.TimerSeconds.interval(), 1000);
     EXPECT_EQ(timers.TimerInfoAlarm.interval(), 2000);
-    EXPECT_EQ(timers.TimerTimeOutEvents.interval(), 65000);
+    EXPECT_EQ(timers.TimerTimeOutEvents.interval(), std::chrono::milliseconds(65000));
     EXPECT_TRUE(timers.TimerTimeOutEvents.isSingleShot());
     EXPECT_EQ(timers.TimerTimeOutKeyPress.interval(), 500);
     for (const QTimer* timer : {&timers.TimerSeconds, &timers.TimerInfoLabel, &timers.TimerInfoAlarm,
-             &timers.TimerTimeOutEvents, &timers.TimerTimeOutKeyPress})
+             &timers.TimerTimeOutKeyPress})
         EXPECT_FALSE(timer->isActive());
+    EXPECT_FALSE(timers.TimerTimeOutEvents.isActive());
 }
 
 TEST(FormLoadTest, BannerBeforeTheFirstBindingIsNotRemembered)

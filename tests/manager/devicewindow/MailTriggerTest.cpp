@@ -2,6 +2,7 @@
 
 #include "manager/devicewindow/MailTrigger.h"
 #include "manager/shell/IniSettings.h"
+#include "platform/sync/PumpUntil.h"
 
 namespace devicewindowtest {
 namespace {
@@ -12,7 +13,18 @@ public:
     MailTriggerTest() { state.indexPlot = 2; }
     void setFlags(std::int32_t flags) { harness.settings.mailFlags = flags; }
     shelltest::FakeMainFrame& main() { return harness.mainFrame; }
-    QTimer& wait() { return form.timers().TimerTimeOutEvents; }
+    shell::FormTimer& wait() { return form.timers().TimerTimeOutEvents; }
+    // Moves the window's clock and handles what falls due for a moment, or until done holds.
+    void advance(std::chrono::milliseconds step)
+    {
+        harness.clock.advance(step);
+        platform::pumpUntil([] { return false; }, std::chrono::milliseconds(30));
+    }
+    bool advance(std::chrono::milliseconds step, const std::function<bool()>& done)
+    {
+        harness.clock.advance(step);
+        return platform::pumpUntil(done, std::chrono::seconds(10));
+    }
 
     QString picturePath = QStringLiteral("p.jpg");
     int pictures = 0;
@@ -115,12 +127,34 @@ TEST_F(MailTriggerTest, ASecondAlarmStartsTheWaitAgain)
     harness.fleet.allAlarmsReady = false;
     trigger.sendMailReady(1, 0);
     ASSERT_TRUE(wait().isActive());
-    EXPECT_EQ(wait().interval(), 65000);
+    EXPECT_EQ(wait().interval(), std::chrono::milliseconds(65000));
     EXPECT_TRUE(wait().isSingleShot());
     // Stopped here, it runs again only if the second alarm restarts it.
     wait().stop();
     trigger.sendMailReady(1, 0);
     EXPECT_TRUE(wait().isActive());
+}
+
+// Each alarm while the others are awaited starts the wait afresh: it ends the full wait after
+// the last alarm, not after the first.
+TEST_F(MailTriggerTest, ALaterAlarmMovesTheEndOfTheWait)
+{
+    using namespace std::chrono_literals;
+    setFlags(kOnlyAll | kByEvents);
+    harness.fleet.allAlarmsReady = false;
+    state.countAlm = 4;
+    const auto cleared = [this] { return harness.bridge.calls.count(QStringLiteral("clearAllAlarmsFile()")); };
+    trigger.sendMailReady(1, 0);
+    advance(30s);
+    trigger.sendMailReady(1, 0);
+    advance(35s);
+    EXPECT_TRUE(wait().isActive()) << "the first alarm's wait is over, not the second's";
+    advance(30s - 1ms);
+    EXPECT_TRUE(wait().isActive());
+    EXPECT_EQ(cleared(), 0);
+    EXPECT_TRUE(advance(1ms, [&] { return cleared() == 1; }));
+    EXPECT_FALSE(wait().isActive());
+    EXPECT_EQ(state.countAlm, 0);
 }
 
 TEST_F(MailTriggerTest, TheWaitEndsByGivingUpThisWindowsAlarms)

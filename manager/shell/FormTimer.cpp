@@ -1,6 +1,6 @@
-#include "manager/fleet/FormTimer.h"
+#include "manager/shell/FormTimer.h"
 
-namespace fleet {
+namespace shell {
 
 FormTimer::FormTimer(platform::TimerHost& host, std::chrono::milliseconds interval, std::function<void()> onTimer)
     : host_(host), interval_(interval), onTimer_(std::move(onTimer))
@@ -37,12 +37,16 @@ void FormTimer::arm()
     id_ = host_.start(interval_, platform::TimerPrecision::Coarse, [this] { fire(); });
 }
 
-// Armed again before the handler runs, so that a handler that stops the timer ends it.
+// Armed again before the handler runs, so that a handler that stops the timer ends it and one
+// that starts a single-shot timer again keeps it.
 void FormTimer::fire()
 {
-    arm();
+    if (singleShot_)
+        id_ = 0;
+    else
+        arm();
     if (onTimer_)
         onTimer_();
 }
 
-}  // namespace fleet
+}  // namespace shell

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <functional>
 
-namespace fleet {
+namespace shell {
 
-// A window's timer: while enabled it runs its handler every interval, on the host's thread,
-// until the handler or anybody else stops it. The host's clock decides when an interval has
-// passed, so tests drive the timer with a clock of their own.
+// A window's timer: while enabled it runs its handler every interval (once, when single-shot),
+// on the host's thread, until the handler or anybody else stops it. The host's clock decides
+// when an interval has passed, so tests drive the timer with a clock of their own.
 class FormTimer {
 public:
     FormTimer(platform::TimerHost& host, std::chrono::milliseconds interval, std::function<void()> onTimer);
@@ -20,6 +20,8 @@ public:
     // A changed interval counts from now when the timer runs.
     void setInterval(std::chrono::milliseconds interval);
     std::chrono::milliseconds interval() const { return interval_; }
+    void setSingleShot(bool singleShot) { singleShot_ = singleShot; }
+    bool isSingleShot() const { return singleShot_; }
     // Starts counting the interval afresh, also when already enabled.
     void start();
     void stop();
@@ -32,7 +34,8 @@ private:
     platform::TimerHost& host_;
     std::chrono::milliseconds interval_;
     std::function<void()> onTimer_;
+    bool singleShot_ = false;
     platform::TimerHost::Id id_ = 0;
 };
 
-}  // namespace fleet
+}  // namespace shell
