@@ -64,6 +64,15 @@ public:
     virtual void setTransmittingToDisplay(bool on) = 0;
     virtual std::int32_t currentSamples() const = 0;
     virtual double totalLengthTime() const = 0;
+    // Seconds of samples the recording lost.
+    virtual double lostTime() const = 0;
+    // The clock time of a position in seconds from the recording's start, with tenths.
+    virtual QString getTimeFromStart(double seconds) const = 0;
+    // The engine's absolute time of a position in seconds from the recording's start.
+    virtual double getAbsoluteTime(double relativeTime) const = 0;
+    // Replays a window of the recording as pages; start counts from the recording's start in
+    // a file, else it is an absolute time.
+    virtual void plotTraceFrame(double start, double len) = 0;
 
     virtual std::int32_t samplesForPage() const = 0;
     virtual void setSamplesForPage(std::int32_t samples) = 0;

@@ -93,6 +93,7 @@ void FormPlotter::connectEvents(QMdiArea& area)
                     surface_->unsetCursor();
             }},
         *this);
+    paging_.connectScrollBar();
 }
 
 shell::DeviceConfig& FormPlotter::deviceConfig()

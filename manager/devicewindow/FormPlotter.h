@@ -8,9 +8,9 @@
 #include "manager/devicewindow/DeviceWindowContext.h"
 #include "manager/devicewindow/EditCommands.h"
 #include "manager/devicewindow/EngineEvents.h"
+#include "manager/devicewindow/FileBinding.h"
 #include "manager/devicewindow/InfoBanner.h"
 #include "manager/devicewindow/InstrumentBinding.h"
-#include "manager/devicewindow/InterimFileBinding.h"
 #include "manager/devicewindow/KeyStepping.h"
 #include "manager/devicewindow/MailTrigger.h"
 #include "manager/devicewindow/PaneLayout.h"
@@ -81,6 +81,8 @@ public:
     SecondsPerPage& seconds() { return seconds_; }
     TraceGainsAndGrid& gains() { return gains_; }
     StoredTracePaging& paging() { return paging_; }
+    InstrumentBinding& instrumentBinding() { return binding_; }
+    FileBinding& fileBinding() { return fileBinding_; }
     AlarmPane& alarms() { return alarms_; }
     AcquisitionLists& lists() { return lists_; }
     WindowIdentity& identity() { return identity_; }
@@ -208,6 +210,16 @@ public:
     std::int32_t setIDDuration(bool toDoSetting) { return lists_.setIDDuration(toDoSetting); }
     void initSiteNumber(std::int16_t total, std::int16_t current) { lists_.initSiteNumber(total, current); }
 
+    // Stored traces and the paging of a recording.
+    void plotTraceFrame(double startTrace, double leng, double absoluteTime)
+    {
+        paging_.plotTraceFrame(startTrace, leng, absoluteTime);
+    }
+    void backView() { paging_.backView(); }
+    void nextView() { paging_.nextView(); }
+    void updateScrollSubPage() { paging_.updateScrollSubPage(); }
+    void requestTraceFrame(double start) { paging_.requestTraceFrame(start); }
+
     // The banner and the clock.
     void setInfoLabel(QString text, std::int32_t color, std::int32_t seconds) { banner_.setInfoLabel(text, color, seconds); }
     void startTimerSecond() { banner_.startTimerSecond(); }
@@ -253,7 +265,7 @@ private:
     PaneLayout layout_{*this};
     SecondsPerPage seconds_{*this};
     TraceGainsAndGrid gains_;
-    StoredTracePaging paging_;
+    StoredTracePaging paging_{*this};
     AlarmPane alarms_;
     AcquisitionLists lists_{*this};
     WindowPictures pictures_;
@@ -262,7 +274,7 @@ private:
     PlotterPageSink pageSink_;
     TracePages pages_;
     InstrumentBinding binding_{*this};
-    InterimFileBinding fileBinding_{*this};
+    FileBinding fileBinding_{*this};
     WindowLifecycle lifecycle_{*this};
     EngineEvents events_{*this};
     TransferEvents transfers_{*this};

@@ -82,6 +82,10 @@ bool IOZelvarkEngine::transmittingToDisplay() const { return control_->transmitt
 void IOZelvarkEngine::setTransmittingToDisplay(bool on) { control_->setTransmittingToDisplay(on); }
 std::int32_t IOZelvarkEngine::currentSamples() const { return control_->currentSamples(); }
 double IOZelvarkEngine::totalLengthTime() const { return control_->totalLengthTime(); }
+double IOZelvarkEngine::lostTime() const { return control_->lostTime(); }
+QString IOZelvarkEngine::getTimeFromStart(double seconds) const { return control_->getTimeFromStart(seconds); }
+double IOZelvarkEngine::getAbsoluteTime(double relativeTime) const { return control_->getAbsoluteTime(relativeTime); }
+void IOZelvarkEngine::plotTraceFrame(double start, double len) { control_->plotTraceFrame(start, len); }
 
 std::int32_t IOZelvarkEngine::samplesForPage() const { return control_->samplesForPage(); }
 void IOZelvarkEngine::setSamplesForPage(std::int32_t samples) { control_->setSamplesForPage(samples); }

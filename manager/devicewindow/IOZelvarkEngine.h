@@ -11,7 +11,7 @@ class IOZelvark;
 namespace devicewindow {
 
 // One IOZelvark behind the engine port, its events passed on as the port's.
-class IOZelvarkEngine final : public EnginePort {
+class IOZelvarkEngine : public EnginePort {
     Q_OBJECT
 
 public:
@@ -66,6 +66,10 @@ public:
     void setTransmittingToDisplay(bool on) override;
     std::int32_t currentSamples() const override;
     double totalLengthTime() const override;
+    double lostTime() const override;
+    QString getTimeFromStart(double seconds) const override;
+    double getAbsoluteTime(double relativeTime) const override;
+    void plotTraceFrame(double start, double len) override;
 
     std::int32_t samplesForPage() const override;
     void setSamplesForPage(std::int32_t samples) override;

@@ -196,21 +196,27 @@ void InstrumentBinding::nameAccelerometers(shell::DeviceConfig& config)
     plotter::PlotterCore& plotter = form_.plotter();
     plotter.ClearSamples();
     plotter.DeleteLabels();
+    const auto [first, second] = showAccelerometerTools();
+    const shell::MessageTable& messages = form_.context().messages;
+    config.channelNames[12] = messages.message(first);
+    config.channelNames[13] = messages.message(first + 1);
+    config.channelNames[14] = messages.message(second);
+    config.channelNames[15] = messages.message(second + 1);
+}
+
+std::pair<int, int> InstrumentBinding::showAccelerometerTools()
+{
     const shell::MessageTable& messages = form_.context().messages;
     const bool xFirst = form_.engine().device() == kModelWithXFirst;
     const int first = xFirst ? kNameX : kNameY;
     const int second = xFirst ? kNameY : kNameX;
-    const auto letter = [&messages](int entry) { return messages.message(entry); };
     shell::Tool& toolX = form_.tools().tool(QStringLiteral("ID_X"));
     shell::Tool& toolY = form_.tools().tool(QStringLiteral("ID_Y"));
-    toolX.action().setIcon(LetterIcon::make(letter(first)));
-    toolX.setToolTip(letter(first));
-    toolY.action().setIcon(LetterIcon::make(letter(second)));
-    toolY.setToolTip(letter(second));
-    config.channelNames[12] = letter(first);
-    config.channelNames[13] = letter(first + 1);
-    config.channelNames[14] = letter(second);
-    config.channelNames[15] = letter(second + 1);
+    toolX.action().setIcon(LetterIcon::make(messages.message(first)));
+    toolX.setToolTip(messages.message(first));
+    toolY.action().setIcon(LetterIcon::make(messages.message(second)));
+    toolY.setToolTip(messages.message(second));
+    return {first, second};
 }
 
 void InstrumentBinding::writeIdleNames(const shell::DeviceConfig& config)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 namespace shell {
 struct DeviceConfig;
@@ -25,8 +26,14 @@ public:
     // 0, kNoSlot, or the engine's failure of Open. An empty path becomes the program's
     // "Files" folder, also for the caller.
     std::int32_t openDevice(std::int16_t indexPlot, const QString& serial, QString& path);
-    // The part shared with the file binding.
+    // The parts shared with the file binding.
     void initForm();
+    // "ID_X" and "ID_Y" by the engine's model; the first letter named is the one "ID_X" shows.
+    std::pair<int, int> showAccelerometerTools();
+    // Grid, full screen, extra toolbars, moving and rotated traces from the stored view flags.
+    void applyViewFlags(const shell::DeviceConfig& config);
+    // Seconds per page, amplitude scales and the grid divisions stored.
+    void applyScales(const shell::DeviceConfig& config);
 
 private:
     void writeNamesToEngine(const shell::DeviceConfig& config);
@@ -37,8 +44,6 @@ private:
     void writeIdleNames(const shell::DeviceConfig& config);
     void showNames(const QString& path);
     void placeWindow(shell::DeviceConfig& config);
-    void applyViewFlags(const shell::DeviceConfig& config);
-    void applyScales(const shell::DeviceConfig& config);
     void takeOver();
 
     FormPlotter& form_;

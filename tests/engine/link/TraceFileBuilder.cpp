@@ -1,5 +1,6 @@
 #include "tests/engine/link/TraceFileBuilder.h"
 
+#include "iozelvark/naming/BcdConversion.h"
 #include "iozelvark/protocol/ByteOrder.h"
 #include "shared/IdentityMarker.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace zvtest {
 
@@ -16,6 +18,8 @@ using iozelvark::protocol::SectorEntry;
 
 constexpr std::size_t kDescriptorSize = 32;
 constexpr std::size_t kPolyDataRow = 6;
+// A sample at rest.
+constexpr std::int32_t kZero = 32768;
 
 }  // namespace
 
@@ -102,13 +106,49 @@ TraceFileBuilder& TraceFileBuilder::sampleBytes(std::size_t count)
     return *this;
 }
 
+TraceFileBuilder& TraceFileBuilder::lostTime(double seconds)
+{
+    return lostSamples(static_cast<std::uint32_t>(std::lround(seconds * header_.rate())));
+}
+
+TraceFileBuilder& TraceFileBuilder::startTime(const shared::SystemTime& time)
+{
+    header_.setStartTime(iozelvark::systemTimeToBCD(time));
+    return *this;
+}
+
+TraceFileBuilder& TraceFileBuilder::samples(
+    std::size_t frames, std::function<std::int32_t(std::size_t channel, std::size_t frame)> level)
+{
+    frames_ = frames;
+    level_ = std::move(level);
+    return *this;
+}
+
+QByteArray TraceFileBuilder::sampleData() const
+{
+    if (!level_)
+        return QByteArray(static_cast<qsizetype>(sampleBytes_), '\0');
+    const std::size_t channels = header_.channels();
+    QByteArray data(static_cast<qsizetype>(frames_ * channels * 2), '\0');
+    auto* out = reinterpret_cast<unsigned char*>(data.data());
+    for (std::size_t frame = 0; frame < frames_; ++frame) {
+        for (std::size_t channel = 0; channel < channels; ++channel) {
+            const auto value = static_cast<std::uint16_t>(std::clamp(kZero + level_(channel, frame), 0, 0xFFFF));
+            *out++ = static_cast<unsigned char>(value & 0xFFu);
+            *out++ = static_cast<unsigned char>(value >> 8);
+        }
+    }
+    return data;
+}
+
 bool TraceFileBuilder::write(const QString& path) const
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     const auto bytes = header_.bytes();
-    const QByteArray samples(static_cast<qsizetype>(sampleBytes_), '\0');
+    const QByteArray samples = sampleData();
     return file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()))
             == static_cast<qint64>(bytes.size())
         && file.write(samples) == samples.size();

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "iozelvark/protocol/HeaderImage.h"
+#include "shared/SystemTime.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -29,13 +32,23 @@ public:
     // Marks the header as calibrated from its descriptors (word 0x405A).
     TraceFileBuilder& calibrated();
     TraceFileBuilder& sampleBytes(std::size_t count);
+    // The lost samples of that many seconds at the rate set.
+    TraceFileBuilder& lostTime(double seconds);
+    TraceFileBuilder& startTime(const shared::SystemTime& time);
+    // frames frames of samples, each channel's value the level given above the instrument's
+    // zero; replaces sampleBytes.
+    TraceFileBuilder& samples(std::size_t frames, std::function<std::int32_t(std::size_t channel, std::size_t frame)> level);
 
     // The file's bytes at path; false when it cannot be written.
     bool write(const QString& path) const;
 
 private:
+    QByteArray sampleData() const;
+
     iozelvark::protocol::HeaderImage header_;
     std::size_t sampleBytes_ = 0;
+    std::size_t frames_ = 0;
+    std::function<std::int32_t(std::size_t, std::size_t)> level_;
 };
 
 }  // namespace zvtest

@@ -10,6 +10,17 @@
 namespace devicewindowtest {
 
 DeviceWindowHarness::DeviceWindowHarness(bool realEngine)
+    : DeviceWindowHarness([this, realEngine]() -> std::unique_ptr<devicewindow::EnginePort> {
+          if (realEngine)
+              return std::make_unique<devicewindow::IOZelvarkEngine>(std::make_unique<iozelvark::IOZelvark>());
+          auto engine = std::make_unique<FakeEngine>();
+          engine_ = engine.get();
+          return engine;
+      })
+{
+}
+
+DeviceWindowHarness::DeviceWindowHarness(std::function<std::unique_ptr<devicewindow::EnginePort>()> maker)
 {
     messages.setDefaultLanguage();
     settings.configPath.folder = configFolder();
@@ -21,14 +32,7 @@ DeviceWindowHarness::DeviceWindowHarness(bool realEngine)
     timing.readyToCloseLimit = std::chrono::milliseconds(2000);
     devicewindow::DeviceWindowContext context{messages, log, settings, configs, devicesInfoLink, globals,
         mailMessage, shell::VersionInfo{{}, {}, kVersionMajor, kVersionMinor, kVersionRevision, {}},
-        QStringLiteral("/base/"), timing, timerHost,
-        [this, realEngine]() -> std::unique_ptr<devicewindow::EnginePort> {
-            if (realEngine)
-                return std::make_unique<devicewindow::IOZelvarkEngine>(std::make_unique<iozelvark::IOZelvark>());
-            auto engine = std::make_unique<FakeEngine>();
-            engine_ = engine.get();
-            return engine;
-        },
+        QStringLiteral("/base/"), timing, timerHost, std::move(maker),
         [this](std::int16_t state) { applicationStates.push_back(state); }, [this] { return noWindowAcquiring; },
         [](const QString& serial) -> std::int16_t { return serial == QStringLiteral("SN1") ? 0 : -1; }, mainFrame,
         windows, deviceList, fleet, schedule, options, setAlarm, alert, bridge, prompter, msgBox};

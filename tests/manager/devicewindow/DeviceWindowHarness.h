@@ -41,6 +41,8 @@ public:
 
     // With realEngine the window drives an IOZelvark rather than a FakeEngine.
     explicit DeviceWindowHarness(bool realEngine = false);
+    // With the engine that maker makes.
+    explicit DeviceWindowHarness(std::function<std::unique_ptr<devicewindow::EnginePort>()> maker);
     ~DeviceWindowHarness();
 
     devicewindow::FormPlotter& form() { return *form_; }

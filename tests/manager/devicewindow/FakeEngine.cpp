@@ -1,6 +1,7 @@
 #include "tests/manager/devicewindow/FakeEngine.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace devicewindowtest {
 
@@ -110,6 +111,17 @@ void FakeEngine::setTransmittingToDisplay(bool on)
 {
     calls.append(QStringLiteral("transmittingToDisplay=%1").arg(flag(on)));
     transmittingFlag = on;
+}
+
+QString FakeEngine::getTimeFromStart(double seconds) const
+{
+    const auto tenths = static_cast<qint64>(std::floor(seconds * 10.0 + 0.5));
+    const qint64 whole = tenths / 10;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(whole / 3600 % 24, 2, 10, QLatin1Char('0'))
+        .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(whole % 60, 2, 10, QLatin1Char('0'))
+        .arg(tenths % 10);
 }
 
 void FakeEngine::setSamplesForPage(std::int32_t count)

@@ -49,6 +49,9 @@ public:
     std::int32_t slotSize = 8;
     float pageValue = 0;
     double lengthTime = 0;
+    double lostSeconds = 0;
+    // getAbsoluteTime(0); getTimeFromStart counts from midnight.
+    double absoluteOrigin = 0;
     // readyToExit answers False this many times first.
     int notReadyToExit = 0;
     bool readyToCloseFlag = true;
@@ -63,6 +66,10 @@ public:
     int beeps = 0;
     int getSamplesCalls = 0;
     std::int32_t lastCapacity = 0;
+    // The replay requests and their acknowledgements, in order.
+    QStringList replayCalls;
+    // Runs inside plotTraceFrame.
+    std::function<void()> onPlotTraceFrame;
 
     // Fires the events now, as the engine's queued calls deliver them.
     void firePage(std::int32_t channel, std::int32_t point = 0);
@@ -129,6 +136,16 @@ public:
     void setTransmittingToDisplay(bool on) override;
     std::int32_t currentSamples() const override { return samples; }
     double totalLengthTime() const override { return lengthTime; }
+    double lostTime() const override { return lostSeconds; }
+    // The time of day seconds after midnight, as "hh:mm:ss.t".
+    QString getTimeFromStart(double seconds) const override;
+    double getAbsoluteTime(double relativeTime) const override { return absoluteOrigin + relativeTime; }
+    void plotTraceFrame(double start, double len) override
+    {
+        replayCalls.append(QStringLiteral("plotTraceFrame(%1, %2)").arg(start).arg(len));
+        if (onPlotTraceFrame)
+            onPlotTraceFrame();
+    }
 
     std::int32_t samplesForPage() const override { return pageSamples; }
     void setSamplesForPage(std::int32_t count) override;
@@ -136,7 +153,11 @@ public:
     std::int32_t plot2Read(std::int32_t kind) const override;
     std::int32_t sizeSlot() const override { return slotSize; }
     bool getSamples(std::int32_t channel, std::int32_t point, float* array, std::int32_t capacity) override;
-    void endPlotTraces() override { ++pagesAcknowledged; }
+    void endPlotTraces() override
+    {
+        ++pagesAcknowledged;
+        replayCalls.append(QStringLiteral("endPlotTraces()"));
+    }
     void endPlotAlarm() override { ++alarmsAcknowledged; }
 
     bool readyToExit() const override;

@@ -1,0 +1,132 @@
+#include "tests/manager/devicewindow/DeviceWindowHarness.h"
+
+#include "iozelvark/IOZelvark.h"
+#include "manager/devicewindow/IOZelvarkEngine.h"
+#include "tests/engine/link/TraceFileBuilder.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace devicewindowtest {
+namespace {
+
+constexpr int kRate = 128;
+constexpr int kSeconds = 12;
+constexpr int kLevel = 1000;
+constexpr int kChannels = 3;
+constexpr int kPieceFrames = 512;
+constexpr int kPageFrames = 5 * kRate;
+
+// The real engine, counting the pages the window acknowledges.
+class CountingEngine final : public devicewindow::IOZelvarkEngine {
+public:
+    CountingEngine() : IOZelvarkEngine(std::make_unique<iozelvark::IOZelvark>()) {}
+
+    void endPlotTraces() override
+    {
+        ++acknowledged;
+        IOZelvarkEngine::endPlotTraces();
+    }
+    void plotTraceFrame(double start, double len) override
+    {
+        ++requests;
+        IOZelvarkEngine::plotTraceFrame(start, len);
+    }
+
+    bool getSamples(std::int32_t channel, std::int32_t point, float* array, std::int32_t capacity) override
+    {
+        const bool copied = IOZelvarkEngine::getSamples(channel, point, array, capacity);
+        // The first sample of each piece: the pieces of a page start at its start and every
+        // 512 frames.
+        if (copied && channel == 0 && capacity > 0)
+            channel0Peak = std::max(channel0Peak, array[0]);
+        return copied;
+    }
+
+    int acknowledged = 0;
+    int requests = 0;
+    // The largest first sample of a piece of channel 0 the window copied.
+    float channel0Peak = 0;
+};
+
+// A recording of 12 s at 128 Hz on three channels, channel 0 at rest but for a level held from
+// second 5 to second 10, shown with 5-second pages.
+class FileReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = recordings_.filePath(QStringLiteral("rec.trc"));
+        ASSERT_TRUE(zvtest::TraceFileBuilder()
+                        .samples(kRate * kSeconds,
+                            [](std::size_t channel, std::size_t frame) {
+                                return channel == 0 && frame >= 5 * kRate && frame < 10 * kRate ? kLevel : 0;
+                            })
+                        .write(path_));
+        harness_.storeConfig(QStringLiteral("rec.trc"), [](shell::DeviceConfig& config) { config.block3.secondsPerPage = 5; });
+    }
+
+    void TearDown() override
+    {
+        form_.state().indexPlot = -1;
+        harness_.port().Close();
+    }
+
+    // Waits until the pieces of a page of that many frames have come, each acknowledged.
+    bool replayEnded(int frames)
+    {
+        const qsizetype pieces = (frames + kPieceFrames - 1) / kPieceFrames * kChannels;
+        return QTest::qWaitFor([this, pieces] {
+            return readySpy_.count() == pagesBefore_ + pieces && engine_->acknowledged - engine_->requests == readySpy_.count();
+        }, 5000);
+    }
+    void nextPage()
+    {
+        pagesBefore_ = readySpy_.count();
+        engine_->channel0Peak = 0;
+        form_.nextView();
+    }
+
+    CountingEngine* engine_ = nullptr;
+    DeviceWindowHarness harness_{[this]() -> std::unique_ptr<devicewindow::EnginePort> {
+        auto engine = std::make_unique<CountingEngine>();
+        engine_ = engine.get();
+        return engine;
+    }};
+    devicewindow::FormPlotter& form_ = harness_.form();
+    QSignalSpy readySpy_{&harness_.port(), &devicewindow::EnginePort::traceReady};
+    QSignalSpy fileStatusSpy_{&harness_.port(), &devicewindow::EnginePort::plotFileStatus};
+    QTemporaryDir recordings_;
+    QString path_;
+    qsizetype pagesBefore_ = 0;
+};
+
+TEST_F(FileReplayTest, BackAndNextPageThroughTheRecording)
+{
+    ASSERT_EQ(form_.openFile(0, path_), 0);
+    ASSERT_TRUE(replayEnded(kPageFrames));
+    EXPECT_EQ(form_.frame().ScrollHorizontal().maximum(), 2);
+    EXPECT_EQ(engine_->channel0Peak, 0.0F);
+
+    nextPage();
+    ASSERT_TRUE(replayEnded(kPageFrames));
+    EXPECT_EQ(double{form_.deviceConfig().block3.traceViewStart}, 5);
+    EXPECT_GT(engine_->channel0Peak, 0.0F);
+    EXPECT_TRUE(form_.tools().tool(QStringLiteral("ID_Next")).isEnabled());
+
+    nextPage();
+    ASSERT_TRUE(replayEnded(2 * kRate));
+    EXPECT_EQ(double{form_.deviceConfig().block3.traceViewStart}, 10);
+    EXPECT_FALSE(form_.tools().tool(QStringLiteral("ID_Next")).isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !fileStatusSpy_.isEmpty() && fileStatusSpy_.last().at(0).toInt() == 6; }, 5000));
+    EXPECT_FALSE(form_.tools().tool(QStringLiteral("ID_Next")).isEnabled());
+    EXPECT_FALSE(form_.tools().tool(QStringLiteral("ID_ViewTraces")).isPressed());
+    EXPECT_EQ(readySpy_.count(), engine_->acknowledged - engine_->requests);
+}
+
+}  // namespace
+}  // namespace devicewindowtest
