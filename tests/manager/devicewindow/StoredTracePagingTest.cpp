@@ -172,6 +172,19 @@ TEST_F(StoredTracePagingTest, MovesMadeByCodeLoadNothing)
     EXPECT_EQ(engine_.replayCalls.size(), 2);
 }
 
+TEST_F(StoredTracePagingTest, AKeyPressedOnTheBarReachesTheWindowsKeyboardOnceAndMovesNothing)
+{
+    bindFile(600);
+    const int value = bar().value();
+    harness_.log.lines.clear();
+
+    QTest::keyClick(&bar(), 'a');
+
+    EXPECT_EQ(harness_.log.lines.filter(QStringLiteral("key: ")), QStringList{QStringLiteral("0key: 97")});
+    EXPECT_EQ(bar().value(), value);
+    EXPECT_TRUE(engine_.replayCalls.isEmpty());
+}
+
 TEST_F(StoredTracePagingTest, AStartBeforeTheRecordingLoadsNothing)
 {
     bindFile(600);
