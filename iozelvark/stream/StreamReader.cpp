@@ -181,13 +181,12 @@ bool StreamReader::readStep()
         abandon();
         return false;
     }
-    if (handEarlyBlock(!pending_.empty() || counterAfterPending_.has_value()))
+    if (handEarlyBlock(!pending_.empty()))
         return transmitting_;
     if (!pending_.empty()) {
-        handKeptBlock();
+        handKept();
         return transmitting_;
     }
-    takeCounterAfterPending();
     std::vector<std::uint8_t> block(static_cast<std::size_t>(geometry_.bytesPerBlock()));
     std::uint32_t status = 0;
     if (!readBlockBytes(block, status)) {
@@ -381,7 +380,6 @@ void StreamReader::endReader()
     early_.clear();
     earlyFrames_ = 0;
     pending_.clear();
-    counterAfterPending_.reset();
 }
 
 std::uint32_t StreamReader::queued() const
@@ -432,7 +430,7 @@ bool StreamReader::readWholeBlocks(bool keepForReader, const Boundary& boundary)
         if (!readBlockBytes(block, status))
             return false;
         if (keepForReader)
-            pending_.push_back({std::move(block), std::exchange(counterAfterPending_, std::nullopt)});
+            pending_.push_back({std::move(block), std::nullopt});
         else
             handleBlock(block);
     }
@@ -449,7 +447,7 @@ bool StreamReader::dropBytes(std::size_t count)
 void StreamReader::reportOutOfStep(std::size_t strayBytes)
 {
     const std::int64_t frame = state_.currentSamples + earlyFrames_
-                               + static_cast<std::int64_t>(pending_.size()) * geometry_.samplesPerSlot;
+                               + keptBlocks() * geometry_.samplesPerSlot;
     poster_.postLog(QStringLiteral("Stream out of step before frame %1: %2 bytes dropped").arg(frame).arg(strayBytes), 1);
     poster_.post(EngineEvent::infoError(protocol::kResultWrongReply, 0));
 }
@@ -460,23 +458,22 @@ void StreamReader::handPendingBlocks()
 {
     handEarlyBlocks();
     while (!pending_.empty())
-        handKeptBlock();
-    takeCounterAfterPending();
+        handKept();
 }
 
-void StreamReader::handKeptBlock()
+void StreamReader::handKept()
 {
-    const KeptBlock kept = std::move(pending_.front());
+    const Kept kept = std::move(pending_.front());
     pending_.pop_front();
     if (kept.counter)
         takeCounter(*kept.counter);
-    handleBlock(kept.bytes);
+    if (!kept.block.empty())
+        handleBlock(kept.block);
 }
 
-void StreamReader::takeCounterAfterPending()
+std::int64_t StreamReader::keptBlocks() const
 {
-    if (counterAfterPending_)
-        takeCounter(*std::exchange(counterAfterPending_, std::nullopt));
+    return std::count_if(pending_.begin(), pending_.end(), [](const Kept& kept) { return !kept.block.empty(); });
 }
 
 int StreamReader::pause()
@@ -510,7 +507,7 @@ int StreamReader::resume()
         } else {
             const auto counter = static_cast<std::int32_t>(std::uint32_t{reply.counterHigh} << 16 | reply.counterLow);
             if (inlinePause)
-                counterAfterPending_ = counter;
+                pending_.push_back({{}, counter});
             else
                 takeCounter(counter);
             poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::SampleCounter), counter));

@@ -68,8 +68,8 @@ private:
     int readStreamReply(std::int32_t& counter);
     int skipFramesHeld(std::int32_t frames);
     void handPendingBlocks();
-    void handKeptBlock();
-    void takeCounterAfterPending();
+    void handKept();
+    std::int64_t keptBlocks() const;
     void takeCounter(std::int32_t counter);
     void startCadence(std::int32_t counter, double atMs);
     double busNow() const;
@@ -119,17 +119,15 @@ private:
     std::int64_t earlyFrames_ = 0;
     StreamCadence cadence_;
     double gapBegunAt_ = 0;
-    // A whole block read by a pause of the link thread itself. The first one kept by a later
-    // such pause carries the counter of the resume before it: older firmware moves its counter
-    // on while held, and the blocks kept after that resume count from there.
-    struct KeptBlock {
-        std::vector<std::uint8_t> bytes;
+    // What a pause and resume of the link thread itself kept, in wire order: the whole blocks
+    // the pause read, and the counter of the resume, which counts the blocks after it (older
+    // firmware moves its counter on while held).
+    struct Kept {
+        std::vector<std::uint8_t> block;
         std::optional<std::int32_t> counter;
     };
-    // Kept blocks, handed on before the wire is read.
-    std::deque<KeptBlock> pending_;
-    // The counter of a resume by the link thread itself: it counts the blocks after the kept ones.
-    std::optional<std::int32_t> counterAfterPending_;
+    // Handed on before the wire is read.
+    std::deque<Kept> pending_;
     TracePages pages_;
 };
 
