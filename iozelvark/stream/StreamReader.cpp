@@ -20,7 +20,6 @@ namespace iozelvark {
 
 namespace {
 
-constexpr int kSlotsPerSecond = 16;
 constexpr std::uint16_t kReplyMarker = 0xAA55;
 constexpr std::size_t kRecordingMinutesWord = 16;
 constexpr std::int32_t kSecondsPerMinute = 60;
@@ -88,7 +87,7 @@ int StreamReader::readStreamReply(std::int32_t& counter)
 
 int StreamReader::prepareGeometry()
 {
-    if (BlockGeometry::compute(kSlotsPerSecond, state_.instrument.frequency, state_.channels, geometry_)
+    if (BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, state_.instrument.frequency, state_.channels, geometry_)
         != protocol::kResultOk) {
         transmitting_ = false;
         paused_ = false;
