@@ -2,7 +2,6 @@
 
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
-#include "manager/shell/KeysOff.h"
 #include "manager/shell/FleetPort.h"
 #include "manager/shell/MainFramePort.h"
 #include "manager/shell/MsgBox.h"
@@ -38,10 +37,7 @@ void AcquisitionCommands::acquire()
 
 void AcquisitionCommands::askStopAll()
 {
-    {
-        const shell::KeysOff quiet(form_.state().enableKeys, true);
-        form_.tools().setPressed(QStringLiteral("ID_Acquire"), true);
-    }
+    form_.setPressedQuietly(QStringLiteral("ID_Acquire"), true);
     shell::MsgBox& box = form_.context().msgBox;
     box.setTypeOfMessage(kOkCancelStopsAll);
     box.msgBx(QStringLiteral("Are you sure to stop\r\nall Zelvarks?"));
@@ -60,10 +56,7 @@ void AcquisitionCommands::radio()
     QCoreApplication::processEvents();
     shell::ToolSet& tools = form_.tools();
     const bool on = tools.tool(QStringLiteral("ID_Radio")).isPressed();
-    {
-        const shell::KeysOff quiet(form_.state().enableKeys, true);
-        tools.setPressed(QStringLiteral("ID_SaveOnZelvark"), on);
-    }
+    form_.setPressedQuietly(QStringLiteral("ID_SaveOnZelvark"), on);
     form_.context().fleet.setRadio(form_.state().windowKey, on);
     if (on) {
         tools.tool(QStringLiteral("ID_SaveOnZelvark")).setEnabled(false);

@@ -119,8 +119,7 @@ void ChannelTools::checkAndSendChannels()
     for (const Group& group : kGroups)
         mask += tools.tool(QString::fromLatin1(group.tool)).value().toInt();
     if (mask == 0 || mask == kTriggerOnly) {
-        const shell::KeysOff quiet(form_.state().enableKeys, true);
-        tools.setPressed(QStringLiteral("ID_High"), true);
+        form_.setPressedQuietly(QStringLiteral("ID_High"), true);
         return;
     }
     form_.context().fleet.setKindOfChannels(form_.state().windowKey, mask);

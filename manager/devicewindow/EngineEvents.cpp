@@ -58,7 +58,7 @@ void EngineEvents::linkError(std::int32_t status_)
 {
     if (status_ == kStartFailed) {
         form_.checkButton();
-        setPressedQuietly("ID_Acquire", false);
+        form_.setPressedQuietly(QStringLiteral("ID_Acquire"), false);
     } else if (status_ == kStoppedWithError) {
         form_.checkButton();
     }
@@ -120,7 +120,7 @@ void EngineEvents::readingEnded(std::int32_t)
 {
     form_.timers().TimerSeconds.stop();
     advanceSiteNumber();
-    setPressedQuietly("ID_Save", false);
+    form_.setPressedQuietly(QStringLiteral("ID_Save"), false);
     form_.checkButton();
     optionsCommandsAsFleet();
 }
@@ -149,7 +149,7 @@ void EngineEvents::liveTransmission(std::int32_t status_)
 {
     form_.reserveSampleBuffer(form_.engine().sizeSlot());
     if (status_ == 1) {
-        setPressedQuietly("ID_ViewTraces", true);
+        form_.setPressedQuietly(QStringLiteral("ID_ViewTraces"), true);
         form_.state().startViewTraces = -1;
         form_.state().isCurrentTime = true;
     }
@@ -157,7 +157,7 @@ void EngineEvents::liveTransmission(std::int32_t status_)
 
 void EngineEvents::liveStopped(std::int32_t)
 {
-    setPressedQuietly("ID_ViewTraces", false);
+    form_.setPressedQuietly(QStringLiteral("ID_ViewTraces"), false);
 }
 
 void EngineEvents::transmissionResumed(std::int32_t status_)
@@ -247,12 +247,6 @@ void EngineEvents::optionsCommandsAsFleet()
 void EngineEvents::optionsCommandsOff()
 {
     form_.context().options.enabledCommand(false);
-}
-
-void EngineEvents::setPressedQuietly(const char* key, bool pressed)
-{
-    const shell::KeysOff quiet(form_.state().enableKeys, true);
-    form_.tools().setPressed(QString::fromLatin1(key), pressed);
 }
 
 std::int32_t EngineEvents::infoColour() const

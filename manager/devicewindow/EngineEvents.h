@@ -56,7 +56,6 @@ private:
     void optionsCommandsAsFleet();
     void optionsCommandsOff();
     void advanceSiteNumber();
-    void setPressedQuietly(const char* key, bool pressed);
     std::int32_t infoColour() const;
     std::int32_t errorColour() const;
 

@@ -4,6 +4,7 @@
 #include "manager/devicewindow/SplitSurface.h"
 #include "manager/devicewindow/WindowInputFilter.h"
 #include "manager/shell/DeviceConfigStore.h"
+#include "manager/shell/KeysOff.h"
 #include "manager/shell/LogSink.h"
 #include "manager/shell/ProgramGlobals.h"
 #include "manager/shell/Twips.h"
@@ -106,6 +107,12 @@ shell::DeviceConfig& FormPlotter::deviceConfig()
 void FormPlotter::addLogLine(const QString& text) const
 {
     context_.log.addLogLine(state_.windowKey + text);
+}
+
+void FormPlotter::setPressedQuietly(const QString& key, bool pressed)
+{
+    const shell::KeysOff quiet(state_.enableKeys, true);
+    toolbars_.set().setPressed(key, pressed);
 }
 
 QString FormPlotter::commandKey() const

@@ -94,6 +94,8 @@ public:
     void addLogLine(const QString& text) const;
     // The key a command hands the fleet: this window's, or "" for all in all-devices mode.
     QString commandKey() const;
+    // Presses or releases a tool without its click reaching the toolbar handlers.
+    void setPressedQuietly(const QString& key, bool pressed);
     // The banner colours of the bound configuration.
     std::int32_t infoColour();
     std::int32_t errorColour();

@@ -3,7 +3,6 @@
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
 #include "manager/shell/IniSettings.h"
-#include "manager/shell/KeysOff.h"
 #include "plotter/core/PlotterCore.h"
 
 #include <QMdiArea>
@@ -64,8 +63,7 @@ void FormPlotterWindow::setToolPressed(const QString& key, bool pressed)
 {
     if (!form_->tools().has(key))
         return;
-    const shell::KeysOff quiet(form_->state().enableKeys, true);
-    form_->tools().setPressed(key, pressed);
+    form_->setPressedQuietly(key, pressed);
 }
 
 void FormPlotterWindow::setToolEnabled(const QString& key, bool enabled)

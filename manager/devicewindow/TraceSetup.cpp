@@ -2,7 +2,6 @@
 
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
-#include "manager/shell/KeysOff.h"
 #include "plotter/core/PlotterCore.h"
 #include "platform/OleColor.h"
 
@@ -41,10 +40,7 @@ void TraceSetup::setTraces(std::int16_t numtracce, double secondi, float)
             form_.tools().tool(QString::fromLatin1(key)).setEnabled(false);
     }
     const double seconds = pageSeconds(secondi);
-    {
-        const shell::KeysOff quiet(state.enableKeys, true);
-        form_.tools().setPressed(QStringLiteral("ID_Threshold"), false);
-    }
+    form_.setPressedQuietly(QStringLiteral("ID_Threshold"), false);
     plotter.DeleteTraces();
     plotter.DeleteObjects();
     form_.banner().infoLabelIndex = -1;

@@ -2,7 +2,6 @@
 
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
-#include "manager/shell/KeysOff.h"
 #include "manager/shell/FleetPort.h"
 #include "manager/shell/MessageTable.h"
 #include "manager/shell/Prompter.h"
@@ -47,8 +46,7 @@ void TransferCommands::startExport()
 {
     const QString target = form_.state().nameFile + QStringLiteral(".dat");
     if (QFileInfo::exists(target) && !mayOverwrite(target)) {
-        const shell::KeysOff quiet(form_.state().enableKeys, true);
-        form_.tools().setPressed(QStringLiteral("ID_ExportFile"), false);
+        form_.setPressedQuietly(QStringLiteral("ID_ExportFile"), false);
         return;
     }
     form_.setInfoLabel(form_.context().messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral(" ..."), form_.infoColour(),

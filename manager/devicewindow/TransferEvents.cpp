@@ -44,7 +44,7 @@ void TransferEvents::exportFileStatus(std::int32_t status, std::int32_t data)
     case Status::Failed:
         if (data != 0) {
             showAborted(data);
-            setReleasedQuietly("ID_ExportFile");
+            form_.setPressedQuietly(QStringLiteral("ID_ExportFile"), false);
             form_.state().downloading = false;
             form_.checkButton();
         }
@@ -120,7 +120,7 @@ void TransferEvents::exportEnd()
 {
     form_.state().downloading = false;
     hideBar();
-    setReleasedQuietly("ID_ExportFile");
+    form_.setPressedQuietly(QStringLiteral("ID_ExportFile"), false);
 }
 
 void TransferEvents::importFileStatus(std::int32_t status, std::int32_t data)
@@ -129,7 +129,7 @@ void TransferEvents::importFileStatus(std::int32_t status, std::int32_t data)
     case Status::Failed:
         if (data != 0) {
             showAborted(data);
-            setReleasedQuietly("ID_Import");
+            form_.setPressedQuietly(QStringLiteral("ID_Import"), false);
             form_.state().downloading = false;
             form_.checkButton();
         }
@@ -272,10 +272,7 @@ void TransferEvents::plotFileStatus(std::int32_t status, std::int32_t)
     log.addDebugLine(QStringLiteral("Fine del file"));
     if (form_.state().isFile)
         return;
-    {
-        const shell::KeysOff quiet(form_.state().enableKeys, true);
-        form_.tools().setPressed(QStringLiteral("ID_ViewTraces"), true);
-    }
+    form_.setPressedQuietly(QStringLiteral("ID_ViewTraces"), true);
     form_.engine().setTransmittingToDisplay(true);
     if (form_.plotter().Panning())
         form_.paging().timerLabelVisible(false);
@@ -315,12 +312,6 @@ void TransferEvents::openBar(std::int32_t total)
 void TransferEvents::hideBar()
 {
     form_.frame().ProgressBarImport().setVisible(false);
-}
-
-void TransferEvents::setReleasedQuietly(const char* key)
-{
-    const shell::KeysOff quiet(form_.state().enableKeys, true);
-    form_.tools().setPressed(QString::fromLatin1(key), false);
 }
 
 void TransferEvents::enableLiveViewWhileAcquiring()

@@ -46,7 +46,6 @@ private:
     void showProgress(const QString& label, double percent, std::int32_t left);
     void openBar(std::int32_t total);
     void hideBar();
-    void setReleasedQuietly(const char* key);
     void enableLiveViewWhileAcquiring();
     void releaseSchedule();
 
