@@ -4,8 +4,9 @@
 #include "manager/shell/ShellContext.h"
 #include "manager/shell/WindowRoutines.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
+#include "shared/DevicesInfoLink.h"
 
-#include <QCloseEvent>
+#include <QEvent>
 #include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -91,14 +92,8 @@ void FormLink::load()
 
 void FormLink::writeHeader()
 {
-    Grid& grid = MSHFlexGridLink;
-    grid.setRow(0);
-    for (int col = 0; col < kColumns; ++col) {
-        grid.setCol(col);
-        grid.setCellAlignment(Grid::CenterCenter);
-        grid.setCellFontBold(true);
-        grid.setTextMatrix(0, col, QString::fromLatin1(kHeaders[static_cast<std::size_t>(col)]));
-    }
+    for (int col = 0; col < kColumns; ++col)
+        rows_.writeCell(0, col, QString::fromLatin1(kHeaders[static_cast<std::size_t>(col)]), true);
 }
 
 void FormLink::setStatus(const QString& serial, std::int32_t status, const QString& text)
@@ -128,15 +123,20 @@ void FormLink::selectSingleRowFromSerial(const QString& serial, std::int32_t sta
     if (serial.isEmpty())
         return;
     if (const int row = findRowBySerial(serial); row != 0)
-        rows_.selectSingleRow(row, (status & 32) != 0);
+        rows_.selectSingleRow(row, (status & shared::DevicesInfoLink::kFlagOpen) != 0);
 }
 
 void FormLink::clearNames()
 {
     MSHFlexGridLink.setRows(1);
-    for (QPushButton* button : {&CommandSelectAll, &CommandSelectInvert, &CommandSelectNone})
-        button->setEnabled(false);
+    setRowCommandsEnabled(false);
     resize();
+}
+
+void FormLink::setRowCommandsEnabled(bool enabled)
+{
+    for (QPushButton* button : {&CommandSelectAll, &CommandSelectInvert, &CommandSelectNone})
+        button->setEnabled(enabled);
 }
 
 void FormLink::toDoBeep(std::int32_t row)

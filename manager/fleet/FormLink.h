@@ -85,6 +85,7 @@ public:
     shell::ShellContext& context() const { return context_; }
     LinkLayout& layout() { return layout_; }
     LinkRows& rows() { return rows_; }
+    RowMarkers& markers() { return markers_; }
 
     void setStatus(const QString& serial, std::int32_t status, const QString& text);
     using QWidget::resize;
@@ -93,6 +94,8 @@ public:
     void selectSingleRow(std::int32_t row, bool open);
     void selectSingleRowFromSerial(const QString& serial, std::int32_t status);
     void clearNames();
+    // "Open ALL", "Switch State" and "Close ALL".
+    void setRowCommandsEnabled(bool enabled);
     void toDoBeep(std::int32_t row);
     void setAlias(const QString& serial, const QString& alias);
     void setSite(const QString& serial, const QString& site);

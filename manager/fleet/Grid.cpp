@@ -153,12 +153,7 @@ void Grid::setColWidth(int col, int twips)
     header_->update();
 }
 
-QTableWidgetItem& Grid::cell(int row, int col)
-{
-    return *item(row, col);
-}
-
-const QTableWidgetItem* Grid::cellAt(int row, int col) const
+QTableWidgetItem* Grid::cellAt(int row, int col) const
 {
     return row >= 0 && row < rowCount() && col >= 0 && col < columnCount() ? item(row, col) : nullptr;
 }
@@ -171,12 +166,12 @@ QString Grid::TextMatrix(int row, int col) const
 
 void Grid::setTextMatrix(int row, int col, const QString& text)
 {
-    if (!cellAt(row, col))
+    QTableWidgetItem* item = cellAt(row, col);
+    if (!item)
         return;
-    QTableWidgetItem& item = cell(row, col);
-    item.setData(kTextRole, text);
-    item.setText(shownPart(text));
-    item.setTextAlignment(qtAlignment(item.data(kAlignmentRole).toInt(), text));
+    item->setData(kTextRole, text);
+    item->setText(shownPart(text));
+    item->setTextAlignment(qtAlignment(item->data(kAlignmentRole).toInt(), text));
 }
 
 int Grid::CellAlignment() const
@@ -187,11 +182,11 @@ int Grid::CellAlignment() const
 
 void Grid::setCellAlignment(int alignment)
 {
-    if (!cellAt(row_, col_))
+    QTableWidgetItem* item = cellAt(row_, col_);
+    if (!item)
         return;
-    QTableWidgetItem& item = cell(row_, col_);
-    item.setData(kAlignmentRole, alignment);
-    item.setTextAlignment(qtAlignment(alignment, item.data(kTextRole).toString()));
+    item->setData(kAlignmentRole, alignment);
+    item->setTextAlignment(qtAlignment(alignment, item->data(kTextRole).toString()));
 }
 
 bool Grid::CellFontBold() const
@@ -202,12 +197,12 @@ bool Grid::CellFontBold() const
 
 void Grid::setCellFontBold(bool bold)
 {
-    if (!cellAt(row_, col_))
+    QTableWidgetItem* item = cellAt(row_, col_);
+    if (!item)
         return;
-    QTableWidgetItem& item = cell(row_, col_);
-    QFont font = item.font();
+    QFont font = item->font();
     font.setBold(bold);
-    item.setFont(font);
+    item->setFont(font);
 }
 
 std::uint32_t Grid::CellBackColor() const
@@ -218,11 +213,11 @@ std::uint32_t Grid::CellBackColor() const
 
 void Grid::setCellBackColor(std::uint32_t oleColor)
 {
-    if (!cellAt(row_, col_))
+    QTableWidgetItem* item = cellAt(row_, col_);
+    if (!item)
         return;
-    QTableWidgetItem& item = cell(row_, col_);
-    item.setData(kBackColorRole, oleColor);
-    item.setBackground(qtColor(oleColor));
+    item->setData(kBackColorRole, oleColor);
+    item->setBackground(qtColor(oleColor));
 }
 
 void Grid::setRedraw(bool redraw)

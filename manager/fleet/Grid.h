@@ -96,8 +96,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QTableWidgetItem& cell(int row, int col);
-    const QTableWidgetItem* cellAt(int row, int col) const;
+    // nullptr outside the grid.
+    QTableWidgetItem* cellAt(int row, int col) const;
     void fillNewCells(int fromRow, int fromCol);
     // The row and column under a point of the viewport; the header row wherever it covers.
     int rowAtPoint(int y) const;

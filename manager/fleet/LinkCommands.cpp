@@ -15,19 +15,9 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <vector>
 
 namespace fleet {
-
-namespace {
-
-constexpr std::int16_t kMinimised = 1;
-
-QString noText()
-{
-    return QString::fromLatin1(LinkStatusTable::kNoText);
-}
-
-}  // namespace
 
 void LinkCommands::gridClick()
 {
@@ -45,7 +35,7 @@ void LinkCommands::gridClick()
         outcome = form_.rows().isOpen(row) ? clickOpenRow(row, col) : clickClosedRow(row, col);
     if (outcome == Outcome::FocusedWindow)
         return;
-    if (form_.MSHFlexGridLink.Rows() > 2 && form_.subWindow().isVisible() && outcome != Outcome::OpenFailed)
+    if (grid.Rows() > 2 && form_.subWindow().isVisible() && outcome != Outcome::OpenFailed)
         form_.CommandUpdate.setFocus();
 }
 
@@ -62,7 +52,7 @@ LinkCommands::Outcome LinkCommands::clickOpenRow(int row, int col)
     } else if (col == FormLink::kSelColumn) {
         context.neighbours().windows.closeWindow(serial, -1, false);
     } else {
-        if (window.geometryTwips().state == kMinimised)
+        if (window.geometryTwips().state == shell::FormGeometry::kMinimised)
             window.restoreWindow();
         window.focusWindow();
         return Outcome::FocusedWindow;
@@ -83,11 +73,11 @@ LinkCommands::Outcome LinkCommands::clickClosedRow(int row, int col)
             form_.toDoBeep(row);
         return Outcome::Done;
     }
-    form_.setStatus(serial, LinkStatusTable::kWaiting, noText());
+    form_.setStatus(serial, LinkStatusTable::kWaiting, LinkStatusTable::noText());
     form_.MSHFlexGridLink.viewport()->repaint();
     const std::int32_t result = context.neighbours().windows.openWindow(serial, false, true);
     if (result != 0) {
-        form_.setStatus(serial, LinkStatusTable::kError, noText());
+        form_.setStatus(serial, LinkStatusTable::kError, LinkStatusTable::noText());
         return Outcome::OpenFailed;
     }
     form_.selectSingleRow(form_.findRowBySerial(serial), true);
@@ -121,7 +111,7 @@ void LinkCommands::closeRow(int row)
 {
     clickSel(row);
     form_.TimerClosed.stop();
-    form_.setStatus(form_.pendingSerial, form_.pendingStatus, noText());
+    form_.markers().applyPendingStatus();
 }
 
 void LinkCommands::closeAll()
@@ -165,7 +155,7 @@ void LinkCommands::updateList()
     form_.CommandUpdate.setText(QString::fromLatin1(kWaitCaption));
     Grid& grid = form_.MSHFlexGridLink;
     for (int row = 1; row < grid.Rows(); ++row) {
-        form_.rows().showStatus(row, LinkStatusTable::kWaiting, noText());
+        form_.rows().showStatus(row, LinkStatusTable::kWaiting, LinkStatusTable::noText());
         for (const int col : {FormLink::kRadioColumn, FormLink::kTraceViewColumn, FormLink::kSelColumn})
             grid.setTextMatrix(row, col, QString());
         form_.rows().paintRow(row, false);

@@ -3,7 +3,6 @@
 #include "manager/fleet/TwipsPlace.h"
 
 #include <array>
-#include <optional>
 
 namespace fleet {
 

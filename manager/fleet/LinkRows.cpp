@@ -31,27 +31,25 @@ void LinkRows::showStatus(int row, std::int32_t status, const QString& text)
 
 void LinkRows::writeStatus(int row, const LinkStatusTable::Entry& entry)
 {
+    writeCell(row, entry.column, entry.text, entry.bold);
+}
+
+void LinkRows::writeCell(int row, int col, const QString& text, bool bold)
+{
     grid_.setRow(row);
-    grid_.setCol(entry.column);
+    grid_.setCol(col);
     grid_.setCellAlignment(Grid::CenterCenter);
-    grid_.setCellFontBold(entry.bold);
-    grid_.setTextMatrix(row, entry.column, entry.text);
+    grid_.setCellFontBold(bold);
+    grid_.setTextMatrix(row, col, text);
 }
 
 void LinkRows::selectSingleRow(int row, bool open)
 {
     if (row < 0 || row >= grid_.Rows() || grid_.Rows() < 2)
         return;
-    grid_.setRow(row);
-    grid_.setCol(FormLink::kSelColumn);
-    grid_.setCellAlignment(Grid::CenterCenter);
-    grid_.setCellFontBold(true);
-    if (open) {
-        grid_.setTextMatrix(row, FormLink::kSelColumn, QString::fromLatin1(kOpenMark));
-    } else {
+    if (!open)
         grid_.setTextMatrix(row, FormLink::kTraceViewColumn, QString());
-        grid_.setTextMatrix(row, FormLink::kSelColumn, QString());
-    }
+    writeCell(row, FormLink::kSelColumn, open ? QString::fromLatin1(kOpenMark) : QString(), true);
     paintRow(row, false);
 }
 

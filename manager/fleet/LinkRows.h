@@ -29,6 +29,8 @@ public:
     // The same for a row given by its number.
     void showStatus(int row, std::int32_t status, const QString& text);
     void selectSingleRow(int row, bool open);
+    // Centred, bold or not; the current cell stays on it.
+    void writeCell(int row, int col, const QString& text, bool bold);
     void setText(const QString& serial, int column, const QString& text);
     bool isOpen(int row) const;
     QString serialOf(int row) const;

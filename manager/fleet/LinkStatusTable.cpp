@@ -1,5 +1,6 @@
 #include "manager/fleet/LinkStatusTable.h"
 
+#include "manager/fleet/FormLink.h"
 #include "manager/shell/MessageTable.h"
 
 #include <array>
@@ -17,9 +18,9 @@ struct Row {
     bool bold;
 };
 
-constexpr int kStatus = LinkStatusTable::kStatusColumn;
-constexpr int kRadio = LinkStatusTable::kRadioColumn;
-constexpr int kTraceView = LinkStatusTable::kTraceViewColumn;
+constexpr int kStatus = FormLink::kStatusColumn;
+constexpr int kRadio = FormLink::kRadioColumn;
+constexpr int kTraceView = FormLink::kTraceViewColumn;
 
 constexpr std::array<Row, 17> kRows{{
     {1, "Error", 0, kStatus, true},
@@ -46,7 +47,7 @@ constexpr std::array<Row, 17> kRows{{
 std::optional<LinkStatusTable::Entry> LinkStatusTable::entry(std::int32_t code, const QString& callerText) const
 {
     if (code == kCallerText)
-        return Entry{callerText, kStatusColumn, false};
+        return Entry{callerText, kStatus, false};
     for (const Row& row : kRows) {
         if (row.code == code)
             return Entry{row.text ? QString::fromLatin1(row.text) : messages_.message(row.message), row.column, row.bold};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/shell/DeviceListPort.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -17,19 +19,13 @@ class LinkStatusTable {
 public:
     static constexpr std::int32_t kError = 1;
     static constexpr std::int32_t kReady = 2;
-    static constexpr std::int32_t kWaiting = 4;
-    static constexpr std::int32_t kAcquiring = 5;
-    static constexpr std::int32_t kClosing = 11;
+    static constexpr std::int32_t kWaiting = shell::DeviceListPort::kStatusWaiting;
     static constexpr std::int32_t kTraceStopped = 14;
-    static constexpr std::int32_t kUnknown = -1;
     // Writes the caller's text.
     static constexpr std::int32_t kCallerText = -2;
-    // The text the list passes along with a status code of its own choosing.
-    static constexpr const char* kNoText = "-2";
 
-    static constexpr int kStatusColumn = 4;
-    static constexpr int kRadioColumn = 5;
-    static constexpr int kTraceViewColumn = 6;
+    // The text the list passes along with a status code of its own choosing.
+    static QString noText() { return QStringLiteral("-2"); }
 
     struct Entry {
         QString text;

@@ -1,5 +1,6 @@
 #include "manager/fleet/ModuleLink.h"
 
+#include "iozelvark/AnsiText.h"
 #include "manager/fleet/FormLink.h"
 #include "manager/fleet/Grid.h"
 #include "manager/fleet/LinkStatusTable.h"
@@ -10,7 +11,6 @@
 #include "manager/shell/ShellContext.h"
 #include "manager/shell/WindowLookup.h"
 #include "manager/shell/WindowOpener.h"
-#include "shared/Windows1252.h"
 #include "shared/DevicesInfoLink.h"
 
 #include <QMdiSubWindow>
@@ -28,24 +28,12 @@ using shared::DevicesInfoLink;
 // The window height is fitted to the rows only for a middling number of instruments.
 constexpr std::uint32_t kFitAbove = 4;
 constexpr std::uint32_t kFitBelow = 16;
-constexpr std::int32_t kStateReady = 2;
-
-QString recordText(const shared::NameData::Text& field)
-{
-    return shared::Windows1252::decode(QByteArrayView(field.data(), static_cast<qsizetype>(field.size())));
-}
 
 // Up to the first NUL, trimmed, every "/" as "-".
 QString serialAsAlias(const QString& serial)
 {
     const qsizetype nul = serial.indexOf(QChar(u'\0'));
     return (nul < 0 ? serial : serial.left(nul)).trimmed().replace(u'/', u'-');
-}
-
-void setButtonsEnabled(FormLink& form, bool enabled)
-{
-    for (QPushButton* button : {&form.CommandSelectAll, &form.CommandSelectInvert, &form.CommandSelectNone})
-        button->setEnabled(enabled);
 }
 
 }  // namespace
@@ -75,11 +63,11 @@ void ModuleLink::fillDeviceGrid(DevicesInfoLink& record)
     const std::uint32_t count = record.count;
     grid.setRows(static_cast<int>(std::min<std::uint32_t>(count, DevicesInfoLink::kEntries)) + 1);
     if (count < 1) {
-        setButtonsEnabled(form_, false);
+        form_.setRowCommandsEnabled(false);
     } else {
         if (!fillRows(record))
             return;
-        setButtonsEnabled(form_, true);
+        form_.setRowCommandsEnabled(true);
         if (count > kFitAbove && count < kFitBelow)
             form_.layout().fitRows(grid.Rows());
     }
@@ -103,34 +91,25 @@ bool ModuleLink::fillRows(DevicesInfoLink& record)
 
 void ModuleLink::fillRow(int row, std::size_t entry, DevicesInfoLink& record)
 {
-    Grid& grid = form_.MSHFlexGridLink;
-    grid.setRow(row);
-    grid.setCol(FormLink::kNumberColumn);
-    grid.setCellAlignment(Grid::CenterCenter);
-    grid.setCellFontBold(true);
-    grid.setTextMatrix(row, FormLink::kNumberColumn, QString::number(row));
-    grid.setCol(FormLink::kSerialColumn);
-    grid.setCellAlignment(Grid::CenterCenter);
-    grid.setCellFontBold(false);
+    LinkRows& rows = form_.rows();
+    rows.writeCell(row, FormLink::kNumberColumn, QString::number(row), true);
     if (record.serial[entry][0] == '\0') {
-        for (const int col : {FormLink::kSerialColumn, FormLink::kSiteColumn, FormLink::kAliasColumn, FormLink::kRadioColumn})
-            grid.setTextMatrix(row, col, QString());
+        rows.writeCell(row, FormLink::kSerialColumn, QString(), false);
+        for (const int col : {FormLink::kSiteColumn, FormLink::kAliasColumn, FormLink::kRadioColumn})
+            form_.MSHFlexGridLink.setTextMatrix(row, col, QString());
         return;
     }
     const QString serial = shell::WindowLookup::listedSerial(record, static_cast<int>(entry));
-    grid.setTextMatrix(row, FormLink::kSerialColumn, serial);
+    rows.writeCell(row, FormLink::kSerialColumn, serial, false);
     writeNames(row, entry, record, serial);
 
     const std::uint32_t flags = record.flags[entry];
-    grid.setRow(row);
-    grid.setCol(FormLink::kRadioColumn);
-    grid.setCellAlignment(Grid::CenterCenter);
-    grid.setCellFontBold(false);
-    grid.setTextMatrix(row, FormLink::kRadioColumn,
+    rows.writeCell(row, FormLink::kRadioColumn,
         (flags & DevicesInfoLink::kFlagRadio) != 0 ? QStringLiteral("ON (%1)").arg(record.moduleLinked[entry])
-                                                   : QStringLiteral("OFF"));
+                                                   : QStringLiteral("OFF"),
+        false);
     form_.selectSingleRow(row, (flags & DevicesInfoLink::kFlagOpen) != 0);
-    form_.setStatus(serial, static_cast<std::int32_t>(record.state[entry]), QString::fromLatin1(LinkStatusTable::kNoText));
+    form_.setStatus(serial, static_cast<std::int32_t>(record.state[entry]), LinkStatusTable::noText());
 }
 
 // An idle instrument shows the names stored for it, and the record takes the stored site; an
@@ -142,10 +121,10 @@ void ModuleLink::writeNames(int row, std::size_t entry, DevicesInfoLink& record,
     shell::DeviceConfigStore& store = context_.deviceConfigs();
     const int held = heldConfig(serial);
     const int slot = held >= 0 ? held : store.findDeviceConfig(serial);
-    const bool ready = static_cast<std::int32_t>(record.state[entry]) == kStateReady;
+    const bool ready = static_cast<std::int32_t>(record.state[entry]) == LinkStatusTable::kReady;
     const bool stored = slot >= 0 && (ready || held >= 0);
-    QString site = recordText(record.site[entry].site);
-    QString alias = recordText(record.site[entry].alias);
+    QString site = iozelvark::fromAnsi(record.site[entry].site);
+    QString alias = iozelvark::fromAnsi(record.site[entry].alias);
     if (stored) {
         const shell::DeviceConfig& config = store.slot(slot);
         site = shell::fixedText(config.block2.site);

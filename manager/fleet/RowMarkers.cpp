@@ -56,7 +56,7 @@ void RowMarkers::delayedStatusDue()
 
 void RowMarkers::applyPendingStatus()
 {
-    form_.setStatus(form_.pendingSerial, form_.pendingStatus, QString::fromLatin1(LinkStatusTable::kNoText));
+    form_.setStatus(form_.pendingSerial, form_.pendingStatus, LinkStatusTable::noText());
 }
 
 // Only a change of row repaints; on the header or below the last row every row shows its

@@ -20,8 +20,6 @@ public:
     void setWidth(int twips);
     void setHeight(int twips);
 
-    QWidget& widget() const { return widget_; }
-
 private:
     static int read(int pixels, int twips);
     // The values as they read now, before one of them changes.

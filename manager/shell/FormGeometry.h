@@ -8,6 +8,9 @@ namespace shell {
 // sizes in twips.
 #pragma pack(push, 1)
 struct FormGeometry {
+    // A window's state as it runs; the settings file stores only 0 and 2.
+    static constexpr std::int16_t kMinimised = 1;
+
     std::int16_t flag;
     std::int32_t top;
     std::int32_t left;

@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace shell {
 
@@ -71,7 +72,8 @@ bool LoadedBridge::load()
 {
     if (exports_)
         return true;
-    void* const module = dlopen(iozelvark::BridgeLibrary::chosenName().c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string library = iozelvark::BridgeLibrary::chosenName();
+    void* const module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         loadError_ = QString::fromLocal8Bit(dlerror());
         return false;
@@ -82,7 +84,7 @@ bool LoadedBridge::load()
         slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(module, name));
         if (!slot) {
             complete = false;
-            loadError_ = QStringLiteral("%1 lacks the export %2").arg(QString::fromStdString(iozelvark::BridgeLibrary::chosenName()), QLatin1String(name));
+            loadError_ = QStringLiteral("%1 lacks the export %2").arg(QString::fromStdString(library), QLatin1String(name));
         }
     };
     Exports& e = *exports;

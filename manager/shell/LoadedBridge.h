@@ -3,11 +3,11 @@
 #include "manager/shell/BridgeApi.h"
 
 #include <memory>
-#include <string>
 
 namespace shell {
 
-// The bridge library loaded by name at run time, by the name BridgeLibrary::chosenName gives. It is never linked at build time; it stays loaded until this dies.
+// The bridge library loaded at run time by the name BridgeLibrary::chosenName gives. It is never
+// linked at build time; it stays loaded until this dies.
 class LoadedBridge final : public BridgeApi {
 public:
     LoadedBridge();

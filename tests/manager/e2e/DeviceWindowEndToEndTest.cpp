@@ -6,7 +6,6 @@
 #include "manager/program/ManagerProgram.h"
 #include "manager/shell/DeviceConfigStore.h"
 #include "manager/shell/FixedText.h"
-#include "manager/shell/LogWindow.h"
 #include "manager/shell/MsgBox.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "platform/OleColor.h"
@@ -23,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -281,16 +279,6 @@ int darkestLightness(const QImage& image)
     return darkest;
 }
 
-QStringList logLines(shell::ShellContext& context)
-{
-    QStringList texts;
-    if (auto* lines = context.log().logWindow().findChild<QListWidget*>()) {
-        for (int i = 0; i < lines->count(); ++i)
-            texts.append(lines->item(i)->text());
-    }
-    return texts;
-}
-
 }  // namespace
 
 TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamIsLogged)
@@ -357,11 +345,11 @@ TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamI
     // The window's key, the list's 16 characters, leads the line.
     const QString timeout = QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Error: 31 => TIMEOUT");
     const bool logged = QTest::qWaitFor([&] {
-        const QStringList lines = logLines(context());
+        const QStringList lines = logLines();
         return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(timeout); });
     }, 15000);
     context().log().logWindow().grab().save(e2etest::artefact(QStringLiteral("log-stream-stopped")));
-    EXPECT_TRUE(logged) << logLines(context()).join(u'\n').toStdString();
+    EXPECT_TRUE(logged) << logLines().join(u'\n').toStdString();
 }
 
 namespace {

@@ -91,9 +91,7 @@ TEST_F(ProgramEndToEndTest, StartsWithSplashMainWindowFirstRunBoxAndListedInstru
     QListWidget* lines = context().log().logWindow().findChild<QListWidget*>();
     ASSERT_NE(lines, nullptr);
     EXPECT_TRUE(context().log().logWindow().isVisible());
-    QStringList texts;
-    for (int i = 0; i < lines->count(); ++i)
-        texts.append(lines->item(i)->text());
+    const QStringList texts = logLines();
     saveGrab(context().log().logWindow(), QStringLiteral("log-window"));
     const auto hasLine = [&](const QString& text) {
         return std::any_of(texts.begin(), texts.end(), [&](const QString& line) { return line.contains(text); });

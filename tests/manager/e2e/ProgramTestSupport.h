@@ -3,6 +3,7 @@
 // once it shows, and the program started as main starts it.
 
 #include "manager/program/ManagerProgram.h"
+#include "manager/shell/LogWindow.h"
 #include "manager/shell/MsgBox.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "tests/manager/e2e/RecordingSchedulePort.h"
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -138,6 +140,16 @@ protected:
         QWidget* button = main().toolBarTop().widgetForAction(&action(key));
         ASSERT_NE(button, nullptr) << key;
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The log window's lines, oldest first.
+    QStringList logLines()
+    {
+        QStringList texts;
+        if (auto* lines = context().log().logWindow().findChild<QListWidget*>()) {
+            for (int i = 0; i < lines->count(); ++i)
+                texts.append(lines->item(i)->text());
+        }
+        return texts;
     }
     void closeFirstRunBox()
     {
