@@ -99,6 +99,8 @@ TEST_F(StreamTest, HoldEndsAtABlockAndResumeAnswersTheCounter)
     d2xx().read(handle_, drained.data(), held, &read);
     ASSERT_TRUE(sim().setTimeScale(100000));
     EXPECT_EQ(queued(), 0u) << "nothing while held";
+    // Back to the fixture's pace: at this one the resumed stream outruns a loaded host.
+    ASSERT_TRUE(sim().setTimeScale(1000));
     const std::vector<std::uint8_t> reply = exchange(handle_, frame(20, 4), kReplySize);
     ASSERT_EQ(reply.size(), kReplySize);
     EXPECT_EQ(reply[0], 0x55);
