@@ -8,6 +8,7 @@
 #include "manager/shell/LogSink.h"
 #include "manager/shell/ProgramGlobals.h"
 #include "manager/shell/Twips.h"
+#include "plotter/core/PlotterCore.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -95,6 +96,9 @@ void FormPlotter::connectEvents(QMdiArea& area)
             }},
         *this);
     paging_.connectScrollBar();
+    connect(&plotter(), &plotter::PlotterCore::CursorMarker, this,
+        [this](std::int16_t index, float offset) { markers_.cursorMarker(index, offset); });
+    readouts_.connectEvents();
 }
 
 shell::DeviceConfig& FormPlotter::deviceConfig()

@@ -17,9 +17,11 @@
 #include "manager/devicewindow/PlotterPageSink.h"
 #include "manager/devicewindow/SecondsPerPage.h"
 #include "manager/devicewindow/StoredTracePaging.h"
+#include "manager/devicewindow/TimeMarkers.h"
 #include "manager/devicewindow/ToolCommands.h"
 #include "manager/devicewindow/ToolState.h"
 #include "manager/devicewindow/TraceGainsAndGrid.h"
+#include "manager/devicewindow/TraceReadouts.h"
 #include "manager/devicewindow/TracePages.h"
 #include "manager/devicewindow/TraceSetup.h"
 #include "manager/devicewindow/TransferEvents.h"
@@ -83,6 +85,8 @@ public:
     StoredTracePaging& paging() { return paging_; }
     InstrumentBinding& instrumentBinding() { return binding_; }
     FileBinding& fileBinding() { return fileBinding_; }
+    TimeMarkers& markers() { return markers_; }
+    TraceReadouts& readouts() { return readouts_; }
     AlarmPane& alarms() { return alarms_; }
     AcquisitionLists& lists() { return lists_; }
     WindowIdentity& identity() { return identity_; }
@@ -223,20 +227,58 @@ public:
     void requestTraceFrame(double start) { paging_.requestTraceFrame(start); }
 
     // The banner and the clock.
-    void setInfoLabel(QString text, std::int32_t color, std::int32_t seconds) { banner_.setInfoLabel(text, color, seconds); }
+    // The banner and the clock. The first form hands back the text and seconds it used.
+    void setInfoLabel(QString& text, std::int32_t color, std::int32_t& seconds)
+    {
+        banner_.setInfoLabel(text, static_cast<std::uint32_t>(color), seconds);
+    }
+    void setInfoLabel(const QString& text, std::int32_t color, std::int32_t seconds)
+    {
+        banner_.setInfoLabel(text, static_cast<std::uint32_t>(color), seconds);
+    }
+    void initInfoLabel() { banner_.initInfoLabel(); }
+    void setInfoLabelEnabled(bool infoEn) { banner_.setInfoLabelEnabled(infoEn); }
     void startTimerSecond() { banner_.startTimerSecond(); }
 
-    // The view lists; they take effect with the trace pane's lists.
-    void setIDSecond(std::int32_t) {}
-    void setIDGainViewVel(std::int32_t) {}
-    void setIDGrid(std::int32_t) {}
-    void setIDGainViewAcc(std::int32_t) {}
-    float getGainVelList(std::int32_t) const { return 0; }
-    float getGainAccList(std::int32_t) const { return 0; }
+    // The read-outs.
+    void showThresholdInfo(std::int16_t index) { readouts_.showThresholdInfo(index); }
+    void showBandInfo(std::int16_t index, std::int32_t& x, std::int32_t& y) { readouts_.showBandInfo(index, x, y); }
+    void setTriggerLine(float& offset, std::int32_t& color)
+    {
+        readouts_.setTriggerLine(offset, static_cast<std::uint32_t>(color));
+    }
+
+    // Seconds per page.
+    std::int16_t buildSecondList(std::int16_t mode) { return seconds_.buildSecondList(mode); }
+    void initSecond(std::int16_t setIndex, std::int16_t secondIndexDefault) { seconds_.initSecond(setIndex, secondIndexDefault); }
+    void setSecond(std::int16_t index) { seconds_.setSecond(index); }
+    void setSecondValue(double sec) { seconds_.setSecondValue(sec); }
+    float getSecondList(std::int32_t index) const { return seconds_.getSecondList(index); }
+    std::int16_t maxSecondIndex(std::int16_t& indexOld) { return seconds_.maxSecondIndex(indexOld); }
+    void setIDSecond(std::int32_t index) { seconds_.setIDSecond(index); }
+    void applySecondsPerPage(double secondi) { seconds_.applySecondsPerPage(secondi); }
+
+    // Gains, grid and amplitude labels.
+    void initGainViewVel(std::int32_t indexDefault) { gains_.initGainViewVel(indexDefault); }
+    void initGainViewAcc(std::int32_t indexDefault) { gains_.initGainViewAcc(indexDefault); }
+    void setGainValue(float gainVel, float gainAcc) { gains_.setGainValue(gainVel, gainAcc); }
+    void setIDGainViewVel(std::int32_t index) { gains_.setIDGainViewVel(index); }
+    void setIDGainViewAcc(std::int32_t index) { gains_.setIDGainViewAcc(index); }
+    void gainMoving() { gains_.gainMoving(); }
+    void initGrid() { gains_.initGrid(); }
+    void setIDGrid(std::int32_t index) { gains_.setIDGrid(index); }
+    void setGrid() { gains_.setGrid(); }
+    void setGridShow(bool grid, bool subGrid) { gains_.setGridShow(grid, subGrid); }
+    float getGainVelList(std::int32_t index) const { return gains_.gainEntry(gains_.gainVelList(), index); }
+    float getGainAccList(std::int32_t index) const { return gains_.gainEntry(gains_.gainAccList(), index); }
     void setAmplitudeLabels(std::int32_t divisionY, float velPerDiv, float accPerDiv)
     {
         gains_.setAmplitudeLabels(divisionY, velPerDiv, accPerDiv);
     }
+
+    // The time markers.
+    void initTimeMarkers() { markers_.initTimeMarkers(); }
+    void timerLabelVisible(bool view) { markers_.timerLabelVisible(view); }
 
     // The panes.
     using QMainWindow::resize;
@@ -245,6 +287,9 @@ public:
     void setLineHorizontalValue(float& percent) { layout_.setLineHorizontalValue(percent); }
     void setMovingTraces(bool panning) { layout_.setMovingTraces(panning); }
     void setRotate(bool vertical) { layout_.setRotate(vertical); }
+    void resizeTrace() { layout_.resizeTrace(); }
+    void resizeLineHorizontal() { layout_.resizeLineHorizontal(); }
+    void scrollAnimation(bool up) { layout_.scrollAnimation(up); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -266,8 +311,10 @@ private:
     InfoBanner banner_{*this};
     PaneLayout layout_{*this};
     SecondsPerPage seconds_{*this};
-    TraceGainsAndGrid gains_;
+    TraceGainsAndGrid gains_{*this};
     StoredTracePaging paging_{*this};
+    TimeMarkers markers_{*this};
+    TraceReadouts readouts_{*this};
     AlarmPane alarms_;
     AcquisitionLists lists_{*this};
     WindowPictures pictures_;

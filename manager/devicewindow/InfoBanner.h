@@ -2,35 +2,60 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 namespace devicewindow {
 
 class FormPlotter;
 
-// The info banner on the trace pane and the window clock. Until the banner is drawn, a call
-// is checked and remembered as the banner would keep it.
+// The banner over the trace area (a text on a white and a black shadow, centred) with its
+// time-out, and the window clock that counts the relative time in the caption.
 class InfoBanner {
 public:
+    // The longest time-out, in seconds.
+    static constexpr std::int32_t kMaxSeconds = 60;
+
     explicit InfoBanner(FormPlotter& form) : form_(form) {}
 
-    // All three by reference: an empty text becomes " " for the caller too.
-    void setInfoLabel(QString& text, std::int32_t& color, std::int32_t& seconds);
+    // Shows text for seconds (at most 60; 0 or less: until the next banner; -1: only hides).
+    // An empty text becomes " " and seconds over 60 become 60, also for the caller.
+    void setInfoLabel(QString& text, std::uint32_t color, std::int32_t& seconds);
+    void setInfoLabel(const QString& text, std::uint32_t color, std::int32_t seconds);
+    // Makes the three labels when they are missing, then hides them.
+    void initInfoLabel();
+    void setInfoLabelEnabled(bool infoEn) { infoLabelOn = infoEn; }
     // Restarts the window clock from 0.
     void startTimerSecond();
-    void initInfoLabel() {}
-    void timerInfoLabelTick() {}
-    void timerSecondsTick() {}
+    void timerInfoLabelTick();
+    // The caption's relative time, then one second more.
+    void timerSecondsTick();
+
+    // The three labels exist on the plotter.
+    bool hasLabels() const;
+    // Outer shadow, inner shadow, text.
+    std::array<std::int16_t, 3> labelIndexes() const { return {infoLabelShadow2Index, infoLabelShadowIndex, infoLabelIndex}; }
+    QString bannerText() const;
+    // The point size of the last banner shown.
+    int fontSize() const { return fontSize_; }
+    // Shows the three labels as they stand.
+    void showLabels();
 
     // Nothing is shown while it is off: from the window's load to its first binding.
     bool infoLabelOn = false;
     std::int16_t infoLabelIndex = -1;
+    std::int16_t infoLabelShadowIndex = -1;
+    std::int16_t infoLabelShadow2Index = -1;
     QString infoLabelText;
     std::int32_t infoLabelColor = 0;
     std::int32_t infoLabelSeconds = 0;
 
 private:
+    std::int16_t addBannerLabel(std::uint32_t colour, std::int32_t fadeOut, std::int32_t pixelShift);
+    void hideLabels();
+
     FormPlotter& form_;
+    int fontSize_ = 0;
 };
 
 }  // namespace devicewindow

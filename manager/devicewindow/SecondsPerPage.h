@@ -1,25 +1,56 @@
 #pragma once
 
+#include <QStringList>
+
 #include <cstdint>
+#include <vector>
 
 namespace devicewindow {
 
 class FormPlotter;
 
-// The seconds-per-page list. Until the list is built every entry is the configured seconds
-// per page.
+// The page lengths of "ID_Second": the list and its captions, the combo, the cap that keeps a
+// page within the plotter's sample limit, and applying a length to the traces.
 class SecondsPerPage {
 public:
+    // A page holds at most this many samples per trace.
+    static constexpr double kMaxPageSamples = 131072;
+    // The window's list: 1 s to 60 min.
+    static constexpr std::int16_t kLongList = 1;
+
     explicit SecondsPerPage(FormPlotter& form) : form_(form) {}
 
-    double getSecondList(std::int32_t index) const;
-    // The largest entry whose page stays within the sample cap.
-    std::int16_t maxSecondIndex(std::int16_t index) const { return index; }
-    void initSecond(std::int16_t, std::int16_t) {}
-    void setSecondValue(double) {}
+    // Mode 0: 1 s to 10 min. (9 entries); any other mode: 1 s to 60 min. (11 entries).
+    std::int16_t buildSecondList(std::int16_t mode);
+    // Fills the combo and selects the default, entry 0 when it is not in the list; quietly.
+    void initSecond(std::int16_t setIndex, std::int16_t secondIndexDefault);
+    // Selects quietly; entry 0 for an index outside the combo.
+    void setSecond(std::int16_t index);
+    // Selects the entry for sec as an operator would: the toolbar applies it. A length between
+    // two entries selects the shorter; one below the first entry selects none.
+    void setSecondValue(double sec);
+    // 0 outside the list.
+    float getSecondList(std::int32_t index) const;
+    // The longest entry at or below indexOld that fits the cap; selects it quietly when it
+    // differs. A negative indexOld becomes 0, also for the caller.
+    std::int16_t maxSecondIndex(std::int16_t& indexOld);
+    // The operator's choice: a page over the cap selects the longest that fits instead, which
+    // comes back through the toolbar. An index outside the list is ignored.
+    void setIDSecond(std::int32_t index);
+    // Rebuilds the traces for secondi seconds per page and stores it in the configuration.
+    void applySecondsPerPage(double secondi);
+
+    const std::vector<double>& secondList() const { return secondList_; }
+    const QStringList& secondCaptions() const { return secondCaptions_; }
+    // The seconds of the selected entry; 0 when none is selected.
+    double selectedSeconds() const;
 
 private:
+    bool overCap(double seconds) const;
+
     FormPlotter& form_;
+    std::vector<double> secondList_;
+    QStringList secondCaptions_;
 };
 
 }  // namespace devicewindow

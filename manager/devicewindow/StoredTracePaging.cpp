@@ -2,6 +2,7 @@
 
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
+#include "manager/devicewindow/TimeMarkers.h"
 #include "manager/shell/CommonFunctions.h"
 #include "manager/shell/KeysOff.h"
 #include "manager/shell/MessageTable.h"
@@ -65,7 +66,7 @@ void StoredTracePaging::plotTraceFrame(double startTrace, double leng, double)
     state.startViewTraces = startTrace - origin;
     if (form_.plotter().Panning()) {
         writeMarkerTimes(leng);
-        timerLabelVisible(true);
+        form_.timerLabelVisible(true);
     } else {
         form_.plotter().ClearSamples();
     }
@@ -92,18 +93,9 @@ void StoredTracePaging::leaveLiveView()
 
 void StoredTracePaging::writeMarkerTimes(double leng)
 {
-    plotter::PlotterCore& plotter = form_.plotter();
     const double start = form_.state().startViewTraces;
-    for (int m = 0; m < kTimeMarkers; ++m) {
-        const QString text = form_.engine().getTimeFromStart(m * leng / kTimeMarkers + start);
-        const auto at = static_cast<std::size_t>(m);
-        timeLabelText[at] = text;
-        timeShadowText[at] = text;
-        for (const std::int16_t index : {timeLabelIndex[at], timeShadowIndex[at]}) {
-            if (index >= 0 && index < plotter.NumLabels())
-                plotter.setLabelText(index, text);
-        }
-    }
+    for (int m = 0; m < TimeMarkers::kMarkers; ++m)
+        form_.markers().setMarkerText(m, form_.engine().getTimeFromStart(m * leng / TimeMarkers::kMarkers + start));
 }
 
 void StoredTracePaging::showPositionCaptions(double position)

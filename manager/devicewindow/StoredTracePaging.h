@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 
-#include <array>
 #include <cstdint>
 
 namespace devicewindow {
@@ -17,7 +16,6 @@ class StoredTracePaging : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kTimeMarkers = 5;
     // Above this many pages the scroll bar stands for kScrollParts equal parts of the recording.
     static constexpr double kMostScrollPages = 32767;
     static constexpr double kScrollParts = 32768;
@@ -36,7 +34,6 @@ public:
     void requestTraceFrame(double start);
     // The relative and absolute time tools for a position.
     void showPositionCaptions(double position);
-    void timerLabelVisible(bool) {}
 
     // The scroll bar's handlers: a move the operator finished, the thumb being dragged. A key
     // pressed on the bar reaches the window's keyPress through the window's key preview.
@@ -46,10 +43,6 @@ public:
     // The bar's change handler works only while this is set; code that moves the bar clears it.
     bool scrollChangeArmed = true;
     double lastRequestedStart = -1;
-    std::array<QString, kTimeMarkers> timeLabelText;
-    std::array<QString, kTimeMarkers> timeShadowText;
-    std::array<std::int16_t, kTimeMarkers> timeLabelIndex{-1, -1, -1, -1, -1};
-    std::array<std::int16_t, kTimeMarkers> timeShadowIndex{-1, -1, -1, -1, -1};
 
 private:
     // The page length to step and divide by: the stored one, or while that is not positive the

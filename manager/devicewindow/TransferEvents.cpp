@@ -275,7 +275,7 @@ void TransferEvents::plotFileStatus(std::int32_t status, std::int32_t)
     form_.setPressedQuietly(QStringLiteral("ID_ViewTraces"), true);
     form_.engine().setTransmittingToDisplay(true);
     if (form_.plotter().Panning())
-        form_.paging().timerLabelVisible(false);
+        form_.timerLabelVisible(false);
 }
 
 void TransferEvents::showAborted(std::int32_t code)

@@ -28,6 +28,10 @@ struct ShellTiming {
     std::chrono::milliseconds alarmPopupTick{2000};
     std::chrono::milliseconds alarmMailWait{65000};
     std::chrono::milliseconds keyPressLock{500};
+    // One second of a device window's banner time-out.
+    std::chrono::milliseconds bannerSecond{1000};
+    // The pause between two steps of the paging strip's slide.
+    std::chrono::milliseconds scrollAnimationStep{1};
 };
 
 }  // namespace shell

@@ -129,8 +129,8 @@ const Row kRows[] = {
         {"ID_Snapshot", "Capture traces", K::Button, "General", "", "ToolBarLeft", 75, "", true, Load::None},
         {"ID_MovingTraces", "MovingTraces", K::StateButton, "Drawing", "", "ToolBarRight", 75, "", true, Load::None},
         {"ID_Rotate", "Rotate", K::StateButton, "Drawing", "", "ToolBarRight", 75, "", true, Load::None},
-        {"ID_HorizontalUp", "Horizontal Up", K::Button, "Window", "", "ToolBarRight", 75, "", true, Load::None},
-        {"ID_HorizontalDown", "Horizontal Down", K::Button, "Window", "", "ToolBarRight", 75, "", true, Load::None},
+        {"ID_HorizontalUp", "Horizontal Up", K::Button, "Window", "", "ToolBarRight", 75, "", true, Load::Hidden},
+        {"ID_HorizontalDown", "Horizontal Down", K::Button, "Window", "", "ToolBarRight", 75, "", true, Load::Hidden},
         {"ID_Normalize", "Normalize", K::StateButton, "Drawing", "", "ToolBarRight", 75, "", true, Load::Hidden},
         {"ID_Wiggle", "Wiggle", K::StateButton, "Drawing", "", "ToolBarRight", 75, "", true, Load::Hidden},
         {"ID_TriggerLine", "Trigger line", K::StateButton, "Measures", "", "", 75, "", true, Load::Hidden},
@@ -253,7 +253,8 @@ TEST_F(DeviceToolbarsTest, EveryToolHasItsDefinition)
 }
 
 // The window's load shows the lock, disables the threshold and hides the bands, the trigger
-// line, the filters, wiggle and normalize; every other tool keeps its definition.
+// line, the filters, wiggle and normalize, and with the alarm pane off the split-line tools;
+// every other tool keeps its definition.
 TEST_F(DeviceToolbarsTest, TheWindowsLoadSetsTheToolsItNames)
 {
     devicewindowtest::DeviceWindowHarness harness;

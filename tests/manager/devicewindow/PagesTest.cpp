@@ -150,11 +150,12 @@ TEST(WindowPagesTest, APageIsDrawnAtItsValueFromTheBaseline)
     form.resize();
     form.pressAllChannels();
     engine.slotSize = 64;
-    engine.pageValue = 20.0F;
     form.setTraces(3, 1, 0);
     plotter::PlotterCore& plotter = form.plotter();
     ASSERT_TRUE(QTest::qWaitFor([&plotter] { return plotter.animSteps() == 0; }, 5000));
-    ASSERT_FLOAT_EQ(plotter.TraceGain(0), 1.0F);
+    // The gain follows the pane's height: the value that lands 20 pixels from the baseline.
+    ASSERT_GT(plotter.TraceGain(0), 0.0F);
+    engine.pageValue = 20.0F / plotter.TraceGain(0);
     const QRect traceRect = plotter.traceRect();
     const int baseline = qRound(plotter.offsetToPixelY(plotter.TraceBaselinePosition(0)));
     const QRgb colour = platform::OleColor::toArgb(0x00004000);

@@ -217,8 +217,8 @@ TEST_F(StoredTracePagingTest, PanningKeepsTheSamplesAndWritesTheMarkerTimes)
     }
     for (int m = 0; m < 5; ++m) {
         const QString time = engine_.getTimeFromStart(m * kPage / 5 + 120);
-        EXPECT_EQ(form_.paging().timeLabelText[static_cast<std::size_t>(m)], time);
-        EXPECT_EQ(form_.paging().timeShadowText[static_cast<std::size_t>(m)], time);
+        EXPECT_EQ(form_.markers().timeLabelText[static_cast<std::size_t>(m)], time);
+        EXPECT_EQ(form_.markers().timeShadowText[static_cast<std::size_t>(m)], time);
     }
 }
 

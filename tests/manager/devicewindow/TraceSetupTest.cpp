@@ -17,7 +17,11 @@ T copy(T value)
 
 class TraceSetupTest : public ::testing::Test {
 protected:
-    TraceSetupTest() { form.pressAllChannels(); }
+    TraceSetupTest()
+    {
+        form.pressAllChannels();
+        form.initSecond(1, 6);
+    }
 
     std::int32_t pageOf(int trace) const { return plotter.traces().at(static_cast<std::size_t>(trace))->queue().capacity() - 1; }
 

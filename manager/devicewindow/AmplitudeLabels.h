@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace devicewindow {
+
+class FormPlotter;
+
+// The amplitude labels beside each visible trace (a sign, a value and a unit at each inner
+// division line, each with a white shadow) and the amplitude grid that goes with them.
+class AmplitudeLabels {
+public:
+    static constexpr int kPlus = 0;
+    static constexpr int kMinus = 1;
+
+    explicit AmplitudeLabels(FormPlotter& form) : form_(form) {}
+
+    // Nothing without a visible trace. Deletes every plotter label, so the banner and the time
+    // markers are made again; stores the three in the configuration.
+    void setAmplitudeLabels(std::int32_t divisionY, float velPerDiv, float accPerDiv);
+
+    // The plotter label of a label or of its shadow; -1 for none.
+    std::int32_t labelIndex(int trace, int division, int side) const { return at(labels_, trace, division, side); }
+    std::int32_t shadowIndex(int trace, int division, int side) const { return at(shadows_, trace, division, side); }
+
+private:
+    std::int32_t at(const std::vector<std::int32_t>& table, int trace, int division, int side) const;
+    std::size_t slot(int trace, int division, int side) const;
+    void storeInConfig(std::int32_t divisionY, float velPerDiv, float accPerDiv);
+    void addLabels(std::int32_t divisionY, float velPerDiv, float accPerDiv);
+    std::int16_t addLabel(const QString& text, std::uint32_t colour, std::int16_t orientation);
+    void placeLabels(std::int32_t divisionY);
+
+    FormPlotter& form_;
+    int traces_ = 0;
+    int divisions_ = 0;
+    std::vector<std::int32_t> labels_;
+    std::vector<std::int32_t> shadows_;
+};
+
+}  // namespace devicewindow

@@ -1,0 +1,145 @@
+#include "tests/manager/devicewindow/PanesFixture.h"
+
+#include "manager/devicewindow/SplitSurface.h"
+#include "manager/shell/Twips.h"
+#include "plotter/widget/PlotterWidget.h"
+
+#include <QFrame>
+#include <QMdiSubWindow>
+
+#include <array>
+
+#include <gtest/gtest.h>
+
+namespace devicewindowtest {
+namespace {
+
+class PaneLayoutTest : public PanesFixture {
+protected:
+    PaneLayoutTest() { placeWindow(800, 500); }
+
+    bool toolVisible(const char* key) const { return form.tools().tool(QString::fromLatin1(key)).isVisible(); }
+};
+
+TEST_F(PaneLayoutTest, TheSplitValueIsClampedForTheCallerWhileTheAlarmPaneIsOn)
+{
+    struct Case {
+        bool paneOn;
+        float asked, value, caller;
+    };
+    const Case cases[] = {{true, 1.5F, 1.0F, 1.0F}, {true, -0.2F, 0.0F, 0.0F}, {true, 0.4F, 0.4F, 0.4F},
+        {false, 1.5F, 0.6F, 1.5F}, {false, -0.2F, 0.6F, -0.2F}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.paneOn << " " << c.asked);
+        form.setEnabledWindowAlarm(true);
+        float start = 0.6F;
+        form.setLineHorizontalValue(start);
+        form.setEnabledWindowAlarm(c.paneOn);
+        form.state().lineHorizontalValue = 0.6F;
+        float percent = c.asked;
+        form.setLineHorizontalValue(percent);
+        EXPECT_FLOAT_EQ(form.state().lineHorizontalValue, c.value);
+        EXPECT_FLOAT_EQ(percent, c.caller);
+    }
+}
+
+TEST_F(PaneLayoutTest, SwitchingTheAlarmPaneOffGivesTheTracesTheWholeHeight)
+{
+    form.setEnabledWindowAlarm(true);
+    float split = 0.7F;
+    form.setLineHorizontalValue(split);
+    const int scaleHeight = form.frame().scaleHeight();
+    EXPECT_EQ(shell::pixelsToTwips(form.frame().PlotterTraces().height()),
+        shell::pixelsToTwips(shell::twipsToPixels(static_cast<int>(std::lround(scaleHeight * 0.7)) - 100)));
+    EXPECT_FALSE(form.layout().FrameAlarm().isHidden());
+    EXPECT_TRUE(toolVisible("ID_HorizontalUp"));
+
+    form.setEnabledWindowAlarm(false);
+    EXPECT_FLOAT_EQ(form.state().lineHorizontalValue, 1.0F);
+    EXPECT_TRUE(form.layout().FrameAlarm().isHidden());
+    EXPECT_FALSE(toolVisible("ID_HorizontalUp"));
+    EXPECT_FALSE(toolVisible("ID_HorizontalDown"));
+    EXPECT_EQ(form.frame().PlotterTraces().height(), shell::twipsToPixels(scaleHeight - 100));
+
+    form.setEnabledWindowAlarm(true);
+    EXPECT_FLOAT_EQ(form.state().lineHorizontalValue, 1.0F);
+    EXPECT_FALSE(form.layout().FrameAlarm().isHidden());
+    EXPECT_TRUE(toolVisible("ID_HorizontalDown"));
+}
+
+TEST_F(PaneLayoutTest, TheAlarmFrameSpansTheClientBelowTheSplitLine)
+{
+    form.setEnabledWindowAlarm(true);
+    float split = 0.5F;
+    form.setLineHorizontalValue(split);
+    const QFrame& frame = form.layout().FrameAlarm();
+    const int y = form.frame().surface().splitLine();
+    EXPECT_EQ(frame.y(), y);
+    EXPECT_EQ(frame.width(), form.frame().surface().width());
+    EXPECT_NEAR(frame.y() + frame.height(), form.frame().surface().height(), 1);
+}
+
+TEST_F(PaneLayoutTest, AMinimisedWindowKeepsTheStoredGeometry)
+{
+    form.state().indexDeviceConfig = 0;
+    // Packed fields, read as copies.
+    const auto stored = [this] {
+        const shell::DeviceConfigBlock2& place = harness.configs.slot(0).block2;
+        return std::array<int, 5>{place.top, place.left, place.height, place.width, place.windowState};
+    };
+    form.subWindow().setGeometry(10, 20, 700, 450);
+    form.resize();
+    const QRect pixels = form.subWindow().geometry();
+    const std::array<int, 5> normal{pixels.top() * 15, pixels.left() * 15, pixels.height() * 15, pixels.width() * 15, 0};
+    EXPECT_EQ(stored(), normal);
+
+    form.subWindow().showMinimized();
+    form.resize();
+    EXPECT_EQ(stored(), normal);
+}
+
+TEST_F(PaneLayoutTest, TheStepToolsFollowTheWindowsWidth)
+{
+    engine.kind = 1;
+    form.subWindow().resize(10499 / 15, 400);
+    form.resize();
+    for (const char* key : devicewindow::PaneGeometry::kStepTools)
+        EXPECT_FALSE(toolVisible(key)) << key;
+    form.subWindow().resize(10500 / 15, 400);
+    form.resize();
+    EXPECT_TRUE(toolVisible("ID_SecondDown"));
+    EXPECT_TRUE(toolVisible("ID_GainViewVelUp"));
+    EXPECT_FALSE(toolVisible("ID_GainViewAccUp"));
+    EXPECT_TRUE(toolVisible("ID_FirstChannelDown"));
+}
+
+TEST_F(PaneLayoutTest, RotatingTurnsTheAmplitudeLabelsAndTakesTheGainsFromTheWidth)
+{
+    form.state().rotateEnabled = true;
+    buildTraces();
+    form.tools().setComboIndex(QStringLiteral("ID_Grid"), 2);
+    form.setIDGrid(2);
+    form.tools().setPressed(QStringLiteral("ID_Rotate"), true);
+    form.setRotate(true);
+    EXPECT_TRUE(plotter.Vertical());
+    const devicewindow::TraceGainsAndGrid& gains = form.gains();
+    for (int i = 0; i < plotter.NumTraces(); ++i) {
+        for (int row = 0; row <= 1; ++row) {
+            for (const int side : {0, 1}) {
+                EXPECT_EQ(plotter.LabelTextOrientation(static_cast<std::int16_t>(gains.amplitudeLabelIndex(i, row, side))), 2);
+                EXPECT_EQ(plotter.LabelTextOrientation(static_cast<std::int16_t>(gains.amplitudeLabelShadowIndex(i, row, side))), 2);
+            }
+        }
+        EXPECT_FLOAT_EQ(plotter.TraceLabelOpacity(static_cast<std::int16_t>(i)), 1.0F);
+    }
+    const float expected = static_cast<float>(plotter.TraceRectWidth()) / (2.0F * 3) / plotter.SubGridDivisionY();
+    EXPECT_FLOAT_EQ(form.state().pixelXdiv, expected);
+
+    // A call that arrives while one runs changes nothing.
+    form.state().rotateEnabled = false;
+    form.setRotate(false);
+    EXPECT_TRUE(plotter.Vertical());
+}
+
+}  // namespace
+}  // namespace devicewindowtest
