@@ -25,6 +25,8 @@ constexpr std::array<float, kGainEntries> kAccelerationScales = {0.01F, 0.025F, 
 constexpr int kGridEntries = 10;
 constexpr int kDefaultGridEntry = 2;
 constexpr int kChannelsEntry = 157;
+constexpr std::int32_t kFewestCells = 1;
+constexpr std::int32_t kMostCells = 1000;
 
 bool isAcceleration(std::int32_t kind)
 {
@@ -229,7 +231,10 @@ void TraceGainsAndGrid::setGridShow(bool grid, bool subGrid)
     const WindowState& state = form_.state();
     tools.setPressed(QStringLiteral("ID_GridDivision"), grid);
     tools.setPressed(QStringLiteral("ID_SubGridDivision"), subGrid);
-    const auto narrow = [](std::int32_t value) { return static_cast<std::int16_t>(value); };
+    // The plotter takes 1 to 1000 cells; a list without a selection asks for none.
+    const auto narrow = [](std::int32_t value) {
+        return static_cast<std::int16_t>(std::clamp(value, kFewestCells, kMostCells));
+    };
     if (!grid && !subGrid) {
         plotter.setSubGridVisible(false);
         plotter.setGridVisible(false);

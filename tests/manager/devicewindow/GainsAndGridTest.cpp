@@ -147,6 +147,18 @@ TEST_F(GainsAndGridTest, TheGridToolsPutTheirDivisionsOnThePlotter)
     EXPECT_EQ(plotter.GridColor(), 0x00102030U);
 }
 
+TEST_F(GainsAndGridTest, DivisionsOutsideThePlottersRangeAreBroughtIntoIt)
+{
+    buildTraces();
+    form.setAmplitudeLabels(0, 0.00001F, 0.5F);
+    EXPECT_EQ(plotter.SubGridDivisionY(), 1);
+    devicewindow::WindowState& state = form.state();
+    state.subGridDivisionX = 600;
+    state.gridDivisionX = 60;
+    form.setGridShow(false, true);
+    EXPECT_EQ(plotter.SubGridDivisionX(), 1000);
+}
+
 TEST_F(GainsAndGridTest, AmplitudeLabelsStandAtTheInnerDivisionLines)
 {
     engine.kinds = {0, 6, 2};
