@@ -100,10 +100,8 @@ void ComboCommands::viewChannels(bool channelsChanged, int index)
 
 void ComboCommands::refreshAmplitudeLabels()
 {
-    const shell::ToolSet& tools = form_.tools();
-    const std::int32_t divisions = tools.tool(QStringLiteral("ID_Grid")).index() + 1;
-    form_.setAmplitudeLabels(divisions, form_.getGainVelList(tools.tool(QStringLiteral("ID_GainViewVel")).index()),
-        form_.getGainAccList(tools.tool(QStringLiteral("ID_GainViewAcc")).index()));
+    TraceGainsAndGrid& gains = form_.gains();
+    form_.setAmplitudeLabels(gains.selectedDivisions(), gains.selectedVelScale(), gains.selectedAccScale());
 }
 
 }  // namespace devicewindow

@@ -19,17 +19,12 @@ QStringList entries(int count, const char* unit)
     return list;
 }
 
-// The window's view lists filled as its panes fill them, the site list of four sites at the
-// first; every record emptied.
+// The bound window with its view lists and the site list of four sites at the first; every
+// record emptied.
 class ComboCommandsTest : public EventsFixture {
 public:
     ComboCommandsTest()
     {
-        shell::ToolSet& tools = form.tools();
-        tools.setComboEntries(QStringLiteral("ID_Second"), entries(8, "sec."));
-        tools.setComboEntries(QStringLiteral("ID_GainViewVel"), entries(6, "mm/s /div"));
-        tools.setComboEntries(QStringLiteral("ID_GainViewAcc"), entries(6, "mm/s2 /div"));
-        tools.setComboEntries(QStringLiteral("ID_Grid"), entries(10, "div"));
         quietly([this] { form.initSiteNumber(4, 1); });
         clearAll();
     }
@@ -83,6 +78,39 @@ TEST_F(ComboCommandsTest, EachListActsOnThisWindowOrThroughTheFleet)
         EXPECT_EQ(engine.calls, c.engine);
         const bool siteShown = std::string(c.key) == "ID_SiteNumber" && !c.allDevicesMode;
         EXPECT_EQ(tool("ID_ImportSiteNumber").caption(), siteShown ? QStringLiteral("3") : QStringLiteral("1"));
+    }
+}
+
+TEST_F(ComboCommandsTest, AViewListAppliesItsEntryToThisWindowOnly)
+{
+    shell::DeviceConfigBlock3& view = harness.boundConfig().block3;
+    ASSERT_GT(form.plotter().NumTracesVisible(), 0);
+    for (const bool allDevicesMode : {false, true}) {
+        SCOPED_TRACE(allDevicesMode);
+        harness.globals.allDevicesMode = allDevicesMode;
+        quietly([this] {
+            for (const char* key : {"ID_Second", "ID_GainViewVel", "ID_GainViewAcc", "ID_Grid"})
+                select(key, 0);
+        });
+        view.secondsPerPage = -1;
+        view.subGridDivisions = 99;
+        state.measureVelXdiv = -1;
+        state.measureAccXdiv = -1;
+        select("ID_Second", 4);
+        select("ID_GainViewVel", 2);
+        select("ID_GainViewAcc", 3);
+        select("ID_Grid", 5);
+        if (allDevicesMode) {
+            EXPECT_EQ(view.secondsPerPage, -1);
+            EXPECT_EQ(state.measureVelXdiv, -1);
+            EXPECT_EQ(state.measureAccXdiv, -1);
+            EXPECT_EQ(view.subGridDivisions, 99);
+        } else {
+            EXPECT_EQ(view.secondsPerPage, form.getSecondList(4));
+            EXPECT_EQ(state.measureVelXdiv, form.getGainVelList(2));
+            EXPECT_EQ(state.measureAccXdiv, form.getGainAccList(3));
+            EXPECT_EQ(view.subGridDivisions, 6);
+        }
     }
 }
 
@@ -213,6 +241,35 @@ TEST_F(ViewCouplingTest, TheOtherListGivesWayWhenTheViewWouldRunPastTheLastTrace
             EXPECT_TRUE(enabled(key)) << key;
         EXPECT_TRUE(fleetCalls().isEmpty());
     }
+}
+
+TEST_F(ViewCouplingTest, EveryChangeRebuildsTheLabelsWithTheSelectedScalesWhileThereAreTraces)
+{
+    shell::DeviceConfigBlock3& view = harness.boundConfig().block3;
+    quietly([this] {
+        select("ID_Grid", 3);
+        select("ID_GainViewVel", 2);
+        select("ID_GainViewAcc", 4);
+    });
+    for (const char* key : {"ID_Channels", "ID_FirstChannel"}) {
+        SCOPED_TRACE(key);
+        view.subGridDivisions = 99;
+        view.velocityPerDivision = -1;
+        view.accelerationPerDivision = -1;
+        quietly([&] { select(key, 0); });
+        select(key, 1);
+        EXPECT_EQ(view.subGridDivisions, 4);
+        EXPECT_EQ(view.velocityPerDivision, form.getGainVelList(2));
+        EXPECT_EQ(view.accelerationPerDivision, form.getGainAccList(4));
+    }
+    form.plotter().DeleteTraces();
+    ASSERT_EQ(form.plotter().NumTraces(), 0);
+    view.subGridDivisions = 99;
+    tool("ID_ChannelsUp").setEnabled(false);
+    select("ID_Channels", 4);
+    EXPECT_EQ(state.channelsView, 5);
+    EXPECT_EQ(view.subGridDivisions, 99);
+    EXPECT_TRUE(enabled("ID_ChannelsUp"));
 }
 
 TEST_F(ViewCouplingTest, MoreTracesThanTheFirstLeavesTheCountAlone)
