@@ -506,12 +506,12 @@ TEST_F(DeviceWindowEndToEndTest, ListsTextBoxesAndKeysOfTheIdleWindowReachItsIns
     traces.setFocus();
     QTest::keyClick(&traces, '+');
     const QString keyLine = QStringLiteral("SIM0001").leftJustified(16) + QStringLiteral("key: 43");
-    const QStringList lines = logLines(context());
+    const QStringList lines = logLines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.last().endsWith(keyLine)) << lines.last().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle->state().keyReady; }, 2000));
     const auto keyLines = [&] {
-        const QStringList all = logLines(context());
+        const QStringList all = logLines();
         return std::count_if(all.begin(), all.end(), [&](const QString& line) { return line.contains(QStringLiteral("key: ")); });
     };
     const auto keysLogged = keyLines();
@@ -567,11 +567,11 @@ TEST_F(DeviceWindowEndToEndTest, SaveRecordsTheAcquiringInstrumentWhileItsTraces
     devicewindow::EnginePort& engine = acquiring->engine();
     const QString caughtUpLine = QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Synchronize: Successfully");
     const bool caughtUp = QTest::qWaitFor([&] {
-        const QStringList lines = logLines(context());
+        const QStringList lines = logLines();
         return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(caughtUpLine); })
                && tool("ID_ViewTraces").isPressed() && tool("ID_FileName").caption().endsWith(QStringLiteral(".trc"));
     }, 20000);
-    ASSERT_TRUE(caughtUp) << logLines(context()).join(u'\n').toStdString();
+    ASSERT_TRUE(caughtUp) << logLines().join(u'\n').toStdString();
     const QString name = engine.nameTRC();
     ASSERT_TRUE(name.endsWith(QStringLiteral(".trc"))) << name.toStdString();
     const QString path = QDir(engine.pathFile()).filePath(engine.site().trimmed() + u'/' + engine.partPath() + u'/' + name);
