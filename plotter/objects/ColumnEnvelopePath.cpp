@@ -11,22 +11,54 @@ constexpr int32_t kShortColumn = 4;
 
 }  // namespace
 
-const std::vector<QPoint>& ColumnEnvelopePath::build(const Page& page, int32_t first, int32_t last,
-                                                     int32_t start) {
+ColumnEnvelopePath::Curve ColumnEnvelopePath::build(const Page& page, int32_t first, int32_t last,
+                                                    int32_t start) {
     points_.clear();
-    int32_t width = 1;
-    for (int32_t slot = first; slot < last;) {
-        const int32_t end = columnEnd(page, slot, last, width);
-        width = end - slot;
-        const Column column{timeAt(page, slot),
-                            position(page, start, slot - first), end - slot};
+    runs_.clear();
+    const auto addColumn = [&](int32_t slot, int32_t end) {
+        const Column column{timeAt(page, slot), position(page, start, slot - first), end - slot};
         const bool edge = slot == first || end == last;
         if (edge || column.count <= kShortColumn || !addReduced(page, column)) {
             addExact(page, column);
         }
+    };
+    if (page.axis) {
+        const std::vector<int32_t>& starts = columnStarts(page);
+        auto next = std::upper_bound(starts.begin(), starts.end(), first);
+        for (int32_t slot = first; slot < last; ++next) {
+            const int32_t end = next == starts.end() ? last : std::min(last, *next);
+            addColumn(slot, end);
+            slot = end;
+        }
+        return {points_, runs_};
+    }
+    int32_t width = 1;
+    for (int32_t slot = first; slot < last;) {
+        const int32_t end = columnEnd(page, slot, last, width);
+        width = end - slot;
+        addColumn(slot, end);
         slot = end;
     }
-    return points_;
+    return {points_, runs_};
+}
+
+// Made again only when the axis or the number of slots changed.
+const std::vector<int32_t>& ColumnEnvelopePath::columnStarts(const Page& page) {
+    const auto count = static_cast<int32_t>(page.slotPoints.size());
+    if (startsAxis_ == page.axis && startsSlotCount_ == count) {
+        return columnStarts_;
+    }
+    columnStarts_.clear();
+    int32_t width = 1;
+    for (int32_t slot = 0; slot < count;) {
+        columnStarts_.push_back(slot);
+        const int32_t end = columnEnd(page, slot, count, width);
+        width = end - slot;
+        slot = end;
+    }
+    startsAxis_ = page.axis;
+    startsSlotCount_ = count;
+    return columnStarts_;
 }
 
 // The time pixels of the slots never go back, so a column's slots are consecutive. Columns
@@ -70,70 +102,55 @@ bool ColumnEnvelopePath::addReduced(const Page& page, const Column& column) {
     const auto pixelAt = [&](int32_t offset) {
         return page.map(ring[static_cast<size_t>(position(page, column.start, offset))]);
     };
-    const TraceEnvelope::Extremes extremes = envelope.extremes(ring, column.start, column.count);
-    const int32_t one = page.map(extremes.smallest);
-    const int32_t other = page.map(extremes.largest);
-    const int32_t low = std::min(one, other);
-    const int32_t high = std::max(one, other);
-    if (low < page.bandLow || high > page.bandHigh) {
-        return false;
-    }
+    const int32_t last = column.count - 1;
     const int32_t a0 = pixelAt(0);
-    const int32_t ak = pixelAt(column.count - 1);
+    const int32_t ak = pixelAt(last);
+    // The first sample off the first point's pixel and the last one off the last point's;
+    // mostly the second and the last but one sample already are.
+    const int32_t second = pixelAt(1);
+    const int32_t firstOff =
+        second != a0 ? 1 : envelope.firstDiffering(ring, column.start, column.count, page.map, a0);
+    const int32_t beforeLast = pixelAt(last - 1);
+    const int32_t lastOff =
+        beforeLast != ak ? last - 1 : envelope.lastDiffering(ring, column.start, column.count, page.map, ak);
+    const auto inBand = [&](int32_t low, int32_t high) { return low >= page.bandLow && high <= page.bandHigh; };
     const auto put = [&](int32_t amplitude) { add(page, column.time, amplitude, true); };
-    put(a0);
-    if (low == high) {
+    if (firstOff < 0 || firstOff > lastOff) {
+        // No move, or a single one.
+        if (!inBand(std::min(a0, ak), std::max(a0, ak))) {
+            return false;
+        }
+        put(a0);
+        put(ak);
         return true;
     }
-    // Mostly the second and the last but one point already moved.
-    const int32_t second = pixelAt(1);
-    const int32_t beforeLast = pixelAt(column.count - 2);
-    const bool firstMoveGrows =
-        second != a0 ? second > a0
-                     : pixelAt(envelope.firstDiffering(ring, column.start, column.count, page.map, a0)) > a0;
-    const bool lastMoveGrows =
-        beforeLast != ak ? ak > beforeLast
-                         : ak > pixelAt(envelope.lastDiffering(ring, column.start, column.count, page.map, ak));
-    // A turn at the high extreme: it lies between two points below it. With both ends below
-    // it, any point on it is such a turn.
-    bool turnsAtHigh = a0 != high && ak != high;
-    if (!turnsAtHigh) {
-        const int32_t belowFirst = envelope.firstDiffering(ring, column.start, column.count, page.map, high);
-        const int32_t belowLast = envelope.lastDiffering(ring, column.start, column.count, page.map, high);
-        if (belowLast - belowFirst >= 2) {
-            const TraceEnvelope::Extremes between = envelope.extremes(
-                ring, position(page, column.start, belowFirst + 1), belowLast - belowFirst - 1);
-            turnsAtHigh = std::max(page.map(between.smallest), page.map(between.largest)) == high;
-        }
+    const int32_t firstStep = pixelAt(firstOff) > a0 ? 1 : -1;
+    const int32_t lastStep = ak > pixelAt(lastOff) ? 1 : -1;
+    const TraceEnvelope::Extremes between =
+        envelope.extremes(ring, position(page, column.start, firstOff), lastOff - firstOff + 1);
+    const int32_t one = page.map(between.smallest);
+    const int32_t other = page.map(between.largest);
+    const int32_t runLow = std::min({one, other, a0 + firstStep, ak - lastStep});
+    const int32_t runHigh = std::max({one, other, a0 + firstStep, ak - lastStep});
+    if (!inBand(std::min({runLow, a0, ak}), std::max({runHigh, a0, ak}))) {
+        return false;
     }
-    if (turnsAtHigh) {
-        if (firstMoveGrows) {
-            put(high);
-            put(low);
-        } else {
-            put(low);
-            put(high);
-            put(low);
-        }
-        if (!lastMoveGrows) {
-            put(high);
-        }
-    } else if (a0 == high && ak == high) {
-        put(low);
-    } else if (a0 == high) {
-        put(low);
-        if (!lastMoveGrows && ak != low) {
-            // A turn short of the high extreme, inside the column's pixels.
-            put(high - 1);
-        }
-    } else if (firstMoveGrows && a0 != low) {
-        put(high - 1);
-        put(low);
-    } else {
-        put(low);
+    addRun(page, column.time, runLow, runHigh);
+    const int32_t direction = (ak > a0) - (ak < a0);
+    put(a0);
+    if (firstStep != direction) {
+        put(a0 + firstStep);
+    }
+    if (lastStep != direction) {
+        put(ak - lastStep);
     }
     put(ak);
     return true;
+}
+
+void ColumnEnvelopePath::addRun(const Page& page, int32_t time, int32_t low, int32_t high) {
+    const int32_t length = high - low + 1;
+    runs_.push_back(page.timeAlongX ? QRect(time, low, 1, length) : QRect(low, time, length, 1));
 }
 
 void ColumnEnvelopePath::add(const Page& page, int32_t time, int32_t amplitude, bool merge) {

@@ -4,6 +4,7 @@
 #include "plotter/objects/TraceEnvelope.h"
 
 #include <QPoint>
+#include <QRect>
 
 #include <cstdint>
 #include <optional>
@@ -12,15 +13,19 @@
 namespace plotter {
 
 // The curve of a page with more slots than pixels along the time axis, reduced to a few points
-// per pixel column that a one-pixel pen strokes into the same pixels as every slot's point.
+// per pixel column and one run per column, which a one-pixel pen and a fill of the run leave in
+// the same pixels as every slot's point.
 //
-// Within a column the segments are straight runs along the amplitude axis, so the pixels they
-// leave depend only on: the first and last point, the extremes, the direction of the first and
-// of the last move (which set how the joins to the neighbouring columns are drawn), and whether
-// the far extreme is turned at inside the column (a turn there draws that extreme's pixel, which
-// a run ending at it leaves out). The reduced column keeps all of these. Columns drawn exactly,
-// point for point: the first and the last of the curve (a polyline whose ends meet is closed by
-// the pen) and any column reaching beyond the pen's clip band, where whole runs are cut away.
+// Within a column the segments are straight runs along the amplitude axis. How the pen joins a
+// column to its neighbours depends on the column's first and last point and on the direction of
+// its first and of its last move; the reduced column keeps these, a one-pixel step each way
+// where the straight line from first to last point moves the other way. What the column's
+// segments cover between them is the reduced column's run: every pixel the moves after the
+// first run of equal pixels and before the last one pass, with the first step off the first
+// point and the last step onto the last point. The first and the last point's own pixels are
+// left to the pen, which reads the joins there. Columns drawn exactly, point for point: the
+// first and the last of the curve (a polyline whose ends meet is closed by the pen) and any
+// column reaching beyond the pen's clip band, where whole runs are cut away.
 class ColumnEnvelopePath {
 public:
     // The time pixel of a slot as a layout computes it.
@@ -29,6 +34,7 @@ public:
         double step = 0.0;
 
         int32_t pixel(size_t slot) const { return raster::toPixel(origin + static_cast<double>(slot) * step); }
+        bool operator==(const SlotAxis&) const = default;
     };
 
     struct Page {
@@ -45,8 +51,13 @@ public:
         int32_t bandHigh = 0;
     };
 
+    struct Curve {
+        const std::vector<QPoint>& points;
+        const std::vector<QRect>& runs;
+    };
+
     // The curve of slots [first, last), the sample of slot `first` being at ring position start.
-    const std::vector<QPoint>& build(const Page& page, int32_t first, int32_t last, int32_t start);
+    Curve build(const Page& page, int32_t first, int32_t last, int32_t start);
 
 private:
     struct Column {
@@ -56,16 +67,24 @@ private:
     };
 
     int32_t columnEnd(const Page& page, int32_t slot, int32_t last, int32_t guess) const;
+    // The first slot of every time pixel of a page with an axis, in slot order.
+    const std::vector<int32_t>& columnStarts(const Page& page);
     void addExact(const Page& page, const Column& column);
-    // False when the column must be drawn exactly.
+    // False when the column must be drawn exactly (nothing is added then).
     bool addReduced(const Page& page, const Column& column);
     // A reduced column merges a point equal to the one before; an exact one keeps every point,
     // since the pen reads where a curve's last two points lie.
     void add(const Page& page, int32_t time, int32_t amplitude, bool merge);
+    // Amplitude pixels [low, high] of one time pixel.
+    void addRun(const Page& page, int32_t time, int32_t low, int32_t high);
     static int32_t position(const Page& page, int32_t start, int32_t offset);
     static int32_t timeAt(const Page& page, int32_t slot);
 
     std::vector<QPoint> points_;
+    std::vector<QRect> runs_;
+    std::vector<int32_t> columnStarts_;
+    std::optional<SlotAxis> startsAxis_;
+    int32_t startsSlotCount_ = 0;
 };
 
 }  // namespace plotter

@@ -24,7 +24,7 @@ void DrawerFill::paint(QImage& dc, const Pass& pass, Curve curve) {
     QPainter painter(&dc);
     preparePainter(painter, pass);
     painter.drawPath(area);
-    strokeCurve(painter, curve);
+    strokeCurve(painter, pass, curve);
 }
 
 }  // namespace plotter

@@ -7,7 +7,7 @@ namespace plotter {
 void DrawerLine::paint(QImage& dc, const Pass& pass, Curve curve) {
     QPainter painter(&dc);
     preparePainter(painter, pass);
-    strokeCurve(painter, curve);
+    strokeCurve(painter, pass, curve);
 }
 
 }  // namespace plotter

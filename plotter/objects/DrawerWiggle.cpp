@@ -29,7 +29,7 @@ void DrawerWiggle::paint(QImage& dc, const Pass& pass, Curve curve) {
             ++i;
         }
     }
-    strokeCurve(painter, curve);
+    strokeCurve(painter, pass, curve);
 }
 
 int32_t DrawerWiggle::beyond(QPoint p, const Pass& pass, int32_t baseline) const {

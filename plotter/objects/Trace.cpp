@@ -399,8 +399,10 @@ void Trace::drawPageSlots(QImage& dc, int32_t first, int32_t last) {
     if (firstStaleSlot_ == slotPoints_.size() && slotGeometry_ == currentSlotGeometry()) {
         page.axis = ColumnEnvelopePath::SlotAxis{slotGeometry_.origin, slotGeometry_.step};
     }
-    const std::vector<QPoint>& curve = envelopePath_.build(page, first, last, start);
-    drawer_->paint(dc, pass, curve);
+    const ColumnEnvelopePath::Curve curve = envelopePath_.build(page, first, last, start);
+    TraceDrawer::Pass columns = pass;
+    columns.runs = curve.runs;
+    drawer_->paint(dc, columns, curve.points);
 }
 
 // Only where slots share pixels, for thin pens, and samples and gains whose pixels are ordered

@@ -48,7 +48,14 @@ void TraceDrawer::preparePainter(QPainter& painter, const Pass& pass) {
     painter.setBrush(QColor::fromRgb(pass.color));
 }
 
-void TraceDrawer::strokeCurve(QPainter& painter, Curve curve) {
+// The runs are rectangles filled with the trace's brush, without the pen.
+void TraceDrawer::strokeCurve(QPainter& painter, const Pass& pass, Curve curve) {
+    if (!pass.runs.empty()) {
+        const QPen pen = painter.pen();
+        painter.setPen(Qt::NoPen);
+        painter.drawRects(pass.runs.data(), static_cast<int>(pass.runs.size()));
+        painter.setPen(pen);
+    }
     if (curve.size() >= 2) {
         painter.drawPolyline(curve.data(), static_cast<int>(curve.size()));
     }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QRgb>
 
 #include <cstdint>
@@ -28,6 +29,9 @@ public:
         bool paint = true;
         QRgb color = 0;
         int32_t thickness = 1;
+        // Pixels the stroke covers besides the curve's own: runs along the amplitude axis, one
+        // pixel across, inside single time columns.
+        std::span<const QRect> runs;
     };
 
     // The points a drawer paints, in slot order.
@@ -42,8 +46,9 @@ public:
     void draw(QImage& dc, const Pass& pass);
     // Paints a curve whose amplitudes are already known (at least one point). Every drawer
     // paints the same pixels from a page's column envelopes (for each pixel column along the
-    // time axis only its first and last point, its extremes and the turns that keep the pen's
-    // joins) as from every point.
+    // time axis its first and last point and the direction of its first and last move, which
+    // keep the pen's joins to the next columns, with the column's travel as one run) as from
+    // every point.
     virtual void paint(QImage& dc, const Pass& pass, Curve curve) = 0;
 
 protected:
@@ -53,8 +58,8 @@ protected:
     // The pen of the trace: one pixel wide with flat caps, so that each segment leaves out
     // its end point; wider pens are round. Never antialiased.
     static void preparePainter(QPainter& painter, const Pass& pass);
-    // One polyline through the points, when there are at least two.
-    static void strokeCurve(QPainter& painter, Curve curve);
+    // The pass's runs, then one polyline through the points when there are at least two.
+    static void strokeCurve(QPainter& painter, const Pass& pass, Curve curve);
     static int32_t timeOf(QPoint p, bool timeAlongX);
     static int32_t amplitudeOf(QPoint p, bool timeAlongX);
     static QPoint pointAt(int32_t time, int32_t amplitude, bool timeAlongX);

@@ -96,39 +96,41 @@ void TraceEnvelope::refreshBlocks(std::span<const float> ring, int32_t firstBloc
 
 TraceEnvelope::Extremes TraceEnvelope::extremes(std::span<const float> ring, int32_t start,
                                                 int32_t count) const {
-    Extremes result;
-    bool any = false;
+    Extremes result{kNone, -kNone};
     Span parts[2];
     const int32_t n = splitAtEnd(start, count, parts);
     for (int32_t i = 0; i < n; ++i) {
-        extremesOf(ring, parts[i], result, any);
+        const Extremes part = extremesOf(ring, parts[i]);
+        result = {std::min(result.smallest, part.smallest), std::max(result.largest, part.largest)};
     }
     return result;
 }
 
 // Loose samples up to the first block boundary and after the last one; whole blocks between.
-void TraceEnvelope::extremesOf(std::span<const float> ring, Span span, Extremes& into, bool& any) const {
-    const auto take = [&](float low, float high) {
-        into.smallest = any ? std::min(into.smallest, low) : low;
-        into.largest = any ? std::max(into.largest, high) : high;
-        any = true;
+TraceEnvelope::Extremes TraceEnvelope::extremesOf(std::span<const float> ring, Span span) const {
+    float low = kNone;
+    float high = -kNone;
+    const auto scan = [&](int32_t begin, int32_t end) {
+        for (int32_t i = begin; i < end; ++i) {
+            const float v = ring[static_cast<size_t>(i)];
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
     };
     const int32_t headEnd = std::min(span.end, (span.begin + kBlock - 1) / kBlock * kBlock);
-    for (int32_t i = span.begin; i < headEnd; ++i) {
-        take(ring[static_cast<size_t>(i)], ring[static_cast<size_t>(i)]);
-    }
+    scan(span.begin, headEnd);
     if (headEnd == span.end) {
-        return;
+        return {low, high};
     }
     const int32_t firstBlock = headEnd / kBlock;
     const int32_t endBlock = span.end / kBlock;
     if (firstBlock < endBlock) {
         const Extremes blocks = treeExtremes(firstBlock, endBlock);
-        take(blocks.smallest, blocks.largest);
+        low = std::min(low, blocks.smallest);
+        high = std::max(high, blocks.largest);
     }
-    for (int32_t i = std::max(headEnd, endBlock * kBlock); i < span.end; ++i) {
-        take(ring[static_cast<size_t>(i)], ring[static_cast<size_t>(i)]);
-    }
+    scan(std::max(headEnd, endBlock * kBlock), span.end);
+    return {low, high};
 }
 
 // Bottom-up over the blocks [firstBlock, endBlock).

@@ -56,7 +56,7 @@ private:
 
     int32_t splitAtEnd(int32_t start, int32_t count, Span (&parts)[2]) const;
     void refreshBlocks(std::span<const float> ring, int32_t firstBlock, int32_t lastBlock);
-    void extremesOf(std::span<const float> ring, Span span, Extremes& into, bool& any) const;
+    Extremes extremesOf(std::span<const float> ring, Span span) const;
     Extremes treeExtremes(int32_t firstBlock, int32_t endBlock) const;
     int32_t differingIn(std::span<const float> ring, Span span, const Search& search) const;
     int32_t blockDiffering(int32_t node, Span nodeBlocks, Span blocks, const Search& search) const;
