@@ -8,6 +8,9 @@ namespace {
 
 // Columns this short cost no more drawn point for point.
 constexpr int32_t kShortColumn = 4;
+// Samples next to a column's end read before its envelope is searched for a sample off the
+// end's pixel: in most columns one of them already is.
+constexpr int32_t kNearSamples = 8;
 
 }  // namespace
 
@@ -105,14 +108,8 @@ bool ColumnEnvelopePath::addReduced(const Page& page, const Column& column) {
     const int32_t last = column.count - 1;
     const int32_t a0 = pixelAt(0);
     const int32_t ak = pixelAt(last);
-    // The first sample off the first point's pixel and the last one off the last point's;
-    // mostly the second and the last but one sample already are.
-    const int32_t second = pixelAt(1);
-    const int32_t firstOff =
-        second != a0 ? 1 : envelope.firstDiffering(ring, column.start, column.count, page.map, a0);
-    const int32_t beforeLast = pixelAt(last - 1);
-    const int32_t lastOff =
-        beforeLast != ak ? last - 1 : envelope.lastDiffering(ring, column.start, column.count, page.map, ak);
+    const int32_t firstOff = offPixel(page, column, a0, false);
+    const int32_t lastOff = offPixel(page, column, ak, true);
     const auto inBand = [&](int32_t low, int32_t high) { return low >= page.bandLow && high <= page.bandHigh; };
     const auto put = [&](int32_t amplitude) { add(page, column.time, amplitude, true); };
     if (firstOff < 0 || firstOff > lastOff) {
@@ -146,6 +143,19 @@ bool ColumnEnvelopePath::addReduced(const Page& page, const Column& column) {
     }
     put(ak);
     return true;
+}
+
+int32_t ColumnEnvelopePath::offPixel(const Page& page, const Column& column, int32_t pixel, bool fromEnd) {
+    const int32_t near = std::min(kNearSamples, column.count);
+    for (int32_t k = 1; k < near; ++k) {
+        const int32_t offset = fromEnd ? column.count - 1 - k : k;
+        if (page.map(page.ring[static_cast<size_t>(position(page, column.start, offset))]) != pixel) {
+            return offset;
+        }
+    }
+    const auto& envelope = page.envelope;
+    return fromEnd ? envelope.lastDiffering(page.ring, column.start, column.count, page.map, pixel)
+                   : envelope.firstDiffering(page.ring, column.start, column.count, page.map, pixel);
 }
 
 void ColumnEnvelopePath::addRun(const Page& page, int32_t time, int32_t low, int32_t high) {

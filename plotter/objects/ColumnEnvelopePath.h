@@ -75,6 +75,9 @@ private:
     // A reduced column merges a point equal to the one before; an exact one keeps every point,
     // since the pen reads where a curve's last two points lie.
     void add(const Page& page, int32_t time, int32_t amplitude, bool merge);
+    // Offset of the column's first (from its end: last) sample whose pixel is not `pixel`; -1
+    // when there is none.
+    static int32_t offPixel(const Page& page, const Column& column, int32_t pixel, bool fromEnd);
     // Amplitude pixels [low, high] of one time pixel.
     void addRun(const Page& page, int32_t time, int32_t low, int32_t high);
     static int32_t position(const Page& page, int32_t start, int32_t offset);
