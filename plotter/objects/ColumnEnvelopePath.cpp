@@ -135,9 +135,6 @@ bool ColumnEnvelopePath::addReduced(const Page& page, const Column& column) {
     addRun(page, column.time, runLow, runHigh);
     const int32_t direction = (ak > a0) - (ak < a0);
     put(a0);
-    if (firstStep != direction) {
-        put(a0 + firstStep);
-    }
     if (lastStep != direction) {
         put(ak - lastStep);
     }

@@ -18,8 +18,8 @@ namespace plotter {
 //
 // Within a column the segments are straight runs along the amplitude axis. How the pen joins a
 // column to its neighbours depends on the column's first and last point and on the direction of
-// its first and of its last move; the reduced column keeps these, a one-pixel step each way
-// where the straight line from first to last point moves the other way. What the column's
+// its last move; the reduced column keeps these, with a one-pixel step onto the last point where
+// the straight line from the first point comes from the other side. What the column's
 // segments cover between them is the reduced column's run: every pixel the moves after the
 // first run of equal pixels and before the last one pass, with the first step off the first
 // point and the last step onto the last point. The first and the last point's own pixels are

@@ -46,9 +46,9 @@ public:
     void draw(QImage& dc, const Pass& pass);
     // Paints a curve whose amplitudes are already known (at least one point). Every drawer
     // paints the same pixels from a page's column envelopes (for each pixel column along the
-    // time axis its first and last point and the direction of its first and last move, which
-    // keep the pen's joins to the next columns, with the column's travel as one run) as from
-    // every point.
+    // time axis its first and last point and the direction of its last move, which keep the
+    // pen's joins to the next columns, with the column's travel as one run) as from every
+    // point.
     virtual void paint(QImage& dc, const Pass& pass, Curve curve) = 0;
 
 protected:
