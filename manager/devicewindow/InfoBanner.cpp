@@ -25,7 +25,6 @@ constexpr std::uint32_t kWhite = 0x00FFFFFF;
 constexpr std::uint32_t kRed = 0x000000FF;
 constexpr std::int32_t kTextFadeOutMs = 1000;
 constexpr float kCentre = 0.5F;
-constexpr int kRelativeTimeEntry = 133;
 
 }  // namespace
 
@@ -141,7 +140,7 @@ void InfoBanner::startTimerSecond()
 void InfoBanner::timerSecondsTick()
 {
     WindowState& state = form_.state();
-    const QString relative = form_.context().messages.message(kRelativeTimeEntry);
+    const QString relative = form_.context().messages.message(shell::MessageTable::kRelativeTime);
     form_.subWindow().setWindowTitle(state.title + QStringLiteral("    [") + relative + QStringLiteral(": ")
         + shell::formatSeconds(state.alarmsCurrentTime, false, false) + u']');
     state.alarmsCurrentTime += 1;

@@ -25,7 +25,6 @@ constexpr std::int32_t kFileErrorSeconds = 5;
 
 // Message table entries.
 constexpr int kFileErrorText = 96;
-constexpr int kRelativeTime = 133;
 constexpr int kAbsoluteTime = 134;
 constexpr int kTracesNotFound = 168;
 
@@ -106,7 +105,7 @@ void StoredTracePaging::showPositionCaptions(double position)
     const QString relative = shell::formatSeconds(at, true, true);
     shell::Tool& relativeTool = tools.tool(QStringLiteral("ID_RelativeTime"));
     relativeTool.setCaption(relative);
-    relativeTool.setToolTip(messages.message(kRelativeTime) + QStringLiteral(": ") + relative);
+    relativeTool.setToolTip(messages.message(shell::MessageTable::kRelativeTime) + QStringLiteral(": ") + relative);
     const QString absolute = form_.engine().getTimeFromStart(at);
     shell::Tool& absoluteTool = tools.tool(QStringLiteral("ID_AbsoluteTime"));
     absoluteTool.setCaption(absolute);

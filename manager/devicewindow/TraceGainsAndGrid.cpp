@@ -24,7 +24,6 @@ constexpr std::array<float, kGainEntries> kAccelerationScales = {0.01F, 0.025F, 
     2.5F, 5.0F, 10.0F, 25.0F, 50.0F, 100.0F, 250.0F, 500.0F, 1000.0F};
 constexpr int kGridEntries = 10;
 constexpr int kDefaultGridEntry = 2;
-constexpr int kChannelsEntry = 157;
 constexpr std::int32_t kFewestCells = 1;
 constexpr std::int32_t kMostCells = 1000;
 
@@ -294,7 +293,7 @@ void TraceGainsAndGrid::setChannels(std::int32_t totalChannels)
     shell::Tool& combo = tools.tool(key);
     const bool enabled = combo.isEnabled();
     const int previous = combo.index();
-    const QString channel = form_.context().messages.message(kChannelsEntry);
+    const QString channel = form_.context().messages.message(shell::MessageTable::kChannel);
     QStringList entries;
     for (int n = 1; n <= totalChannels; ++n)
         entries.append(QStringLiteral(" %1 %2").arg(n).arg(channel));

@@ -22,7 +22,6 @@ namespace devicewindow {
 
 namespace {
 
-constexpr int kChannelEntry = 157;
 constexpr int kThresholdFrame = 25;
 constexpr int kThresholdInset = 6;
 constexpr int kBandTextLeft = 100;
@@ -99,7 +98,7 @@ void TraceReadouts::showThresholdInfo(std::int16_t index)
     QLabel& label = frame.LabelInfo();
     QWidget& popup = frame.PictureInfoTrace();
     setBackground(label, Qt::white);
-    label.setText(form_.context().messages.message(kChannelEntry) + QStringLiteral(": ") + name + u'\r'
+    label.setText(form_.context().messages.message(shell::MessageTable::kChannel) + QStringLiteral(": ") + name + u'\r'
         + QStringLiteral("±") + shell::formatWithPrefix(value, -1) + u'V');
     label.adjustSize();
     const int width = twips(label.width()) + kThresholdFrame;

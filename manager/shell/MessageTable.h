@@ -13,7 +13,9 @@ namespace shell {
 class MessageTable {
 public:
     // Indexes that several places show.
+    static constexpr int kRelativeTime = 133;
     static constexpr int kPleaseWait = 144;
+    static constexpr int kChannel = 157;
 
     MessageTable(VersionInfo version, LogSink& log);
 
