@@ -3,6 +3,7 @@
 #include "manager/devicewindow/ControlValues.h"
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
+#include "manager/devicewindow/PaneLayout.h"
 #include "manager/devicewindow/ViewScales.h"
 #include "manager/shell/CommonFunctions.h"
 #include "manager/shell/DeviceConfigStore.h"
@@ -191,6 +192,8 @@ void FileBinding::prepareScales()
     form_.gains().initGainViewVel(kGainEntries);
     form_.gains().initGainViewAcc(kGainEntries);
     form_.gainViewVisible();
+    state.measureVelXdiv = form_.gains().selectedVelScale();
+    state.measureAccXdiv = form_.gains().selectedAccScale();
     state.pageSecondIndex = kBindingSecondIndex;
     form_.seconds().initSecond(1, state.pageSecondIndex);
     form_.setFS(form_.context().globals.fullScaleTable);
@@ -213,14 +216,11 @@ void FileBinding::layOutScrollStrip()
     paging.scrollChangeArmed = false;
     QWidget& strip = frame.PictureScrollHorizontal();
     WindowFrame::setHeight(strip, kStripHeight);
-    plotter::PlotterWidget& plotter = frame.PlotterTraces();
-    const int plotterTop = shell::pixelsToTwips(plotter.y());
-    const int plotterHeight = frame.scaleHeight() - kStripHeight - kStripMargin;
-    WindowFrame::setHeight(plotter, plotterHeight);
-    WindowFrame::place(strip, shell::pixelsToTwips(strip.x()), plotterTop + plotterHeight + kStripGap,
-        frame.scaleWidth(), kStripHeight);
-    WindowFrame::place(frame.ScrollHorizontal(), shell::pixelsToTwips(frame.ScrollHorizontal().x()),
-        shell::pixelsToTwips(frame.ScrollHorizontal().y()), frame.scaleWidth() - kScrollInset, kScrollHeight);
+    const PaneGeometry pane = form_.layout().geometry();
+    WindowFrame::setHeight(frame.PlotterTraces(), pane.plotter.height);
+    WindowFrame::place(strip, shell::pixelsToTwips(strip.x()), pane.strip.top, pane.strip.width, pane.strip.height);
+    QScrollBar& bar = frame.ScrollHorizontal();
+    WindowFrame::place(bar, shell::pixelsToTwips(bar.x()), shell::pixelsToTwips(bar.y()), pane.scrollWidth, kScrollHeight);
     strip.show();
     paging.scrollChangeArmed = true;
     paging.updateScrollSubPage();

@@ -21,11 +21,8 @@ public:
     static constexpr std::int32_t kFileNotFound = 30;
     static constexpr std::int32_t kFileError = 42;
     static constexpr std::int32_t kFolderError = 44;
-    // The scroll strip, in twips.
+    // The scroll strip and its bar, in twips; the layout places them under the plotter.
     static constexpr int kStripHeight = 300;
-    static constexpr int kStripMargin = 130;
-    static constexpr int kStripGap = 10;
-    static constexpr int kScrollInset = 60;
     static constexpr int kScrollHeight = 275;
 
     explicit FileBinding(FormPlotter& form) : form_(form) {}
@@ -33,7 +30,7 @@ public:
     // 0, kFileNotFound, kFolderError, kFileError, the missing-slot result, or the engine's
     // failure of Open.
     std::int32_t openFile(std::int16_t indexPlot, const QString& nameFile);
-    // The scroll strip under the traces from the window's inner size, then the paging.
+    // The scroll strip under the traces where the pane layout puts it, then the paging.
     void layOutScrollStrip();
 
 private:

@@ -248,8 +248,10 @@ void StoredTracePaging::requestTraceFrame(double start)
     leaveLiveView();
     const double boxSeconds = form_.deviceConfig().block3.alarmBoxLength;
     const double selected = form_.seconds().getSecondList(form_.tools().tool(QStringLiteral("ID_Second")).index());
-    if (static_cast<float>(selected) != static_cast<float>(boxSeconds))
+    if (static_cast<float>(selected) != static_cast<float>(boxSeconds)) {
+        form_.applySecondsPerPage(boxSeconds);
         form_.seconds().setSecondValue(boxSeconds);
+    }
     form_.plotter().ClearSamples();
     if (start == lastRequestedStart)
         return;

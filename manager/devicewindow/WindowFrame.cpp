@@ -72,11 +72,21 @@ void WindowFrame::place(QWidget& widget, int left, int top, int width, int heigh
 {
     widget.setGeometry(shell::twipsToPixels(left), shell::twipsToPixels(top), shell::twipsToPixels(width),
         shell::twipsToPixels(height));
+    takeSizeIfPlotter(widget);
 }
 
 void WindowFrame::setHeight(QWidget& widget, int height)
 {
     widget.resize(widget.width(), shell::twipsToPixels(height));
+    takeSizeIfPlotter(widget);
+}
+
+// The gains and labels are worked out from the plotter's trace rectangle right after it is
+// sized, in a hidden window too.
+void WindowFrame::takeSizeIfPlotter(QWidget& widget)
+{
+    if (auto* plotter = qobject_cast<plotter::PlotterWidget*>(&widget))
+        plotter->takeSize();
 }
 
 }  // namespace devicewindow

@@ -46,6 +46,8 @@ public:
     static void setHeight(QWidget& widget, int height);
 
 private:
+    static void takeSizeIfPlotter(QWidget& widget);
+
     SplitSurface& surface_;
     QWidget* pictureWindowTraces_;
     plotter::PlotterWidget* plotter_;

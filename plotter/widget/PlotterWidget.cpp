@@ -37,6 +37,13 @@ void PlotterWidget::showEvent(QShowEvent* event) {
     }
 }
 
+void PlotterWidget::takeSize() { core_->onDraw(rect()); }
+
+void PlotterWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    takeSize();
+}
+
 void PlotterWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     core_->onDraw(rect(), &painter, event->rect());

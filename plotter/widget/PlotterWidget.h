@@ -20,9 +20,13 @@ public:
 
     PlotterCore& core() const;
     QSize sizeHint() const override;
+    // The control lays itself out for the widget's present size at once, as its window does
+    // when sized: also while hidden, when Qt holds the resize event back until the show.
+    void takeSize();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -70,6 +70,8 @@ public:
     QStringList replayCalls;
     // Runs inside plotTraceFrame.
     std::function<void()> onPlotTraceFrame;
+    // Runs whenever the rate is read.
+    std::function<void()> onFrequency;
 
     // Fires the events now, as the engine's queued calls deliver them.
     void firePage(std::int32_t channel, std::int32_t point = 0);
@@ -114,7 +116,12 @@ public:
     }
     std::int32_t siteNumber() const override { return siteIndex; }
     std::int32_t siteNumberTotal() const override { return siteCount; }
-    std::int32_t frequency() override { return rate; }
+    std::int32_t frequency() override
+    {
+        if (onFrequency)
+            onFrequency();
+        return rate;
+    }
     void setFrequency(std::int32_t hz) override
     {
         rate = hz;

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace devicewindowtest {
 namespace {
 
@@ -210,6 +212,33 @@ TEST_F(FileBindingTest, TheTimeToolsShowTheLostTimeAndTheLength)
     }
 }
 
+// The stored length is selected, and its page checked against the rate, before the stored
+// scales are taken: the scales then in force are the entries the binding selected.
+TEST_F(FileBindingTest, TheSelectedScalesHoldUntilTheStoredOnesAreTaken)
+{
+    DeviceWindowHarness harness;
+    harness.storeConfig(QStringLiteral("rec.trc"), [](shell::DeviceConfig& config) {
+        config.block3.secondsPerPage = 5;
+        config.block3.velocityPerDivision = 0.01F;
+        config.block3.accelerationPerDivision = 0.5F;
+    });
+    harness.engine().lengthTime = 60;
+    devicewindow::FormPlotter& form = harness.form();
+    std::vector<std::pair<float, float>> scalesAsked;
+    harness.engine().onFrequency = [&form, &scalesAsked] {
+        scalesAsked.emplace_back(form.state().measureVelXdiv, form.state().measureAccXdiv);
+    };
+
+    ASSERT_EQ(form.openFile(0, QStringLiteral("/recordings/rec.trc")), 0);
+
+    const devicewindow::TraceGainsAndGrid& gains = form.gains();
+    const std::pair selected(gains.gainVelList().at(4), gains.gainAccList().at(4));
+    ASSERT_NE(selected, std::pair(1.0F, 1.0F));
+    EXPECT_NE(std::find(scalesAsked.begin(), scalesAsked.end(), selected), scalesAsked.end());
+    EXPECT_EQ(form.state().measureVelXdiv, 0.01F);
+    EXPECT_EQ(form.state().measureAccXdiv, 0.5F);
+}
+
 TEST_F(FileBindingTest, TheScrollStripLiesUnderTheTraces)
 {
     ASSERT_EQ(form_.openFile(0, path_), 0);
@@ -227,6 +256,33 @@ TEST_F(FileBindingTest, TheScrollStripLiesUnderTheTraces)
     EXPECT_EQ(shell::pixelsToTwips(frame.ScrollHorizontal().width()), 11940);
     EXPECT_TRUE(frame.PictureScrollHorizontal().isVisible());
     EXPECT_TRUE(form_.paging().scrollChangeArmed);
+    form_.state().indexPlot = -1;
+    harness_.port().Close();
+}
+
+// A window resized by the operator keeps its strip under the traces.
+TEST_F(FileBindingTest, AResizedFileWindowKeepsItsStripUnderTheTraces)
+{
+    ASSERT_EQ(form_.openFile(0, path_), 0);
+    devicewindow::WindowFrame& frame = form_.frame();
+    QMdiSubWindow& window = form_.subWindow();
+    for (const QSize size : {QSize(700, 420), QSize(520, 300)}) {
+        SCOPED_TRACE(size.height());
+        window.resize(size);
+        QCoreApplication::processEvents();
+        const int scaleHeight = frame.scaleHeight();
+        const int scaleWidth = frame.scaleWidth();
+        const QWidget& plotter = frame.PlotterTraces();
+        const QWidget& strip = frame.PictureScrollHorizontal();
+        const int plotterHeight = scaleHeight - 300 - 130;
+        EXPECT_EQ(plotter.height(), shell::twipsToPixels(plotterHeight));
+        EXPECT_EQ(strip.y(), shell::twipsToPixels(plotterHeight + 10));
+        EXPECT_EQ(strip.width(), shell::twipsToPixels(scaleWidth));
+        EXPECT_EQ(frame.ScrollHorizontal().width(), shell::twipsToPixels(scaleWidth - 60));
+        EXPECT_GT(strip.y(), plotter.geometry().bottom());
+        EXPECT_LE(strip.geometry().bottom(), frame.surface().height());
+        EXPECT_TRUE(strip.isVisible());
+    }
     form_.state().indexPlot = -1;
     harness_.port().Close();
 }

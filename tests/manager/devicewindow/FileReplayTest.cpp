@@ -1,9 +1,14 @@
 #include "tests/manager/devicewindow/DeviceWindowHarness.h"
 
 #include "iozelvark/IOZelvark.h"
+#include "iozelvark/channels/ChannelModel.h"
 #include "manager/devicewindow/IOZelvarkEngine.h"
+#include "plotter/core/PlotterCore.h"
+#include "plotter/widget/PlotterWidget.h"
 #include "tests/engine/link/TraceFileBuilder.h"
+#include "tests/manager/devicewindow/TraceRows.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,30 +16,36 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace devicewindowtest {
 namespace {
 
 constexpr int kRate = 128;
 constexpr int kSeconds = 12;
-constexpr int kLevel = 1000;
+constexpr int kLevel = 20;
 constexpr int kChannels = 3;
 constexpr int kPieceFrames = 512;
 constexpr int kPageFrames = 5 * kRate;
 
-// The real engine, counting the pages the window acknowledges.
+// The real engine, telling the acknowledgements of pages from those that follow a request.
 class CountingEngine final : public devicewindow::IOZelvarkEngine {
 public:
     CountingEngine() : IOZelvarkEngine(std::make_unique<iozelvark::IOZelvark>()) {}
 
     void endPlotTraces() override
     {
-        ++acknowledged;
+        if (requestPending_)
+            ++requestsAcknowledged;
+        else
+            ++pagesAcknowledged;
+        requestPending_ = false;
         IOZelvarkEngine::endPlotTraces();
     }
     void plotTraceFrame(double start, double len) override
     {
         ++requests;
+        requestPending_ = true;
         IOZelvarkEngine::plotTraceFrame(start, len);
     }
 
@@ -48,10 +59,15 @@ public:
         return copied;
     }
 
-    int acknowledged = 0;
     int requests = 0;
+    int requestsAcknowledged = 0;
+    // Acknowledgements made by the window's page handler.
+    int pagesAcknowledged = 0;
     // The largest first sample of a piece of channel 0 the window copied.
     float channel0Peak = 0;
+
+private:
+    bool requestPending_ = false;
 };
 
 // A recording of 12 s at 128 Hz on three channels, channel 0 at rest but for a level held from
@@ -81,7 +97,16 @@ protected:
     {
         const qsizetype pieces = (frames + kPieceFrames - 1) / kPieceFrames * kChannels;
         return QTest::qWaitFor([this, pieces] {
-            return readySpy_.count() == pagesBefore_ + pieces && engine_->acknowledged - engine_->requests == readySpy_.count();
+            return readySpy_.count() == pagesBefore_ + pieces && engine_->pagesAcknowledged == readySpy_.count();
+        }, 5000);
+    }
+    // Waits until the grab shows trace 0 in the middle of the page on the row given.
+    bool trace0DrawnAt(double row)
+    {
+        const plotter::PlotterCore& plotter = form_.plotter();
+        return QTest::qWaitFor([&] {
+            const QImage grab = form_.frame().PlotterTraces().grab().toImage();
+            return traceStandsAt(grab, plotter, 0, columnAt(plotter, 0.5), row);
         }, 5000);
     }
     void nextPage()
@@ -111,11 +136,18 @@ TEST_F(FileReplayTest, BackAndNextPageThroughTheRecording)
     ASSERT_TRUE(replayEnded(kPageFrames));
     EXPECT_EQ(form_.frame().ScrollHorizontal().maximum(), 2);
     EXPECT_EQ(engine_->channel0Peak, 0.0F);
+    const plotter::PlotterCore& plotter = form_.plotter();
+    EXPECT_TRUE(trace0DrawnAt(baselineRow(plotter, 0)));
 
     nextPage();
     ASSERT_TRUE(replayEnded(kPageFrames));
     EXPECT_EQ(double{form_.deviceConfig().block3.traceViewStart}, 5);
-    EXPECT_GT(engine_->channel0Peak, 0.0F);
+    const double calibration = engine_->control().channelModel().coefficient(0);
+    ASSERT_GT(calibration, 0);
+    EXPECT_FLOAT_EQ(engine_->channel0Peak, static_cast<float>(kLevel * calibration));
+    const double levelRow = rowOfValue(plotter, 0, kLevel * calibration);
+    EXPECT_GE(std::abs(levelRow - baselineRow(plotter, 0)), 10);
+    EXPECT_TRUE(trace0DrawnAt(levelRow)) << levelRow;
     EXPECT_TRUE(form_.tools().tool(QStringLiteral("ID_Next")).isEnabled());
 
     nextPage();
@@ -125,7 +157,8 @@ TEST_F(FileReplayTest, BackAndNextPageThroughTheRecording)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !fileStatusSpy_.isEmpty() && fileStatusSpy_.last().at(0).toInt() == 6; }, 5000));
     EXPECT_FALSE(form_.tools().tool(QStringLiteral("ID_Next")).isEnabled());
     EXPECT_FALSE(form_.tools().tool(QStringLiteral("ID_ViewTraces")).isPressed());
-    EXPECT_EQ(readySpy_.count(), engine_->acknowledged - engine_->requests);
+    EXPECT_EQ(readySpy_.count(), engine_->pagesAcknowledged);
+    EXPECT_EQ(engine_->requestsAcknowledged, engine_->requests);
 }
 
 }  // namespace

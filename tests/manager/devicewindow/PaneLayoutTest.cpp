@@ -67,6 +67,32 @@ TEST_F(PaneLayoutTest, SwitchingTheAlarmPaneOffGivesTheTracesTheWholeHeight)
     EXPECT_TRUE(toolVisible("ID_HorizontalDown"));
 }
 
+// The gains are worked out for the plotter's new height as soon as the layout sizes it, before
+// any paint, also in a hidden window.
+TEST_F(PaneLayoutTest, TheGainsFollowTheHeightTheLayoutGivesThePlotter)
+{
+    buildTraces();
+    form.setEnabledWindowAlarm(true);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        float split = 1.0F;
+        form.setLineHorizontalValue(split);
+        form.frame().PlotterTraces().grab();
+        form.subWindow().setVisible(shown);
+        const float before = form.state().pixelXdiv;
+
+        split = 0.5F;
+        form.setLineHorizontalValue(split);
+        const float laidOut = form.state().pixelXdiv;
+        form.subWindow().show();
+        form.frame().PlotterTraces().grab();
+        form.gainMoving();
+
+        EXPECT_LT(laidOut, before);
+        EXPECT_FLOAT_EQ(laidOut, form.state().pixelXdiv);
+    }
+}
+
 TEST_F(PaneLayoutTest, TheAlarmFrameSpansTheClientBelowTheSplitLine)
 {
     form.setEnabledWindowAlarm(true);

@@ -203,6 +203,7 @@ TEST_F(StoredTracePagingTest, PanningKeepsTheSamplesAndWritesTheMarkerTimes)
     for (const bool panning : {false, true}) {
         SCOPED_TRACE(panning);
         plotter.setPanning(panning);
+        form_.timerLabelVisible(false);
         const std::vector<float> page(static_cast<std::size_t>(engine_.pageSamples), 0.5F);
         plotter.AddSamples(0, page);
         bool cleared = false;
@@ -215,10 +216,63 @@ TEST_F(StoredTracePagingTest, PanningKeepsTheSamplesAndWritesTheMarkerTimes)
         EXPECT_EQ(engine_.replayCalls, (QStringList{request(120), QStringLiteral("endPlotTraces()")}));
         EXPECT_EQ(form_.state().startViewTraces, 120);
     }
-    for (int m = 0; m < 5; ++m) {
-        const QString time = engine_.getTimeFromStart(m * kPage / 5 + 120);
-        EXPECT_EQ(form_.markers().timeLabelText[static_cast<std::size_t>(m)], time);
-        EXPECT_EQ(form_.markers().timeShadowText[static_cast<std::size_t>(m)], time);
+    const devicewindow::TimeMarkers& markers = form_.markers();
+    for (std::size_t m = 0; m < 5; ++m) {
+        const QString time = engine_.getTimeFromStart(static_cast<double>(m) * kPage / 5 + 120);
+        EXPECT_EQ(markers.timeLabelText[m], time);
+        EXPECT_EQ(markers.timeShadowText[m], time);
+        EXPECT_EQ(plotter.LabelText(markers.timeLabelIndex[m]), time);
+        EXPECT_EQ(plotter.LabelText(markers.timeShadowIndex[m]), time);
+        EXPECT_TRUE(plotter.LabelVisible(markers.timeLabelIndex[m])) << m;
+    }
+}
+
+TEST_F(StoredTracePagingTest, TheLengthShownIsSelectedAsTheSecondsPerPage)
+{
+    bindFile(600);
+    form_.seconds().setSecond(2);
+    ASSERT_EQ(form_.tools().tool(QStringLiteral("ID_Second")).text(), QStringLiteral(" 5 sec."));
+
+    form_.plotTraceFrame(120, kPage, 0);
+
+    EXPECT_EQ(form_.tools().tool(QStringLiteral("ID_Second")).text(), QStringLiteral(" 1 min."));
+    EXPECT_EQ(double{form_.deviceConfig().block3.traceViewLength}, kPage);
+    EXPECT_EQ(engine_.replayCalls.mid(engine_.replayCalls.size() - 2),
+        (QStringList{request(120), QStringLiteral("endPlotTraces()")}));
+}
+
+// Asked again for the alarm box's length: the traces take that length even where the list has
+// no entry for it.
+TEST_F(StoredTracePagingTest, ARequestedFrameTakesTheAlarmBoxLength)
+{
+    struct Case {
+        int selected;
+        double box;
+        float secondsPerPage;
+        QString shown;
+    };
+    constexpr float kUntouched = 7;
+    for (const Case& c : {Case{5, 45, 45, QStringLiteral(" 40 sec.")}, Case{5, 60, 60, QStringLiteral(" 1 min.")},
+             Case{6, 60, kUntouched, QStringLiteral(" 1 min.")}}) {
+        SCOPED_TRACE(c.box);
+        DeviceWindowHarness harness;
+        devicewindow::FormPlotter& form = harness.form();
+        ASSERT_EQ(harness.open(), 0);
+        form.seconds().setSecond(static_cast<std::int16_t>(c.selected));
+        shell::DeviceConfigBlock3& view = form.deviceConfig().block3;
+        view.alarmBoxLength = c.box;
+        view.secondsPerPage = kUntouched;
+        harness.engine().replayCalls.clear();
+
+        form.paging().requestTraceFrame(100);
+        form.paging().requestTraceFrame(100);
+
+        EXPECT_EQ(float{view.secondsPerPage}, c.secondsPerPage);
+        if (c.secondsPerPage != kUntouched)
+            EXPECT_EQ(double{view.traceViewLength}, c.box);
+        EXPECT_EQ(form.tools().tool(QStringLiteral("ID_Second")).text(), c.shown);
+        EXPECT_EQ(harness.engine().replayCalls, QStringList{request(100, c.box)});
+        EXPECT_EQ(form.paging().lastRequestedStart, 100);
     }
 }
 
