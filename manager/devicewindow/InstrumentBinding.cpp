@@ -176,13 +176,15 @@ void InstrumentBinding::prepareView(const shell::DeviceConfig& config)
     state.isCurrentTime = true;
 }
 
-void InstrumentBinding::prepareAlarmPane(const shell::DeviceConfig& config)
+void InstrumentBinding::prepareAlarmPane(shell::DeviceConfig& config)
 {
     EnginePort& engine = form_.engine();
     form_.state().withAlarms = true;
     form_.alarms().initAlarm();
     const auto module = static_cast<std::int16_t>(engine.moduleLinked());
-    if (engine.readThreshold(module) && engine.maxAlarms() != 0) {
+    const bool hasAlarms = engine.readThreshold(module) && engine.maxAlarms() != 0;
+    shell::DeviceConfigStore::stampAlarmPane(config, hasAlarms);
+    if (hasAlarms) {
         form_.layout().setEnabledWindowAlarm(true);
         float split = config.block3.splitPosition;
         form_.layout().setLineHorizontalValue(split);

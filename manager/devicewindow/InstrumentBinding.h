@@ -39,7 +39,9 @@ private:
     void writeNamesToEngine(const shell::DeviceConfig& config);
     void prepareTools();
     void prepareView(const shell::DeviceConfig& config);
-    void prepareAlarmPane(const shell::DeviceConfig& config);
+    // The pane follows the alarm levels read here; a fresh control knew none when the
+    // configuration was stamped, so the stamp is made again from them.
+    void prepareAlarmPane(shell::DeviceConfig& config);
     void nameAccelerometers(shell::DeviceConfig& config);
     void writeIdleNames(const shell::DeviceConfig& config);
     void showNames(const QString& path);

@@ -167,6 +167,13 @@ qint16 DeviceConfigStore::findFileConfig(const QString& path)
     return findDeviceConfig(fileKey(path));
 }
 
+void DeviceConfigStore::stampAlarmPane(DeviceConfig& config, bool hasAlarms)
+{
+    const std::int32_t flags = config.block2.recordFlags;
+    config.block2.recordFlags = hasAlarms ? flags | DeviceConfig::kAlarmPane : flags & ~DeviceConfig::kAlarmPane;
+    config.block3.splitPosition = hasAlarms ? 0.7f : 1.0f;
+}
+
 void DeviceConfigStore::fillDeviceConfig(qint16 slot, const DeviceControlValues& values, bool isFile)
 {
     if (slot < 0 || slot >= slotCount())
@@ -183,9 +190,8 @@ void DeviceConfigStore::fillDeviceConfig(qint16 slot, const DeviceControlValues&
     setFixedText(window.alias, values.alias);
     setFixedText(window.code, values.code);
     setFixedText(window.group, values.group);
-    const bool hasAlarms = values.maxAlarms >= 1;
-    window.recordFlags = (isFile ? DeviceConfig::kFileWindow : 0) | (hasAlarms ? DeviceConfig::kAlarmPane : 0);
-    config.block3.splitPosition = hasAlarms ? 0.7f : 1.0f;
+    window.recordFlags = isFile ? DeviceConfig::kFileWindow : 0;
+    stampAlarmPane(config, values.maxAlarms >= 1);
     window.windowState = 0;
     if (window.height == 0)
         window.height = mainFrame_.innerHeight();

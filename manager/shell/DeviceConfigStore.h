@@ -37,6 +37,8 @@ public:
     // findDeviceConfig with the file-name part of the recording's path.
     qint16 findFileConfig(const QString& path);
     void fillDeviceConfig(qint16 slot, const DeviceControlValues& values, bool isFile);
+    // The alarm-pane bit and the split line of a binding: 0.7 with alarm levels, else 1.0.
+    static void stampAlarmPane(DeviceConfig& config, bool hasAlarms);
     // A file that cannot be read leaves a record that is not valid.
     void readDeviceConfig(DeviceConfig& config, const QString& path);
     // False, after logging why, when the file could not be written; the old file then stays.

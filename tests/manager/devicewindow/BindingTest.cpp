@@ -295,6 +295,19 @@ TEST_F(BindingTest, NoAlarmPaneWithoutAlarmLevelsOrThresholds)
     }
 }
 
+TEST_F(BindingTest, AFreshControlOpensTheAlarmPaneAtSevenTenthsOnceItHasReadTheLevels)
+{
+    engine.levelsUnread = true;
+    ASSERT_EQ(harness.open(), 0);
+    EXPECT_TRUE(form.state().enabledWindowAlarm);
+    EXPECT_FLOAT_EQ(form.state().lineHorizontalValue, 0.7F);
+    shell::DeviceConfig stored;
+    harness.configs.readDeviceConfig(stored, harness.configs.configFilePath(QStringLiteral("SN1")));
+    ASSERT_TRUE(stored.isValid());
+    EXPECT_FLOAT_EQ(copy(stored.block3.splitPosition), 0.7F);
+    EXPECT_EQ(copy(stored.block2.recordFlags) & shell::DeviceConfig::kAlarmPane, shell::DeviceConfig::kAlarmPane);
+}
+
 TEST_F(BindingTest, WindowElevenIsShownOnTheTwelfthMainTool)
 {
     ASSERT_EQ(harness.open(11), 0);

@@ -92,6 +92,7 @@ void FakeEngine::setDefaultName(bool on)
 bool FakeEngine::readThreshold(std::int16_t modulo)
 {
     calls.append(QStringLiteral("readThreshold(%1)").arg(modulo));
+    levelsUnread = false;
     return thresholdsRead;
 }
 

@@ -29,6 +29,8 @@ public:
     std::int32_t linkedModule = 1;
     bool thresholdsRead = true;
     std::int32_t alarmLevels = 2;
+    // As a control just made: its alarm levels read 0 until a threshold reading has run.
+    bool levelsUnread = false;
     std::int32_t channelCount = 3;
     std::vector<std::int32_t> kinds{0, 1, 2};
     std::int32_t rate = 128;
@@ -104,7 +106,7 @@ public:
     std::int16_t device() const override { return model; }
     std::int32_t moduleLinked() const override { return linkedModule; }
     bool readThreshold(std::int16_t modulo) override;
-    std::int32_t maxAlarms() const override { return alarmLevels; }
+    std::int32_t maxAlarms() const override { return levelsUnread ? 0 : alarmLevels; }
     std::int32_t channels() const override { return channelCount; }
     std::int16_t kindOfChannels() const override { return kind; }
     bool radio() const override { return radioFlag; }
