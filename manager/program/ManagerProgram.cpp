@@ -15,8 +15,8 @@ const QString kSnapshotOption = QStringLiteral("--snapshot");
 
 }  // namespace
 
-ManagerProgram::ManagerProgram(QStringList arguments, shell::SchedulePort* schedule)
-    : wiring_(schedule), arguments_(std::move(arguments))
+ManagerProgram::ManagerProgram(QStringList arguments, shell::SchedulePort* schedule, const shell::ShellTiming& timing)
+    : wiring_(schedule, timing), arguments_(std::move(arguments))
 {
     snapshot_ = takeSnapshotOption(arguments_, optionError_);
     wiring_.context().setOnShutdown([] { QCoreApplication::quit(); });

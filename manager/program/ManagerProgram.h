@@ -20,8 +20,10 @@ public:
         QString file;
     };
 
-    // arguments: the program's arguments after its name.
-    explicit ManagerProgram(QStringList arguments, shell::SchedulePort* schedule = nullptr);
+    // arguments: the program's arguments after its name; timing: the intervals, which tests
+    // shorten.
+    explicit ManagerProgram(QStringList arguments, shell::SchedulePort* schedule = nullptr,
+        const shell::ShellTiming& timing = {});
 
     // The snapshot option is taken out of the arguments; nullopt and an error text when malformed.
     static std::optional<Snapshot> takeSnapshotOption(QStringList& arguments, QString& error);

@@ -13,20 +13,22 @@
 
 namespace manager {
 
-ProgramWiring::ProgramWiring(shell::SchedulePort* schedule)
+ProgramWiring::ProgramWiring(shell::SchedulePort* schedule, const shell::ShellTiming& timing)
     : deviceList_([this]() -> shell::ShellContext& { return *context_; }, *platform::TimerHost::instance()),
       interimSchedule_([this] { return context_ ? context_->settings().schedulesPath.folder : QString(); }),
-      context_(makeContext(schedule)),
+      context_(makeContext(schedule, timing)),
       windows_(*context_)
 {
 }
 
 // The context is handed the window manager before the manager is made: it keeps the reference
 // and calls nothing through it until start-up runs.
-std::unique_ptr<shell::ShellContext> ProgramWiring::makeContext(shell::SchedulePort* schedule)
+std::unique_ptr<shell::ShellContext> ProgramWiring::makeContext(
+    shell::SchedulePort* schedule, const shell::ShellTiming& timing)
 {
     const std::string bridgeLibrary = iozelvark::BridgeLibrary::chosenName();
-    shell::ShellContext::Services services{bridge_, prompter_, screen_, clock_, files_, baseFolder(), versionInfo(), {}};
+    shell::ShellContext::Services services{
+        bridge_, prompter_, screen_, clock_, files_, baseFolder(), versionInfo(), timing};
     shell::ShellContext::Neighbours neighbours{
         [this, bridgeLibrary](QMdiArea& area, int) -> std::unique_ptr<shell::DeviceWindowPort> {
             return std::make_unique<devicewindow::FormPlotterWindow>(std::make_unique<devicewindow::FormPlotter>(

@@ -25,7 +25,7 @@ namespace manager {
 class ProgramWiring {
 public:
     // A schedule port given here replaces the interim one; it must outlive the wiring.
-    explicit ProgramWiring(shell::SchedulePort* schedule = nullptr);
+    explicit ProgramWiring(shell::SchedulePort* schedule = nullptr, const shell::ShellTiming& timing = {});
     ~ProgramWiring();
     ProgramWiring(const ProgramWiring&) = delete;
     ProgramWiring& operator=(const ProgramWiring&) = delete;
@@ -39,7 +39,7 @@ public:
     static QString baseFolder();
 
 private:
-    std::unique_ptr<shell::ShellContext> makeContext(shell::SchedulePort* schedule);
+    std::unique_ptr<shell::ShellContext> makeContext(shell::SchedulePort* schedule, const shell::ShellTiming& timing);
 
     shell::LoadedBridge bridge_;
     shell::QtPrompter prompter_;

@@ -24,10 +24,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -68,18 +66,9 @@ protected:
         qputenv("ZELVARK_SIM_CONFIG", path.toLocal8Bit());
     }
 
-    // As an unexpected end of the last run leaves it: the open mark set.
     void storeOpenConfig(const QString& serial, const std::function<void(shell::DeviceConfig&)>& edit)
     {
-        shell::DeviceConfigStore& store = context().deviceConfigs();
-        shell::DeviceConfig config;
-        store.setDeviceConfigDefaults(config);
-        config.key = serial;
-        config.serial = serial;
-        config.block1.inUse = -1;
-        config.block1.open = -1;
-        edit(config);
-        ASSERT_TRUE(store.saveDeviceConfig(config));
+        ASSERT_TRUE(e2etest::storeOpenConfig(context().deviceConfigs(), serial, edit));
     }
 
     // The program started on both instruments, whose windows the last run left open at the
@@ -110,16 +99,7 @@ protected:
         main().resize(1400, 900);
     }
 
-    devicewindow::FormPlotter* windowOf(const QString& serial)
-    {
-        for (QMdiSubWindow* sub : main().mdiArea().subWindowList()) {
-            auto* form = qobject_cast<devicewindow::FormPlotter*>(sub->widget());
-            // Keyed by the list's 16 characters.
-            if (form && form->getSerialNumber().trimmed() == serial)
-                return form;
-        }
-        return nullptr;
-    }
+    devicewindow::FormPlotter* windowOf(const QString& serial) { return e2etest::deviceWindowOf(main(), serial); }
 
     QString configFolder_;
 };
@@ -130,25 +110,6 @@ bool hasColourNearRow(const QImage& image, QRgb colour, int y)
     for (int row = std::max(0, y - 1); row <= std::min(image.height() - 1, y + 1); ++row) {
         for (int x = 0; x < image.width(); ++x) {
             if (image.pixel(x, row) == colour)
-                return true;
-        }
-    }
-    return false;
-}
-
-// A pointer event as the window system delivers it to the widget.
-void pointer(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
-}
-
-bool hasColour(const QImage& image, QRgb colour)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) == colour)
                 return true;
         }
     }
@@ -201,7 +162,7 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
     QImage first;
     const bool drawn = QTest::qWaitFor([&] {
         first = livePlotter.grab().toImage();
-        if (!hasColour(first, bar))
+        if (!e2etest::hasColour(first, bar))
             return false;
         const QRgb colours[] = {qRgb(0, 64, 0), qRgb(0, 0, 64), qRgb(64, 0, 64)};
         for (std::int16_t trace = 0; trace < 3; ++trace) {
@@ -230,25 +191,11 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
     main().grab().save(e2etest::artefact(QStringLiteral("main-with-windows")));
 
     // The idle window dragged by its title bar, then closed with its close button.
-    QStyleOptionTitleBar option;
-    option.initFrom(&idleSub);
-    option.titleBarFlags = idleSub.windowFlags();
-    option.subControls = QStyle::SC_All;
-    option.rect = QRect(0, 0, idleSub.width(), idleSub.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &idleSub));
-    const QRect label = idleSub.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &idleSub);
-    const QPoint grip = label.center();
-    // The sub-window takes what is under the pointer from the last move without a button.
-    pointer(idleSub, QEvent::MouseMove, grip, Qt::NoButton);
-    pointer(idleSub, QEvent::MouseButtonPress, grip, Qt::LeftButton);
-    pointer(idleSub, QEvent::MouseMove, grip + QPoint(60, 30), Qt::LeftButton);
-    pointer(idleSub, QEvent::MouseButtonRelease, grip + QPoint(60, 30), Qt::NoButton);
+    const QPoint grip = e2etest::titleBarPart(idleSub, QStyle::SC_TitleBarLabel).center();
+    e2etest::drag(idleSub, grip, grip + QPoint(60, 30));
     const QRect moved = idleSub.geometry();
     EXPECT_EQ(moved.topLeft(), QPoint(80, 70));
-    const QPoint close =
-        idleSub.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, &idleSub).center();
-    pointer(idleSub, QEvent::MouseMove, close, Qt::NoButton);
-    pointer(idleSub, QEvent::MouseButtonPress, close, Qt::LeftButton);
-    pointer(idleSub, QEvent::MouseButtonRelease, close, Qt::NoButton);
+    e2etest::clickCloseBox(idleSub);
     EXPECT_TRUE(idleSub.isHidden());
     const std::vector<std::string> wire = simulator.wireEvents(0);
     EXPECT_NE(std::find(wire.begin(), wire.end(), std::string("close")), wire.end());

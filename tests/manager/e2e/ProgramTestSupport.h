@@ -2,7 +2,9 @@
 // What the program's end-to-end tests share: grabs saved as artefacts, finding what shows, acting
 // once it shows, and the program started as main starts it.
 
+#include "manager/devicewindow/FormPlotter.h"
 #include "manager/program/ManagerProgram.h"
+#include "manager/shell/DeviceConfigStore.h"
 #include "manager/shell/LogWindow.h"
 #include "manager/shell/MsgBox.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
@@ -16,7 +18,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -39,6 +46,85 @@ inline QString artefact(const QString& name)
 inline void saveGrab(QWidget& widget, const QString& name)
 {
     widget.grab().save(artefact(name));
+}
+
+inline bool hasColour(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A pointer event as the window system delivers it to the widget.
+inline void pointer(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+// The pointer moved to from, pressed, dragged to to and released. The widget takes what is
+// under the pointer from the last move without a button, as the window system has it.
+inline void drag(QWidget& widget, QPoint from, QPoint to)
+{
+    pointer(widget, QEvent::MouseMove, from, Qt::NoButton);
+    pointer(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    pointer(widget, QEvent::MouseMove, to, Qt::LeftButton);
+    pointer(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+// Where a part of a sub-window's title bar is drawn (its label, its close button, ...).
+inline QRect titleBarPart(QMdiSubWindow& sub, QStyle::SubControl part)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(&sub);
+    option.titleBarFlags = sub.windowFlags();
+    option.subControls = QStyle::SC_All;
+    option.rect = QRect(0, 0, sub.width(), sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &sub));
+    return sub.style()->subControlRect(QStyle::CC_TitleBar, &option, part, &sub);
+}
+
+// The operator's click on the close button of a sub-window's title bar. The pointer comes to
+// rest there in two moves, as a real one arrives: the sub-window takes the first move off an
+// edge or the title as the end of a resize or move, and notes what lies under the pointer only
+// on the next one.
+inline void clickCloseBox(QMdiSubWindow& sub)
+{
+    const QPoint close = titleBarPart(sub, QStyle::SC_TitleBarCloseButton).center();
+    pointer(sub, QEvent::MouseMove, close, Qt::NoButton);
+    pointer(sub, QEvent::MouseMove, close, Qt::NoButton);
+    pointer(sub, QEvent::MouseButtonPress, close, Qt::LeftButton);
+    pointer(sub, QEvent::MouseButtonRelease, close, Qt::NoButton);
+}
+
+// The device window of a serial among the main window's sub-windows, or nullptr.
+inline devicewindow::FormPlotter* deviceWindowOf(shell::MDIFormMain& main, const QString& serial)
+{
+    for (QMdiSubWindow* sub : main.mdiArea().subWindowList()) {
+        auto* form = qobject_cast<devicewindow::FormPlotter*>(sub->widget());
+        // Keyed by the list's 16 characters.
+        if (form && form->getSerialNumber().trimmed() == serial)
+            return form;
+    }
+    return nullptr;
+}
+
+// A window configuration as an unexpected end of the last run leaves it: the open mark set.
+inline bool storeOpenConfig(
+    shell::DeviceConfigStore& store, const QString& serial, const std::function<void(shell::DeviceConfig&)>& edit)
+{
+    shell::DeviceConfig config;
+    store.setDeviceConfigDefaults(config);
+    config.key = serial;
+    config.serial = serial;
+    config.block1.inUse = -1;
+    config.block1.open = -1;
+    edit(config);
+    return store.saveDeviceConfig(config);
 }
 
 // The topmost visible widget of a type whose test holds, or nullptr.
