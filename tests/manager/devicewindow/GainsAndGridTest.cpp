@@ -244,5 +244,66 @@ TEST_F(GainsAndGridTest, AnUnusableStoredScaleBindsWithTheDefault)
         << harness.log.lines.join(u'\n').toStdString();
 }
 
+TEST_F(GainsAndGridTest, TheChannelCountListKeepsItsSelectionWhileItIsAnEntry)
+{
+    buildTraces();
+    shell::Tool& channels = form.tools().tool(QStringLiteral("ID_Channels"));
+    const auto refill = [&](int total) {
+        // The list's own handler would change the traces in view: it must stay quiet.
+        form.state().channelsView = 9;
+        form.gains().setChannels(total);
+        EXPECT_EQ(form.state().channelsView, 9);
+    };
+    refill(3);
+    EXPECT_EQ(channels.entries(), QStringList({" 1 Ch.", " 2 Ch.", " 3 Ch."}));
+    EXPECT_EQ(channels.index(), 0);
+    form.tools().setComboIndex(QStringLiteral("ID_Channels"), 1);
+    channels.setEnabled(false);
+
+    struct Case {
+        int total;
+        int entries;
+        int selected;
+    };
+    const Case cases[] = {{2, 2, 1}, {0, 2, 1}, {-1, 2, 1}, {1, 1, 0}, {4, 4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        refill(c.total);
+        EXPECT_EQ(channels.entries().size(), c.entries);
+        EXPECT_EQ(channels.index(), c.selected);
+        EXPECT_FALSE(channels.isEnabled());
+    }
+}
+
+TEST_F(GainsAndGridTest, ChannelListsFromTraceLabelsSelectTheDefaultsQuietly)
+{
+    buildTraces();
+    const QStringList names{QStringLiteral("NORTH"), QStringLiteral("EAST"), QStringLiteral("UP")};
+    shell::Tool& channels = form.tools().tool(QStringLiteral("ID_Channels"));
+    shell::Tool& first = form.tools().tool(QStringLiteral("ID_FirstChannel"));
+    first.setEnabled(false);
+    form.state().gridDivisionX = 1;
+    form.gains().initChannel(3, names, 1, 2);
+    EXPECT_EQ(channels.entries(), QStringList({" 1 Ch.", " 2 Ch.", " 3 Ch."}));
+    EXPECT_EQ(channels.index(), 1);
+    EXPECT_EQ(first.entries(), QStringList({" NORTH", " EAST", " UP"}));
+    EXPECT_EQ(first.index(), 2);
+    EXPECT_TRUE(first.isEnabled());
+    EXPECT_EQ(form.state().channelsView, 2);
+    EXPECT_EQ(form.state().firstChannelView, 3);
+    EXPECT_TRUE(form.state().enableKeys);
+    // The time grid of the page selected, one minute.
+    EXPECT_EQ(form.state().gridDivisionX, 5);
+
+    // Defaults past the lists leave the selections as the refill left them; the first-channel
+    // list holds no more entries than there are names.
+    form.gains().initChannel(5, names, 7, 9);
+    EXPECT_EQ(channels.entries().size(), 5);
+    EXPECT_EQ(channels.index(), 1);
+    EXPECT_EQ(first.entries(), QStringList({" NORTH", " EAST", " UP"}));
+    EXPECT_EQ(form.state().channelsView, 8);
+    EXPECT_EQ(form.state().firstChannelView, 10);
+}
+
 }  // namespace
 }  // namespace devicewindowtest

@@ -5,9 +5,11 @@
 #include "plotter/widget/PlotterWidget.h"
 
 #include <QFrame>
+#include <QEvent>
 #include <QMdiSubWindow>
 
 #include <array>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -161,10 +163,88 @@ TEST_F(PaneLayoutTest, RotatingTurnsTheAmplitudeLabelsAndTakesTheGainsFromTheWid
     const float expected = static_cast<float>(plotter.TraceRectWidth()) / (2.0F * 3) / plotter.SubGridDivisionY();
     EXPECT_FLOAT_EQ(form.state().pixelXdiv, expected);
 
-    // A call that arrives while one runs changes nothing.
-    form.state().rotateEnabled = false;
-    form.setRotate(false);
+}
+
+TEST_F(PaneLayoutTest, ARotationAskedForWhileOneRunsChangesNothing)
+{
+    form.state().rotateEnabled = true;
+    buildTraces();
+    form.tools().setComboIndex(QStringLiteral("ID_Grid"), 2);
+    form.setIDGrid(2);
+    form.tools().setPressed(QStringLiteral("ID_Rotate"), true);
+    // The plotter repaints while the rotation runs; a second switch comes in from there.
+    int nested = 0;
+    const QMetaObject::Connection reentry = QObject::connect(&plotter, &plotter::PlotterCore::invalidated, [&] {
+        if (nested++ == 0)
+            form.setRotate(false);
+    });
+    form.setRotate(true);
+    QObject::disconnect(reentry);
+    ASSERT_GT(nested, 0);
     EXPECT_TRUE(plotter.Vertical());
+    const devicewindow::TraceGainsAndGrid& gains = form.gains();
+    EXPECT_EQ(plotter.LabelTextOrientation(static_cast<std::int16_t>(gains.amplitudeLabelIndex(0, 0, 0))), 2);
+    EXPECT_FLOAT_EQ(
+        form.state().pixelXdiv, static_cast<float>(plotter.TraceRectWidth()) / (2.0F * 3) / plotter.SubGridDivisionY());
+
+    // Once it has ended, the next switch goes through.
+    form.tools().setPressed(QStringLiteral("ID_Rotate"), false);
+    form.setRotate(false);
+    EXPECT_FALSE(plotter.Vertical());
+    EXPECT_EQ(plotter.LabelTextOrientation(static_cast<std::int16_t>(gains.amplitudeLabelIndex(0, 0, 0))), 0);
+}
+
+// Records the strip's places as it slides.
+class StripPlaces : public QObject {
+public:
+    explicit StripPlaces(QWidget& strip) { strip.installEventFilter(this); }
+    std::vector<int> tops;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move)
+            tops.push_back(static_cast<QWidget*>(watched)->y());
+        return false;
+    }
+};
+
+TEST_F(PaneLayoutTest, ThePagingStripSlidesInBelowTheTracesInFifteenSteps)
+{
+    buildTraces();
+    QWidget& strip = form.frame().PictureScrollHorizontal();
+    QWidget& traces = form.frame().PlotterTraces();
+    strip.setGeometry(strip.x(), 0, strip.width(), 30);
+    strip.show();
+    const int scaleHeight = form.frame().scaleHeight();
+    const int start = shell::twipsToPixels(scaleHeight - shell::pixelsToTwips(traces.y()));
+    StripPlaces places(strip);
+    form.scrollAnimation(true);
+    EXPECT_TRUE(strip.isVisible());
+    // 450 twips in steps of 30 twips: two pixels a step, the last one at the strip's height.
+    std::vector<int> expected;
+    for (int step = 0; step <= 15; ++step)
+        expected.push_back(start - 2 * step);
+    EXPECT_EQ(places.tops, expected);
+    EXPECT_EQ(traces.height(), shell::twipsToPixels(scaleHeight - 450));
+}
+
+TEST_F(PaneLayoutTest, ThePagingStripSlidesOutToTheBottomAndIsHidden)
+{
+    buildTraces();
+    QWidget& strip = form.frame().PictureScrollHorizontal();
+    QWidget& traces = form.frame().PlotterTraces();
+    strip.resize(strip.width(), 30);
+    strip.hide();
+    form.scrollAnimation(true);
+    EXPECT_FALSE(strip.isHidden());
+    const int scaleHeight = form.frame().scaleHeight();
+    form.scrollAnimation(false);
+    EXPECT_TRUE(strip.isHidden());
+    // 450 twips in steps of 22 (22.5 to even): the last step that does not pass the bottom ends
+    // 10 twips above it.
+    EXPECT_EQ(strip.y(), shell::twipsToPixels(scaleHeight - 10));
+    EXPECT_EQ(traces.height(), shell::twipsToPixels(scaleHeight - 10));
 }
 
 }  // namespace
