@@ -110,10 +110,21 @@ TEST_F(BannerTest, AGreenBannerStandsCentredOnTheTraceAreaOverItsShadows)
 {
     banner().infoLabelOn = true;
     form.setInfoLabel(QStringLiteral("Acquiring..."), kGreen, 0);
-    QTest::qWait(50);
-    const QImage grab = form.frame().PlotterTraces().grab().toImage();
-    grab.save(QStringLiteral(ZV_DEVICEWINDOW_ARTEFACTS "/banner-green.png"));
     const QRgb green = qRgb(0, 128, 0);
+    // The plotter's label tick brings the banner in; a busy machine may run it late.
+    QImage grab;
+    const bool shown = QTest::qWaitFor([&] {
+        grab = form.frame().PlotterTraces().grab().toImage();
+        for (int y = 0; y < grab.height(); ++y) {
+            for (int x = 0; x < grab.width(); ++x) {
+                if (grab.pixel(x, y) == green)
+                    return true;
+            }
+        }
+        return false;
+    }, 5000);
+    grab.save(QStringLiteral(ZV_DEVICEWINDOW_ARTEFACTS "/banner-green.png"));
+    ASSERT_TRUE(shown);
     QRect text;
     int whiteBeside = 0;
     int blackBeside = 0;
