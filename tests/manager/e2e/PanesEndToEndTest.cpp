@@ -190,6 +190,10 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
     sub.grab().save(e2etest::artefact(QStringLiteral("panes-banner")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !bannerAtCentre(); }, 10000));
     sub.grab().save(e2etest::artefact(QStringLiteral("panes-banner-gone")));
+    // Hidden by its time-out, not taken away with the other labels.
+    ASSERT_TRUE(form->banner().hasLabels());
+    EXPECT_FALSE(plotter.LabelVisible(form->banner().infoLabelIndex));
+    EXPECT_FALSE(form->timers().TimerInfoLabel.isActive());
 
     // The trace pane above the split line at 0.7, the alarm frame below it.
     EXPECT_NEAR(paneBottom(*form), expectedPaneBottom(*form, 0.7), 1.0);
