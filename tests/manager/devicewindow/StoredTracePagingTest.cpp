@@ -268,8 +268,9 @@ TEST_F(StoredTracePagingTest, ARequestedFrameTakesTheAlarmBoxLength)
         form.paging().requestTraceFrame(100);
 
         EXPECT_EQ(float{view.secondsPerPage}, c.secondsPerPage);
-        if (c.secondsPerPage != kUntouched)
+        if (c.secondsPerPage != kUntouched) {
             EXPECT_EQ(double{view.traceViewLength}, c.box);
+        }
         EXPECT_EQ(form.tools().tool(QStringLiteral("ID_Second")).text(), c.shown);
         EXPECT_EQ(harness.engine().replayCalls, QStringList{request(100, c.box)});
         EXPECT_EQ(form.paging().lastRequestedStart, 100);
