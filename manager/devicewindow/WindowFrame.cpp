@@ -41,6 +41,8 @@ WindowFrame::WindowFrame(SplitSurface& surface)
     commandNormalSize_->setCursor(Qt::ArrowCursor);
     commandNormalSize_->hide();
     scrollHorizontal_->setRange(0, kScrollMaximum);
+    // A click beside the thumb moves one step, as the arrows do: one page of a recording.
+    scrollHorizontal_->setPageStep(1);
     pictureScrollHorizontal_->hide();
     pictureInfoTrace_->hide();
     labelInfo_->hide();

@@ -1,4 +1,5 @@
 #include "tests/manager/devicewindow/DeviceWindowHarness.h"
+#include "tests/manager/devicewindow/ScrollBarParts.h"
 
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/shell/KeysOff.h"
@@ -156,6 +157,21 @@ TEST_F(StoredTracePagingTest, TheThumbDraggedChangesOnlyTheCaptionsUntilItIsRele
     EXPECT_TRUE(bar().isEnabled());
     EXPECT_TRUE(enabled("ID_Back"));
     EXPECT_TRUE(enabled("ID_Next"));
+}
+
+TEST_F(StoredTracePagingTest, AClickBesideTheThumbShowsTheNextPage)
+{
+    bindFile(600);
+    QScrollBar& scroll = bar();
+    scroll.resize(600, scroll.height());
+    const QRect beside = scrollBarPart(scroll, QStyle::SC_ScrollBarAddPage);
+    ASSERT_FALSE(beside.isEmpty());
+
+    QTest::mouseClick(&scroll, Qt::LeftButton, Qt::NoModifier, beside.center());
+
+    EXPECT_EQ(scroll.value(), 1);
+    EXPECT_EQ(viewStart(), kPage);
+    EXPECT_EQ(engine_.replayCalls.first(), request(kPage));
 }
 
 TEST_F(StoredTracePagingTest, MovesMadeByCodeLoadNothing)

@@ -11,6 +11,7 @@
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"
 #include "tests/engine/link/TraceFileBuilder.h"
+#include "tests/manager/devicewindow/ScrollBarParts.h"
 #include "tests/manager/devicewindow/TraceRows.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
 
@@ -20,8 +21,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -31,6 +30,7 @@ using Outcome = shell::Startup::Outcome;
 using devicewindowtest::baselineRow;
 using devicewindowtest::columnAt;
 using devicewindowtest::rowOfValue;
+using devicewindowtest::scrollBarPart;
 using devicewindowtest::traceStandsAt;
 
 constexpr int kRate = 128;
@@ -144,24 +144,6 @@ protected:
     QImage lastGrab_;
 };
 
-// A part of a scroll bar, in the bar's coordinates.
-QRect partOf(const QScrollBar& bar, QStyle::SubControl part)
-{
-    QStyleOptionSlider option;
-    option.initFrom(&bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar.orientation();
-    option.minimum = bar.minimum();
-    option.maximum = bar.maximum();
-    option.sliderPosition = bar.sliderPosition();
-    option.sliderValue = bar.value();
-    option.singleStep = bar.singleStep();
-    option.pageStep = bar.pageStep();
-    option.upsideDown = false;
-    option.state |= QStyle::State_Horizontal;
-    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
-}
-
 }  // namespace
 
 TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrollBar)
@@ -231,7 +213,7 @@ TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrol
     ASSERT_TRUE(firstShown) << described({{0.08, base}, {0.49, base}, {0.98, base}});
 
     // The bar's right arrow: the second page, trace 0 off its baseline by its level.
-    QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, partOf(bar, QStyle::SC_ScrollBarAddLine).center());
+    QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, scrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center());
     EXPECT_EQ(bar.value(), 1);
     EXPECT_EQ(caption("ID_RelativeTime"), QStringLiteral("00:00:05.0"));
     EXPECT_EQ(shownText("ID_RelativeTime"), QStringLiteral("00:00:05.0"));
@@ -242,7 +224,7 @@ TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrol
     EXPECT_TRUE(back->isEnabled());
 
     // The left arrow: page 1 again, drawn as before.
-    QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, partOf(bar, QStyle::SC_ScrollBarSubLine).center());
+    QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, scrollBarPart(bar, QStyle::SC_ScrollBarSubLine).center());
     EXPECT_EQ(bar.value(), 0);
     EXPECT_EQ(caption("ID_RelativeTime"), QStringLiteral("00:00:00.0"));
     const bool sameAsBefore = QTest::qWaitFor([&] {
@@ -255,8 +237,8 @@ TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrol
     EXPECT_FALSE(back->isEnabled());
 
     // The thumb dragged to the bar's end: the last page, and no page after it.
-    const QRect thumb = partOf(bar, QStyle::SC_ScrollBarSlider);
-    const QRect groove = partOf(bar, QStyle::SC_ScrollBarGroove);
+    const QRect thumb = scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+    const QRect groove = scrollBarPart(bar, QStyle::SC_ScrollBarGroove);
     QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, thumb.center());
     for (int x = thumb.center().x(); x < groove.right(); x += 20)
         QTest::mouseMove(&bar, QPoint(x, thumb.center().y()));
