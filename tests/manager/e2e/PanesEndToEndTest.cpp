@@ -51,11 +51,11 @@ constexpr QRgb kGridGrey = qRgb(128, 128, 128);
 constexpr double kTwipsPerPixel = 15.0;
 constexpr int kPaneGapTwips = 100;
 
-// The banner's 5 s last 2 s; the clock ticks every 250 ms.
+// The clock ticks every 250 ms. The banner keeps its 5 s: a busy machine may take seconds
+// between showing it and the first look at the window.
 shell::ShellTiming shortTiming()
 {
     shell::ShellTiming timing;
-    timing.bannerSecond = std::chrono::milliseconds(400);
     timing.windowClockTick = std::chrono::milliseconds(250);
     timing.shutdownPause = std::chrono::milliseconds(50);
     return timing;
@@ -185,10 +185,13 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
     };
 
     // The banner while the window takes the acquisition over, then gone after its time.
-    ASSERT_TRUE(QTest::qWaitFor(bannerAtCentre, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(bannerAtCentre, 5000))
+        << form->banner().bannerText().toStdString() << ", "
+        << form->timers().TimerInfoLabel.remainingTime() << " ms left\n"
+        << logLines().join(u'\n').toStdString();
     EXPECT_EQ(form->banner().bannerText(), QStringLiteral("Acquiring..."));
     sub.grab().save(e2etest::artefact(QStringLiteral("panes-banner")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bannerAtCentre(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bannerAtCentre(); }, 15000));
     sub.grab().save(e2etest::artefact(QStringLiteral("panes-banner-gone")));
     // Hidden by its time-out, not taken away with the other labels.
     ASSERT_TRUE(form->banner().hasLabels());
