@@ -239,6 +239,9 @@ TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrol
     // The thumb dragged to the bar's end: the last page, and no page after it.
     const QRect thumb = scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
     const QRect groove = scrollBarPart(bar, QStyle::SC_ScrollBarGroove);
+    int pieces = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&form_->engine(), &devicewindow::EnginePort::traceReady, [&pieces] { ++pieces; });
     QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, thumb.center());
     for (int x = thumb.center().x(); x < groove.right(); x += 20)
         QTest::mouseMove(&bar, QPoint(x, thumb.center().y()));
@@ -250,6 +253,9 @@ TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrol
     const bool lastShown = waitForTraces({{0.08, base}, {0.2, base}, {0.35, base}});
     lastGrab_.save(e2etest::artefact(QStringLiteral("file-window-5-last-page-traces")));
     keep(QStringLiteral("5-thumb-at-end"));
+    QObject::disconnect(counting);
+    // The last page's two seconds come as one piece per channel.
+    EXPECT_EQ(pieces, 3);
     EXPECT_TRUE(lastShown) << described({{0.08, base}, {0.2, base}, {0.35, base}});
     EXPECT_FALSE(next->isEnabled());
     EXPECT_FALSE(form_->tools().tool(QStringLiteral("ID_Next")).isEnabled());
