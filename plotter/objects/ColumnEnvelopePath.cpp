@@ -18,10 +18,16 @@ ColumnEnvelopePath::Curve ColumnEnvelopePath::build(const Page& page, int32_t fi
                                                     int32_t start) {
     points_.clear();
     runs_.clear();
-    const auto addColumn = [&](int32_t slot, int32_t end) {
+    // A column of a laid-out page has an index, and its summary is kept.
+    const auto addColumn = [&](int32_t slot, int32_t end, const size_t* index) {
         const Column column{timeAt(page, slot), position(page, start, slot - first), end - slot};
         const bool edge = slot == first || end == last;
-        if (edge || column.count <= kShortColumn || !addReduced(page, column)) {
+        if (edge || column.count <= kShortColumn) {
+            addExact(page, column);
+            return;
+        }
+        const ColumnSummary* summary = index ? cachedSummary(page, column, *index) : nullptr;
+        if (!(summary ? addReduced(page, column, *summary) : addReducedFromSamples(page, column))) {
             addExact(page, column);
         }
     };
@@ -30,7 +36,8 @@ ColumnEnvelopePath::Curve ColumnEnvelopePath::build(const Page& page, int32_t fi
         auto next = std::upper_bound(starts.begin(), starts.end(), first);
         for (int32_t slot = first; slot < last; ++next) {
             const int32_t end = next == starts.end() ? last : std::min(last, *next);
-            addColumn(slot, end);
+            const auto index = static_cast<size_t>(next - starts.begin() - 1);
+            addColumn(slot, end, &index);
             slot = end;
         }
         return {points_, runs_};
@@ -39,7 +46,7 @@ ColumnEnvelopePath::Curve ColumnEnvelopePath::build(const Page& page, int32_t fi
     for (int32_t slot = first; slot < last;) {
         const int32_t end = columnEnd(page, slot, last, width);
         width = end - slot;
-        addColumn(slot, end);
+        addColumn(slot, end, nullptr);
         slot = end;
     }
     return {points_, runs_};
@@ -59,6 +66,7 @@ const std::vector<int32_t>& ColumnEnvelopePath::columnStarts(const Page& page) {
         width = end - slot;
         slot = end;
     }
+    summaries_.assign(columnStarts_.size(), CachedColumn{});
     startsAxis_ = page.axis;
     startsSlotCount_ = count;
     return columnStarts_;
@@ -99,7 +107,112 @@ void ColumnEnvelopePath::addExact(const Page& page, const Column& column) {
     }
 }
 
-bool ColumnEnvelopePath::addReduced(const Page& page, const Column& column) {
+// Samples seen for the first time are reduced from the ring, as a resize or a panning page
+// shows them once; drawn again unchanged, they are summarized, and read no more.
+const ColumnSummary* ColumnEnvelopePath::cachedSummary(const Page& page, const Column& column, size_t index) {
+    CachedColumn& cached = summaries_[index];
+    if (!holds(page, cached, column)) {
+        cached = {column.start, column.count, page.written, std::nullopt};
+        return nullptr;
+    }
+    if (!cached.summary) {
+        cached.summary = ColumnSummary::of(page.ring, page.envelope, column.start, column.count);
+    }
+    return &*cached.summary;
+}
+
+// The same ring positions, none of them written since: the positions written are the ones
+// just before the write position.
+bool ColumnEnvelopePath::holds(const Page& page, const CachedColumn& cached, const Column& column) {
+    if (cached.start != column.start || cached.count != column.count) {
+        return false;
+    }
+    const uint64_t since = page.written - cached.written;
+    const auto capacity = static_cast<int64_t>(page.ring.size());
+    if (since == 0) {
+        return true;
+    }
+    if (since >= static_cast<uint64_t>(capacity)) {
+        return false;
+    }
+    const auto wrap = [capacity](int64_t p) { return ((p % capacity) + capacity) % capacity; };
+    const auto written = static_cast<int64_t>(since);
+    const int64_t offset = wrap(int64_t{column.start} - wrap(int64_t{page.writePos} - written));
+    return offset >= written && offset + column.count <= capacity;
+}
+
+// A column on one pixel is that point. Otherwise the run spans the column's extremes, except an
+// extreme that is only the first or the last point's own pixel, which is left to the pen, and a
+// single move, which is only points. What the summary cannot tell is read from the samples.
+bool ColumnEnvelopePath::addReduced(const Page& page, const Column& column, const ColumnSummary& summary) {
+    const AmplitudeMap& map = page.map;
+    const int32_t a0 = map(summary.first());
+    const int32_t ak = map(summary.last());
+    const int32_t one = map(summary.smallest());
+    const int32_t other = map(summary.largest());
+    const int32_t low = std::min(one, other);
+    const int32_t high = std::max(one, other);
+    if (low < page.bandLow || high > page.bandHigh) {
+        return false;
+    }
+    const auto put = [&](int32_t amplitude) { add(page, column.time, amplitude, true); };
+    if (low == high) {
+        put(a0);
+        return true;
+    }
+    const ColumnSummary::Record* firstMove = summary.offPixel(map, a0, false);
+    const ColumnSummary::Record* lastMove = summary.offPixel(map, ak, true);
+    const Passage passesLow = passes(map, {a0, ak, firstMove, lastMove}, low, false);
+    const Passage passesHigh = passes(map, {a0, ak, firstMove, lastMove}, high, true);
+    const bool span = low == std::min(a0, ak) && high == std::max(a0, ak);
+    if (passesLow == Passage::Unknown || passesHigh == Passage::Unknown ||
+        (span && (firstMove == nullptr || lastMove == nullptr))) {
+        return addReducedFromSamples(page, column);
+    }
+    const int32_t runLow = passesLow == Passage::Passed ? low : low + 1;
+    const int32_t runHigh = passesHigh == Passage::Passed ? high : high - 1;
+    const bool singleMove = span && firstMove->offset > lastMove->offset;
+    if (!singleMove) {
+        if (runLow > runHigh) {
+            return addReducedFromSamples(page, column);
+        }
+        addRun(page, column.time, runLow, runHigh);
+    }
+    const int32_t step = ak == high ? 1 : (ak == low ? -1 : lastStep(page, column, summary, ak));
+    put(a0);
+    if (step != (ak > a0) - (ak < a0)) {
+        put(ak - step);
+    }
+    put(ak);
+    return true;
+}
+
+// An extreme pixel of the column that is not the first or the last point's is passed between
+// the first move and the last one. The first point's is passed when the samples after the first
+// move reach it again; the last point's likewise before the last move.
+ColumnEnvelopePath::Passage ColumnEnvelopePath::passes(const AmplitudeMap& map, const Ends& ends,
+                                                       int32_t pixel, bool largest) {
+    const bool atFirst = pixel == ends.first;
+    const bool atLast = pixel == ends.last;
+    if (!atFirst && !atLast) {
+        return Passage::Passed;
+    }
+    const ColumnSummary::Record* move = atFirst ? ends.firstMove : ends.lastMove;
+    if ((atFirst && atLast) || move == nullptr) {
+        return Passage::Unknown;
+    }
+    if (move->smallest > move->largest) {
+        return Passage::Missed;
+    }
+    const int32_t one = map(move->smallest);
+    const int32_t other = map(move->largest);
+    const int32_t reached = largest ? std::max(one, other) : std::min(one, other);
+    return reached == pixel ? Passage::Passed : Passage::Missed;
+}
+
+// The first and the last point's own pixels are left to the pen, which reads the joins there,
+// unless a move after the first run of equal pixels and before the last one passes them.
+bool ColumnEnvelopePath::addReducedFromSamples(const Page& page, const Column& column) {
     const auto& ring = page.ring;
     const auto& envelope = page.envelope;
     const auto pixelAt = [&](int32_t offset) {
@@ -153,6 +266,18 @@ int32_t ColumnEnvelopePath::offPixel(const Page& page, const Column& column, int
     const auto& envelope = page.envelope;
     return fromEnd ? envelope.lastDiffering(page.ring, column.start, column.count, page.map, pixel)
                    : envelope.firstDiffering(page.ring, column.start, column.count, page.map, pixel);
+}
+
+// The summary tells in most columns; otherwise the envelope finds the last sample off the last
+// pixel. The column's extremes reach beyond its last pixel, so there is one.
+int32_t ColumnEnvelopePath::lastStep(const Page& page, const Column& column, const ColumnSummary& summary,
+                                     int32_t lastPixel) {
+    if (const int32_t step = summary.lastStep(page.map, lastPixel); step != 0) {
+        return step;
+    }
+    const int32_t offset = page.envelope.lastDiffering(page.ring, column.start, column.count, page.map, lastPixel);
+    const int32_t pixel = page.map(page.ring[static_cast<size_t>(position(page, column.start, offset))]);
+    return pixel < lastPixel ? 1 : -1;
 }
 
 void ColumnEnvelopePath::addRun(const Page& page, int32_t time, int32_t low, int32_t high) {

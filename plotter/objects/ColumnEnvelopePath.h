@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plotter/objects/AmplitudeMap.h"
+#include "plotter/objects/ColumnSummary.h"
 #include "plotter/objects/TraceEnvelope.h"
 
 #include <QPoint>
@@ -26,6 +27,10 @@ namespace plotter {
 // left to the pen, which reads the joins there. Columns drawn exactly, point for point: the
 // first and the last of the curve (a polyline whose ends meet is closed by the pen) and any
 // column reaching beyond the pen's clip band, where whole runs are cut away.
+//
+// What a column needs from its samples is kept per column of a laid-out page, in sample values,
+// once the column has been drawn twice from the same samples; a recomposition, at any gain or
+// baseline, then reads a few values per such pixel column, not the samples.
 class ColumnEnvelopePath {
 public:
     // The time pixel of a slot as a layout computes it.
@@ -40,6 +45,9 @@ public:
     struct Page {
         const std::vector<float>& ring;
         const TraceEnvelope& envelope;
+        // The ring's write count and position (TraceQueue::written, writePos).
+        uint64_t written = 0;
+        int32_t writePos = 0;
         const std::vector<QPoint>& slotPoints;
         AmplitudeMap map;
         bool timeAlongX = true;
@@ -66,18 +74,44 @@ private:
         int32_t count;
     };
 
+    enum class Passage { Passed, Missed, Unknown };
+
+    // A column's first and last pixel and the summary's first and last move (null: not known).
+    struct Ends {
+        int32_t first;
+        int32_t last;
+        const ColumnSummary::Record* firstMove;
+        const ColumnSummary::Record* lastMove;
+    };
+
+    // A column's summary and the ring it was read from.
+    struct CachedColumn {
+        int32_t start = -1;
+        int32_t count = 0;
+        uint64_t written = 0;
+        std::optional<ColumnSummary> summary;
+    };
+
     int32_t columnEnd(const Page& page, int32_t slot, int32_t last, int32_t guess) const;
     // The first slot of every time pixel of a page with an axis, in slot order.
     const std::vector<int32_t>& columnStarts(const Page& page);
     void addExact(const Page& page, const Column& column);
+    // The summary of column `index` of the laid-out page; null when its samples are new.
+    const ColumnSummary* cachedSummary(const Page& page, const Column& column, size_t index);
+    static bool holds(const Page& page, const CachedColumn& cached, const Column& column);
     // False when the column must be drawn exactly (nothing is added then).
-    bool addReduced(const Page& page, const Column& column);
-    // A reduced column merges a point equal to the one before; an exact one keeps every point,
-    // since the pen reads where a curve's last two points lie.
-    void add(const Page& page, int32_t time, int32_t amplitude, bool merge);
+    bool addReduced(const Page& page, const Column& column, const ColumnSummary& summary);
+    // Whether the moves between the first one and the last one pass the extreme `pixel`.
+    static Passage passes(const AmplitudeMap& map, const Ends& ends, int32_t pixel, bool largest);
+    bool addReducedFromSamples(const Page& page, const Column& column);
     // Offset of the column's first (from its end: last) sample whose pixel is not `pixel`; -1
     // when there is none.
     static int32_t offPixel(const Page& page, const Column& column, int32_t pixel, bool fromEnd);
+    static int32_t lastStep(const Page& page, const Column& column, const ColumnSummary& summary,
+                            int32_t lastPixel);
+    // A reduced column merges a point equal to the one before; an exact one keeps every point,
+    // since the pen reads where a curve's last two points lie.
+    void add(const Page& page, int32_t time, int32_t amplitude, bool merge);
     // Amplitude pixels [low, high] of one time pixel.
     void addRun(const Page& page, int32_t time, int32_t low, int32_t high);
     static int32_t position(const Page& page, int32_t start, int32_t offset);
@@ -86,6 +120,8 @@ private:
     std::vector<QPoint> points_;
     std::vector<QRect> runs_;
     std::vector<int32_t> columnStarts_;
+    // One per column start.
+    std::vector<CachedColumn> summaries_;
     std::optional<SlotAxis> startsAxis_;
     int32_t startsSlotCount_ = 0;
 };

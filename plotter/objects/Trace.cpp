@@ -390,6 +390,8 @@ void Trace::drawPageSlots(QImage& dc, int32_t first, int32_t last) {
     const bool alongX = pass.timeAlongX;
     ColumnEnvelopePath::Page page{queue_.buffer(),
                                   queue_.envelope(),
+                                  queue_.written(),
+                                  queue_.writePos(),
                                   slotPoints_,
                                   {pass.baselinePixel, pass.pixelGain},
                                   alongX,

@@ -9,6 +9,7 @@ void TraceQueue::allocate(int32_t capacity) {
     std::vector<float> ring(static_cast<size_t>(std::max(0, capacity)), 0.0f);
     envelope_.allocate(capacity);
     buffer_.swap(ring);
+    written_ += buffer_.size();
     fill_ = 0;
     readPos_ = 0;
     writePos_ = 0;
@@ -47,6 +48,7 @@ bool TraceQueue::push(const float* samples, int32_t n) {
         writePos_ = rest;
     }
     envelope_.update(buffer_, start, n);
+    written_ += static_cast<uint64_t>(n);
     fill_ = std::min(c, fill_ + n);
     return whole;
 }
@@ -54,6 +56,7 @@ bool TraceQueue::push(const float* samples, int32_t n) {
 void TraceQueue::clear() {
     std::fill(buffer_.begin(), buffer_.end(), 0.0f);
     envelope_.rebuild(buffer_);
+    written_ += buffer_.size();
     fill_ = 0;
     readPos_ = 0;
     writePos_ = 0;
@@ -69,6 +72,7 @@ int32_t TraceQueue::readPos() const { return readPos_; }
 int32_t TraceQueue::writePos() const { return writePos_; }
 const std::vector<float>& TraceQueue::buffer() const { return buffer_; }
 const TraceEnvelope& TraceQueue::envelope() const { return envelope_; }
+uint64_t TraceQueue::written() const { return written_; }
 
 float TraceQueue::read() {
     if (buffer_.empty()) {

@@ -30,6 +30,9 @@ public:
     const std::vector<float>& buffer() const;
     // The extremes of the stored samples, kept up to date by every push.
     const TraceEnvelope& envelope() const;
+    // Samples written since the ring was made, an allocation or a clear counting as a whole
+    // ring written: what was read of the ring holds while this has not moved past it.
+    uint64_t written() const;
 
     // The sample at the read position, which then moves on (wrapping at the end).
     float read();
@@ -45,6 +48,7 @@ private:
     int32_t fill_ = 0;
     int32_t readPos_ = 0;
     int32_t writePos_ = 0;
+    uint64_t written_ = 0;
 };
 
 }  // namespace plotter

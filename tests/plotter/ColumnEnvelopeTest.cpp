@@ -1,5 +1,7 @@
 // A page with more samples than pixels along the time axis is drawn from its column envelopes:
-// the pixels must be those of drawing every sample, for every drawer, in every mode.
+// the pixels must be those of drawing every sample, for every drawer, in every mode, whether a
+// column is reduced from its samples (the first time they are drawn) or from what was kept of
+// them (when they are drawn again, at any gain and baseline).
 #include "PlotterTestSupport.h"
 
 #include "plotter/core/PlotterCore.h"
@@ -14,6 +16,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plotter {
@@ -90,7 +93,9 @@ public:
         core_->Redraw();
     }
 
-    void feed(const Signal& signal, int32_t count, int32_t slot) {
+    // Recomposing after every `recomposeEvery` slots (0: never) keeps columns across slots.
+    void feed(const Signal& signal, int32_t count, int32_t slot, int32_t recomposeEvery = 0) {
+        int32_t drawn = 0;
         for (int32_t done = 0; done < count; done += slot) {
             std::vector<float> block;
             for (int32_t i = done; i < std::min(count, done + slot); ++i) {
@@ -98,7 +103,26 @@ public:
             }
             test::push(*core_, 0, block);
             core_->DrawSlot();
+            if (recomposeEvery > 0 && ++drawn % recomposeEvery == 0) {
+                core_->Redraw();
+                core_->Redraw();
+            }
         }
+        core_->Redraw();
+    }
+
+    void redraw() { core_->Redraw(); }
+    void clear() { core_->ClearSamples(); }
+
+    // A new gain, at once, and the baseline moved by `shift` from where TraceAutoPosition put it.
+    void move(float gain, float shift) {
+        if (core_->TraceAutoPosition()) {
+            autoBaseline_ = core_->TraceBaselinePosition(0);
+            core_->setTraceAutoPosition(false);
+        }
+        core_->setTimeGainChange(0);
+        core_->setTraceGain(0, gain);
+        core_->setTraceBaselinePosition(0, autoBaseline_ + shift);
         core_->Redraw();
     }
 
@@ -106,6 +130,7 @@ public:
 
 private:
     std::unique_ptr<PlotterCore> core_;
+    float autoBaseline_ = 0.0f;
 };
 
 // The first pixel that differs, for the failure message; empty when the pictures are equal.
@@ -150,6 +175,40 @@ TEST_P(ColumnEnvelopeDrawing, ShowsTheSamePixelsAsEverySample) {
                 samples.feed(signal, stored, slot);
                 EXPECT_TRUE(showsTrace(samples.front()));
                 EXPECT_EQ(firstDifference(envelope.front(), samples.front()), "");
+                envelope.redraw();
+                EXPECT_EQ(firstDifference(envelope.front(), samples.front()), "") << "drawn again";
+            }
+        }
+    }
+}
+
+// Columns kept while slots arrive (recomposed every other slot: some columns hold, some were
+// written), kept again after the samples were cleared and the same ring positions written with
+// other samples, then drawn again at other gains and baselines, against a page drawn from
+// scratch.
+TEST_P(ColumnEnvelopeDrawing, KeptColumnsFollowNewSlotsGainsAndBaselines) {
+    const Case& param = GetParam();
+    const int32_t timePixels = (param.mode.vertical ? kControl.height() : kControl.width()) - 1;
+    for (const Signal& signal : pageSignals()) {
+        for (const double perColumn : {3.0, 8.0, 47.0}) {
+            const auto pageLength = static_cast<int32_t>(std::lround(perColumn * timePixels));
+            const int32_t stored = pageLength + pageLength * 3 / 7;
+            const int32_t slot = std::max(1, pageLength / 9);
+            const Signal later{signal.name, [&signal](int32_t i) { return signal.sample(i + 977); }};
+            Picture kept(param, pageLength, true);
+            kept.feed(signal, stored, slot, 2);
+            kept.clear();
+            kept.feed(later, stored, slot, 2);
+            for (const auto& [gain, shift] : {std::pair{1.0f, 0.0f}, {0.37f, 0.1f}, {2.6f, -0.05f}}) {
+                SCOPED_TRACE(signal.name + ", " + std::to_string(perColumn) + " samples per column, gain " +
+                             std::to_string(gain));
+                Picture samples(param, pageLength, false);
+                samples.feed(later, stored, slot);
+                samples.move(gain, shift);
+                kept.move(gain, shift);
+                kept.redraw();
+                EXPECT_TRUE(showsTrace(samples.front()));
+                EXPECT_EQ(firstDifference(kept.front(), samples.front()), "");
             }
         }
     }
