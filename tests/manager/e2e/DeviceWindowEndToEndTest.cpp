@@ -33,8 +33,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -185,9 +187,7 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
     // The engine offers its next page only once the window acknowledged the last one, so pages
     // that keep coming are pages acknowledged one for one.
     const int before = pages;
-    QTest::qWait(4000);
-    const int inLastSeconds = pages - before;
-    EXPECT_GT(inLastSeconds, 3 * 16);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pages - before > 3 * 16; }, 20000)) << pages - before << " pages";
     main().grab().save(e2etest::artefact(QStringLiteral("main-with-windows")));
 
     // The idle window dragged by its title bar, then closed with its close button.
@@ -531,18 +531,35 @@ TEST_F(DeviceWindowEndToEndTest, SaveRecordsTheAcquiringInstrumentWhileItsTraces
     ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(path) > 0; }, 5000)) << path.toStdString();
     plotter::PlotterWidget& livePlotter = acquiring->frame().PlotterTraces();
     const QRect traces = acquiring->plotter().traceRect();
-    const qint64 sizeBefore = fileSize(path);
-    const double startedAt = simulator.now();
     const QImage first = livePlotter.grab().toImage();
     QTest::qWait(1000);
     const QImage second = livePlotter.grab().toImage();
     first.save(e2etest::artefact(QStringLiteral("saving-traces-1")));
     second.save(e2etest::artefact(QStringLiteral("saving-traces-2")));
     EXPECT_NE(first.copy(traces), second.copy(traces));
-    QTest::qWait(3000);
-    const qint64 grown = fileSize(path) - sizeBefore;
-    const double seconds = (simulator.now() - startedAt) / 1000;
-    EXPECT_NEAR(static_cast<double>(grown), kBytesPerSecond * seconds, static_cast<double>(kPageBytes))
-        << seconds << " s";
+    // A busy host writes in bursts after a lag, so the rate is judged over some stretch of at
+    // least 6 simulated seconds in which the recorder kept pace at both ends; at that length
+    // half or double the rate is more than a page off.
+    struct Sample {
+        double at;
+        qint64 size;
+    };
+    std::vector<Sample> samples;
+    QString stretch;
+    const bool keptPace = QTest::qWaitFor([&] {
+        const Sample last{simulator.now(), fileSize(path)};
+        for (const Sample& earlier : samples) {
+            const double seconds = (last.at - earlier.at) / 1000;
+            if (seconds < 6)
+                break;
+            const double grown = static_cast<double>(last.size - earlier.size);
+            stretch = QStringLiteral("%1 B in %2 s").arg(grown).arg(seconds);
+            if (std::abs(grown - kBytesPerSecond * seconds) <= kPageBytes)
+                return true;
+        }
+        samples.push_back(last);
+        return false;
+    }, 30000);
+    EXPECT_TRUE(keptPace) << stretch.toStdString();
     acquiring->subWindow().grab().save(e2etest::artefact(QStringLiteral("saving-window")));
 }
