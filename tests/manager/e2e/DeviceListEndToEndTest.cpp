@@ -14,10 +14,8 @@
 #include "platform/sync/PumpUntil.h"
 #include "tests/support/Simulator.h"
 
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -44,14 +42,8 @@ protected:
     static void SetUpTestSuite()
     {
         ProgramFixture::SetUpTestSuite();
-        static QTemporaryDir folder;
-        const QString path = folder.path() + QStringLiteral("/instruments.conf");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         // The bridge lists models 192 and 194.
-        file.write("nodes = 3\nnode.2.model = 192\nnode.2.serial = QMA/1003\n");
-        file.close();
-        qputenv("ZELVARK_SIM_CONFIG", path.toLocal8Bit());
+        useInstruments("nodes = 3\nnode.2.model = 192\nnode.2.serial = QMA/1003\n");
     }
     // Three instruments again, also after a test that unplugged one.
     void SetUp() override

@@ -19,14 +19,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -59,13 +57,7 @@ protected:
     static void SetUpTestSuite()
     {
         e2etest::ProgramFixture::SetUpTestSuite();
-        static QTemporaryDir folder;
-        const QString path = folder.path() + QStringLiteral("/instruments.conf");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kInstruments);
-        file.close();
-        qputenv("ZELVARK_SIM_CONFIG", path.toLocal8Bit());
+        useInstruments(kInstruments);
     }
 
     void storeOpenConfig(const QString& serial, const std::function<void(shell::DeviceConfig&)>& edit)

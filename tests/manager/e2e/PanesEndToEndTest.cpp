@@ -15,10 +15,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,13 +64,7 @@ protected:
     static void SetUpTestSuite()
     {
         e2etest::ProgramFixture::SetUpTestSuite();
-        static QTemporaryDir folder;
-        const QString path = folder.path() + QStringLiteral("/instrument.conf");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kInstrument);
-        file.close();
-        qputenv("ZELVARK_SIM_CONFIG", path.toLocal8Bit());
+        useInstruments(kInstrument);
     }
 
     // The window that the last run left open, 1000 x 600 pixels.

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -198,6 +200,18 @@ protected:
         qputenv("ZELVARK_SIM_CONFIG", QByteArray(ZV_TWO_INSTRUMENTS));
         zvtest::TestApplication::instance();
         QApplication::setApplicationName(QStringLiteral("ZelvarkManager"));
+    }
+
+    // The simulated instruments of a suite, given as the stand-in's configuration text.
+    static void useInstruments(const QByteArray& configuration)
+    {
+        static QTemporaryDir folder;
+        const QString path = folder.path() + QStringLiteral("/instruments.conf");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(configuration);
+        file.close();
+        qputenv("ZELVARK_SIM_CONFIG", path.toLocal8Bit());
     }
 
     void TearDown() override
