@@ -118,15 +118,23 @@ TEST_F(ControlTest, CloseRunsTheQueuedJobsThenTheCloseJob)
     IOZelvark* const c = &control();
     c->state().readyToClose = false;
     platform::Event release(platform::Event::Reset::Manual);
+    // The close reaches this thread through Qt's event queue, whose lock the race detector
+    // does not see, so the jobs' record is handed over under a lock of its own.
+    std::mutex ranLock;
     std::vector<std::pair<int, bool>> ran;
     ASSERT_TRUE(c->linkThread().enqueue([&release] { release.wait(); }));
-    for (int job = 0; job < 3; ++job)
-        c->linkThread().enqueue([c, &ran, job] { ran.emplace_back(job, c->readyToClose()); });
+    for (int job = 0; job < 3; ++job) {
+        c->linkThread().enqueue([c, &ran, &ranLock, job] {
+            const std::lock_guard lock(ranLock);
+            ran.emplace_back(job, c->readyToClose());
+        });
+    }
 
     EXPECT_TRUE(c->Close());
     EXPECT_FALSE(c->readyToClose());
     release.set();
 
     ASSERT_TRUE(zvtest::pumpFor([c] { return c->readyToClose(); }));
+    const std::lock_guard lock(ranLock);
     EXPECT_EQ(ran, (std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {2, false}}));
 }
