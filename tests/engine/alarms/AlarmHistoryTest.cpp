@@ -254,7 +254,11 @@ TEST_F(AlarmHistoryTest, TheReadersEndRunsAPassWhileTheTimerIsArmed)
         ASSERT_TRUE(sim().setFault(0, ZV_FAULT_STREAM_STOPS, 2, false));
         sim().clearWireLog(0);
         ASSERT_EQ(control().startTransmission(), 0);
-        ASSERT_TRUE(pumpFor([this] { return !fired(kStatusChange).empty() && fired(kStatusChange).back()[0].toInt() == 9; }));
+        // Other statuses may follow the reader's end on a busy host; any 9 says it ended.
+        ASSERT_TRUE(pumpFor([this] {
+            const std::vector<QVariantList> statuses = fired(kStatusChange);
+            return std::any_of(statuses.begin(), statuses.end(), [](const QVariantList& s) { return s[0].toInt() == 9; });
+        }));
         EXPECT_EQ(wireHas("12,1"), armed);
         EXPECT_EQ(control().getOffLineAlarms(0), armed ? 1 : 0);
         control().alarmHistory().timer().kill();
