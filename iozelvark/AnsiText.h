@@ -5,19 +5,19 @@
 
 #include <QString>
 
-#include <string>
+#include <string_view>
 
 namespace iozelvark {
 
 // Texts as the instrument and the files hold them, one byte a character in its code page.
-inline QString fromAnsi(const std::string& text)
+inline QString fromAnsi(std::string_view text)
 {
     return shared::Windows1252::decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 inline QString fromAnsi(const shared::NameData::Text& text)
 {
-    return shared::Windows1252::decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    return fromAnsi(std::string_view(text.data(), text.size()));
 }
 
 }  // namespace iozelvark

@@ -7,8 +7,6 @@
 #include "iozelvark/naming/FileTime.h"
 #include "iozelvark/naming/TimeTexts.h"
 #include "iozelvark/protocol/DeviceRecords.h"
-#include "iozelvark/protocol/ModelCode.h"
-#include "iozelvark/protocol/StreamPauseBracket.h"
 #include "platform/sync/PumpUntil.h"
 #include "platform/time/SystemClock.h"
 #include "shared/Windows1252.h"
@@ -343,7 +341,7 @@ qint32 IOZelvark::plot2Read(qint32 channel) const
 QString IOZelvark::read2PlotUnit(qint32 channel) const
 {
     const std::string_view unit = ChannelModel::read2PlotUnit(static_cast<std::uint16_t>(state_.kindOfChannels), channel);
-    return QString::fromLatin1(unit.data(), static_cast<qsizetype>(unit.size()));
+    return fromAnsi(unit);
 }
 
 void IOZelvark::endPlotAlarm()

@@ -2,10 +2,7 @@
 
 #include "iozelvark/AnsiText.h"
 #include "iozelvark/CodeSets.h"
-#include "iozelvark/link/DeviceListRecord.h"
-#include "iozelvark/naming/FileTime.h"
-#include "iozelvark/naming/TimeTexts.h"
-#include "iozelvark/protocol/DeviceRecords.h"
+#include "iozelvark/naming/FileNames.h"
 #include "iozelvark/protocol/ModelCode.h"
 #include "iozelvark/protocol/StreamPauseBracket.h"
 #include "platform/time/Clock.h"
@@ -83,7 +80,7 @@ void IOZelvark::setKindOfChannels(qint16 mask)
 
 QString IOZelvark::alias() const
 {
-    return fromAnsi(state_.instrument.nameData.alias);
+    return fromAnsi(FileNames::field(state_.instrument.nameData.alias));
 }
 
 void IOZelvark::setAlias(const QString& alias)
@@ -164,7 +161,7 @@ qint32 IOZelvark::duration() const
 
 QString IOZelvark::site() const
 {
-    return fromAnsi(state_.instrument.nameData.site);
+    return fromAnsi(FileNames::field(state_.instrument.nameData.site));
 }
 
 void IOZelvark::setSite(const QString& site)
@@ -325,12 +322,12 @@ double IOZelvark::totalLengthTime() const
 
 QString IOZelvark::code() const
 {
-    return fromAnsi(state_.instrument.nameData.code);
+    return fromAnsi(FileNames::field(state_.instrument.nameData.code));
 }
 
 QString IOZelvark::group() const
 {
-    return fromAnsi(state_.instrument.nameData.group);
+    return fromAnsi(FileNames::field(state_.instrument.nameData.group));
 }
 
 bool IOZelvark::defaultName() const

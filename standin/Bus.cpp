@@ -182,7 +182,7 @@ void Bus::install(const SimConfig& config)
     clock_.restart(config.timeScale);
     nodes_.clear();
     for (const NodeConfig& nodeConfig : config.nodes)
-        nodes_.push_back(std::make_shared<Node>(nodeConfig, clock_));
+        nodes_.push_back(std::make_shared<Node>(nodeConfig, config.linkRate, clock_));
 }
 
 std::shared_ptr<Node> Bus::findNode(PVOID argument, DWORD flags) const

@@ -19,10 +19,10 @@ constexpr double kMsPerSecond = 1000.0;
 
 }  // namespace
 
-Node::Node(const NodeConfig& config, const SimClock& clock)
+Node::Node(const NodeConfig& config, double linkRate, const SimClock& clock)
     : clock_(clock), config_(config), instrument_(config_, *this), heldElsewhere_(config.heldElsewhere)
 {
-    queue_.setRate(config.linkRate / kMsPerSecond);
+    queue_.setRate(linkRate / kMsPerSecond);
 }
 
 const NodeConfig& Node::config() const

@@ -31,7 +31,9 @@ public:
     // never sets time-outs from hanging forever.
     static constexpr ULONG kDefaultReadTimeoutMs = 300;
 
-    Node(const NodeConfig& config, const SimClock& clock);
+    // linkRate: the bus's bytes per simulated second from the instrument to the host; 0: every
+    // reply at once.
+    Node(const NodeConfig& config, double linkRate, const SimClock& clock);
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 

@@ -52,8 +52,6 @@ struct NodeConfig {
         std::uint32_t wrap = 0;
     };
     std::map<int, Partition> partitions;
-    // Bytes per simulated second from the instrument to the host; 0: every reply at once.
-    double linkRate = 0.0;
     // Words 0-22 of the InfoBlock and the StatusBlock set by the configuration.
     std::map<int, std::uint16_t> infoWords;
     std::map<int, std::uint16_t> statusWords;

@@ -5,10 +5,8 @@ namespace standin {
 SimConfig SimConfig::defaults(int nodeCount)
 {
     SimConfig config;
-    for (int i = 0; i < nodeCount; ++i) {
+    for (int i = 0; i < nodeCount; ++i)
         config.nodes.push_back(NodeConfig::defaults(i, NodeConfig::defaultModel(i)));
-        config.nodes.back().linkRate = config.linkRate;
-    }
     return config;
 }
 

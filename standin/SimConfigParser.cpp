@@ -1,6 +1,7 @@
 #include "standin/SimConfigParser.h"
 
 #include "standin/SimClock.h"
+#include "shared/LineText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -138,14 +139,6 @@ std::optional<std::vector<std::int64_t>> parseList(std::string_view text, std::s
     return values.size() == bounds.size() ? std::optional(values) : std::nullopt;
 }
 
-bool hasControlCharacter(std::string_view text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-}
-
 }  // namespace
 
 SimConfig SimConfigParser::parse(std::string_view text)
@@ -176,10 +169,8 @@ SimConfig SimConfigParser::parse(std::string_view text)
             perNode[*index].push_back(std::move(entry));
         }
     }
-    for (int i = 0; i < nodeCount; ++i) {
+    for (int i = 0; i < nodeCount; ++i)
         config.nodes.push_back(buildNode(i, perNode[static_cast<std::size_t>(i)]));
-        config.nodes.back().linkRate = config.linkRate;
-    }
 
     std::stable_sort(errors_.begin(), errors_.end(),
                      [](const Error& a, const Error& b) { return a.line < b.line; });
@@ -286,7 +277,7 @@ void SimConfigParser::applyNodeField(const Entry& entry, std::string_view field,
             continue;
         if (entry.value.size() > text.maxLength)
             fail(entry.line, std::string(field) + " is longer than " + std::to_string(text.maxLength));
-        else if (hasControlCharacter(entry.value))
+        else if (std::any_of(entry.value.begin(), entry.value.end(), shared::isControlCharacter))
             fail(entry.line, std::string(field) + " holds a control character");
         else
             node.*text.member = entry.value;

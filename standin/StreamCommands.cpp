@@ -294,11 +294,12 @@ void StreamCommands::sendBlock(Instrument& instrument, double arrivalMs)
     StreamState& stream = instrument.state().stream;
     const std::uint32_t frames = samplesPerSlot(instrument);
     const int channels = channelsOf(instrument);
+    const std::uint32_t rate = rateOf(instrument);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(frames * static_cast<std::size_t>(channels) * 2);
     for (std::uint32_t f = 0; f < frames; ++f) {
         for (int c = 0; c < channels; ++c)
-            push16(bytes, instrument.state().signal.sample(stream.nextFrame + f, c, rateOf(instrument)));
+            push16(bytes, instrument.state().signal.sample(stream.nextFrame + f, c, rate));
     }
     instrument.sendStream(std::move(bytes), arrivalMs);
     stream.nextFrame += frames;

@@ -40,7 +40,6 @@ void EngineState::reset()
     readyToClose = true;
 
     fileMode = false;
-    aliasIsSerial = false;
     dataOffset = kDefaultDataOffset;
     bytesRecorded = 0;
     fileNames.reset();

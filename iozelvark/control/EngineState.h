@@ -54,7 +54,6 @@ struct EngineState {
 
     // Set by Open from the instrument's records and header, or from a trace file.
     std::atomic<bool> fileMode;
-    std::atomic<bool> aliasIsSerial;
     std::atomic<std::uint64_t> dataOffset;
     std::atomic<std::int64_t> bytesRecorded;
 

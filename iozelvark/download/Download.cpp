@@ -66,29 +66,28 @@ std::int32_t Download::aborting(std::int32_t type)
 
 void Download::stopForClose()
 {
-    {
-        const std::lock_guard guard(jobsMutex_);
-        if (jobs_ > 0) {
-            state_.abortRequested = true;
-            return;
-        }
-    }
-    context_.transfer.store(TransferState::Stop);
+    if (!flagAbortForJobsInHand())
+        context_.transfer.store(TransferState::Stop);
 }
 
-// A download in hand carries the abort out itself at its next block boundary; otherwise the
-// abort runs as a job of its own, for a transfer the export or the gap fetch has on.
+// Without a download in hand the abort runs as a job of its own, for a transfer the export or
+// the gap fetch has on.
 void Download::requestAbort()
 {
-    {
-        const std::lock_guard guard(jobsMutex_);
-        if (jobs_ > 0) {
-            state_.abortRequested = true;
-            return;
-        }
-    }
+    if (flagAbortForJobsInHand())
+        return;
     if (!linkThread_.enqueue([this] { abort_.run(); }))
         context_.poster.post(EngineEvent::infoError(numberOf(DeviceErrorCode::ThreadNotStarted), 0));
+}
+
+// A download in hand carries the abort out itself at its next block boundary; false when none is.
+bool Download::flagAbortForJobsInHand()
+{
+    const std::lock_guard guard(jobsMutex_);
+    if (jobs_ == 0)
+        return false;
+    state_.abortRequested = true;
+    return true;
 }
 
 // The job counts as ended before the host hears of its end, so that a start made on that

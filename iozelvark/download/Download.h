@@ -45,6 +45,7 @@ public:
 
 private:
     void requestAbort();
+    bool flagAbortForJobsInHand();
     void runJob(std::int16_t partition, bool busy);
     void endJob();
 

@@ -2,6 +2,7 @@
 
 #include "iozelvark/link/ChannelLabels.h"
 #include "iozelvark/link/HeaderMeasures.h"
+#include "shared/TraceIdentity.h"
 
 #include <QFile>
 
@@ -30,7 +31,7 @@ ExportSource::Opened ExportSource::open(const QString& path)
 
 bool ExportSource::usable() const
 {
-    return header_.carriesTraceIdentity() && channels() >= 1 && channels() <= kMostChannels && rate() != 0
+    return header_.carriesTraceIdentity() && shared::usableChannelsAndRate(header_.channels(), header_.rate())
         && HeaderMeasures::dataOffset(header_) <= static_cast<std::uint64_t>(size_);
 }
 

@@ -17,8 +17,6 @@ class ExportSource {
 public:
     enum class Opened { Ok, NotOpened, NotUsable };
 
-    static constexpr int kMostChannels = 16;
-
     Opened open(const QString& path);
     const QString& path() const { return path_; }
     const protocol::HeaderImage& header() const { return header_; }

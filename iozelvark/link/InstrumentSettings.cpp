@@ -5,7 +5,6 @@
 #include "iozelvark/control/EngineState.h"
 #include "iozelvark/control/EventPoster.h"
 #include "iozelvark/link/StatusReader.h"
-#include "iozelvark/naming/SerialAlias.h"
 #include "iozelvark/protocol/DeviceCommand.h"
 #include "iozelvark/protocol/DeviceSectors.h"
 #include "iozelvark/protocol/Link.h"
@@ -112,9 +111,6 @@ void InstrumentSettings::setAlias(std::string_view text)
 {
     state_.instrument.nameData.alias = fieldOrDefault(text, "Alias");
     storeSiteTexts();
-    const auto& alias = state_.instrument.nameData.alias;
-    state_.aliasIsSerial = SerialAlias::aliasIsSerial(std::string_view(alias.data(), alias.size()),
-                                                      state_.instrument.serialNumber);
 }
 
 // While acquiring, the texts go to the instrument with the next recording instead.

@@ -1,5 +1,6 @@
 #include "iozelvark/naming/FileNames.h"
 
+#include "iozelvark/AnsiText.h"
 #include "iozelvark/control/EngineState.h"
 #include "iozelvark/naming/SerialAlias.h"
 #include "platform/paths/PathPart.h"
@@ -18,11 +19,6 @@ constexpr std::size_t kWordLength = shared::NameData::kTextSize;
 // The group's part number follows its first three characters ("001 2").
 constexpr std::size_t kPartNumberAt = 3;
 constexpr int kMostPartDigits = 9;
-
-QString fromAnsi(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The first characters of a word, trimmed, "/" turned into "-" and sanitized.
 QString safeWord(std::string_view word)

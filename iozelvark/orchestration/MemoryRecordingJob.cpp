@@ -1,5 +1,6 @@
 #include "iozelvark/orchestration/MemoryRecordingJob.h"
 
+#include "iozelvark/AnsiText.h"
 #include "iozelvark/CodeSets.h"
 #include "iozelvark/control/EngineEvent.h"
 #include "iozelvark/control/EngineState.h"
@@ -42,8 +43,7 @@ std::string trimmed(std::string_view text)
 std::string cleanField(const shared::NameData::Text& text)
 {
     const std::string field = trimmed(FileNames::field(text));
-    const QByteArray clean =
-        FileNames::sanitizeFileName(QString::fromLatin1(field.data(), static_cast<qsizetype>(field.size()))).toLatin1();
+    const QByteArray clean = FileNames::sanitizeFileName(fromAnsi(field)).toLatin1();
     return trimmed(std::string_view(clean.constData(), static_cast<std::size_t>(clean.size())));
 }
 
@@ -163,7 +163,6 @@ void MemoryRecordingJob::nameRecording()
     instrument.nameData.code = shared::NameData::makeText(formatFileDate(start));
     protocol::writeSiteSector(parts_.link, instrument);
     parts_.state.fileNames.buildPartPath();
-    parts_.state.aliasIsSerial = SerialAlias::aliasIsSerial(FileNames::field(instrument.nameData.alias), instrument.serialNumber);
 }
 
 }  // namespace iozelvark

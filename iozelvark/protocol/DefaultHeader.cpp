@@ -2,6 +2,7 @@
 
 #include "iozelvark/protocol/ByteOrder.h"
 #include "iozelvark/protocol/ModelCode.h"
+#include "shared/TraceIdentity.h"
 
 namespace iozelvark::protocol {
 
@@ -23,11 +24,11 @@ void writeIdentity(HeaderImage& header, const DefaultHeaderInputs& inputs)
     const bool tester = inputs.programKind == kTesterProgram;
     header.setTesterFlag(tester ? 1 : 0);
     if (tester)
-        header.setIdentity(swappedIdentity(HeaderImage::kTesterIdentity));
+        header.setIdentity(swappedIdentity(shared::kTesterIdentity));
     else if (inputs.model == kModelWithoutStream)
         header.setIdentity(shared::kIdentityMarker);
     else
-        header.setIdentity(swappedIdentity(HeaderImage::kManagerIdentity));
+        header.setIdentity(swappedIdentity(shared::kManagerIdentity));
 }
 
 std::uint16_t blockSizeOf(const DefaultHeaderInputs& inputs)

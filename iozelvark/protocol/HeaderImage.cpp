@@ -1,6 +1,7 @@
 #include "iozelvark/protocol/HeaderImage.h"
 
 #include "iozelvark/protocol/ByteOrder.h"
+#include "shared/TraceIdentity.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,6 @@
 #include "iozelvark/protocol/WireRecords.h"
 #include "shared/IdentityMarker.h"
 #include "shared/NameData.h"
-#include "shared/TraceIdentity.h"
 
 #include <array>
 #include <cstddef>
@@ -28,10 +27,6 @@ public:
     static constexpr std::size_t kSectorTableRows = 7;
     static constexpr std::size_t kSiteTitleOffset = 0x4800;
     static constexpr std::size_t kChannelTableOffset = 0x4400;
-    // The identity texts of the headers the control builds itself, in reading order; they are
-    // stored word-swapped.
-    static constexpr std::string_view kManagerIdentity = shared::kManagerIdentity;
-    static constexpr std::string_view kTesterIdentity = shared::kTesterIdentity;
 
     HeaderImage();
 

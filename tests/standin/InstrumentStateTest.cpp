@@ -60,13 +60,6 @@ protected:
         return text;
     }
 
-    DWORD queued() const
-    {
-        DWORD count = 0;
-        EXPECT_EQ(d2xx().getQueueStatus(handle_, &count), FT_OK);
-        return count;
-    }
-
     FT_HANDLE handle_ = nullptr;
 };
 
@@ -157,7 +150,7 @@ TEST_F(InstrumentStateTest, SiteTextsAreStoredAsSentWithoutAReply)
     const std::string write = frame(30, 4) + textPacket("ALPS") + textPacket("QM3-1001") + textPacket("002 3") +
         textPacket("2014-03-05") + frame(29, 1);
     ASSERT_EQ(d2xx().write(handle_, write.data(), static_cast<DWORD>(write.size()), &written), FT_OK);
-    EXPECT_EQ(queued(), 0u);
+    EXPECT_EQ(queued(handle_), 0u);
     EXPECT_EQ(sim().nameData(0), "ALPS                  QM3-1001              002 3                 2014-03-05            ");
     EXPECT_EQ(unswapped(sim().headerRegion(0, 0), 0x816, 22), "ALPS                  ");
 }
@@ -175,7 +168,7 @@ TEST_F(InstrumentStateTest, D2xxCallsWithoutFramesAreLogged)
 {
     ASSERT_TRUE(sim().injectRx(0, Bytes(10, 1)));
     sim().clearWireLog(0);
-    queued();
+    queued(handle_);
     Bytes buffer(16);
     DWORD received = 0;
     ASSERT_EQ(d2xx().read(handle_, buffer.data(), 16, &received), FT_OK);
@@ -245,13 +238,13 @@ TEST_F(InstrumentStateTest, EndlessInputKeepsTheQueueFullUntilCleared)
     ASSERT_TRUE(sim().setFault(0, ZV_FAULT_ENDLESS_INPUT, 0, true));
     Bytes buffer(100);
     for (int pass = 0; pass < 3; ++pass) {
-        EXPECT_GT(queued(), 0u);
+        EXPECT_GT(queued(handle_), 0u);
         DWORD received = 0;
         ASSERT_EQ(d2xx().read(handle_, buffer.data(), 100, &received), FT_OK);
         EXPECT_EQ(received, 100u);
     }
     ASSERT_TRUE(sim().clearFaults(0));
-    EXPECT_EQ(queued(), 0u);
+    EXPECT_EQ(queued(handle_), 0u);
 }
 
 TEST_F(InstrumentStateTest, EndlessInputFollowsWhatHadArrived)
@@ -272,7 +265,7 @@ TEST_F(InstrumentStateTest, AChosenStatusFailsTheNextReadOrWrite)
     DWORD written = 0;
     EXPECT_EQ(d2xx().write(handle_, request.data(), 14, &written), FT_IO_ERROR);
     EXPECT_EQ(written, 0u);
-    EXPECT_EQ(queued(), 0u) << "the instrument never saw the frame";
+    EXPECT_EQ(queued(handle_), 0u) << "the instrument never saw the frame";
 
     ASSERT_EQ(d2xx().write(handle_, request.data(), 14, &written), FT_OK);
     ASSERT_TRUE(sim().setFault(0, ZV_FAULT_READ_STATUS, FT_IO_ERROR, false));

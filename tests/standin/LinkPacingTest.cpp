@@ -17,24 +17,10 @@ constexpr DWORD kBlockBytes = 4 + 128 * kSector;
 constexpr ULONG kLongTimeOut = 60000;
 constexpr int kPartition = 1;
 
-// The stream's sample of a frame and channel, as a recorded partition holds it.
-std::uint16_t streamSample(std::uint64_t frame, int channel)
-{
-    return static_cast<std::uint16_t>(16384 + 16 * (frame % 2048) + channel);
-}
+using zvtest::streamSample;
 
 class LinkPacingTest : public zvtest::SimFixture {
 protected:
-    static std::string rangeRequest(std::uint32_t start, std::uint32_t count)
-    {
-        std::string packet = "\r\n\x04";
-        for (const std::uint32_t value : {start, count}) {
-            for (int shift = 24; shift >= 0; shift -= 8)
-                packet += static_cast<char>(value >> shift & 0xFF);
-        }
-        return frame(41, 1) + frame(7, 1) + frame(8, 0) + packet + "\r\n" + frame(17, kPartition);
-    }
-
     // One instrument of three channels whose partition 1 is the given S A B W.
     void configure(const std::string& linkRate, const std::string& partition, double timeScale)
     {
@@ -59,13 +45,6 @@ protected:
         EXPECT_EQ(d2xx().read(handle_, bytes.data(), count, &received), FT_OK);
         bytes.resize(received);
         return bytes;
-    }
-
-    DWORD queued() const
-    {
-        DWORD count = 0;
-        EXPECT_EQ(d2xx().getQueueStatus(handle_, &count), FT_OK);
-        return count;
     }
 
     // The first block of a range: its head and sectors, as the range sectors hold them.
@@ -97,11 +76,11 @@ TEST_F(LinkPacingTest, ABlockTakesItsBytesOverTheLinkRateAndArrivesWhole)
         SCOPED_TRACE(c.rate);
         configure(c.rate, "64 1000 1000 0", c.timeScale);
         const double sent = sim().now();
-        send(rangeRequest(96, 128));
+        send(rangeRequest(96, 128, kPartition));
         const Bytes block = read(kBlockBytes);
         EXPECT_GE(sim().now() - sent, kBlockBytes / c.bytesPerMs) << "faster than the link";
         EXPECT_EQ(block, expectedBlock(memory_, 96, 128));
-        EXPECT_EQ(queued(), 0u);
+        EXPECT_EQ(queued(handle_), 0u);
     }
 }
 
@@ -110,7 +89,7 @@ TEST_F(LinkPacingTest, AReadOfMoreThanHasArrivedReturnsShortAtItsTimeOut)
     configure("10000", "64 1000 1000 0", 20.0);
     ASSERT_EQ(d2xx().setTimeouts(handle_, 500, 500), FT_OK);
     const double sent = sim().now();
-    send(rangeRequest(96, 128));
+    send(rangeRequest(96, 128, kPartition));
     Bytes block = read(kBlockBytes);
     const double elapsed = sim().now() - sent;
     EXPECT_GE(elapsed, 500.0);
@@ -127,8 +106,8 @@ TEST_F(LinkPacingTest, AReadOfMoreThanHasArrivedReturnsShortAtItsTimeOut)
 TEST_F(LinkPacingTest, UnpacedTheWholeReplyIsQueuedAtOnce)
 {
     configure("0", "64 1000 1000 0", 1.0);
-    send(rangeRequest(96, 128));
-    EXPECT_EQ(queued(), kBlockBytes);
+    send(rangeRequest(96, 128, kPartition));
+    EXPECT_EQ(queued(handle_), kBlockBytes);
     EXPECT_EQ(read(kBlockBytes), expectedBlock(memory_, 96, 128));
 }
 
@@ -153,7 +132,7 @@ TEST_F(LinkPacingTest, APartitionOfHundredsOfMegabytesIsGeneratedAsItIsRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        send(rangeRequest(ringStart + c.ringSector, 1));
+        send(rangeRequest(ringStart + c.ringSector, 1, kPartition));
         const Bytes block = read(4 + kSector);
         ASSERT_EQ(block.size(), 4 + kSector);
         for (std::size_t i = 0; i < kSector / 2; ++i) {

@@ -12,6 +12,7 @@
 namespace {
 
 using zvtest::SimRecording;
+using zvtest::streamSample;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr DWORD kInfoSize = 48;
@@ -181,11 +182,6 @@ protected:
     static std::uint16_t sampleAt(const Bytes& bytes, std::size_t index)
     {
         return static_cast<std::uint16_t>(bytes[2 * index] | bytes[2 * index + 1] << 8);
-    }
-
-    static std::uint16_t streamSample(std::uint64_t frame, int channel)
-    {
-        return static_cast<std::uint16_t>(16384 + 16 * (frame % 2048) + channel);
     }
 
     // Every block of the gap until its end mark; false on a malformed head.

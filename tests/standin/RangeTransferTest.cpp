@@ -16,11 +16,7 @@ using Partition = zvtest::SimMemory::Partition;
 
 constexpr std::size_t kSector = 512;
 
-// The sample stream's value of a frame and channel.
-std::uint16_t streamSample(std::uint64_t frame, int channel)
-{
-    return static_cast<std::uint16_t>(16384 + 16 * (frame % 2048) + channel);
-}
+using zvtest::streamSample;
 
 // True when bytes hold the stream's samples from stream sector first on.
 bool holdsStream(const Bytes& bytes, std::uint64_t firstSector, int channels)
@@ -49,16 +45,6 @@ protected:
         handle_ = openNode(0, 200);
         ASSERT_NE(handle_, nullptr);
         sim().clearWireLog(0);
-    }
-
-    static std::string rangeRequest(std::uint32_t start, std::uint32_t count, int partition)
-    {
-        std::string packet = "\r\n\x04";
-        for (const std::uint32_t value : {start, count}) {
-            for (int shift = 24; shift >= 0; shift -= 8)
-                packet += static_cast<char>(value >> shift & 0xFF);
-        }
-        return frame(41, 1) + frame(7, 1) + frame(8, 0) + packet + "\r\n" + frame(17, partition);
     }
 
     Bytes ask(const std::string& bytes, DWORD replyLength) const { return exchange(handle_, bytes, replyLength); }

@@ -26,13 +26,6 @@ protected:
         ASSERT_EQ(written, bytes.size());
     }
 
-    DWORD queued() const
-    {
-        DWORD count = 0;
-        EXPECT_EQ(d2xx().getQueueStatus(handle_, &count), FT_OK);
-        return count;
-    }
-
     static std::string unswapped(const std::vector<std::uint8_t>& reply)
     {
         std::string text;
@@ -104,7 +97,7 @@ TEST_F(WireProtocolTest, GarbageAloneGetsNoAnswer)
 {
     write("not a frame");
     EXPECT_EQ(sim().wireEvents(0), Events{"rx garbage 11 bytes"});
-    EXPECT_EQ(queued(), 0u);
+    EXPECT_EQ(queued(handle_), 0u);
 }
 
 TEST_F(WireProtocolTest, VersionTextIsFortyWordSwappedBytesWithTheFirmwareDate)
@@ -159,7 +152,7 @@ TEST_F(WireProtocolTest, UnknownCommandsAndArgumentsAreLoggedAndIgnored)
     EXPECT_EQ(sim().wireEvents(0), (Events{"rx frame 99,0", "ignored unknown command 99,0",
                                            "rx frame 2,5", "ignored unknown command 2,5",
                                            "rx frame 1,9", "ignored unknown command 1,9"}));
-    EXPECT_EQ(queued(), 0u);
+    EXPECT_EQ(queued(handle_), 0u);
     EXPECT_EQ(exchange(handle_, frame(2, 2), 16).size(), 16u) << "the instrument still answers";
 }
 
@@ -178,7 +171,7 @@ TEST_F(WireProtocolTest, PacketsAreOnlyRecognisedWhenAnnounced)
     write(packet + frame(24, 1) + frame(23, 1));
     EXPECT_EQ(sim().wireEvents(0), (Events{"rx garbage 11 bytes", "rx frame 24,1", "rx frame 23,1",
                                            "missing 1 packets", "no parameter packet to apply"}));
-    EXPECT_EQ(queued(), 0u) << "nothing to acknowledge";
+    EXPECT_EQ(queued(handle_), 0u) << "nothing to acknowledge";
 }
 
 }  // namespace

@@ -37,6 +37,16 @@ std::string SimFixture::frame(int command, int argument)
     return text + "\r\n";
 }
 
+std::string SimFixture::rangeRequest(std::uint32_t start, std::uint32_t count, int partition)
+{
+    std::string packet = "\r\n\x04";
+    for (const std::uint32_t value : {start, count}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            packet += static_cast<char>(value >> shift & 0xFF);
+    }
+    return frame(41, 1) + frame(7, 1) + frame(8, 0) + packet + "\r\n" + frame(17, partition);
+}
+
 void SimFixture::SetUp()
 {
     TestApplication::instance();
@@ -79,6 +89,13 @@ std::vector<std::uint8_t> SimFixture::exchange(FT_HANDLE handle, const std::stri
     EXPECT_EQ(d2xx().read(handle, reply.data(), replyLength, &received), platform::d2xx::FT_OK);
     reply.resize(received);
     return reply;
+}
+
+DWORD SimFixture::queued(FT_HANDLE handle) const
+{
+    DWORD count = 0;
+    EXPECT_EQ(d2xx().getQueueStatus(handle, &count), platform::d2xx::FT_OK);
+    return count;
 }
 
 }  // namespace zvtest

@@ -21,6 +21,8 @@ public:
 
 protected:
     static std::string frame(int command, int argument);
+    // 41,1, the range packet and 17,partition: the request that starts a range transfer.
+    static std::string rangeRequest(std::uint32_t start, std::uint32_t count, int partition);
 
     void SetUp() override;
 
@@ -31,6 +33,8 @@ protected:
     FT_HANDLE openNode(int index, ULONG readTimeoutMs = 1000) const;
     // Writes the bytes and reads up to replyLength bytes back; returns what arrived.
     std::vector<std::uint8_t> exchange(FT_HANDLE handle, const std::string& bytes, DWORD replyLength) const;
+    // The bytes waiting in the handle's receive queue.
+    DWORD queued(FT_HANDLE handle) const;
 
 private:
     std::unique_ptr<platform::d2xx::D2xxLibrary> d2xx_;

@@ -114,12 +114,12 @@ void Simulator::reset() const
     unpaceLinks();
 }
 
+// The bus is unpaced unless the text sets its rate: a later line overrides the first. The line
+// put first is not counted in the number of a malformed line.
 int Simulator::configure(const std::string& text) const
 {
-    const int result = functions_->configure(text.c_str());
-    if (text.find("link_rate") == std::string::npos)
-        unpaceLinks();
-    return result;
+    const int result = functions_->configure(("link_rate = 0\n" + text).c_str());
+    return result > 0 ? result - 1 : result;
 }
 
 void Simulator::unpaceLinks() const

@@ -1,13 +1,13 @@
 #include "tests/engine/alarms/ThresholdSim.h"
 #include "tests/engine/alarms/ZvkGolden.h"
 #include "tests/engine/stream/StreamFixture.h"
+#include "tests/support/FileContent.h"
 
 #include "shared/AlarmEvent.h"
 #include "shared/AlarmSettingsBlock.h"
 #include "shared/ZvkHeader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
@@ -20,6 +20,7 @@
 
 namespace {
 
+using zvtest::fileContent;
 using zvtest::kInfoError;
 using zvtest::pumpFor;
 using zvtest::ThresholdSim;
@@ -107,12 +108,6 @@ protected:
         return QDir(folder).entryList({QStringLiteral("*.zvk"), QStringLiteral("*.alm")}, QDir::Files, QDir::Name);
     }
 
-    static QByteArray contentOf(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     QTemporaryDir dir_;
     ThresholdSim thresholds_;
 };
@@ -184,13 +179,13 @@ TEST_F(AlarmFileAppendTest, EachRecordingOfASessionWritesOnlyItsOwnAlarmFiles)
     EXPECT_EQ(QFileInfo(zvk).path(), first);
     EXPECT_EQ(zvtest::readFile(zvk).size(), created + sizeof(shared::AlarmEvent));
     const QString firstText = first + u'/' + firstFiles.filter(QStringLiteral(".alm")).value(0);
-    EXPECT_EQ(contentOf(firstText).count("\r\n"), 1) << contentOf(firstText).toStdString();
-    EXPECT_TRUE(contentOf(firstText).contains(" 0.0"));
+    EXPECT_EQ(fileContent(firstText).count("\r\n"), 1) << fileContent(firstText).toStdString();
+    EXPECT_TRUE(fileContent(firstText).contains(" 0.0"));
 
     const QStringList secondFiles = alarmFilesIn(second);
     ASSERT_EQ(secondFiles.size(), 1) << secondFiles.join(u',').toStdString();
     ASSERT_TRUE(secondFiles[0].endsWith(QStringLiteral(".alm")));
-    const QByteArray secondText = contentOf(second + u'/' + secondFiles[0]);
+    const QByteArray secondText = fileContent(second + u'/' + secondFiles[0]);
     EXPECT_EQ(secondText.count("\r\n"), 1) << secondText.toStdString();
     EXPECT_TRUE(secondText.contains("-0.0"));
     // The second recording has no alarm file of its own, and says so.

@@ -3,6 +3,7 @@
 #include "tests/engine/link/TraceFileBuilder.h"
 #include "tests/engine/orchestration/SimRecording.h"
 #include "tests/engine/stream/StreamFixture.h"
+#include "tests/support/FileContent.h"
 #include "tests/support/ZvkFileBuilder.h"
 
 #include <QFile>
@@ -35,8 +36,7 @@ constexpr const char* kRome = "nodes = 1\nnode.0.model = 192\nnode.0.serial = SI
 
 std::string contentOf(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    return zvtest::fileContent(path).toStdString();
 }
 
 // A recording saved to file with alarm texts on, on an instrument whose slot 0 spikes twice:

@@ -1,5 +1,7 @@
 #include "tests/engine/alarms/ZvkGolden.h"
 
+#include "tests/support/FileContent.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -8,10 +10,7 @@ namespace zvtest {
 
 std::vector<std::uint8_t> readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray content = file.readAll();
+    const QByteArray content = fileContent(path);
     return {content.begin(), content.end()};
 }
 

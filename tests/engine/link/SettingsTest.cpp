@@ -1,6 +1,8 @@
 #include "tests/engine/link/ControlOnSimFixture.h"
 #include "tests/engine/link/TraceFileBuilder.h"
 
+#include "iozelvark/naming/SerialAlias.h"
+
 #include <QDateTime>
 #include <QTemporaryDir>
 
@@ -88,6 +90,10 @@ TEST_F(SettingsTest, RateOfAnUnknownCodeIsStoredAs128)
 
 TEST_F(SettingsTest, SiteTextsAreCutPaddedOrDefaultedAndWritten)
 {
+    const auto aliasIsSerial = [this] {
+        return iozelvark::SerialAlias::aliasIsSerial(control().alias().toLatin1().toStdString(),
+                                                     control().serialNumber().toLatin1().toStdString());
+    };
     control().setSite("");
     EXPECT_EQ(control().site(), "SITE NAME             ");
     EXPECT_EQ(sent().at(0), "30,4");
@@ -97,13 +103,13 @@ TEST_F(SettingsTest, SiteTextsAreCutPaddedOrDefaultedAndWritten)
     control().setAlias("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
     EXPECT_EQ(control().alias(), "ABCDEFGHIJKLMNOPQRSTUV");
     EXPECT_EQ(sim().nameData(1).substr(22, 22), "ABCDEFGHIJKLMNOPQRSTUV");
-    EXPECT_FALSE(control().state().aliasIsSerial);
+    EXPECT_FALSE(aliasIsSerial());
 
     control().setAlias("");
     EXPECT_EQ(control().alias(), "Alias                 ");
 
     control().setAlias("QMA-0002");
-    EXPECT_TRUE(control().state().aliasIsSerial);
+    EXPECT_TRUE(aliasIsSerial());
 }
 
 // "€" and "™" are single bytes of the instrument's code page, not "?".
