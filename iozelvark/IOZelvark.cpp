@@ -575,6 +575,8 @@ void IOZelvark::fire(const EngineEvent& event)
         fireLog(event);
         return;
     }
+    if (event.id() == EventId::traceReady)
+        handshake_.traceDelivered();
     emitTyped(event.id(), event.args());
     emit eventFired(static_cast<qint32>(event.id()), event.args());
 }

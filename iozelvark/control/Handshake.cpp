@@ -10,8 +10,28 @@ Handshake::Handshake(EventPoster& poster) : poster_(poster) {}
 
 bool Handshake::offerTrace(std::int32_t channel, std::int32_t point)
 {
+    return offerPage(channel, point, false);
+}
+
+bool Handshake::offerReplayTrace(std::int32_t channel, std::int32_t point)
+{
+    return offerPage(channel, point, true);
+}
+
+bool Handshake::offerPage(std::int32_t channel, std::int32_t point, bool waitForDelivery)
+{
     const std::lock_guard turn(traceTurn_);
+    {
+        const std::lock_guard lock(mutex_);
+        traceDelivered_ = !waitForDelivery;
+    }
     return offer(traceAcknowledged, EngineEvent::traceReady(channel, point));
+}
+
+void Handshake::traceDelivered()
+{
+    const std::lock_guard lock(mutex_);
+    traceDelivered_ = true;
 }
 
 bool Handshake::offerAlarm(const AlarmReadyValues& alarm)
@@ -19,9 +39,21 @@ bool Handshake::offerAlarm(const AlarmReadyValues& alarm)
     return offer(alarmAcknowledged, EngineEvent::alarmReady(alarm));
 }
 
+bool Handshake::pageOutstanding()
+{
+    const std::lock_guard lock(mutex_);
+    return !traceAcknowledged.load();
+}
+
 void Handshake::acknowledgeTrace()
 {
-    acknowledge(traceAcknowledged);
+    {
+        const std::lock_guard lock(mutex_);
+        if (!traceDelivered_)
+            return;
+        traceAcknowledged.store(true);
+    }
+    changed_.notify_all();
 }
 
 void Handshake::acknowledgeAlarm()

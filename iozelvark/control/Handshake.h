@@ -23,6 +23,15 @@ public:
     // True when the host acknowledged; false when the wait ended by a dropped link, and always
     // once the control is closing (then nothing more is offered).
     bool offerTrace(std::int32_t channel, std::int32_t point);
+    // As offerTrace, but an acknowledgement made before the page has reached the host does not
+    // answer it: a host that asks for a replay acknowledges right after the request, which
+    // would otherwise release the new replay's first page while its event is still queued and
+    // leave every later acknowledgement one page early.
+    bool offerReplayTrace(std::int32_t channel, std::int32_t point);
+    // The page offered has reached the host (its traceReady is being fired).
+    void traceDelivered();
+    // A page is offered and not yet acknowledged.
+    bool pageOutstanding();
     bool offerAlarm(const AlarmReadyValues& alarm);
 
     void acknowledgeTrace();
@@ -36,6 +45,7 @@ public:
 
 private:
     bool offer(std::atomic<bool>& acknowledged, EngineEvent event);
+    bool offerPage(std::int32_t channel, std::int32_t point, bool waitForDelivery);
     void acknowledge(std::atomic<bool>& acknowledged);
     void setAndWake(std::atomic<bool>& flag, bool value);
 
@@ -44,6 +54,8 @@ private:
     // always answers the one page outstanding.
     std::mutex traceTurn_;
     std::atomic<bool> traceAcknowledged{true};
+    // False while a replay page is offered and its event not yet fired; guarded by mutex_.
+    bool traceDelivered_ = true;
     std::atomic<bool> alarmAcknowledged{true};
     std::atomic<bool> closing_{false};
     std::atomic<bool> linkDropped_{false};

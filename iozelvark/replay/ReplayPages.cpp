@@ -10,11 +10,17 @@ constexpr double kZero = 32768.0;
 
 }  // namespace
 
-ReplayPages::ReplayPages() : values_(static_cast<std::size_t>(ChannelModel::kPositions * kPageLength), 0.0f) {}
+ReplayPages::ReplayPages()
+    : values_(static_cast<std::size_t>(ChannelModel::kPositions * kPageLength), 0.0f)
+    , tickets_(static_cast<std::size_t>(ChannelModel::kPositions), 0)
+{
+}
 
-std::int32_t ReplayPages::fill(int channel, std::span<const std::uint16_t> frames, int channels, double coefficient)
+std::int32_t ReplayPages::fill(int channel, std::span<const std::uint16_t> frames, int channels, double coefficient,
+    std::uint64_t ticket)
 {
     const std::lock_guard lock(mutex_);
+    tickets_[static_cast<std::size_t>(channel)] = ticket;
     const auto width = static_cast<std::size_t>(channels);
     const std::size_t count = std::min<std::size_t>(frames.size() / width, kPageLength);
     float* page = values_.data() + static_cast<std::size_t>(channel) * kPageLength;
@@ -29,11 +35,13 @@ bool ReplayPages::owns(std::int32_t point)
     return point >= kFirstPoint && point < kFirstPoint + ChannelModel::kPositions * kPageLength;
 }
 
-bool ReplayPages::copyPage(std::int32_t point, std::span<float> out) const
+bool ReplayPages::copyPage(std::int32_t point, std::span<float> out, std::uint64_t ticket) const
 {
     if (!owns(point) || (point - kFirstPoint) % kPageLength != 0)
         return false;
     const std::lock_guard lock(mutex_);
+    if (tickets_[static_cast<std::size_t>((point - kFirstPoint) / kPageLength)] != ticket)
+        return false;
     const std::size_t count = std::min(static_cast<std::size_t>(frames_), out.size());
     std::copy_n(values_.begin() + (point - kFirstPoint), count, out.begin());
     return true;

@@ -19,19 +19,23 @@ public:
 
     ReplayPages();
 
-    // Scales channel's samples of the frames into its page; the point of that page.
-    std::int32_t fill(int channel, std::span<const std::uint16_t> frames, int channels, double coefficient);
+    // Scales channel's samples of the frames into its page for the replay holding ticket; the
+    // point of that page.
+    std::int32_t fill(int channel, std::span<const std::uint16_t> frames, int channels, double coefficient,
+        std::uint64_t ticket);
 
     static bool owns(std::int32_t point);
     // Copies min(frames of the last piece, out.size()) floats of the page at point; false and
-    // nothing written for a point that starts no page.
-    bool copyPage(std::int32_t point, std::span<float> out) const;
+    // nothing written for a point that starts no page or a page not filled for ticket.
+    bool copyPage(std::int32_t point, std::span<float> out, std::uint64_t ticket) const;
 
 private:
     static constexpr std::int32_t kPageLength = 1024;
 
     mutable std::mutex mutex_;
     std::vector<float> values_;
+    // The ticket of the replay that filled each channel's page.
+    std::vector<std::uint64_t> tickets_;
     std::int32_t frames_ = 0;
 };
 

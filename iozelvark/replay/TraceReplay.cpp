@@ -40,14 +40,15 @@ void TraceReplay::plotTraceFrame(double start, double len)
     }
     if (!parts_.state.fileMode)
         start -= getAbsoluteTime(parts_.state.startFileTime, 0.0);
-    if (!threads_.start([this, start, len] { threadPlotTraceFrame(start, len); }))
+    const Request request{start, len, ++ticket_};
+    if (!threads_.start([this, request] { threadPlotTraceFrame(request); }))
         parts_.poster.post(EngineEvent::infoError(numberOf(DeviceErrorCode::ThreadNotStarted), 0));
 }
 
-void TraceReplay::threadPlotTraceFrame(double start, double len)
+void TraceReplay::threadPlotTraceFrame(const Request& request)
 {
     const std::lock_guard replay(replayMutex_);
-    if (parts_.handshake.closing())
+    if (parts_.handshake.closing() || superseded(request.ticket))
         return;
     platform::File file;
     if (!file.openForReading(QFile::encodeName(parts_.state.fileNames.tracePath()).toStdString()))
@@ -58,7 +59,7 @@ void TraceReplay::threadPlotTraceFrame(double start, double len)
         const auto frames = (size - static_cast<std::int64_t>(parts_.state.dataOffset)) / frameBytes;
         parts_.state.totalLengthTime = static_cast<double>(frames) / parts_.state.instrument.frequency;
     }
-    plotTracesFromFile(file, start, len);
+    plotTracesFromFile(file, request);
 }
 
 // Checked before anything divides by them or reads with them.
@@ -94,26 +95,26 @@ bool TraceReplay::plan(std::int64_t fileSize, double start, double len, Window& 
     return out.frames > 0;
 }
 
-void TraceReplay::plotTracesFromFile(const platform::File& file, double start, double len)
+void TraceReplay::plotTracesFromFile(const platform::File& file, const Request& request)
 {
     const std::int64_t size = file.size();
     Window window;
-    if (!fieldsUsable(size) || !plan(size, start, len, window)) {
+    if (!fieldsUsable(size) || !plan(size, request.start, request.len, window)) {
         refuse();
         return;
     }
     const std::int32_t noted = parts_.state.sizeSlot;
     if (parts_.state.fileMode)
         parts_.state.currentSamples = static_cast<std::int32_t>(window.startFrame);
-    if (start == 0.0)
+    if (request.start == 0.0)
         parts_.poster.post(EngineEvent::plotFileStatus(numberOf(TransferStatus::StartOfFileReached), 0));
-    replayPieces(file, window);
-    if (window.cut)
+    replayPieces(file, window, request.ticket);
+    if (window.cut && !superseded(request.ticket))
         parts_.poster.post(EngineEvent::plotFileStatus(numberOf(TransferStatus::EndOfFileReached), 0));
     parts_.state.sizeSlot = noted;
 }
 
-void TraceReplay::replayPieces(const platform::File& file, const Window& window)
+void TraceReplay::replayPieces(const platform::File& file, const Window& window, std::uint64_t ticket)
 {
     const std::int64_t piece = ReplayPages::kPieceFrames;
     const std::int64_t fullPieces = window.frames > piece ? window.frames / piece : 0;
@@ -133,7 +134,7 @@ void TraceReplay::replayPieces(const platform::File& file, const Window& window)
             return;
         if (read < frames)
             parts_.state.sizeSlot = static_cast<std::int32_t>(read);
-        if (!offerPiece(wanted.first(static_cast<std::size_t>(read * channels))))
+        if (!offerPiece(wanted.first(static_cast<std::size_t>(read * channels)), ticket))
             return;
         if (parts_.state.fileMode)
             parts_.state.currentSamples += static_cast<std::int32_t>(read);
@@ -149,13 +150,15 @@ std::int64_t TraceReplay::readPiece(const platform::File& file, std::int64_t off
     return bytes < 0 ? -1 : bytes / (std::int64_t{parts_.state.channels} * 2);
 }
 
-// False once the host can take no more pages.
-bool TraceReplay::offerPiece(std::span<const std::uint16_t> frames)
+// False once the host can take no more pages or a later request has superseded this replay.
+bool TraceReplay::offerPiece(std::span<const std::uint16_t> frames, std::uint64_t ticket)
 {
     const std::int32_t channels = parts_.state.channels;
     for (std::int32_t c = 0; c < channels; ++c) {
-        const std::int32_t point = pages_.fill(c, frames, channels, parts_.channels.coefficient(c));
-        if (!parts_.handshake.offerTrace(c, point))
+        if (superseded(ticket))
+            return false;
+        const std::int32_t point = pages_.fill(c, frames, channels, parts_.channels.coefficient(c), ticket);
+        if (!parts_.handshake.offerReplayTrace(c, point))
             return false;
     }
     return true;

@@ -63,13 +63,16 @@ void StoredTracePaging::plotTraceFrame(double startTrace, double leng, double)
     form_.seconds().setSecondValue(leng);
     form_.deviceConfig().block3.traceViewLength = leng;
     state.startViewTraces = startTrace - origin;
-    if (form_.plotter().Panning()) {
+    const bool panning = form_.plotter().Panning();
+    if (panning) {
         writeMarkerTimes(leng);
         form_.timerLabelVisible(true);
-    } else {
-        form_.plotter().ClearSamples();
     }
     platform::pumpOnce();
+    // Cleared after the pump, which may still draw pages of the replay asked for before; the
+    // engine refuses that replay's later pages once this request is made.
+    if (!panning)
+        form_.plotter().ClearSamples();
     engine.plotTraceFrame(startTrace, leng);
     engine.endPlotTraces();
 }

@@ -47,7 +47,10 @@ void TracePages::copyPage(std::int32_t channel, std::int32_t point)
     if (size <= 0)
         return;
     reserveSampleBuffer(size);
-    engine_.getSamples(channel, point, sampleBuffer_.data(), static_cast<std::int32_t>(sampleBuffer_.size()));
+    // A refused page (one of a replay that a later request superseded) is not drawn: the buffer
+    // would still hold the previous page.
+    if (!engine_.getSamples(channel, point, sampleBuffer_.data(), static_cast<std::int32_t>(sampleBuffer_.size())))
+        return;
     sink_.addSamples(channel, sampleBuffer_.data(), size);
     if (channel == engine_.channels() - 1)
         sink_.drawSlot();

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 using zvtest::ExportFixture;
@@ -34,13 +37,16 @@ public:
         qint32 channel;
         qint32 sizeSlot;
         std::vector<float> values;
+        bool copied;
     };
 
     ReplayHost(iozelvark::IOZelvark& control, bool acknowledge) : control_(control), acknowledge_(acknowledge)
     {
         connect(&control, &iozelvark::IOZelvark::traceReady, this, [this](qint32 channel, qint32 point) {
-            Page page{channel, control_.sizeSlot(), std::vector<float>(static_cast<std::size_t>(control_.sizeSlot()))};
-            EXPECT_TRUE(control_.getSamples(channel, point, page.values.data(), page.sizeSlot));
+            if (beforeCopy)
+                beforeCopy(pages.size());
+            Page page{channel, control_.sizeSlot(), std::vector<float>(static_cast<std::size_t>(control_.sizeSlot())), false};
+            page.copied = control_.getSamples(channel, point, page.values.data(), page.sizeSlot);
             pages.push_back(std::move(page));
             if (acknowledge_)
                 control_.endPlotTraces();
@@ -48,6 +54,8 @@ public:
     }
 
     std::vector<Page> pages;
+    // Runs as a page arrives, with the number of pages that came before it.
+    std::function<void(std::size_t)> beforeCopy;
 
 private:
     iozelvark::IOZelvark& control_;
@@ -72,7 +80,22 @@ protected:
         control().plotTraceFrame(start, length);
         EXPECT_TRUE(zvtest::pumpFor([&] { return static_cast<int>(host.pages.size()) >= pages; }));
         EXPECT_TRUE(zvtest::pumpFor([&] { return control().sizeSlot() == sizeSlotBefore_; }));
+        for (const ReplayHost::Page& page : host.pages)
+            EXPECT_TRUE(page.copied);
         return host.pages;
+    }
+
+    // Waits, without handling events, until the replay has offered a page the host has not yet
+    // seen.
+    bool pageOffered()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + zvtest::kGenerous;
+        while (!control().handshake().pageOutstanding()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
     }
 
     // The replay's events in the order the host saw them, as (DISPID, first argument).
@@ -187,4 +210,59 @@ TEST_F(ReplayTest, CloseEndsAReplayThatWaitsForTheHost)
     QCoreApplication::processEvents();
     EXPECT_EQ(host.pages.size(), 1u);
     EXPECT_EQ(control().sizeSlot(), sizeSlotBefore_);
+}
+
+// A host that asks for another window while a page of the running replay is on its way, as an
+// operator paging faster than the replays do: the page is refused, the replay ends there and the
+// later window comes whole.
+TEST_F(ReplayTest, ALaterRequestEndsTheRunningReplayAndRefusesItsPage)
+{
+    const zvtest::Watchdog watchdog;
+    ReplayHost host(control(), true);
+    host.beforeCopy = [this](std::size_t before) {
+        if (before == 1) {
+            control().plotTraceFrame(10, 1);
+            control().endPlotTraces();
+        }
+    };
+    control().plotTraceFrame(0, 2.5);
+    ASSERT_TRUE(zvtest::pumpFor([&] { return host.pages.size() >= 2 + kChannels; }));
+    ASSERT_TRUE(zvtest::pumpFor([&] { return control().sizeSlot() == sizeSlotBefore_; }));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(host.pages.size(), 2u + kChannels);
+    EXPECT_TRUE(host.pages[0].copied);
+    EXPECT_FALSE(host.pages[1].copied);
+    EXPECT_EQ(host.pages[1].channel, 1);
+    for (int c = 0; c < kChannels; ++c) {
+        const ReplayHost::Page& page = host.pages[static_cast<std::size_t>(2 + c)];
+        EXPECT_TRUE(page.copied) << c;
+        EXPECT_EQ(page.channel, c);
+        EXPECT_EQ(page.sizeSlot, 512);
+        EXPECT_EQ(page.values.front(), expectedValue(10 * kRate, c)) << c;
+    }
+}
+
+// The host acknowledges right after asking for a window, before the replay's first page has
+// reached it: that does not release the page, so every later acknowledgement still answers the
+// page it was made for.
+TEST_F(ReplayTest, AnAcknowledgementBeforeThePageArrivesDoesNotAnswerIt)
+{
+    const zvtest::Watchdog watchdog;
+    ReplayHost host(control(), true);
+    control().plotTraceFrame(0, 2.5);
+    ASSERT_TRUE(pageOffered());
+    control().endPlotTraces();
+    EXPECT_TRUE(control().handshake().pageOutstanding());
+
+    ASSERT_TRUE(zvtest::pumpFor([&] { return host.pages.size() >= 3 * kChannels; }));
+    ASSERT_TRUE(zvtest::pumpFor([&] { return control().sizeSlot() == sizeSlotBefore_; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(host.pages.size(), 3u * kChannels);
+    for (std::size_t i = 0; i < host.pages.size(); ++i) {
+        EXPECT_EQ(host.pages[i].sizeSlot, i < 2 * kChannels ? 512 : 256) << i;
+        EXPECT_EQ(host.pages[i].values.back(), expectedValue(static_cast<std::int64_t>(i / kChannels * 512) + host.pages[i].sizeSlot - 1,
+                                                   static_cast<int>(i % kChannels)))
+            << i;
+    }
 }

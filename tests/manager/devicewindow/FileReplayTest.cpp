@@ -46,6 +46,7 @@ public:
     {
         ++requests;
         requestPending_ = true;
+        piecesCopied = 0;
         IOZelvarkEngine::plotTraceFrame(start, len);
     }
 
@@ -56,6 +57,8 @@ public:
         // 512 frames.
         if (copied && channel == 0 && capacity > 0)
             channel0Peak = std::max(channel0Peak, array[0]);
+        if (copied)
+            ++piecesCopied;
         return copied;
     }
 
@@ -65,6 +68,8 @@ public:
     int pagesAcknowledged = 0;
     // The largest first sample of a piece of channel 0 the window copied.
     float channel0Peak = 0;
+    // The pieces of all channels the window copied since the last request.
+    int piecesCopied = 0;
 
 private:
     bool requestPending_ = false;
@@ -108,6 +113,29 @@ protected:
             const QImage grab = form_.frame().PlotterTraces().grab().toImage();
             return traceStandsAt(grab, plotter, 0, columnAt(plotter, 0.5), row);
         }, 5000);
+    }
+    // Waits until the pieces of the last page asked for, of that many frames, have been copied
+    // and every page delivered has been acknowledged.
+    bool lastReplayEnded(int frames)
+    {
+        const int pieces = (frames + kPieceFrames - 1) / kPieceFrames * kChannels;
+        return QTest::qWaitFor([this, pieces] {
+            return engine_->piecesCopied == pieces && engine_->pagesAcknowledged == readySpy_.count();
+        }, 5000);
+    }
+    // Some column of the trace rectangle, right of the channel labels, shows trace 0 within a
+    // pixel of row.
+    bool trace0AnywhereAt(double row)
+    {
+        const plotter::PlotterCore& plotter = form_.plotter();
+        const QImage grab = form_.frame().PlotterTraces().grab().toImage();
+        for (int x = columnAt(plotter, 0.15); x <= plotter.traceRect().right(); ++x) {
+            for (const int y : traceRows(grab, plotter, 0, x)) {
+                if (std::abs(y - row) <= 1.0)
+                    return true;
+            }
+        }
+        return false;
     }
     void nextPage()
     {
@@ -159,6 +187,48 @@ TEST_F(FileReplayTest, BackAndNextPageThroughTheRecording)
     EXPECT_FALSE(form_.tools().tool(QStringLiteral("ID_ViewTraces")).isPressed());
     EXPECT_EQ(readySpy_.count(), engine_->pagesAcknowledged);
     EXPECT_EQ(engine_->requestsAcknowledged, engine_->requests);
+}
+
+// An operator paging again before the replay of the page asked for has ended: the last page
+// shows its own samples alone, every page the engine delivered is acknowledged once, and the
+// paging goes on. The pages from 0 and from 10 s hold channel 0 at rest, the page from 5 s off it.
+TEST_F(FileReplayTest, PagingAgainBeforeTheReplayEndsShowsTheLastPageAlone)
+{
+    struct Case {
+        const char* steps;
+        double start;
+        int frames;
+    };
+    const Case cases[] = {
+        {"NN", 10, 2 * kRate},
+        {"BB", 0, kPageFrames},
+        {"NB", 0, kPageFrames},
+        {"NNB", 5, kPageFrames},
+    };
+    ASSERT_EQ(form_.openFile(0, path_), 0);
+    ASSERT_TRUE(replayEnded(kPageFrames));
+    const plotter::PlotterCore& plotter = form_.plotter();
+    const double levelRow = rowOfValue(plotter, 0, kLevel * engine_->control().channelModel().coefficient(0));
+    for (const Case& c : cases) {
+        for (const char* step = c.steps; *step != '\0'; ++step) {
+            if (*step == 'N')
+                form_.nextView();
+            else
+                form_.backView();
+        }
+        ASSERT_TRUE(lastReplayEnded(c.frames)) << c.steps;
+        EXPECT_EQ(double{form_.deviceConfig().block3.traceViewStart}, c.start) << c.steps;
+        const double row = c.start == 5 ? levelRow : baselineRow(plotter, 0);
+        const double otherRow = c.start == 5 ? baselineRow(plotter, 0) : levelRow;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const QImage grab = form_.frame().PlotterTraces().grab().toImage();
+            return traceStandsAt(grab, plotter, 0, columnAt(plotter, 0.2), row)
+                && traceStandsAt(grab, plotter, 0, columnAt(plotter, 0.35), row);
+        }, 5000)) << c.steps;
+        EXPECT_FALSE(trace0AnywhereAt(otherRow)) << c.steps;
+        EXPECT_EQ(readySpy_.count(), engine_->pagesAcknowledged) << c.steps;
+        EXPECT_EQ(engine_->requestsAcknowledged, engine_->requests) << c.steps;
+    }
 }
 
 }  // namespace
