@@ -11,6 +11,10 @@ constexpr int32_t kShortColumn = 4;
 // Samples next to a column's end read before its envelope is searched for a sample off the
 // end's pixel: in most columns one of them already is.
 constexpr int32_t kNearSamples = 8;
+// At either end of the curve: samples drawn point for point on the far side of the move off the
+// end point, and repeats of the end point kept.
+constexpr int32_t kEndContext = 6;
+constexpr int32_t kEndRepeats = 3;
 
 }  // namespace
 
@@ -21,13 +25,14 @@ ColumnEnvelopePath::Curve ColumnEnvelopePath::build(const Page& page, int32_t fi
     // A column of a laid-out page has an index, and its summary is kept.
     const auto addColumn = [&](int32_t slot, int32_t end, const size_t* index) {
         const Column column{timeAt(page, slot), position(page, start, slot - first), end - slot};
-        const bool edge = slot == first || end == last;
-        if (edge || column.count <= kShortColumn) {
+        const Edges edges{slot == first, end == last};
+        const bool edge = edges.start || edges.end;
+        if ((edges.start && edges.end) || column.count <= (edge ? 2 * (kEndContext + kEndRepeats) : kShortColumn)) {
             addExact(page, column);
             return;
         }
         const ColumnSummary* summary = index ? cachedSummary(page, column, *index) : nullptr;
-        if (!(summary ? addReduced(page, column, *summary) : addReducedFromSamples(page, column))) {
+        if (!(summary ? addReduced(page, column, *summary, edges) : addReducedFromSamples(page, column, edges))) {
             addExact(page, column);
         }
     };
@@ -144,7 +149,8 @@ bool ColumnEnvelopePath::holds(const Page& page, const CachedColumn& cached, con
 // A column on one pixel is that point. Otherwise the run spans the column's extremes, except an
 // extreme that is only the first or the last point's own pixel, which is left to the pen, and a
 // single move, which is only points. What the summary cannot tell is read from the samples.
-bool ColumnEnvelopePath::addReduced(const Page& page, const Column& column, const ColumnSummary& summary) {
+bool ColumnEnvelopePath::addReduced(const Page& page, const Column& column, const ColumnSummary& summary,
+                                    Edges edges) {
     const AmplitudeMap& map = page.map;
     const int32_t a0 = map(summary.first());
     const int32_t ak = map(summary.last());
@@ -155,9 +161,8 @@ bool ColumnEnvelopePath::addReduced(const Page& page, const Column& column, cons
     if (low < page.bandLow || high > page.bandHigh) {
         return false;
     }
-    const auto put = [&](int32_t amplitude) { add(page, column.time, amplitude, true); };
     if (low == high) {
-        put(a0);
+        addPoints(page, column, {a0, a0, 0}, edges);
         return true;
     }
     const ColumnSummary::Record* firstMove = summary.offPixel(map, a0, false);
@@ -167,37 +172,88 @@ bool ColumnEnvelopePath::addReduced(const Page& page, const Column& column, cons
     const bool span = low == std::min(a0, ak) && high == std::max(a0, ak);
     if (passesLow == Passage::Unknown || passesHigh == Passage::Unknown ||
         (span && (firstMove == nullptr || lastMove == nullptr))) {
-        return addReducedFromSamples(page, column);
+        return addReducedFromSamples(page, column, edges);
+    }
+    const int32_t direction = (ak > a0) - (ak < a0);
+    if (span && firstMove->offset > lastMove->offset) {
+        addPoints(page, column, {a0, ak, direction}, edges);
+        return true;
     }
     const int32_t runLow = passesLow == Passage::Passed ? low : low + 1;
     const int32_t runHigh = passesHigh == Passage::Passed ? high : high - 1;
-    const bool singleMove = span && firstMove->offset > lastMove->offset;
-    if (!singleMove) {
-        if (runLow > runHigh) {
-            return addReducedFromSamples(page, column);
-        }
-        addRun(page, column.time, runLow, runHigh);
+    if (runLow > runHigh) {
+        return addReducedFromSamples(page, column, edges);
     }
+    addRun(page, column.time, runLow, runHigh);
     const int32_t step = ak == high ? 1 : (ak == low ? -1 : lastStep(page, column, summary, ak));
-    put(a0);
-    if (step != (ak > a0) - (ak < a0)) {
-        put(ak - step);
-    }
-    put(ak);
+    addPoints(page, column, {a0, ak, step}, edges);
     return true;
+}
+
+// The first point, a step onto the last point from the side the last move comes from, and the
+// last point. The curve's first and last samples are points of their own.
+void ColumnEnvelopePath::addPoints(const Page& page, const Column& column, const Ends& ends, Edges edges) {
+    const auto put = [&](int32_t amplitude) { add(page, column.time, amplitude, true); };
+    if (edges.start) {
+        addEndSamples(page, column, false);
+    } else {
+        put(ends.first);
+    }
+    if (edges.end) {
+        addEndSamples(page, column, true);
+        return;
+    }
+    if (ends.step != (ends.last > ends.first) - (ends.last < ends.first)) {
+        put(ends.last - ends.step);
+    }
+    put(ends.last);
+}
+
+// The samples at one end of the column, point for point, from the first point to a few samples
+// past the first move off it (from the end: from a few samples before the last move onto the last
+// point), the point's own repeats shortened to a few.
+void ColumnEnvelopePath::addEndSamples(const Page& page, const Column& column, bool fromEnd) {
+    const auto pixelAt = [&](int32_t offset) {
+        return page.map(page.ring[static_cast<size_t>(position(page, column.start, offset))]);
+    };
+    const int32_t last = column.count - 1;
+    const int32_t end = pixelAt(fromEnd ? last : 0);
+    const int32_t move = offPixel(page, column, end, fromEnd);
+    const int32_t repeats = std::min(kEndRepeats, move < 0 ? last : (fromEnd ? last - move : move) - 1);
+    const auto addRepeats = [&] {
+        for (int32_t i = 0; i <= repeats; ++i) {
+            add(page, column.time, end, fromEnd && i == 0);
+        }
+    };
+    if (move < 0) {
+        addRepeats();
+        return;
+    }
+    if (fromEnd) {
+        const int32_t from = std::max(0, move - kEndContext);
+        for (int32_t i = from; i <= move; ++i) {
+            add(page, column.time, pixelAt(i), i == from);
+        }
+        addRepeats();
+        return;
+    }
+    addRepeats();
+    for (int32_t i = move; i <= std::min(last, move + kEndContext); ++i) {
+        add(page, column.time, pixelAt(i), false);
+    }
 }
 
 // An extreme pixel of the column that is not the first or the last point's is passed between
 // the first move and the last one. The first point's is passed when the samples after the first
 // move reach it again; the last point's likewise before the last move.
-ColumnEnvelopePath::Passage ColumnEnvelopePath::passes(const AmplitudeMap& map, const Ends& ends,
+ColumnEnvelopePath::Passage ColumnEnvelopePath::passes(const AmplitudeMap& map, const Moves& moves,
                                                        int32_t pixel, bool largest) {
-    const bool atFirst = pixel == ends.first;
-    const bool atLast = pixel == ends.last;
+    const bool atFirst = pixel == moves.first;
+    const bool atLast = pixel == moves.last;
     if (!atFirst && !atLast) {
         return Passage::Passed;
     }
-    const ColumnSummary::Record* move = atFirst ? ends.firstMove : ends.lastMove;
+    const ColumnSummary::Record* move = atFirst ? moves.firstMove : moves.lastMove;
     if ((atFirst && atLast) || move == nullptr) {
         return Passage::Unknown;
     }
@@ -212,7 +268,7 @@ ColumnEnvelopePath::Passage ColumnEnvelopePath::passes(const AmplitudeMap& map, 
 
 // The first and the last point's own pixels are left to the pen, which reads the joins there,
 // unless a move after the first run of equal pixels and before the last one passes them.
-bool ColumnEnvelopePath::addReducedFromSamples(const Page& page, const Column& column) {
+bool ColumnEnvelopePath::addReducedFromSamples(const Page& page, const Column& column, Edges edges) {
     const auto& ring = page.ring;
     const auto& envelope = page.envelope;
     const auto pixelAt = [&](int32_t offset) {
@@ -224,14 +280,12 @@ bool ColumnEnvelopePath::addReducedFromSamples(const Page& page, const Column& c
     const int32_t firstOff = offPixel(page, column, a0, false);
     const int32_t lastOff = offPixel(page, column, ak, true);
     const auto inBand = [&](int32_t low, int32_t high) { return low >= page.bandLow && high <= page.bandHigh; };
-    const auto put = [&](int32_t amplitude) { add(page, column.time, amplitude, true); };
     if (firstOff < 0 || firstOff > lastOff) {
         // No move, or a single one.
         if (!inBand(std::min(a0, ak), std::max(a0, ak))) {
             return false;
         }
-        put(a0);
-        put(ak);
+        addPoints(page, column, {a0, ak, (ak > a0) - (ak < a0)}, edges);
         return true;
     }
     const int32_t firstStep = pixelAt(firstOff) > a0 ? 1 : -1;
@@ -246,12 +300,7 @@ bool ColumnEnvelopePath::addReducedFromSamples(const Page& page, const Column& c
         return false;
     }
     addRun(page, column.time, runLow, runHigh);
-    const int32_t direction = (ak > a0) - (ak < a0);
-    put(a0);
-    if (lastStep != direction) {
-        put(ak - lastStep);
-    }
-    put(ak);
+    addPoints(page, column, {a0, ak, lastStep}, edges);
     return true;
 }
 

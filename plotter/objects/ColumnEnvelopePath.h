@@ -24,9 +24,11 @@ namespace plotter {
 // segments cover between them is the reduced column's run: every pixel the moves after the
 // first run of equal pixels and before the last one pass, with the first step off the first
 // point and the last step onto the last point. The first and the last point's own pixels are
-// left to the pen, which reads the joins there. Columns drawn exactly, point for point: the
-// first and the last of the curve (a polyline whose ends meet is closed by the pen) and any
-// column reaching beyond the pen's clip band, where whole runs are cut away.
+// left to the pen, which reads the joins there. The pen also reads the first and the last few
+// segments of the curve: the curve's first move and last move, with a few samples beyond them
+// and a few repeats of the end point, are points of their own. Columns drawn exactly, point for
+// point: a curve of one column (a polyline whose ends meet is closed by the pen) and any column
+// reaching beyond the pen's clip band, where whole runs are cut away.
 //
 // What a column needs from its samples is kept per column of a laid-out page, in sample values,
 // once the column has been drawn twice from the same samples; a recomposition, at any gain or
@@ -76,8 +78,22 @@ private:
 
     enum class Passage { Passed, Missed, Unknown };
 
-    // A column's first and last pixel and the summary's first and last move (null: not known).
+    // Whether a column starts or ends the curve.
+    struct Edges {
+        bool start = false;
+        bool end = false;
+    };
+
+    // A column's first and last pixel and the direction of its last move (+1: from a smaller
+    // pixel).
     struct Ends {
+        int32_t first;
+        int32_t last;
+        int32_t step;
+    };
+
+    // A column's first and last pixel and the summary's first and last move (null: not known).
+    struct Moves {
         int32_t first;
         int32_t last;
         const ColumnSummary::Record* firstMove;
@@ -100,10 +116,12 @@ private:
     const ColumnSummary* cachedSummary(const Page& page, const Column& column, size_t index);
     static bool holds(const Page& page, const CachedColumn& cached, const Column& column);
     // False when the column must be drawn exactly (nothing is added then).
-    bool addReduced(const Page& page, const Column& column, const ColumnSummary& summary);
+    bool addReduced(const Page& page, const Column& column, const ColumnSummary& summary, Edges edges);
     // Whether the moves between the first one and the last one pass the extreme `pixel`.
-    static Passage passes(const AmplitudeMap& map, const Ends& ends, int32_t pixel, bool largest);
-    bool addReducedFromSamples(const Page& page, const Column& column);
+    static Passage passes(const AmplitudeMap& map, const Moves& moves, int32_t pixel, bool largest);
+    bool addReducedFromSamples(const Page& page, const Column& column, Edges edges);
+    void addPoints(const Page& page, const Column& column, const Ends& ends, Edges edges);
+    void addEndSamples(const Page& page, const Column& column, bool fromEnd);
     // Offset of the column's first (from its end: last) sample whose pixel is not `pixel`; -1
     // when there is none.
     static int32_t offPixel(const Page& page, const Column& column, int32_t pixel, bool fromEnd);

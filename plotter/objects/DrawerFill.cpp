@@ -21,10 +21,11 @@ void DrawerFill::paint(QImage& dc, const Pass& pass, Curve curve) {
     area.lineTo(foot(curve.back()));
     area.closeSubpath();
 
+    fillRuns(dc, pass);
     QPainter painter(&dc);
     preparePainter(painter, pass);
     painter.drawPath(area);
-    strokeCurve(painter, pass, curve);
+    strokeCurve(painter, curve);
 }
 
 }  // namespace plotter

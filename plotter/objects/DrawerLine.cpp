@@ -5,9 +5,10 @@
 namespace plotter {
 
 void DrawerLine::paint(QImage& dc, const Pass& pass, Curve curve) {
+    fillRuns(dc, pass);
     QPainter painter(&dc);
     preparePainter(painter, pass);
-    strokeCurve(painter, pass, curve);
+    strokeCurve(painter, curve);
 }
 
 }  // namespace plotter

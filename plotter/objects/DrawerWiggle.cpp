@@ -15,6 +15,7 @@ DrawerWiggle::DrawerWiggle(TraceQueue& queue, std::vector<QPoint>& points, Side 
 // joins, which the column envelope keeps.
 void DrawerWiggle::paint(QImage& dc, const Pass& pass, Curve curve) {
     const int32_t b = raster::toPixel(pass.baselinePixel);
+    fillRuns(dc, pass);
     QPainter painter(&dc);
     preparePainter(painter, pass);
     const auto count = static_cast<int32_t>(curve.size());
@@ -29,7 +30,7 @@ void DrawerWiggle::paint(QImage& dc, const Pass& pass, Curve curve) {
             ++i;
         }
     }
-    strokeCurve(painter, pass, curve);
+    strokeCurve(painter, curve);
 }
 
 int32_t DrawerWiggle::beyond(QPoint p, const Pass& pass, int32_t baseline) const {

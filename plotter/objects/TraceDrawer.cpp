@@ -1,6 +1,7 @@
 #include "plotter/objects/TraceDrawer.h"
 
 #include "plotter/objects/AmplitudeMap.h"
+#include "plotter/raster/RasterOps.h"
 
 #include <QPainter>
 #include <QPen>
@@ -48,14 +49,25 @@ void TraceDrawer::preparePainter(QPainter& painter, const Pass& pass) {
     painter.setBrush(QColor::fromRgb(pass.color));
 }
 
-// The runs are rectangles filled with the trace's brush, without the pen.
-void TraceDrawer::strokeCurve(QPainter& painter, const Pass& pass, Curve curve) {
-    if (!pass.runs.empty()) {
-        const QPen pen = painter.pen();
-        painter.setPen(Qt::NoPen);
-        painter.drawRects(pass.runs.data(), static_cast<int>(pass.runs.size()));
-        painter.setPen(pen);
+// The runs are what an opaque solid brush leaves; an image of another layout is filled by a
+// painter.
+void TraceDrawer::fillRuns(QImage& dc, const Pass& pass) {
+    if (pass.runs.empty()) {
+        return;
     }
+    const QImage::Format format = dc.format();
+    if (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32 ||
+        format == QImage::Format_RGB32) {
+        raster::fillRects(dc, pass.runs, pass.color);
+        return;
+    }
+    QPainter painter(&dc);
+    preparePainter(painter, pass);
+    painter.setPen(Qt::NoPen);
+    painter.drawRects(pass.runs.data(), static_cast<int>(pass.runs.size()));
+}
+
+void TraceDrawer::strokeCurve(QPainter& painter, Curve curve) {
     if (curve.size() >= 2) {
         painter.drawPolyline(curve.data(), static_cast<int>(curve.size()));
     }

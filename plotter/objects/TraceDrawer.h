@@ -58,8 +58,11 @@ protected:
     // The pen of the trace: one pixel wide with flat caps, so that each segment leaves out
     // its end point; wider pens are round. Never antialiased.
     static void preparePainter(QPainter& painter, const Pass& pass);
-    // The pass's runs, then one polyline through the points when there are at least two.
-    static void strokeCurve(QPainter& painter, const Pass& pass, Curve curve);
+    // The pass's runs in the trace's colour, straight into the image's pixels; called before a
+    // painter opens the image.
+    static void fillRuns(QImage& dc, const Pass& pass);
+    // One polyline through the points when there are at least two.
+    static void strokeCurve(QPainter& painter, Curve curve);
     static int32_t timeOf(QPoint p, bool timeAlongX);
     static int32_t amplitudeOf(QPoint p, bool timeAlongX);
     static QPoint pointAt(int32_t time, int32_t amplitude, bool timeAlongX);

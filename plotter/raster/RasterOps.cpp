@@ -118,6 +118,23 @@ void fillRect(QImage& image, const QRect& rect, QRgb color) {
     }
 }
 
+void fillRects(QImage& image, std::span<const QRect> rects, QRgb rgb) {
+    if (!isRaster32(image) || rects.empty()) {
+        return;
+    }
+    const QRgb color = qRgb(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    uchar* const bits = image.bits();
+    const auto bytesPerLine = static_cast<ptrdiff_t>(image.bytesPerLine());
+    const QRect bounds = image.rect();
+    for (const QRect& rect : rects) {
+        const QRect area = clampRect(rect).intersected(bounds);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
+            std::fill(line + area.left(), line + area.right() + 1, color);
+        }
+    }
+}
+
 void setPixel(QImage& image, int x, int y, QRgb color) {
     if (isRaster32(image) && image.rect().contains(x, y)) {
         reinterpret_cast<QRgb*>(image.scanLine(y))[x] = color;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 // Pixel routines of the plotter. All buffers are 32-bit images; every read and write is
 // clipped to the images involved and coordinates are clamped to the 16-bit range first.
@@ -39,6 +40,9 @@ QRect subtractRect(const QRect& a, const QRect& b);
 // image and the areas may overlap.
 void copyRect(const QImage& source, const QRect& sourceRect, QImage& target, QPoint targetTopLeft);
 void fillRect(QImage& image, const QRect& rect, QRgb color);
+// Every rectangle filled with the opaque colour `rgb`, as a QPainter fills it with a solid
+// brush; the image is detached once for all of them.
+void fillRects(QImage& image, std::span<const QRect> rects, QRgb rgb);
 void setPixel(QImage& image, int x, int y, QRgb color);
 // Constant-alpha blend of source (from sourceTopLeft) over targetRect, per channel
 // d' = (s x a + d x (255 - a) + 127) / 255. Source and target are distinct images.

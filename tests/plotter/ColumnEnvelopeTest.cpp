@@ -182,6 +182,40 @@ TEST_P(ColumnEnvelopeDrawing, ShowsTheSamePixelsAsEverySample) {
     }
 }
 
+// The pen reads the curve's first two and last two points: the first and the last column of each
+// drawn stretch, cut at many phases of the sweep, whether their samples repeat the end point or
+// leave it, drawn from the samples and drawn again from what was kept.
+TEST_P(ColumnEnvelopeDrawing, CurveEndsShowTheSamePixelsAsEverySample) {
+    const Case& param = GetParam();
+    const int32_t timePixels = (param.mode.vertical ? kControl.height() : kControl.width()) - 1;
+    const std::vector<Signal> pages = pageSignals();
+    for (const Signal& signal : pages) {
+        // Small steps: end columns whose last move is one pixel or two, onto a neighbour of the
+        // first point or far from it. Spikes: a single move off a flat end, near it or far.
+        if (signal.name != "random walk" && signal.name != "spikes") {
+            continue;
+        }
+        for (const int32_t perColumn : {5, 13, 47}) {
+            const int32_t pageLength = perColumn * timePixels;
+            for (int32_t phase = 0; phase < 40; ++phase) {
+                const int32_t shift = phase * (perColumn / 3 + 1);
+                for (const int32_t stored : {pageLength / 2 + shift, pageLength + pageLength / 3 + shift}) {
+                    SCOPED_TRACE(signal.name + ", " + std::to_string(perColumn) + " samples per column, " +
+                                 std::to_string(stored) + " samples");
+                    Picture envelope(param, pageLength, true);
+                    Picture samples(param, pageLength, false);
+                    const int32_t slot = perColumn * 4 + 1;
+                    envelope.feed(signal, stored, slot);
+                    samples.feed(signal, stored, slot);
+                    EXPECT_EQ(firstDifference(envelope.front(), samples.front()), "");
+                    envelope.redraw();
+                    EXPECT_EQ(firstDifference(envelope.front(), samples.front()), "") << "drawn again";
+                }
+            }
+        }
+    }
+}
+
 // Columns kept while slots arrive (recomposed every other slot: some columns hold, some were
 // written), kept again after the samples were cleared and the same ring positions written with
 // other samples, then drawn again at other gains and baselines, against a page drawn from

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+
+#include <iterator>
 
 namespace plotter::raster {
 namespace {
@@ -135,6 +138,23 @@ TEST(Raster, WritesAndCopiesAtTheLimitsAreClipped) {
     EXPECT_EQ(image.pixel(2, 2), qRgb(0, 0, 0)) << "past the source's edge";
     blendConst(image, QRect(kMaxPixel, kMinPixel, 10, 10), source, QPoint(kMinPixel, 0), 255);
     EXPECT_EQ(image.pixel(2, 2), qRgb(0, 0, 0));
+}
+
+// Runs of a trace: what a painter's opaque solid brush leaves, rectangles reaching out of the
+// image included; the colour's own alpha is not used.
+TEST(FillRects, LeavesThePixelsOfAPaintersSolidBrush) {
+    const QRect rects[] = {{3, 2, 1, 9}, {-4, 5, 9, 1}, {18, -3, 1, 40}, {7, 7, 4, 3}, {25, 1, 2, 2}, {5, 5, 0, 3}};
+    const QRgb color = qRgba(10, 200, 30, 40);
+    QImage painted = patterned(20, 12);
+    {
+        QPainter painter(&painted);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgb(color));
+        painter.drawRects(rects, static_cast<int>(std::size(rects)));
+    }
+    QImage filled = patterned(20, 12);
+    fillRects(filled, rects, color);
+    EXPECT_EQ(filled, painted);
 }
 
 TEST(SubtractRect, LeavesARectangleOnlyWhenASideIsCovered) {
