@@ -165,8 +165,9 @@ bool ColumnEnvelopePath::addReduced(const Page& page, const Column& column, cons
         addPoints(page, column, {a0, a0, 0}, edges);
         return true;
     }
-    const ColumnSummary::Record* firstMove = summary.offPixel(map, a0, false);
-    const ColumnSummary::Record* lastMove = summary.offPixel(map, ak, true);
+    // The moves are looked for only where an extreme lies on an end's pixel.
+    const ColumnSummary::Record* firstMove = low == a0 || high == a0 ? summary.offPixel(map, a0, false) : nullptr;
+    const ColumnSummary::Record* lastMove = low == ak || high == ak ? summary.offPixel(map, ak, true) : nullptr;
     const Passage passesLow = passes(map, {a0, ak, firstMove, lastMove}, low, false);
     const Passage passesHigh = passes(map, {a0, ak, firstMove, lastMove}, high, true);
     const bool span = low == std::min(a0, ak) && high == std::max(a0, ak);

@@ -118,6 +118,7 @@ void fillRect(QImage& image, const QRect& rect, QRgb color) {
     }
 }
 
+// Runs one pixel wide are the common case: a pixel per line.
 void fillRects(QImage& image, std::span<const QRect> rects, QRgb rgb) {
     if (!isRaster32(image) || rects.empty()) {
         return;
@@ -125,12 +126,24 @@ void fillRects(QImage& image, std::span<const QRect> rects, QRgb rgb) {
     const QRgb color = qRgb(qRed(rgb), qGreen(rgb), qBlue(rgb));
     uchar* const bits = image.bits();
     const auto bytesPerLine = static_cast<ptrdiff_t>(image.bytesPerLine());
-    const QRect bounds = image.rect();
+    const int lastX = image.width() - 1;
+    const int lastY = image.height() - 1;
     for (const QRect& rect : rects) {
-        const QRect area = clampRect(rect).intersected(bounds);
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
-            std::fill(line + area.left(), line + area.right() + 1, color);
+        const int left = std::max(rect.left(), 0);
+        const int right = std::min(rect.right(), lastX);
+        const int top = std::max(rect.top(), 0);
+        const int bottom = std::min(rect.bottom(), lastY);
+        if (left > right || top > bottom) {
+            continue;
+        }
+        uchar* line = bits + top * bytesPerLine + ptrdiff_t{left} * 4;
+        for (int y = top; y <= bottom; ++y, line += bytesPerLine) {
+            auto* const pixels = reinterpret_cast<QRgb*>(line);
+            if (left == right) {
+                *pixels = color;
+            } else {
+                std::fill(pixels, pixels + (right - left + 1), color);
+            }
         }
     }
 }

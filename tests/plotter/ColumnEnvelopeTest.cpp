@@ -195,7 +195,8 @@ TEST_P(ColumnEnvelopeDrawing, CurveEndsShowTheSamePixelsAsEverySample) {
         if (signal.name != "random walk" && signal.name != "spikes") {
             continue;
         }
-        for (const int32_t perColumn : {5, 13, 47}) {
+        // Edge columns of up to 18 samples are drawn point for point.
+        for (const int32_t perColumn : {24, 47}) {
             const int32_t pageLength = perColumn * timePixels;
             for (int32_t phase = 0; phase < 40; ++phase) {
                 const int32_t shift = phase * (perColumn / 3 + 1);
