@@ -16,7 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <iterator>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace devicewindowtest {
 namespace {
@@ -47,7 +52,10 @@ public:
         ++requests;
         requestPending_ = true;
         piecesCopied = 0;
+        copies.clear();
         IOZelvarkEngine::plotTraceFrame(start, len);
+        if (slowAfterRequest)
+            waitForFirstPage();
     }
 
     bool getSamples(std::int32_t channel, std::int32_t point, float* array, std::int32_t capacity) override
@@ -57,8 +65,10 @@ public:
         // 512 frames.
         if (copied && channel == 0 && capacity > 0)
             channel0Peak = std::max(channel0Peak, array[0]);
-        if (copied)
+        if (copied) {
             ++piecesCopied;
+            copies.emplace_back(channel, control().sizeSlot());
+        }
         return copied;
     }
 
@@ -70,8 +80,20 @@ public:
     float channel0Peak = 0;
     // The pieces of all channels the window copied since the last request.
     int piecesCopied = 0;
+    // Those pieces as (channel, sizeSlot when copied).
+    std::vector<std::pair<int, int>> copies;
+    // A busy host: the window goes on after a request only once the replay has offered its
+    // first page.
+    bool slowAfterRequest = false;
 
 private:
+    void waitForFirstPage()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!control().handshake().pageOutstanding() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+
     bool requestPending_ = false;
 };
 
@@ -228,6 +250,40 @@ TEST_F(FileReplayTest, PagingAgainBeforeTheReplayEndsShowsTheLastPageAlone)
         EXPECT_FALSE(trace0AnywhereAt(otherRow)) << c.steps;
         EXPECT_EQ(readySpy_.count(), engine_->pagesAcknowledged) << c.steps;
         EXPECT_EQ(engine_->requestsAcknowledged, engine_->requests) << c.steps;
+    }
+}
+
+// A host that the system keeps busy right after a request, so that the replay offers its first
+// page before the window's acknowledgement of the request: every piece of every channel is
+// still copied at its own size, the last channel of the last piece too.
+TEST_F(FileReplayTest, AHostBusyAfterARequestStillCopiesEveryPieceAtItsSize)
+{
+    ASSERT_EQ(form_.openFile(0, path_), 0);
+    ASSERT_TRUE(replayEnded(kPageFrames));
+    engine_->slowAfterRequest = true;
+    using Copies = std::vector<std::pair<int, int>>;
+    const Copies wholePage{{0, 512}, {1, 512}, {2, 512}, {0, 128}, {1, 128}, {2, 128}};
+    const Copies lastPage{{0, 256}, {1, 256}, {2, 256}};
+    struct Step {
+        bool next;
+        int frames;
+        const Copies* copies;
+    };
+    const Step there[] = {{true, kPageFrames, &wholePage}, {true, 2 * kRate, &lastPage}};
+    const Step back[] = {{false, kPageFrames, &wholePage}, {false, kPageFrames, &wholePage}};
+    std::vector<Step> steps;
+    for (int round = 0; round < 3; ++round) {
+        steps.insert(steps.end(), std::begin(there), std::end(there));
+        steps.insert(steps.end(), std::begin(back), std::end(back));
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].next)
+            form_.nextView();
+        else
+            form_.backView();
+        ASSERT_TRUE(lastReplayEnded(steps[i].frames)) << i;
+        EXPECT_EQ(engine_->copies, *steps[i].copies) << i;
+        EXPECT_EQ(readySpy_.count(), engine_->pagesAcknowledged) << i;
     }
 }
 
