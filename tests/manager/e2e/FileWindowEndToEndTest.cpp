@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 using Outcome = shell::Startup::Outcome;
@@ -39,6 +41,8 @@ constexpr int kSeconds = 12;
 constexpr int kLevel = 20;
 // What a person waits at most for a page to show.
 constexpr int kPageWaitMs = 20000;
+// Longer than a time label takes to fade in.
+constexpr int kSettleMs = 600;
 
 class FileWindowEndToEndTest : public e2etest::ProgramFixture {
 protected:
@@ -87,6 +91,20 @@ protected:
     }
     QImage plotterGrab() { return form_->frame().PlotterTraces().grab().toImage(); }
     QImage traceArea(const QImage& grab) { return grab.copy(form_->plotter().traceRect()); }
+    // The trace area once it stays the same over longer than a label takes to fade in: a page
+    // is drawn before its time labels have settled.
+    bool waitForSettledTraceArea(QImage& settled)
+    {
+        settled = traceArea(plotterGrab());
+        return QTest::qWaitFor([&] {
+            QTest::qWait(kSettleMs);
+            lastGrab_ = plotterGrab();
+            QImage now = traceArea(lastGrab_);
+            const bool same = now == settled;
+            settled = std::move(now);
+            return same;
+        }, kPageWaitMs);
+    }
 
     // Where trace 0 stands at a share of the page's width.
     struct Spot {
@@ -207,10 +225,12 @@ TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrol
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar.isEnabled() && bar.maximum() == 2; }, kPageWaitMs));
     EXPECT_EQ(seconds->currentText(), QStringLiteral(" 5 sec."));
     const bool firstShown = waitForTraces({{0.08, base}, {0.49, base}, {0.98, base}});
-    const QImage g1 = lastGrab_;
-    g1.save(e2etest::artefact(QStringLiteral("file-window-2-page1-traces")));
+    QImage g1;
+    const bool firstSettled = firstShown && waitForSettledTraceArea(g1);
+    lastGrab_.save(e2etest::artefact(QStringLiteral("file-window-2-page1-traces")));
     keep(QStringLiteral("2-five-seconds"));
     ASSERT_TRUE(firstShown) << described({{0.08, base}, {0.49, base}, {0.98, base}});
+    ASSERT_TRUE(firstSettled);
 
     // The bar's right arrow: the second page, trace 0 off its baseline by its level.
     QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, scrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center());
@@ -229,7 +249,7 @@ TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrol
     EXPECT_EQ(caption("ID_RelativeTime"), QStringLiteral("00:00:00.0"));
     const bool sameAsBefore = QTest::qWaitFor([&] {
         lastGrab_ = plotterGrab();
-        return traceArea(lastGrab_) == traceArea(g1);
+        return traceArea(lastGrab_) == g1;
     }, kPageWaitMs);
     lastGrab_.save(e2etest::artefact(QStringLiteral("file-window-4-page1-again-traces")));
     keep(QStringLiteral("4-left-arrow"));
