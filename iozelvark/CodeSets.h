@@ -30,6 +30,14 @@ enum class LinkStatusCode : std::int32_t {
     Synchronising = 25,
 };
 
+// Second parameter of statusChange 1: what ended in error.
+enum class LinkErrorDetail : std::int32_t {
+    StartNotConfirmed = 3,
+    StoppedWithError = 14,
+    // The instrument stopped answering: acquisition and live view have ended in the control.
+    LinkLost = 33,
+};
+
 // First parameter of infoError; 0-18 are the D2XX status values.
 enum class DeviceErrorCode : std::int32_t {
     Success = 0,
@@ -53,6 +61,7 @@ enum class DeviceErrorCode : std::int32_t {
     OtherError = 18,
     DownloadStopped = 21,
     ShortReplyOrTimeout = 31,
+    LinkOff = 33,
     WrongReply = 35,
     StopWhileNotAcquiring = 36,
     AcquisitionNotConfirmed = 37,

@@ -3,6 +3,7 @@
 #include "iozelvark/CodeSets.h"
 #include "iozelvark/IOZelvarkDispatch.h"
 #include "iozelvark/AnsiText.h"
+#include "iozelvark/control/LinkLoss.h"
 #include "iozelvark/link/DeviceListRecord.h"
 #include "iozelvark/naming/FileTime.h"
 #include "iozelvark/naming/TimeTexts.h"
@@ -85,6 +86,7 @@ void IOZelvark::connectParts()
          [this](const shared::AlarmEvent& alarm) { alarmHistory_.texts().writeAlarm(alarm); },
          [this] { alarmHistory_.texts().endSecond(); }});
     traceRecorder_.installHooks(streamHooks_);
+    streamHooks_.linkLost = [this] { LinkLoss(state_, poster_, streamHooks_).endAcquisition(); };
     liveExport_.installHooks(traceRecorder_.hooks());
     liveExport_.followAppends(streamHooks_);
     traceRecorder_.hooks().clearCurrentAlarm = [this] { alarms_.live().clearCurrentAlarm(); };

@@ -22,6 +22,8 @@ struct StreamHooks {
     std::function<void()> prepareAlarms = [] {};
     // Runs the alarm history once when the reader ends after an error.
     std::function<void()> runAlarmHistory = [] {};
+    // After the reader ended on an error and the instrument did not answer its status query.
+    std::function<void()> linkLost = [] {};
     // After each block is handed on, e.g. to begin a continuation file.
     std::function<void()> afterBlock = [] {};
     // The open live export file's row writer; empty while none is open.

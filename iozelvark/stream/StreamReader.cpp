@@ -301,7 +301,7 @@ void StreamReader::endAfterError(std::uint32_t status)
 {
     transmitting_ = false;
     endReader();
-    status_.readStatusBlock();
+    const bool answered = status_.readStatusBlock() == protocol::kResultOk;
     const std::uint16_t minutes = state_.instrument.statusBlock.words[kRecordingMinutesWord];
     const std::int32_t rate = state_.instrument.frequency;
     int result = static_cast<int>(status);
@@ -318,6 +318,8 @@ void StreamReader::endAfterError(std::uint32_t status)
     hooks_.runAlarmHistory();
     poster_.post(EngineEvent::infoError(result, 0));
     poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::ReadingEnded), 0));
+    if (!answered)
+        hooks_.linkLost();
 }
 
 int StreamReader::stopTransmission()
