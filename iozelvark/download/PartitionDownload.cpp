@@ -3,17 +3,20 @@
 #include "iozelvark/CodeSets.h"
 #include "iozelvark/control/EngineEvent.h"
 #include "iozelvark/control/EngineState.h"
+#include "iozelvark/control/LinkLoss.h"
 #include "iozelvark/control/EventPoster.h"
 #include "iozelvark/download/DownloadState.h"
 #include "iozelvark/download/TransferState.h"
 #include "iozelvark/naming/FileDate.h"
 #include "iozelvark/naming/FileNames.h"
 #include "iozelvark/naming/FileTime.h"
+#include "iozelvark/protocol/DeviceRecords.h"
 #include "iozelvark/protocol/DeviceSectors.h"
 #include "platform/time/Clock.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace iozelvark {
 
@@ -52,10 +55,13 @@ void PartitionDownload::report(int code)
     poster.post(EngineEvent::infoError(code, 0));
     poster.post(EngineEvent::importFileStatus(numberOf(TransferStatus::Failed), code));
     poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::NotAcquiring), 0));
+    if (linkLost_)
+        LinkLoss::announce(poster);
 }
 
 int PartitionDownload::download(std::int16_t partition, bool busy)
 {
+    linkLost_ = false;
     if (busy || !context_.transfer.is(TransferState::Idle))
         return kBusy;
     context_.poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::DownloadRunning), 0));
@@ -92,9 +98,38 @@ int PartitionDownload::copyPartition(std::int16_t partition, const PartitionLayo
     context_.poster.post(EngineEvent::importFileStatus(numberOf(TransferStatus::Started), clampToI32(total)));
     context_.download.bytesLeft = static_cast<std::uint32_t>(total);
     const int code = copyRanges(layout);
+    if (code != 0 || !context_.transfer.is(TransferState::Transferring))
+        keepReadablePart(layout);
     file_.close();
     finishTransfer();
     return code;
+}
+
+// A copy cut short stays a recording of the whole frames it holds, its header saying how many;
+// one that holds none is removed.
+void PartitionDownload::keepReadablePart(const PartitionLayout& layout)
+{
+    const std::uint64_t frames = layout.framesIn(static_cast<std::uint64_t>(written_));
+    if (frames > 0 && layout.headerHoldsPatch() && writeCutHeader(layout, frames)
+        && file_.truncate(static_cast<std::int64_t>(layout.dataOffset() + frames * partition_.header.channels() * 2u))) {
+        context_.poster.postLog(QStringLiteral("Download cut short: %1 frames kept in %2")
+                                    .arg(frames)
+                                    .arg(QString::fromStdString(path_)),
+                                0);
+        return;
+    }
+    file_.close();
+    std::error_code error;
+    std::filesystem::remove(path_, error);
+    context_.poster.postLog(QStringLiteral("Download cut short: %1 removed").arg(QString::fromStdString(path_)), 0);
+}
+
+bool PartitionDownload::writeCutHeader(const PartitionLayout& layout, std::uint64_t frames)
+{
+    protocol::HeaderImage header = partition_.header;
+    layout.patchCut(header, frames);
+    const auto patch = std::span<const std::uint8_t>(header.bytes()).subspan(kPatchOffset, kPatchBytes);
+    return file_.writeAt(static_cast<std::int64_t>(kPatchOffset), patch) == static_cast<std::int64_t>(patch.size());
 }
 
 int PartitionDownload::sites() const
@@ -114,7 +149,8 @@ bool PartitionDownload::createFile(std::int16_t partition)
     const QString path = context_.state.fileNames.buildFilePath(
         FileNames::kTraceFile, FileNames::field(instrument.nameData.site), firstWord(partition), date);
     written_ = 0;
-    const bool created = !path.isEmpty() && file_.open(path.toStdString(), platform::File::Mode::CreateAlways);
+    path_ = path.toStdString();
+    const bool created = !path.isEmpty() && file_.open(path_, platform::File::Mode::CreateAlways);
     if (protocol::readSiteSector(context_.link, instrument, kCurrentSite) != 0)
         instrument.nameData = current;
     return created;
@@ -136,9 +172,12 @@ int PartitionDownload::copyRanges(const PartitionLayout& layout)
         const int result = reader_.read(range, sink);
         if (result == RangeReader::kWriteFailed)
             return result;
-        // The range has reported its own failure or stop; the file stands as far as it got.
-        if (result != 0)
+        // The range has reported its own failure or stop; the copy is cut short there.
+        if (result != 0) {
+            if (result != RangeReader::kStopped)
+                linkLost_ = !instrumentAnswers();
             return 0;
+        }
     }
     return layout.wrapped() ? patchHeader(layout) : 0;
 }
@@ -164,6 +203,11 @@ int PartitionDownload::patchHeader(const PartitionLayout& layout)
     context_.transfer.store(TransferState::Failed);
     context_.poster.post(EngineEvent::importFileStatus(numberOf(TransferStatus::Failed), RangeReader::kWriteFailed));
     return RangeReader::kWriteFailed;
+}
+
+bool PartitionDownload::instrumentAnswers()
+{
+    return protocol::readInfoBlock(context_.link, partition_) == 0;
 }
 
 void PartitionDownload::finishTransfer()

@@ -45,6 +45,9 @@ private:
     int copyRanges(const PartitionLayout& layout);
     bool append(std::span<const std::uint8_t> bytes);
     int patchHeader(const PartitionLayout& layout);
+    void keepReadablePart(const PartitionLayout& layout);
+    bool writeCutHeader(const PartitionLayout& layout, std::uint64_t frames);
+    bool instrumentAnswers();
     void finishTransfer();
 
     DownloadContext& context_;
@@ -53,7 +56,10 @@ private:
     // The partition's header, read beside the control's own so that the live header stays.
     protocol::DeviceState partition_;
     platform::File file_;
+    std::string path_;
     std::int64_t written_ = 0;
+    // A range failed and the instrument did not answer afterwards.
+    bool linkLost_ = false;
 };
 
 }  // namespace iozelvark

@@ -76,4 +76,22 @@ void PartitionLayout::patch(protocol::HeaderImage& header) const
     header.setLostSamples(static_cast<std::uint32_t>(lostFrames()));
 }
 
+std::uint64_t PartitionLayout::framesIn(std::uint64_t fileBytes) const
+{
+    if (frameBytes() == 0 || fileBytes <= dataOffset())
+        return 0;
+    return (fileBytes - dataOffset()) / frameBytes();
+}
+
+// The copy holds its frames in time order from the oldest kept, so a wrapped ring's copy no
+// longer wraps.
+void PartitionLayout::patchCut(protocol::HeaderImage& header, std::uint64_t framesCopied) const
+{
+    header.setSamplesPerChannel(static_cast<std::uint32_t>(framesCopied));
+    if (!wrapped())
+        return;
+    header.setWrapSector(fields_.capacity);
+    header.setLostSamples(static_cast<std::uint32_t>(lostFrames()));
+}
+
 }  // namespace iozelvark

@@ -55,6 +55,12 @@ public:
     std::uint64_t lostFrames() const;
     // Writes those counts, and the wrap at the ring's end, into a wrapped copy's header.
     void patch(protocol::HeaderImage& header) const;
+    // Where the samples begin in the copy.
+    std::uint64_t dataOffset() const { return std::uint64_t{headerSectors()} * kSectorBytes; }
+    // The whole frames a copy cut short after fileBytes holds.
+    std::uint64_t framesIn(std::uint64_t fileBytes) const;
+    // Writes those into the header of a copy cut short, with a wrapped ring's lost frames.
+    void patchCut(protocol::HeaderImage& header, std::uint64_t framesCopied) const;
     // The header's first 1,024 bytes lie in the copy's header sectors (S >= 2), so that the
     // patch cannot land on samples.
     bool headerHoldsPatch() const { return fields_.base >= kPatchSectors; }
