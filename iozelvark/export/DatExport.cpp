@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <span>
 #include <thread>
@@ -23,6 +24,8 @@ namespace {
 
 constexpr std::size_t kMostPieceBytes = 65532;
 constexpr std::string_view kInvalidTime = "invalid";
+// The export is written under this name beside its final one until it is whole.
+constexpr const char* kIncompleteSuffix = ".part";
 // Every tenth piece from the end is followed by the rest; the others only yield.
 constexpr std::int64_t kPiecesPerRest = 10;
 
@@ -89,8 +92,11 @@ void DatExport::run(ExportSource& source, const Reading& reading, const Window& 
         return;
     }
     const std::string datPath = DatFileText::datFileOf(source.path());
-    if (!file_.open(datPath, platform::File::Mode::CreateAlways)) {
-        poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::InvalidHandle), 0));
+    const std::string partPath = datPath + kIncompleteSuffix;
+    if (!file_.open(partPath, platform::File::Mode::CreateAlways)) {
+        const std::int32_t code = numberOf(DeviceErrorCode::InvalidHandle);
+        poster_.post(EngineEvent::infoError(code, 0));
+        post(numberOf(TransferStatus::Failed), code);
         return;
     }
     end_ = 0;
@@ -103,12 +109,27 @@ void DatExport::run(ExportSource& source, const Reading& reading, const Window& 
         transfer_.store(TransferState::Idle);
     }
     file_.close();
+    end = settle(partPath, datPath, end);
     if (end == End::Failed)
         post(numberOf(TransferStatus::Failed), numberOf(DeviceErrorCode::AsciiExportFailed));
     else if (end == End::Stopped)
         post(numberOf(TransferStatus::StoppedByRequest), 0);
     else
         post(numberOf(TransferStatus::Done), 0);
+}
+
+// Only a whole export takes the name of one; anything less is removed.
+DatExport::End DatExport::settle(const std::string& partPath, const std::string& datPath, End end) const
+{
+    std::error_code error;
+    if (end == End::Done) {
+        std::filesystem::rename(partPath, datPath, error);
+        if (!error)
+            return end;
+        end = End::Failed;
+    }
+    std::filesystem::remove(partPath, error);
+    return end;
 }
 
 DatExport::End DatExport::writeRows(ExportSource& source, const Reading& reading, const Plan& plan)

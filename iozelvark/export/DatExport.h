@@ -20,7 +20,8 @@ class TransferState;
 
 // The export form: a window of an opened recording written as "<source>.dat", its header and
 // one row per frame in pieces of at most 65,532 bytes, with the progress, stop and end reported
-// through exportFileStatus.
+// through exportFileStatus. It is written as "<source>.dat.part" and renamed once whole; a
+// stopped or failed export leaves no file.
 class DatExport {
 public:
     // How the rows and value lines read the source.
@@ -56,6 +57,7 @@ private:
     bool plan(const ExportSource& source, const Window& window, Plan& out) const;
     std::string header(const ExportSource& source, const Reading& reading, const Window& window,
                        const Plan& plan) const;
+    End settle(const std::string& partPath, const std::string& datPath, End end) const;
     End writeRows(ExportSource& source, const Reading& reading, const Plan& plan);
     bool writePiece(ExportSource& source, const Reading& reading, std::int64_t offset, std::int64_t frames);
     bool append(std::string_view bytes);

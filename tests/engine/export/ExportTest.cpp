@@ -243,7 +243,9 @@ TEST_F(ExportTest, AStopRequestEndsTheRowsAfterTheCurrentPiece)
     waitForExportEnd();
 
     EXPECT_EQ(pairs(kExportFileStatus), (Pairs{{3, 1824 * 6}, {5, 100 * 6}, {8, 0}}));
-    EXPECT_EQ(readAll(path + ".dat").count('\n'), 35 + 1724);
+    // A stopped export is no export: nothing is left under its name or any other.
+    EXPECT_FALSE(QFile::exists(path + ".dat"));
+    EXPECT_FALSE(QFile::exists(path + ".dat.part"));
     EXPECT_EQ(control().transferState().load(), 0);
 }
 
