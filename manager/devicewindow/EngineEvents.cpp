@@ -1,5 +1,7 @@
 #include "manager/devicewindow/EngineEvents.h"
 
+#include "iozelvark/CodeSets.h"
+
 #include "manager/devicewindow/EngineMessageRows.h"
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/ErrorNames.h"
@@ -10,12 +12,21 @@
 #include "manager/shell/MessageTable.h"
 #include "manager/shell/OptionsPort.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace devicewindow {
 
 namespace {
 
-constexpr std::int32_t kStartFailed = 3;
-constexpr std::int32_t kStoppedWithError = 14;
+using iozelvark::LinkErrorDetail;
+using iozelvark::numberOf;
+
+constexpr std::int32_t kStartFailed = numberOf(LinkErrorDetail::StartNotConfirmed);
+constexpr std::int32_t kStoppedWithError = numberOf(LinkErrorDetail::StoppedWithError);
+constexpr std::int32_t kLinkLost = numberOf(LinkErrorDetail::LinkLost);
+// States that only an answering instrument reports.
+constexpr std::int32_t kAnsweringStates[] = {5, 6, 7, 8, 13, 23, 24, 25};
 constexpr int kReadyEntry = 186;
 constexpr std::int32_t kReadySeconds = 5;
 constexpr std::int32_t kBeepSeconds = 1;
@@ -46,6 +57,8 @@ const EngineEvents::StatusRow EngineEvents::kStatusRows[] = {
 void EngineEvents::statusChange(std::int32_t statusLink_, std::int32_t status_)
 {
     form_.context().deviceList.setStatus(form_.state().windowKey, statusLink_, QStringLiteral("-2"));
+    if (std::ranges::find(kAnsweringStates, statusLink_) != std::end(kAnsweringStates))
+        form_.banner().releaseStanding();
     for (const StatusRow& row : kStatusRows) {
         if (row.code == statusLink_) {
             (this->*row.reaction)(status_);
@@ -61,12 +74,27 @@ void EngineEvents::linkError(std::int32_t status_)
         form_.setPressedQuietly(QStringLiteral("ID_Acquire"), false);
     } else if (status_ == kStoppedWithError) {
         form_.checkButton();
+    } else if (status_ == kLinkLost) {
+        linkLost();
     }
 }
 
+// The engine has ended acquisition and live view; the tools follow its state, and the banner
+// keeps saying why until the instrument answers again.
+void EngineEvents::linkLost()
+{
+    form_.banner().setStanding(QStringLiteral("Link lost!"), static_cast<std::uint32_t>(errorColour()));
+    form_.setPressedQuietly(QStringLiteral("ID_Save"), false);
+    form_.checkButton();
+    optionsCommandsAsFleet();
+}
+
+// A transfer's error or a lost link stays on the banner rather than give way to "Ready".
 void EngineEvents::idle(std::int32_t)
 {
-    form_.setInfoLabel(form_.context().messages.message(kReadyEntry), infoColour(), kReadySeconds);
+    const InfoBanner& banner = form_.banner();
+    if (!banner.keepsUntilNext() && !banner.hasStanding())
+        form_.setInfoLabel(form_.context().messages.message(kReadyEntry), infoColour(), kReadySeconds);
     form_.checkButton();
     optionsCommandsAsFleet();
 }

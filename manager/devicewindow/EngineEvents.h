@@ -36,6 +36,7 @@ private:
     static const StatusRow kStatusRows[];
 
     void linkError(std::int32_t status_);
+    void linkLost();
     void idle(std::int32_t status_);
     void acquiring(std::int32_t status_);
     void savingOnBoth(std::int32_t status_);

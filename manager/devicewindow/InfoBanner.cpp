@@ -89,6 +89,7 @@ void InfoBanner::setInfoLabel(QString& text, std::uint32_t color, std::int32_t& 
 {
     if (!infoLabelOn)
         return;
+    keptUntilNext_ = false;
     if (!hasLabels())
         initInfoLabel();
     QTimer& timeOut = form_.timers().TimerInfoLabel;
@@ -122,11 +123,38 @@ void InfoBanner::setInfoLabel(QString& text, std::uint32_t color, std::int32_t& 
     timeOut.start();
 }
 
+void InfoBanner::setUntilNext(const QString& text, std::uint32_t color)
+{
+    setInfoLabel(text, color, 0);
+    keptUntilNext_ = infoLabelOn;
+}
+
+void InfoBanner::setStanding(const QString& text, std::uint32_t color)
+{
+    standingText_ = text;
+    standingColour_ = color;
+    setInfoLabel(text, color, 0);
+}
+
+void InfoBanner::releaseStanding()
+{
+    if (!hasStanding())
+        return;
+    const bool shown = infoLabelText == standingText_ && infoLabelSeconds <= 0;
+    standingText_.clear();
+    if (!shown)
+        return;
+    setInfoLabel(QString(), standingColour_, -1);
+    infoLabelText.clear();
+}
+
 void InfoBanner::timerInfoLabelTick()
 {
     if (form_.plotter().NumLabels() > 0 && hasLabels())
         hideLabels();
     form_.timers().TimerInfoLabel.stop();
+    if (hasStanding())
+        setInfoLabel(standingText_, standingColour_, 0);
 }
 
 void InfoBanner::startTimerSecond()

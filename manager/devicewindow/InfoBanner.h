@@ -22,6 +22,13 @@ public:
     // An empty text becomes " " and seconds over 60 become 60, also for the caller.
     void setInfoLabel(QString& text, std::uint32_t color, std::int32_t& seconds);
     void setInfoLabel(const QString& text, std::uint32_t color, std::int32_t seconds);
+    // Shown until the next banner; meanwhile a change of state that only says "Ready" leaves it.
+    void setUntilNext(const QString& text, std::uint32_t color);
+    bool keepsUntilNext() const { return keptUntilNext_; }
+    // Shown now and again whenever a later banner's time runs out, until released.
+    void setStanding(const QString& text, std::uint32_t color);
+    void releaseStanding();
+    bool hasStanding() const { return !standingText_.isEmpty(); }
     // Makes the three labels when they are missing, then hides them.
     void initInfoLabel();
     void setInfoLabelEnabled(bool infoEn) { infoLabelOn = infoEn; }
@@ -56,6 +63,9 @@ private:
 
     FormPlotter& form_;
     int fontSize_ = 0;
+    bool keptUntilNext_ = false;
+    QString standingText_;
+    std::uint32_t standingColour_ = 0;
 };
 
 }  // namespace devicewindow

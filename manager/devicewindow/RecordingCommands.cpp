@@ -24,8 +24,13 @@ bool RecordingCommands::pressed(const char* key) const
     return form_.tools().tool(QString::fromLatin1(key)).isPressed();
 }
 
+// Without an acquisition there is nothing to save: the click only takes the tool back.
 void RecordingCommands::save()
 {
+    if (!form_.engine().acquiring()) {
+        form_.setPressedQuietly(QStringLiteral("ID_Save"), false);
+        return;
+    }
     if (form_.context().globals.allDevicesMode)
         form_.context().fleet.startSavingAll();
     else

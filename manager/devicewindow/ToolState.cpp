@@ -38,6 +38,8 @@ constexpr Cell kOn{Enable::On, Press::Keep};
 constexpr ToolRow kToolRows[] = {
     {"ID_Acquire", {Enable::UnlessOtherModule, Press::Pressed}, kOff, {Enable::UnlessOtherModule, Press::Released}},
     {"ID_Radio", kOff, kOff, {Enable::On, Press::AsRadio}},
+    // Saving needs a running acquisition; its start and the saving states set it while one runs.
+    {"ID_Save", kKeep, kOff, {Enable::Off, Press::Released}},
     {"ID_SaveOnZelvark", kKeep, kOff, {Enable::Off, Press::AsRadio}},
     {"ID_SaveOnFile", kKeep, kOff, {Enable::Off, Press::Released}},
     {"ID_ExpFile", kKeep, kOff, kKeep},

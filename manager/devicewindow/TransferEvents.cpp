@@ -25,7 +25,6 @@ constexpr std::int32_t kOpenedSeconds = 20;
 constexpr std::int32_t kProgressSeconds = 3;
 constexpr std::int32_t kDoneSeconds = 3;
 constexpr std::int32_t kStoppedSeconds = 5;
-constexpr std::int32_t kAbortedSeconds = 20;
 // A catch-up this short shows no progress bar.
 constexpr std::int32_t kLongestWithoutBar = 64000;
 constexpr std::int16_t kDownloadingState = 20;
@@ -128,6 +127,7 @@ void TransferEvents::importFileStatus(std::int32_t status, std::int32_t data)
     switch (static_cast<Status>(status)) {
     case Status::Failed:
         if (data != 0) {
+            downloadFailed_ = true;
             showAborted(data);
             form_.setPressedQuietly(QStringLiteral("ID_Import"), false);
             form_.state().downloading = false;
@@ -138,6 +138,7 @@ void TransferEvents::importFileStatus(std::int32_t status, std::int32_t data)
             downloadEnd();
         break;
     case Status::Started:
+        downloadFailed_ = false;
         downloadOpened(data);
         break;
     case Status::Progress:
@@ -152,7 +153,9 @@ void TransferEvents::importFileStatus(std::int32_t status, std::int32_t data)
         break;
     case Status::StoppedByRequest:
         form_.addLogLine(QStringLiteral("Close file"));
-        form_.setInfoLabel(QStringLiteral("Import: Stopped"), form_.errorColour(), kStoppedSeconds);
+        // The stop that follows a failure leaves the failure on the banner.
+        if (!downloadFailed_)
+            form_.banner().setUntilNext(QStringLiteral("Import: Stopped"), static_cast<std::uint32_t>(form_.errorColour()));
         releaseSchedule();
         downloadEnd();
         break;
@@ -283,13 +286,15 @@ void TransferEvents::showAborted(std::int32_t code)
     const QString name = code >= 0 && code <= kLastNamedError
                              ? form_.context().messages.message(kFirstErrorEntry + code)
                              : QString();
+    InfoBanner& banner = form_.banner();
+    const auto colour = static_cast<std::uint32_t>(form_.errorColour());
     if (name.isEmpty()) {
         const QString fallback = QStringLiteral("Error (#%1)").arg(code);
-        form_.setInfoLabel(fallback, form_.errorColour(), kAbortedSeconds);
+        banner.setUntilNext(fallback, colour);
         form_.addLogLine(fallback);
         return;
     }
-    form_.setInfoLabel(name, form_.errorColour(), kAbortedSeconds);
+    banner.setUntilNext(name, colour);
     form_.addLogLine(name + QStringLiteral(" (#%1)").arg(code));
 }
 

@@ -55,6 +55,8 @@ private:
     bool savedNextEnabled_ = false;
     // Whether the paging tools wait for their saved states.
     bool pagingSaved_ = false;
+    // The running download ended in a failure, whose banner stays.
+    bool downloadFailed_ = false;
 };
 
 }  // namespace devicewindow

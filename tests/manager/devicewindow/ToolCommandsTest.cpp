@@ -71,6 +71,8 @@ TEST_F(ToolCommandsTest, EveryKeyReachesItsCommandInBothForms)
         {"ID_ButtonRight", true, true, {}, {"ButtonRight()"}},
     };
     state.nameFile = QStringLiteral("/nowhere/SN1_0001.trc");
+    // Save acts only while the instrument acquires.
+    engine.acquiringFlag = true;
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.pressedAfter ? " pressed" : " released") + (c.allDevicesMode ? " all" : ""));
         clearAll();
@@ -167,6 +169,7 @@ TEST_F(ToolCommandsTest, SaveStartsBothRecordingsKeepingTheOtherFlagBits)
         std::int32_t flagsBefore;
         std::int32_t flagsAfter;
     };
+    engine.acquiringFlag = true;
     for (const SaveCase& c : {SaveCase{false, 0xB, 0x9}, SaveCase{true, 0x9, 0xB}}) {
         SCOPED_TRACE(c.flagsBefore);
         clearAll();

@@ -87,8 +87,9 @@ TEST_F(TransferEventsTest, EveryExportEndRestoresPagingAndTheTool)
         {"done", 7, 0, "Export: Successfully", false, 3, {"SN1Close file"}, 1},
         {"stopped", 8, 0, "Export: Stopped", true, 5, {"SN1Close file"}, 1},
         {"refused", 9, 1, "No export", true, 5, {"SN1No export (1)"}, 1},
-        {"timed out", 1, 31, "Time out...", true, 20, {"SN1Time out... (#31)"}, 0},
-        {"unnamed code", 1, 46, "Error (#46)", true, 20, {"SN1Error (#46)"}, 0},
+        // An abort's error stays until the next banner.
+        {"timed out", 1, 31, "Time out...", true, 0, {"SN1Time out... (#31)"}, 0},
+        {"unnamed code", 1, 46, "Error (#46)", true, 0, {"SN1Error (#46)"}, 0},
     };
     for (const ExportEndCase& c : cases) {
         for (const bool backEnabled : {true, false}) {
@@ -189,8 +190,9 @@ struct DownloadEndCase {
 TEST_F(TransferEventsTest, AFailedOrStoppedDownloadEndsIt)
 {
     const DownloadEndCase cases[] = {
-        {"data error", 1, 35, "Data error.", 20, {"SN1Data error. (#35)"}},
-        {"stopped", 8, 100, "Import: Stopped", 5, {"SN1Close file"}},
+        // Both stay until the next banner.
+        {"data error", 1, 35, "Data error.", 0, {"SN1Data error. (#35)"}},
+        {"stopped", 8, 100, "Import: Stopped", 0, {"SN1Close file"}},
     };
     for (const DownloadEndCase& c : cases) {
         SCOPED_TRACE(c.name);
