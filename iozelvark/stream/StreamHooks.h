@@ -22,7 +22,8 @@ struct StreamHooks {
     std::function<void()> prepareAlarms = [] {};
     // Runs the alarm history once when the reader ends after an error.
     std::function<void()> runAlarmHistory = [] {};
-    // After the reader ended on an error and the instrument did not answer its status query.
+    // When the reader ends on an error and the instrument does not answer its status query,
+    // before the reading's end is reported.
     std::function<void()> linkLost = [] {};
     // After each block is handed on, e.g. to begin a continuation file.
     std::function<void()> afterBlock = [] {};

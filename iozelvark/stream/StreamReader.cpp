@@ -316,10 +316,10 @@ void StreamReader::endAfterError(std::uint32_t status)
         poster_.post(EngineEvent::message(numberOf(EngineMessageCode::ReadingStoppedWithError), result));
     }
     hooks_.runAlarmHistory();
-    poster_.post(EngineEvent::infoError(result, 0));
-    poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::ReadingEnded), 0));
     if (!answered)
         hooks_.linkLost();
+    poster_.post(EngineEvent::infoError(result, 0));
+    poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::ReadingEnded), 0));
 }
 
 int StreamReader::stopTransmission()

@@ -57,8 +57,10 @@ const EngineEvents::StatusRow EngineEvents::kStatusRows[] = {
 void EngineEvents::statusChange(std::int32_t statusLink_, std::int32_t status_)
 {
     form_.context().deviceList.setStatus(form_.state().windowKey, statusLink_, QStringLiteral("-2"));
-    if (std::ranges::find(kAnsweringStates, statusLink_) != std::end(kAnsweringStates))
+    if (std::ranges::find(kAnsweringStates, statusLink_) != std::end(kAnsweringStates)) {
+        linkLost_ = false;
         form_.banner().releaseStanding();
+    }
     for (const StatusRow& row : kStatusRows) {
         if (row.code == statusLink_) {
             (this->*row.reaction)(status_);
@@ -83,6 +85,7 @@ void EngineEvents::linkError(std::int32_t status_)
 // keeps saying why until the instrument answers again.
 void EngineEvents::linkLost()
 {
+    linkLost_ = true;
     form_.banner().setStanding(QStringLiteral("Link lost!"), static_cast<std::uint32_t>(errorColour()));
     form_.setPressedQuietly(QStringLiteral("ID_Save"), false);
     form_.checkButton();
@@ -147,7 +150,9 @@ void EngineEvents::savingOnFile(std::int32_t status_)
 void EngineEvents::readingEnded(std::int32_t)
 {
     form_.timers().TimerSeconds.stop();
-    advanceSiteNumber();
+    // An instrument that stopped answering has moved on to nothing.
+    if (!linkLost_)
+        advanceSiteNumber();
     form_.setPressedQuietly(QStringLiteral("ID_Save"), false);
     form_.checkButton();
     optionsCommandsAsFleet();

@@ -63,6 +63,8 @@ private:
     FormPlotter& form_;
     SavingTools saving_;
     ScheduleRelease schedule_;
+    // From a lost link until the instrument reports a state again.
+    bool linkLost_ = false;
 };
 
 }  // namespace devicewindow

@@ -10,6 +10,7 @@ constexpr std::int32_t kLinkError = 1;
 constexpr std::int32_t kIdle = 2;
 constexpr std::int32_t kAcquiring = 5;
 constexpr std::int32_t kSavingOnFile = 8;
+constexpr std::int32_t kReadingEnded = 9;
 constexpr std::int32_t kLiveStopped = 14;
 constexpr std::int32_t kLinkLost = 33;
 constexpr std::int32_t kFailed = 1;
@@ -38,14 +39,19 @@ public:
         engine.savingFlag = false;
         form.statusChange(kLiveStopped, 0);
         form.statusChange(kLinkError, kLinkLost);
+        form.statusChange(kReadingEnded, 0);
     }
     void click(const char* key) { form.tools().setPressed(QString::fromLatin1(key), !pressed(key), true); }
 };
 
 TEST_F(LostLinkTest, NoToolStaysPressedAndTheWindowSaysTheLinkIsLost)
 {
+    form.initSiteNumber(4, 2);
+    const int siteIndex = tool("ID_SiteNumber").index();
     acquireAndSave();
     loseLink();
+
+    EXPECT_EQ(tool("ID_SiteNumber").index(), siteIndex) << "no reading ended on the instrument";
 
     for (const char* key : {"ID_Acquire", "ID_Save", "ID_SaveOnFile", "ID_SaveOnZelvark", "ID_ViewTraces"})
         EXPECT_FALSE(pressed(key)) << key;
