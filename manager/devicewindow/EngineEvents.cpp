@@ -154,6 +154,8 @@ void EngineEvents::readingEnded(std::int32_t)
     if (!linkLost_)
         advanceSiteNumber();
     form_.setPressedQuietly(QStringLiteral("ID_Save"), false);
+    // Without the stream there is nothing to save until acquisition starts again.
+    form_.tools().tool(QStringLiteral("ID_Save")).setEnabled(false);
     form_.checkButton();
     optionsCommandsAsFleet();
 }

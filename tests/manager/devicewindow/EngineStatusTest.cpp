@@ -149,6 +149,7 @@ const StatusCase kStatusCases[] = {
             EXPECT_EQ(t.tool("ID_SiteNumber").index(), 0);
             EXPECT_FALSE(t.form.timers().TimerSeconds.isActive());
             EXPECT_FALSE(t.pressed("ID_Save"));
+            EXPECT_FALSE(t.enabled("ID_Save"));
             EXPECT_TRUE(t.checkButtonRan());
             EXPECT_EQ(t.journal.last(), QStringLiteral("enabledCommand(True)"));
         }},
