@@ -22,6 +22,7 @@ public:
 private:
     static bool command(Instrument& instrument, int argument);
     static void sendBlock(Instrument& instrument);
+    static std::uint32_t openEnd(Instrument& instrument, std::uint32_t written);
     static bool sendFaultyHead(Instrument& instrument, std::uint16_t count);
     static void finish(Instrument& instrument);
     static std::vector<std::uint8_t> recordedSectors(Instrument& instrument, std::uint32_t first, std::uint32_t count);
