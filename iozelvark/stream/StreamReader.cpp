@@ -283,8 +283,11 @@ bool StreamReader::resynchronise(Route route)
     return read;
 }
 
+// A block handed on can end the reader (a flood, an alarm failure): what follows it goes too.
 void StreamReader::deliver(Kept kept, Route route)
 {
+    if (!readerRunning_)
+        return;
     if (route == Route::Pending)
         pending_.push_back(std::move(kept));
     else if (route == Route::Direct || !cadence_.running())
