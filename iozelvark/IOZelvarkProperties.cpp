@@ -127,12 +127,20 @@ void IOZelvark::setSavingOnFile(bool flag)
     if (!flag) {
         if (!state_.transmittingToDisplay)
             stopTransmission(true);
-        state_.savingOnFile = false;
-        linkThread_.enqueue([this] { traceRecorder_.stopSavingOnFile(); }, LinkThread::Bracket::OutsidePause);
+        // Blocks the reader holds for the stream's pace belong to the file: saving ends on the
+        // link thread, after them.
+        const bool queued = linkThread_.enqueue(
+            [this] {
+                streamReader_.handHeldBlocks();
+                traceRecorder_.stopSavingOnFile();
+            },
+            LinkThread::Bracket::OutsidePause);
+        if (!queued)
+            state_.savingOnFile = false;
         return;
     }
     if (!streamReader_.transmitting())
-        linkThread_.enqueue([this] { streamReader_.startTransmission(); }, LinkThread::Bracket::OutsidePause);
+        linkThread_.enqueue([this] { streamReader_.startUnlessTransmitting(); }, LinkThread::Bracket::OutsidePause);
     if (!linkThread_.enqueue([this] { traceRecorder_.threadSavingOnFile(); })) {
         state_.savingOnFile = false;
         poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::ThreadNotStarted), 0));
@@ -246,7 +254,9 @@ void IOZelvark::setTransmittingToDisplay(bool flag)
         postLog(QStringLiteral("SetTransmittingToDisplay: True"), 1);
         if (state_.acquiring && !streamReader_.transmitting()) {
             postLog(QStringLiteral("Chiamo startTransmission()"), 1);
-            startTransmission();
+            // The wait pumps the host's events, which can ask for the same start again.
+            runSynchronous([this] { return JobOutcome{streamReader_.startUnlessTransmitting(), {}}; },
+                           LinkThread::Bracket::OutsidePause);
             postLog(QStringLiteral("dopo startTransmission()"), 1);
         }
         state_.transmittingToDisplay = true;

@@ -7,6 +7,7 @@
 #include "standin/StreamCommands.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace standin {
 
@@ -62,7 +63,7 @@ void GapTransfer::sendBlock(Instrument& instrument)
     GapTransferState& gap = state.gap;
     const std::optional<PartitionMemory::Geometry> geometry = PartitionMemory::geometry(state, kCurrentPartition);
     const std::uint32_t written = geometry ? geometry->written : 0;
-    const std::uint32_t limit = gap.end ? std::min(*gap.end, written) : written;
+    const std::uint32_t limit = gap.end ? std::min(*gap.end, written) : openEnd(instrument, written);
     const auto count = static_cast<std::uint16_t>(std::min(RangeCommands::kMaxBlockSectors, limit - std::min(limit, gap.next)));
     if (sendFaultyHead(instrument, count))
         return;
@@ -96,6 +97,18 @@ bool GapTransfer::sendFaultyHead(Instrument& instrument, std::uint16_t count)
         instrument.reply(std::move(cut));
     }
     return true;
+}
+
+// Up to the write position, or, with the fault, back to the last sector that ends on a frame's
+// end: up to a sector and a frame less than the memory holds whole.
+std::uint32_t GapTransfer::openEnd(Instrument& instrument, std::uint32_t written)
+{
+    InstrumentState& state = instrument.state();
+    if (!state.faults.armed(InstrumentFaults::Fault::GapEndsOnWholeFrame))
+        return written;
+    const std::uint32_t frameBytes = 2u * std::max<std::uint16_t>(state.statusWords[1], 1);
+    const auto sectorsPerBoundary = static_cast<std::uint32_t>(frameBytes / std::gcd<std::size_t>(frameBytes, InstrumentMemory::kSectorSize));
+    return written - written % sectorsPerBoundary;
 }
 
 // The stream takes over from the first frame not wholly sent.

@@ -12,7 +12,8 @@ class Instrument;
 // with blocks of partition 0's recording from that sector, one per 41,1 (the first at once),
 // then "SC" 00 00; then a StreamReply whose counter is the frame after the last whole frame it
 // sent, and it streams from that frame, the frames recorded meanwhile first. 27,0 stops the
-// transfer. The range faults (unmarked, short head) hit its blocks too.
+// transfer. With the gap-end fault, a range of count 0 ends at the last sector whose end is also
+// a frame's end. The range faults (unmarked, short head) hit its blocks too.
 class GapTransfer {
 public:
     static void install(Instrument& instrument);
@@ -22,6 +23,7 @@ public:
 private:
     static bool command(Instrument& instrument, int argument);
     static void sendBlock(Instrument& instrument);
+    static std::uint32_t openEnd(Instrument& instrument, std::uint32_t written);
     static bool sendFaultyHead(Instrument& instrument, std::uint16_t count);
     static void finish(Instrument& instrument);
     static std::vector<std::uint8_t> recordedSectors(Instrument& instrument, std::uint32_t first, std::uint32_t count);

@@ -30,8 +30,9 @@ public:
         StreamIgnoresStop,
         RecordingDropsAcquisition,
         RecordingNeverConfirms,
+        GapEndsOnWholeFrame,
     };
-    static constexpr int kLast = static_cast<int>(Fault::RecordingNeverConfirms);
+    static constexpr int kLast = static_cast<int>(Fault::GapEndsOnWholeFrame);
 
     void arm(Fault fault, int value, bool persistent);
     void clear();

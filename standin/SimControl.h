@@ -188,7 +188,10 @@ enum ZvSimFault {
     ZV_FAULT_STREAM_IGNORES_STOP = 18, /* 20,0 does not stop the stream */
     ZV_FAULT_RECORDING_DROPS_ACQUISITION = 19, /* when 10,2 would take effect, acquisition ends
                                                   instead (InfoBlock word 3 falls to 0) */
-    ZV_FAULT_RECORDING_NEVER_CONFIRMS = 20     /* 10,2 never sets InfoBlock word 20 */
+    ZV_FAULT_RECORDING_NEVER_CONFIRMS = 20,    /* 10,2 never sets InfoBlock word 20 */
+    ZV_FAULT_GAP_ENDS_ON_WHOLE_FRAME = 21      /* a gap of count 0 (27,1) ends at the last sector
+                                                  whose end is also a frame's end, and the stream
+                                                  goes on from the frame after it */
 };
 
 /* The sample stream of 20,1: blocks of rate / 16 frames of the StatusBlock's channel count,

@@ -41,7 +41,7 @@ int GapDownload::downloadGap(const Range& range)
 
 int GapDownload::fetchGap(const Range& range)
 {
-    if (const int prepared = parts_.reader.beginGap(); prepared != protocol::kResultOk)
+    if (const int prepared = parts_.reader.beginGap(range.counterRead, range.counterReadAtMs); prepared != protocol::kResultOk)
         return prepared;
     const auto frame = static_cast<std::uint64_t>(parts_.reader.geometry().channels) * 2;
     const std::uint64_t firstByte = std::uint64_t{range.first} * protocol::kSectorSize;

@@ -39,6 +39,10 @@ public:
         std::uint64_t firstFrame = 0;
         // Whether the stream that follows sends its pages to the host.
         bool pagesToHost = false;
+        // The instrument's counter as last read, and when (bus milliseconds): the stream that
+        // follows is paced from it.
+        std::int32_t counterRead = 0;
+        double counterReadAtMs = 0;
     };
 
     explicit GapDownload(const Parts& parts);

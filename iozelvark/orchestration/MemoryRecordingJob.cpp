@@ -151,15 +151,17 @@ bool MemoryRecordingJob::waitForRecording()
 }
 
 // The recording's start, from the instrument's header, names the recording and starts the
-// time base; a joined recording keeps its site block's texts otherwise.
+// time base; a joined recording keeps its site block's texts otherwise. A header without a
+// date (a default one holds zeros, which the conversion would read as 1 January 2000) leaves
+// the acquisition's start in place.
 void MemoryRecordingJob::nameRecording()
 {
     protocol::DeviceState& instrument = parts_.state.instrument;
     if (newRecording_)
         protocol::readHeaderSector(parts_.link, instrument, 0);
-    const shared::SystemTime start = bcdToSystemTime(instrument.header.startTime());
-    if (isValidSystemTime(start))
-        parts_.state.startFileTime = systemTimeToFileTime(start);
+    if (const protocol::BcdTime stored = instrument.header.startTime(); isValidBcdTime(stored))
+        parts_.state.startFileTime = systemTimeToFileTime(bcdToSystemTime(stored));
+    const shared::SystemTime start = fileTimeToSystemTime(parts_.state.startFileTime);
     instrument.nameData.code = shared::NameData::makeText(formatFileDate(start));
     protocol::writeSiteSector(parts_.link, instrument);
     parts_.state.fileNames.buildPartPath();

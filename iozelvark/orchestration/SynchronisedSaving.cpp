@@ -62,6 +62,8 @@ void SynchronisedSaving::threadSaving()
     }
     const std::int64_t room = roomInSectors();
     parts_.status.readStatusBlock();
+    const double counterReadAt = parts_.reader.busNow();
+    const std::int32_t counterRead = state.currentSamples;
     const std::int64_t onDevice = std::int64_t{static_cast<std::uint32_t>(state.currentSamples.load())} * frameBytes() / kSector;
     const Plan plan = parts_.traceRecorder.newFile() ? planNewFile(onDevice, room) : planContinuation(onDevice, room);
     if (!placeFile(plan))
@@ -73,7 +75,7 @@ void SynchronisedSaving::threadSaving()
     parts_.poster.post(EngineEvent::synchronizeFileStatus(numberOf(TransferStatus::Started),
                                                           static_cast<std::int32_t>(std::min<std::int64_t>(bytes, INT32_MAX))));
     state.currentSamples = static_cast<std::int32_t>(plan.firstFrame);
-    gap_.downloadGap({plan.first, bytes, plan.firstFrame, pagesToHost});
+    gap_.downloadGap({plan.first, bytes, plan.firstFrame, pagesToHost, counterRead, counterReadAt});
 }
 
 // The stream stops, the instrument records into its memory (a model without a stream gets a

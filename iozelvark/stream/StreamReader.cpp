@@ -60,6 +60,11 @@ int StreamReader::startTransmission()
     return result;
 }
 
+int StreamReader::startUnlessTransmitting()
+{
+    return transmitting_ ? protocol::kResultOk : startTransmission();
+}
+
 // The start of the stream: 20,1 and its StreamReply; a failed transfer leaves the reader held.
 int StreamReader::readStreamReply(std::int32_t& counter)
 {
@@ -98,16 +103,19 @@ int StreamReader::prepareGeometry()
     state_.sizeSlot = geometry_.samplesPerSlot;
     blockIndex_ = 0;
     pending_.clear();
+    doubtful_.clear();
+    alignment_.reset(static_cast<std::size_t>(geometry_.bytesPerBlock()));
     poster_.postLog(QStringLiteral("begin threadReading"), 1);
     readerRunning_ = true;
     link_.drainInput();
     return protocol::kResultOk;
 }
 
-int StreamReader::beginGap()
+int StreamReader::beginGap(std::int32_t counterRead, double readAtMs)
 {
     cadence_.stop();
-    gapBegunAt_ = busNow();
+    gapCounter_ = counterRead;
+    gapCounterAt_ = readAtMs;
     paused_ = true;
     stopRequested_ = false;
     const int result = prepareGeometry();
@@ -131,10 +139,9 @@ int StreamReader::endGap()
         return skipped;
     }
     takeCounter(std::max(counter, state_.currentSamples.load()));
-    // The memory holds whole sectors, so the first frame streamed can be a sector older than
-    // the request for the gap.
-    const double sectorFrames = static_cast<double>(protocol::kSectorSize) / (2.0 * geometry_.channels) + 1;
-    startCadence(counter, gapBegunAt_ - sectorFrames * kMsPerSecond / std::max(state_.instrument.frequency, 1));
+    // Where the instrument ends the gap, and so where the stream resumes, is its own: the pace
+    // is judged from what it had made when its counter was read.
+    startCadence(gapCounter_, gapCounterAt_);
     transmitting_ = true;
     return protocol::kResultOk;
 }
@@ -190,7 +197,8 @@ bool StreamReader::readStep()
     std::uint32_t status = 0;
     if (!readBlockBytes(block, status)) {
         // What came before the failure is stream; the stop on its way still tells the
-        // instrument and reports the stop.
+        // instrument and reports the stop. Blocks whose alignment is still in doubt are not.
+        loseDoubtful(Route::Paced);
         handEarlyBlocks();
         if (stopRequested_)
             endReader();
@@ -198,28 +206,122 @@ bool StreamReader::readStep()
             endAfterError(status);
         return false;
     }
-    if (!cadence_.running()) {
-        handleBlock(block);
-        return transmitting_;
-    }
-    holdEarly(std::move(block));
+    takeRead(std::move(block));
     return transmitting_;
 }
 
-// A block waits until the instrument can have made it; a line that runs further ahead than
-// the allowance never empties, and what it delivered is no stream.
-void StreamReader::holdEarly(std::vector<std::uint8_t> block)
+// A block goes on once the queue shows that it started where the instrument's block did.
+void StreamReader::takeRead(std::vector<std::uint8_t> block)
 {
-    earlyFrames_ += static_cast<std::int64_t>(block.size()) / (2 * geometry_.channels);
-    early_.push_back(std::move(block));
+    doubtful_.push_back(std::move(block));
+    switch (alignment_.judge(queued())) {
+    case StreamAlignment::Verdict::InStep:
+        releaseDoubtful(Route::Paced);
+        break;
+    case StreamAlignment::Verdict::Doubtful:
+        break;
+    case StreamAlignment::Verdict::OutOfStep:
+        resynchronise(Route::Paced);
+        break;
+    }
+}
+
+void StreamReader::releaseDoubtful(Route route)
+{
+    while (!doubtful_.empty()) {
+        std::vector<std::uint8_t> block = std::move(doubtful_.front());
+        doubtful_.pop_front();
+        deliver({std::move(block), std::nullopt}, route);
+    }
+}
+
+// Blocks that cannot be judged are lost rather than risked out of step.
+void StreamReader::loseDoubtful(Route route)
+{
+    if (doubtful_.empty())
+        return;
+    const std::int64_t frame = nextFrame();
+    const auto blocks = static_cast<std::int64_t>(doubtful_.size());
+    doubtful_.clear();
+    for (std::int64_t i = 0; i < blocks; ++i)
+        deliver({{}, std::nullopt, true}, route);
+    alignment_.reset(static_cast<std::size_t>(geometry_.bytesPerBlock()));
+    reportOutOfStep(frame, 0, blocks * geometry_.samplesPerSlot);
+}
+
+// The blocks read before the fault go on, the stray bytes and the blocks they broke are
+// dropped, and the read is taken up to where the instrument's blocks start again, whose
+// blocks go on too.
+bool StreamReader::resynchronise(Route route)
+{
+    const StreamAlignment::Split split = alignment_.split();
+    const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
+    const std::int64_t frame = nextFrame() + static_cast<std::int64_t>(split.clean / blockBytes) * geometry_.samplesPerSlot;
+    std::vector<std::uint8_t> bytes;
+    for (const std::vector<std::uint8_t>& block : doubtful_)
+        bytes.insert(bytes.end(), block.begin(), block.end());
+    doubtful_.clear();
+    const std::size_t taken = bytes.size();
+    bytes.resize(taken + split.toRead);
+    const protocol::Transfer received = link_.read(bytes.data() + taken, static_cast<DWORD>(split.toRead));
+    const bool read = !received.failed() && received.bytes == split.toRead;
+    const std::size_t end = read ? bytes.size() : split.clean;
+    const auto blockAt = [&bytes, blockBytes](std::size_t at) {
+        const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(at);
+        return Kept{std::vector<std::uint8_t>(first, first + static_cast<std::ptrdiff_t>(blockBytes)), std::nullopt};
+    };
+    for (std::size_t at = 0; at + blockBytes <= split.clean; at += blockBytes)
+        deliver(blockAt(at), route);
+    const std::size_t lostBytes = (read ? split.faultEnd : taken + split.toRead) - split.clean - split.stray;
+    const auto lostBlocks = static_cast<std::int64_t>(lostBytes / blockBytes);
+    for (std::int64_t i = 0; i < lostBlocks; ++i)
+        deliver({{}, std::nullopt, true}, route);
+    for (std::size_t at = split.faultEnd; read && at + blockBytes <= end; at += blockBytes)
+        deliver(blockAt(at), route);
+    alignment_.reset(blockBytes, queued());
+    reportOutOfStep(frame, split.stray, lostBlocks * geometry_.samplesPerSlot);
+    return read;
+}
+
+// A block handed on can end the reader (a flood, an alarm failure): what follows it goes too.
+void StreamReader::deliver(Kept kept, Route route)
+{
+    if (!readerRunning_)
+        return;
+    if (route == Route::Pending)
+        pending_.push_back(std::move(kept));
+    else if (route == Route::Direct || !cadence_.running())
+        hand(kept);
+    else
+        holdEarly(std::move(kept));
+}
+
+std::int64_t StreamReader::framesOf(const Kept& kept) const
+{
+    if (kept.lost)
+        return geometry_.samplesPerSlot;
+    return static_cast<std::int64_t>(kept.block.size()) / (2 * geometry_.channels);
+}
+
+// The frame number of the next block read: after every block held or kept.
+std::int64_t StreamReader::nextFrame() const
+{
+    return state_.currentSamples + earlyFrames_ + keptFrames();
+}
+
+// A block waits until the instrument can have made its frames; a line that runs further ahead
+// than the allowance never empties, and what it delivered is no stream.
+void StreamReader::holdEarly(Kept kept)
+{
+    earlyFrames_ += framesOf(kept);
+    early_.push_back(std::move(kept));
     const double allowed = link_.timing().streamAhead.count() * state_.instrument.frequency / kMsPerSecond;
-    const double ahead = framesAhead();
-    if (ahead > std::max(allowed, 1.0 * geometry_.samplesPerSlot)) {
+    if (framesAhead() > std::max(allowed, 1.0 * geometry_.samplesPerSlot)) {
         endAfterFlood();
         return;
     }
-    if (ahead <= 0)
-        handEarlyBlock(true);
+    while (handEarlyBlock(false)) {
+    }
 }
 
 // How many frames the newest one the line delivered, held or still waiting in whole blocks,
@@ -228,21 +330,23 @@ void StreamReader::holdEarly(std::vector<std::uint8_t> block)
 // by itself; the whole blocks that wait behind it cannot.
 double StreamReader::framesAhead() const
 {
-    const auto waiting = static_cast<std::int64_t>(queued() / static_cast<std::uint32_t>(geometry_.bytesPerBlock()));
+    const auto waiting = static_cast<std::int64_t>(queued() / static_cast<std::uint32_t>(geometry_.bytesPerBlock()))
+                         + static_cast<std::int64_t>(doubtful_.size());
     return cadence_.framesEarly(state_.currentSamples + earlyFrames_ + waiting * geometry_.samplesPerSlot, busNow());
 }
 
+// The oldest block held goes on once its own frames can have been made.
 bool StreamReader::handEarlyBlock(bool regardlessOfTime)
 {
     if (early_.empty())
         return false;
-    const auto frames = static_cast<std::int64_t>(early_.front().size()) / (2 * geometry_.channels);
-    if (!regardlessOfTime && framesAhead() > 0)
+    const std::int64_t frames = framesOf(early_.front());
+    if (!regardlessOfTime && cadence_.framesEarly(state_.currentSamples + frames, busNow()) > 0)
         return false;
-    const std::vector<std::uint8_t> block = std::move(early_.front());
+    const Kept kept = std::move(early_.front());
     early_.pop_front();
     earlyFrames_ -= frames;
-    handleBlock(block);
+    hand(kept);
     return true;
 }
 
@@ -381,6 +485,7 @@ void StreamReader::endReader()
     early_.clear();
     earlyFrames_ = 0;
     pending_.clear();
+    doubtful_.clear();
 }
 
 std::uint32_t StreamReader::queued() const
@@ -411,45 +516,54 @@ StreamReader::Boundary StreamReader::awaitBlockBoundary() const
 
 // Whole blocks are handed on, or kept for the reader when the link thread paused while
 // handling a block. A quiet queue that does not end with whole blocks means that bytes were
-// stray, or went missing, since the last boundary: they are reported and dropped ahead of the
-// whole blocks, which are in step with the instrument again.
+// stray, or went missing, since the stream was last seen in step: the stream is taken up in
+// step again before the whole blocks that follow.
 bool StreamReader::readWholeBlocks(bool keepForReader, const Boundary& boundary)
 {
+    const Route route = keepForReader ? Route::Pending : Route::Direct;
     if (!keepForReader)
         handPendingBlocks();
     const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
-    std::size_t available = boundary.bytes;
-    if (const std::size_t stray = available % blockBytes; stray != 0 && boundary.quiet) {
-        if (!dropBytes(stray))
-            return false;
-        available -= stray;
-        reportOutOfStep(stray);
-    }
-    for (std::size_t n = available / blockBytes; n > 0; --n) {
+    std::size_t taken = 0;
+    if (!settleAtBoundary(route, boundary, taken))
+        return false;
+    for (std::size_t n = (boundary.bytes - taken) / blockBytes; n > 0; --n) {
         std::vector<std::uint8_t> block(blockBytes);
         std::uint32_t status = 0;
         if (!readBlockBytes(block, status))
             return false;
-        if (keepForReader)
-            pending_.push_back({std::move(block), std::nullopt});
-        else
-            handleBlock(block);
+        deliver({std::move(block), std::nullopt}, route);
     }
+    alignment_.reset(blockBytes);
     return true;
 }
 
-bool StreamReader::dropBytes(std::size_t count)
+// Blocks in doubt and a rest in the queue are judged where the instrument went quiet; a queue
+// still filling cannot judge them.
+bool StreamReader::settleAtBoundary(Route route, const Boundary& boundary, std::size_t& taken)
 {
-    std::vector<std::uint8_t> dropped(count);
-    const protocol::Transfer received = link_.read(dropped.data(), static_cast<DWORD>(dropped.size()));
-    return !received.failed() && received.bytes == dropped.size();
+    const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
+    if (!boundary.quiet) {
+        loseDoubtful(route);
+        return true;
+    }
+    if (doubtful_.empty() && boundary.bytes % blockBytes == 0)
+        return true;
+    if (alignment_.judgeQuiet(boundary.bytes) == StreamAlignment::Verdict::InStep) {
+        releaseDoubtful(route);
+        return true;
+    }
+    taken = alignment_.split().toRead;
+    return resynchronise(route);
 }
 
-void StreamReader::reportOutOfStep(std::size_t strayBytes)
+void StreamReader::reportOutOfStep(std::int64_t frame, std::size_t strayBytes, std::int64_t lostFrames)
 {
-    const std::int64_t frame = state_.currentSamples + earlyFrames_
-                               + keptBlocks() * geometry_.samplesPerSlot;
-    poster_.postLog(QStringLiteral("Stream out of step before frame %1: %2 bytes dropped").arg(frame).arg(strayBytes), 1);
+    poster_.postLog(QStringLiteral("Stream out of step before frame %1: %2 bytes dropped, %3 frames lost")
+                        .arg(frame)
+                        .arg(strayBytes)
+                        .arg(lostFrames),
+                    1);
     poster_.post(EngineEvent::infoError(protocol::kResultWrongReply, 0));
 }
 
@@ -466,15 +580,26 @@ void StreamReader::handKept()
 {
     const Kept kept = std::move(pending_.front());
     pending_.pop_front();
+    hand(kept);
+}
+
+// A lost block moves the counter on past its frames, so that what follows keeps its place.
+void StreamReader::hand(const Kept& kept)
+{
     if (kept.counter)
         takeCounter(*kept.counter);
-    if (!kept.block.empty())
+    if (kept.lost)
+        takeCounter(state_.currentSamples + geometry_.samplesPerSlot);
+    else if (!kept.block.empty())
         handleBlock(kept.block);
 }
 
-std::int64_t StreamReader::keptBlocks() const
+std::int64_t StreamReader::keptFrames() const
 {
-    return std::count_if(pending_.begin(), pending_.end(), [](const Kept& kept) { return !kept.block.empty(); });
+    std::int64_t frames = 0;
+    for (const Kept& kept : pending_)
+        frames += framesOf(kept);
+    return frames;
 }
 
 int StreamReader::pause()

@@ -2,6 +2,7 @@
 
 #include "iozelvark/channels/ChannelModel.h"
 #include "iozelvark/stream/BlockGeometry.h"
+#include "iozelvark/stream/StreamAlignment.h"
 #include "iozelvark/stream/StreamCadence.h"
 #include "iozelvark/stream/StreamHooks.h"
 #include "iozelvark/stream/TracePages.h"
@@ -39,6 +40,9 @@ public:
 
     // Posts infoError(result, 0) and returns the result.
     int startTransmission();
+    // The start a setter asks for: judged on the link thread, where a start queued before it by
+    // another caller has run, so that a stream already running is no error.
+    int startUnlessTransmitting();
     // Reads and hands on one block; false when there is nothing to read.
     bool readStep();
     // Stops the stream at a block boundary; posts its events and infoError(result, 0).
@@ -55,25 +59,49 @@ public:
 
     bool copySlot(std::int32_t point, std::span<float> out) const { return pages_.copySlot(point, out); }
 
+    // Blocks held until the instrument can have made them go on at once: saving ends.
+    void handHeldBlocks() { handEarlyBlocks(); }
+
     // Frames fetched from the instrument's memory ahead of the stream: the reader is prepared and
     // held, the frames go where live blocks go, and the instrument's reply then starts the stream.
-    int beginGap();
+    // The stream after it is paced from the instrument's counter as last read, at that bus time.
+    int beginGap(std::int32_t counterRead, double readAtMs);
     // Whole frames, at most one block of them.
     void handGapBlock(std::span<const std::uint8_t> bytes) { handleBlock(bytes); }
     int endGap();
     const BlockGeometry& geometry() const { return geometry_; }
+    // Bus time in milliseconds, the clock of the stream's pace.
+    double busNow() const;
 
 private:
+    // What a pause and resume of the link thread itself kept, in wire order: the whole blocks
+    // the pause read, and the counter of the resume, which counts the blocks after it (older
+    // firmware moves its counter on while held). A lost block only moves the counter on.
+    struct Kept {
+        std::vector<std::uint8_t> block;
+        std::optional<std::int32_t> counter;
+        bool lost = false;
+    };
+    // Where a block read goes: through the pace check, straight on, or kept for the reader.
+    enum class Route { Paced, Direct, Pending };
+
     int prepareGeometry();
     int readStreamReply(std::int32_t& counter);
     int skipFramesHeld(std::int32_t frames);
     void handPendingBlocks();
     void handKept();
-    std::int64_t keptBlocks() const;
+    void hand(const Kept& kept);
+    void deliver(Kept kept, Route route);
+    std::int64_t framesOf(const Kept& kept) const;
+    std::int64_t keptFrames() const;
+    std::int64_t nextFrame() const;
+    void takeRead(std::vector<std::uint8_t> block);
+    void releaseDoubtful(Route route);
+    void loseDoubtful(Route route);
+    bool resynchronise(Route route);
     void takeCounter(std::int32_t counter);
     void startCadence(std::int32_t counter, double atMs);
-    double busNow() const;
-    void holdEarly(std::vector<std::uint8_t> block);
+    void holdEarly(Kept kept);
     double framesAhead() const;
     bool handEarlyBlock(bool regardlessOfTime);
     void handEarlyBlocks();
@@ -87,9 +115,9 @@ private:
     };
     Boundary awaitBlockBoundary() const;
     bool readWholeBlocks(bool keepForReader, const Boundary& boundary);
+    bool settleAtBoundary(Route route, const Boundary& boundary, std::size_t& taken);
     bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
-    bool dropBytes(std::size_t count);
-    void reportOutOfStep(std::size_t strayBytes);
+    void reportOutOfStep(std::int64_t frame, std::size_t strayBytes, std::int64_t lostFrames);
     void handleBlock(std::span<const std::uint8_t> bytes);
     void endAfterError(std::uint32_t status);
     std::uint32_t queued() const;
@@ -115,17 +143,14 @@ private:
     std::vector<std::uint16_t> ring_;
     std::int32_t blockIndex_ = 0;
     // Blocks that came before the instrument can have made them, oldest first.
-    std::deque<std::vector<std::uint8_t>> early_;
+    std::deque<Kept> early_;
     std::int64_t earlyFrames_ = 0;
     StreamCadence cadence_;
-    double gapBegunAt_ = 0;
-    // What a pause and resume of the link thread itself kept, in wire order: the whole blocks
-    // the pause read, and the counter of the resume, which counts the blocks after it (older
-    // firmware moves its counter on while held).
-    struct Kept {
-        std::vector<std::uint8_t> block;
-        std::optional<std::int32_t> counter;
-    };
+    std::int32_t gapCounter_ = 0;
+    double gapCounterAt_ = 0;
+    // Blocks read since the stream was last seen in step, oldest first.
+    std::deque<std::vector<std::uint8_t>> doubtful_;
+    StreamAlignment alignment_;
     // Handed on before the wire is read.
     std::deque<Kept> pending_;
     TracePages pages_;

@@ -29,7 +29,7 @@ constexpr int kRegionBytes = 0x8000;
 constexpr std::size_t kEditBytes = 5;
 // Input that never empties only measures the drain's time budget, which has its own tests.
 constexpr int kSkippedFault = ZV_FAULT_ENDLESS_INPUT;
-constexpr int kFaults = ZV_FAULT_RECORDING_NEVER_CONFIRMS;
+constexpr int kFaults = ZV_FAULT_GAP_ENDS_ON_WHOLE_FRAME;
 
 iozelvark::ControlOptions shortOptions()
 {

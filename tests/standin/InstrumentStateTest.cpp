@@ -280,7 +280,7 @@ TEST_F(InstrumentStateTest, AChosenStatusFailsTheNextReadOrWrite)
 TEST_F(InstrumentStateTest, UnknownFaultsAndNodesAreRefused)
 {
     EXPECT_FALSE(sim().setFault(0, 0, 0, false));
-    EXPECT_FALSE(sim().setFault(0, ZV_FAULT_RECORDING_NEVER_CONFIRMS + 1, 0, false));
+    EXPECT_FALSE(sim().setFault(0, ZV_FAULT_GAP_ENDS_ON_WHOLE_FRAME + 1, 0, false));
     EXPECT_FALSE(sim().setFault(9, ZV_FAULT_WORD_SUM, 1, false));
     EXPECT_FALSE(sim().setInfoWord(0, 23, 1)) << "the sum is the instrument's";
 }

@@ -231,6 +231,26 @@ TEST_F(GapTransferTest, RecordingThenReplyThenStreamFromTheNextWholeFrame)
     exchange(handle_, frame(27, 0) + frame(20, 0), 0);
 }
 
+// With the fault a gap of count 0 ends where a sector and a frame end together: 32 whole
+// sectors recorded (and more while the gap runs) give a gap of a multiple of 3 sectors at 3
+// channels, and the stream goes on from the frame after it.
+TEST_F(GapTransferTest, AGapEndingOnAWholeFrameStopsAtASharedEnd)
+{
+    constexpr std::size_t kSharedEnd = 3 * 512;
+    ASSERT_TRUE(sim().setTimeScale(1));
+    ASSERT_TRUE(recording_.join(0, 2740));
+    ASSERT_TRUE(sim().setFault(0, ZV_FAULT_GAP_ENDS_ON_WHOLE_FRAME, 0, true));
+    Bytes payload;
+    ASSERT_TRUE(readGap(0, payload));
+    ASSERT_GE(payload.size(), 30 * 512u);
+    EXPECT_EQ(payload.size() % kSharedEnd, 0u);
+    const Bytes reply = exchange(handle_, "", 16);
+    ASSERT_EQ(reply.size(), 16u);
+    const std::uint32_t counter = std::uint32_t{reply[2]} << 16 | std::uint32_t{reply[3]} << 24 | reply[4] | std::uint32_t{reply[5]} << 8;
+    EXPECT_EQ(counter, payload.size() / 6);
+    exchange(handle_, frame(27, 0) + frame(20, 0), 0);
+}
+
 TEST_F(GapTransferTest, FaultyHeadsEndTheGap)
 {
     zvtest::SimMemory memory;

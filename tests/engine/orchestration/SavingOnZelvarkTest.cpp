@@ -141,6 +141,23 @@ TEST_F(SavingOnZelvarkTest, JoiningARunningRecordingSendsNoStartAndTakesItsStart
     EXPECT_TRUE(pumpFor([this] { return contains(kMessage, {kRecordingIntoDevice, 0}); }));
 }
 
+// A default header holds no date: the recording keeps the acquisition's start as its name and
+// time base instead of a start on 1 January 2000.
+TEST_F(SavingOnZelvarkTest, AHeaderWithoutADateKeepsTheAcquisitionsStart)
+{
+    openAcquiring(kSited192, true);
+    const std::string acquisitionStart = code();
+    ASSERT_FALSE(acquisitionStart.empty());
+    const std::array<std::uint16_t, 6> noDate{};
+    ASSERT_TRUE(sim().setHeaderBytes(0, 0, kHeaderStartOffset, std::span(reinterpret_cast<const std::uint8_t*>(noDate.data()), 12)));
+    control().setSavingOnZelvark(true);
+    ASSERT_TRUE(control().savingOnZelvark());
+    EXPECT_EQ(code(), acquisitionStart);
+    std::string date = acquisitionStart.substr(0, 10);
+    std::replace(date.begin(), date.end(), '-', '/');
+    EXPECT_EQ(control().getDateFromStart(0).toStdString(), date);
+}
+
 struct FailureCase {
     const char* name;
     int fault;

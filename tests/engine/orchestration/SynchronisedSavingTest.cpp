@@ -27,6 +27,9 @@ constexpr double kCrawlScale = 0.01;
 constexpr unsigned kSmallMemorySectors = 96 + 40;
 
 constexpr int kExportHeaderLines = 35;
+// 32 whole sectors and 56 bytes at 3 channels: the last sector whose end is also a frame's end
+// is sector 30, 180 frames back.
+constexpr std::uint32_t kFramesPastASharedEnd = 2740;
 
 // The first sector of every range the control asked for, in order.
 std::vector<std::uint32_t> requestedFirstSectors(const std::vector<std::string>& frames)
@@ -68,14 +71,14 @@ protected:
 
     // Acquiring, the instrument recording into memory for 20 s already; the simulated clock
     // slowed so that the count stays in its sector until the plan is made.
-    void openRecording(double scale = kSlowScale, unsigned memorySectors = 0)
+    void openRecording(double scale = kSlowScale, unsigned memorySectors = 0, std::uint32_t recordedFrames = kRecordedFrames)
     {
         openAndAcquire();
         ASSERT_TRUE(sim().setTimeScale(scale));
         if (memorySectors != 0) {
             ASSERT_TRUE(sim().setMemorySectors(0, memorySectors));
         }
-        ASSERT_TRUE(recording_.join(0, kRecordedFrames));
+        ASSERT_TRUE(recording_.join(0, recordedFrames));
         sim().clearWireLog(0);
         events_.clear();
         const auto note = [this](const char* name, qint32 a, qint32 b) {
@@ -225,6 +228,24 @@ TEST_F(SynchronisedSavingTest, AFileLackingMoreThanTheMemoryHoldsGoesOnInTheNext
     EXPECT_EQ(second.header.lostSamples(), lost);
     expectGeneratorFramesFrom(first, first.header.lostSamples());
     expectGeneratorFramesFrom(second, lost);
+}
+
+// The instrument ends the gap where a sector and a frame end together, further back than its
+// last whole sector, and streams on from there at its rate: every frame still reaches the file.
+TEST_F(SynchronisedSavingTest, AGapEndedWhereASectorAndAFrameEndTogetherLosesNoFrame)
+{
+    openRecording(kSlowScale, 0, kFramesPastASharedEnd);
+    ASSERT_TRUE(sim().setFault(0, ZV_FAULT_GAP_ENDS_ON_WHOLE_FRAME, 0, true));
+    control().setSaving(true);
+    ASSERT_TRUE(waitFor("status 13 1"));
+    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
+    ASSERT_TRUE(waitForFrames(512)) << "the stream after the gap never reached the file";
+    ASSERT_TRUE(stopSaving());
+
+    const zvtest::TraceContent trace = read(traceFiles().front());
+    EXPECT_GT(trace.samples.size() / kChannels, kFramesPastASharedEnd);
+    EXPECT_EQ(trace.samples.size() / kChannels, sim().streamCounters(0).framesSent) << "blocks held at the stop were left out";
+    expectGeneratorFramesFrom(trace, 0);
 }
 
 // Saving stopped and started again before the instrument recorded another sector: nothing is

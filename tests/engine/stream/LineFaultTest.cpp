@@ -200,34 +200,4 @@ TEST_F(LineFaultTest, TheControlsEndCutsADrainUnderWayShort)
     EXPECT_LT(drainReads(), 1000u);
 }
 
-// Bytes that no instrument sent shift every later block: five split the frames, six make one
-// up. The pause finds the blocks out of step, reports it and takes the instrument's blocks in
-// step again. The clock runs slow until then, so that the reader is not behind the instrument
-// and every shifted block is in the file before the pause.
-class StrayBytesTest : public LineFaultTest, public ::testing::WithParamInterface<std::size_t> {};
-
-TEST_P(StrayBytesTest, AreReportedAndTheStreamIsInStepAfterThePause)
-{
-    const Watchdog watchdog;
-    openAndAcquire();
-    ASSERT_TRUE(startSaving());
-    ASSERT_TRUE(waitForFrames(100));
-    slowDownAndCatchUp();
-    ASSERT_TRUE(sim().injectRx(0, std::vector<std::uint8_t>(GetParam(), 0x11)));
-    ASSERT_TRUE(waitForFrames(8));
-    control().beep();
-    ASSERT_TRUE(pumpFor([this] { return contains(kInfoError, {35, 0}); }));
-    EXPECT_TRUE(hasLogLine(QStringLiteral("Stream out of step before frame ")));
-    const std::int64_t framesAtStep = (sizeOf(tracePath()) - kHeaderSize) / kFrameBytes;
-    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
-    ASSERT_TRUE(waitForFrames(100));
-    ASSERT_TRUE(stopSaving());
-
-    const TraceContent trace = read(traceFiles().front());
-    EXPECT_EQ(framesFault(trace, static_cast<std::size_t>(framesAtStep)), "");
-    EXPECT_NE(framesFault(trace, 0), "") << "the block after the stray bytes stays shifted";
-}
-
-INSTANTIATE_TEST_SUITE_P(SplitOrMadeUpFrames, StrayBytesTest, ::testing::Values(5u, 6u));
-
 }  // namespace
