@@ -70,7 +70,9 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
     }
     form_.rebindPages();
     shell::DeviceConfig& config = form_.deviceConfig();
-    writeNamesToEngine(config);
+    // A configuration made now knows no names: it takes the instrument's.
+    if (!context.deviceConfigs.hasDefaultsOnly(state.indexDeviceConfig))
+        writeNamesToEngine(config);
     context.deviceConfigs.fillDeviceConfig(state.indexDeviceConfig, controlValuesOf(engine), false);
     config.reservedText.clear();
     ViewScales::repair(config, context.log, serial);
@@ -117,8 +119,24 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
 
 void InstrumentBinding::writeNamesToEngine(const shell::DeviceConfig& config)
 {
-    form_.engine().setSite(shell::fixedText(config.block2.site));
-    form_.engine().setAlias(shell::fixedText(config.block2.alias));
+    writeSiteIfChanged(shell::fixedText(config.block2.site));
+    writeAliasIfChanged(shell::fixedText(config.block2.alias));
+}
+
+// The engine writes a name into an idle instrument's name block at every change: one that
+// reads the same is left alone.
+void InstrumentBinding::writeSiteIfChanged(const QString& site)
+{
+    EnginePort& engine = form_.engine();
+    if (site.trimmed() != engine.site().trimmed())
+        engine.setSite(site);
+}
+
+void InstrumentBinding::writeAliasIfChanged(const QString& alias)
+{
+    EnginePort& engine = form_.engine();
+    if (alias.trimmed() != engine.alias().trimmed())
+        engine.setAlias(alias);
 }
 
 void InstrumentBinding::prepareTools()
@@ -226,8 +244,8 @@ void InstrumentBinding::writeIdleNames(const shell::DeviceConfig& config)
     EnginePort& engine = form_.engine();
     if (engine.acquiring())
         return;
-    engine.setSite(shell::fixedText(config.block2.site));
-    engine.setAlias(form_.identity().hasOption(WindowIdentity::kAliasIsSerial)
+    writeSiteIfChanged(shell::fixedText(config.block2.site));
+    writeAliasIfChanged(form_.identity().hasOption(WindowIdentity::kAliasIsSerial)
             ? shell::DeviceConfigStore::deviceKey(config.serial)
             : shell::fixedText(config.block2.alias));
 }
