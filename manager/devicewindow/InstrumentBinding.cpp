@@ -5,6 +5,7 @@
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
 #include "manager/devicewindow/LetterIcon.h"
+#include "manager/devicewindow/LiveStream.h"
 #include "manager/devicewindow/SplitSurface.h"
 #include "manager/devicewindow/ViewScales.h"
 #include "manager/shell/DeviceConfigStore.h"
@@ -31,10 +32,12 @@ namespace devicewindow {
 
 namespace {
 
-constexpr std::int16_t kModelWithXFirst = 200;
+constexpr std::int16_t kModelWithXFirst = kModelWithoutLiveStream;
 constexpr std::int16_t kBindingSecondIndex = 6;
 constexpr std::int16_t kGainEntries = 4;
 constexpr std::int32_t kBannerSeconds = 5;
+// Shown until the next banner.
+constexpr std::int32_t kBannerKept = 0;
 constexpr std::int16_t kRecordingIntoMemoryState = 18;
 
 // Message table entries.
@@ -314,20 +317,30 @@ void InstrumentBinding::takeOver()
         form_.setInfoLabel(QStringLiteral("Ready"), infoColour, kBannerSeconds);
         return;
     }
-    form_.setInfoLabel(context.messages.message(kAcquiring) + QStringLiteral("..."), infoColour, kBannerSeconds);
+    const bool live = sendsLiveTraces(engine.device());
+    const QString acquiring = context.messages.message(kAcquiring) + QStringLiteral("...");
+    if (live)
+        form_.setInfoLabel(acquiring, infoColour, kBannerSeconds);
+    else
+        form_.setInfoLabel(acquiring + QStringLiteral(" no live traces from this model"), infoColour, kBannerKept);
     engine.setExportTrace(tools.tool(QStringLiteral("ID_ExpFile")).isPressed());
     if (engine.savingOnZelvark()) {
+        // Live traces as for an acquisition alone: the synchronised saving goes on with the
+        // live view it finds, so it is asked for first.
+        if (live)
+            engine.setTransmittingToDisplay(true);
         engine.setSaving(true);
         tools.tool(QStringLiteral("ID_ExpFile")).setEnabled(false);
         context.settings.applicationState = kRecordingIntoMemoryState;
     } else {
         tools.tool(QStringLiteral("ID_ExpFile")).setEnabled(true);
-        engine.setTransmittingToDisplay(true);
+        if (live)
+            engine.setTransmittingToDisplay(true);
         const shell::KeysOff quiet(state.enableKeys, true);
         tools.setPressed(QStringLiteral("ID_Save"), false);
         tools.tool(QStringLiteral("ID_Save")).setEnabled(true);
     }
-    tools.tool(QStringLiteral("ID_ViewTraces")).setEnabled(true);
+    tools.tool(QStringLiteral("ID_ViewTraces")).setEnabled(live);
     if (state.withAlarms) {
         const std::int32_t frequency = engine.frequency();
         state.alarmsCurrentTime = frequency != 0 ? static_cast<double>(engine.currentSamples()) / frequency : 0;
