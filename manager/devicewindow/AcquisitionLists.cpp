@@ -60,6 +60,11 @@ bool AcquisitionLists::setFrequenza(std::int32_t freq)
             return true;
         }
     }
+    // A rate the model's list lacks is still the instrument's: shown, with no entry chosen.
+    if (freq > 0) {
+        form_.tools().setText(kFreq, QStringLiteral("%1 Hz").arg(freq));
+        form_.tools().setComboIndex(kFreq, -1);
+    }
     return false;
 }
 

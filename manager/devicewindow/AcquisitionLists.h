@@ -16,7 +16,8 @@ public:
 
     // The rates of the model; the first selected.
     void fillFrequencyList(std::int16_t model);
-    // Selects the entry of that rate; false, the selection unchanged, when there is none.
+    // Selects the entry of that rate; false when there is none, the rate then shown with no
+    // entry selected.
     bool setFrequenza(std::int32_t freq);
     // " Free", 2 to 60 minutes in steps of 2, " hours".
     void doListMinute();

@@ -183,7 +183,9 @@ void EngineEvents::transmissionDetail(std::int32_t status_)
 void EngineEvents::liveTransmission(std::int32_t status_)
 {
     form_.reserveSampleBuffer(form_.engine().sizeSlot());
-    if (status_ == 1) {
+    // The stream also starts at the end of a catch-up whose live view was off: the tool
+    // follows the pages, not the stream.
+    if (status_ == 1 && form_.engine().transmittingToDisplay()) {
         form_.setPressedQuietly(QStringLiteral("ID_ViewTraces"), true);
         form_.state().startViewTraces = -1;
         form_.state().isCurrentTime = true;

@@ -5,6 +5,7 @@
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
 #include "manager/devicewindow/LetterIcon.h"
+#include "manager/devicewindow/LiveStream.h"
 #include "manager/devicewindow/SplitSurface.h"
 #include "manager/devicewindow/ViewScales.h"
 #include "manager/shell/DeviceConfigStore.h"
@@ -31,10 +32,12 @@ namespace devicewindow {
 
 namespace {
 
-constexpr std::int16_t kModelWithXFirst = 200;
+constexpr std::int16_t kModelWithXFirst = kModelWithoutLiveStream;
 constexpr std::int16_t kBindingSecondIndex = 6;
 constexpr std::int16_t kGainEntries = 4;
 constexpr std::int32_t kBannerSeconds = 5;
+// Shown until the next banner.
+constexpr std::int32_t kBannerKept = 0;
 constexpr std::int16_t kRecordingIntoMemoryState = 18;
 
 // Message table entries.
@@ -70,7 +73,9 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
     }
     form_.rebindPages();
     shell::DeviceConfig& config = form_.deviceConfig();
-    writeNamesToEngine(config);
+    // A configuration made now knows no names: it takes the instrument's.
+    if (!context.deviceConfigs.hasDefaultsOnly(state.indexDeviceConfig))
+        writeNamesToEngine(config);
     context.deviceConfigs.fillDeviceConfig(state.indexDeviceConfig, controlValuesOf(engine), false);
     config.reservedText.clear();
     ViewScales::repair(config, context.log, serial);
@@ -117,8 +122,24 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
 
 void InstrumentBinding::writeNamesToEngine(const shell::DeviceConfig& config)
 {
-    form_.engine().setSite(shell::fixedText(config.block2.site));
-    form_.engine().setAlias(shell::fixedText(config.block2.alias));
+    writeSiteIfChanged(shell::fixedText(config.block2.site));
+    writeAliasIfChanged(shell::fixedText(config.block2.alias));
+}
+
+// The engine writes a name into an idle instrument's name block at every change: one that
+// reads the same is left alone.
+void InstrumentBinding::writeSiteIfChanged(const QString& site)
+{
+    EnginePort& engine = form_.engine();
+    if (site.trimmed() != engine.site().trimmed())
+        engine.setSite(site);
+}
+
+void InstrumentBinding::writeAliasIfChanged(const QString& alias)
+{
+    EnginePort& engine = form_.engine();
+    if (alias.trimmed() != engine.alias().trimmed())
+        engine.setAlias(alias);
 }
 
 void InstrumentBinding::prepareTools()
@@ -226,8 +247,8 @@ void InstrumentBinding::writeIdleNames(const shell::DeviceConfig& config)
     EnginePort& engine = form_.engine();
     if (engine.acquiring())
         return;
-    engine.setSite(shell::fixedText(config.block2.site));
-    engine.setAlias(form_.identity().hasOption(WindowIdentity::kAliasIsSerial)
+    writeSiteIfChanged(shell::fixedText(config.block2.site));
+    writeAliasIfChanged(form_.identity().hasOption(WindowIdentity::kAliasIsSerial)
             ? shell::DeviceConfigStore::deviceKey(config.serial)
             : shell::fixedText(config.block2.alias));
 }
@@ -296,20 +317,30 @@ void InstrumentBinding::takeOver()
         form_.setInfoLabel(QStringLiteral("Ready"), infoColour, kBannerSeconds);
         return;
     }
-    form_.setInfoLabel(context.messages.message(kAcquiring) + QStringLiteral("..."), infoColour, kBannerSeconds);
+    const bool live = sendsLiveTraces(engine.device());
+    const QString acquiring = context.messages.message(kAcquiring) + QStringLiteral("...");
+    if (live)
+        form_.setInfoLabel(acquiring, infoColour, kBannerSeconds);
+    else
+        form_.setInfoLabel(acquiring + QStringLiteral(" no live traces from this model"), infoColour, kBannerKept);
     engine.setExportTrace(tools.tool(QStringLiteral("ID_ExpFile")).isPressed());
     if (engine.savingOnZelvark()) {
+        // Live traces as for an acquisition alone: the synchronised saving goes on with the
+        // live view it finds, so it is asked for first.
+        if (live)
+            engine.setTransmittingToDisplay(true);
         engine.setSaving(true);
         tools.tool(QStringLiteral("ID_ExpFile")).setEnabled(false);
         context.settings.applicationState = kRecordingIntoMemoryState;
     } else {
         tools.tool(QStringLiteral("ID_ExpFile")).setEnabled(true);
-        engine.setTransmittingToDisplay(true);
+        if (live)
+            engine.setTransmittingToDisplay(true);
         const shell::KeysOff quiet(state.enableKeys, true);
         tools.setPressed(QStringLiteral("ID_Save"), false);
         tools.tool(QStringLiteral("ID_Save")).setEnabled(true);
     }
-    tools.tool(QStringLiteral("ID_ViewTraces")).setEnabled(true);
+    tools.tool(QStringLiteral("ID_ViewTraces")).setEnabled(live);
     if (state.withAlarms) {
         const std::int32_t frequency = engine.frequency();
         state.alarmsCurrentTime = frequency != 0 ? static_cast<double>(engine.currentSamples()) / frequency : 0;

@@ -37,6 +37,8 @@ public:
 
 private:
     void writeNamesToEngine(const shell::DeviceConfig& config);
+    void writeSiteIfChanged(const QString& site);
+    void writeAliasIfChanged(const QString& alias);
     void prepareTools();
     void prepareView(const shell::DeviceConfig& config);
     // The pane follows the alarm levels read here; a fresh control knew none when the

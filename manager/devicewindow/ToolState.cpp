@@ -2,6 +2,7 @@
 
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
+#include "manager/devicewindow/LiveStream.h"
 #include "manager/shell/KeysOff.h"
 #include "manager/shell/MainFramePort.h"
 #include "manager/shell/MessageTable.h"
@@ -86,6 +87,8 @@ void ToolState::checkButton()
         showNames();
         if (form_.engine().acquiring())
             applyBranch(Branch::Acquiring);
+        if (!sendsLiveTraces(form_.engine().device()))
+            form_.tools().tool(QStringLiteral("ID_ViewTraces")).setEnabled(false);
         else if (state.downloading)
             applyBranch(Branch::Transfer);
         else

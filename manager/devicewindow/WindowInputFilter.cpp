@@ -1,8 +1,8 @@
 #include "manager/devicewindow/WindowInputFilter.h"
 
+#include "manager/devicewindow/ProgramInputFilter.h"
 #include "manager/shell/tools/ToolSet.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolBar>
@@ -17,28 +17,25 @@ constexpr char16_t kLastLatin1 = 0xFF;
 
 WindowInputFilter::WindowInputFilter(
     QWidget& window, const shell::ToolSet& tools, Handlers handlers, QObject& owner)
-    : QObject(&owner), window_(window), tools_(tools), handlers_(std::move(handlers))
+    : QObject(&owner), window_(window), tools_(tools), handlers_(std::move(handlers)), program_(&ProgramInputFilter::instance())
 {
-    // Key events reach the focused control first, and moves without a button reach no widget
-    // that does not track them; the application sees both before any widget.
-    qApp->installEventFilter(this);
+    program_->attach(window_, *this);
 }
 
-bool WindowInputFilter::eventFilter(QObject* watched, QEvent* event)
+WindowInputFilter::~WindowInputFilter()
 {
-    const QEvent::Type type = event->type();
-    if ((type != QEvent::MouseMove && type != QEvent::KeyPress) || !watched->isWidgetType())
-        return false;
-    QWidget& widget = *static_cast<QWidget*>(watched);
-    if (!isInWindow(widget))
-        return false;
-    if (type == QEvent::MouseMove) {
+    if (program_)
+        program_->detach(window_);
+}
+
+void WindowInputFilter::handle(const QEvent& event, QWidget& widget)
+{
+    if (event.type() == QEvent::MouseMove) {
         if (isOnToolBar(widget))
             handlers_.pointerOverToolBar();
     } else if (!isSameKeyTravellingUp(event, widget)) {
-        previewKey(*static_cast<QKeyEvent*>(event), widget);
+        previewKey(static_cast<const QKeyEvent&>(event), widget);
     }
-    return false;
 }
 
 void WindowInputFilter::previewKey(const QKeyEvent& event, QWidget& target)
@@ -49,11 +46,6 @@ void WindowInputFilter::previewKey(const QKeyEvent& event, QWidget& target)
     if (text.isEmpty() || text.front().unicode() > kLastLatin1 || isToolBarEditor(target))
         return;
     handlers_.keyPress(static_cast<std::int16_t>(text.front().unicode()));
-}
-
-bool WindowInputFilter::isInWindow(const QWidget& widget) const
-{
-    return &widget == &window_ || window_.isAncestorOf(&widget);
 }
 
 bool WindowInputFilter::isToolBarEditor(const QWidget& widget) const
@@ -70,9 +62,9 @@ bool WindowInputFilter::isOnToolBar(const QWidget& widget) const
     return false;
 }
 
-bool WindowInputFilter::isSameKeyTravellingUp(const QEvent* event, const QWidget& widget) const
+bool WindowInputFilter::isSameKeyTravellingUp(const QEvent& event, const QWidget& widget) const
 {
-    return event == lastKey_ && lastKeyTarget_ && &widget != lastKeyTarget_ && widget.isAncestorOf(lastKeyTarget_);
+    return &event == lastKey_ && lastKeyTarget_ && &widget != lastKeyTarget_ && widget.isAncestorOf(lastKeyTarget_);
 }
 
 }  // namespace devicewindow

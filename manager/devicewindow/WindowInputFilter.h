@@ -16,11 +16,13 @@ class ToolSet;
 
 namespace devicewindow {
 
+class ProgramInputFilter;
+
 // What the device window sees of the keyboard and the pointer before its controls do: every
 // key press that carries a Latin-1 character, aimed anywhere inside the window, goes to the
 // window's key handler first, except keys typed into a toolbar text box or combo editor,
 // which belong to that control alone; a pointer moving over any toolbar brings the default
-// arrow back.
+// arrow back. The program's one filter (ProgramInputFilter) hands it the events of its window.
 class WindowInputFilter final : public QObject {
     Q_OBJECT
 
@@ -32,21 +34,23 @@ public:
 
     // window is the outermost widget of the window (its sub-window); owner owns the filter.
     WindowInputFilter(QWidget& window, const shell::ToolSet& tools, Handlers handlers, QObject& owner);
+    ~WindowInputFilter() override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A key press or pointer move aimed at widget, which lies inside the window.
+    void handle(const QEvent& event, QWidget& widget);
 
 private:
-    bool isInWindow(const QWidget& widget) const;
     bool isToolBarEditor(const QWidget& widget) const;
     // The bar itself or anything on it.
     bool isOnToolBar(const QWidget& widget) const;
     // A key event travels up from its target to the target's parents: it is seen once.
-    bool isSameKeyTravellingUp(const QEvent* event, const QWidget& widget) const;
+    bool isSameKeyTravellingUp(const QEvent& event, const QWidget& widget) const;
     void previewKey(const QKeyEvent& event, QWidget& target);
 
-    QWidget& window_;
+    const QWidget& window_;
     const shell::ToolSet& tools_;
     Handlers handlers_;
+    QPointer<ProgramInputFilter> program_;
     const QEvent* lastKey_ = nullptr;
     QPointer<QWidget> lastKeyTarget_;
 };

@@ -117,6 +117,7 @@ DeviceConfigStore::DeviceConfigStore(const IniSettings& settings, const MessageT
 void DeviceConfigStore::allocDeviceConfigs(qint16 count)
 {
     slots_.assign(static_cast<std::size_t>(std::max<qint16>(count, 0)), DeviceConfig{});
+    defaultsOnly_.assign(slots_.size(), false);
     for (DeviceConfig& config : slots_)
         setDeviceConfigDefaults(config);
 }
@@ -141,8 +142,10 @@ qint16 DeviceConfigStore::findDeviceConfig(const QString& serial)
     const QString key = deviceKey(serial);
     int index = slotWithKey(key);
     // An open window keeps its live record.
-    if (index >= 0 && slots_[static_cast<std::size_t>(index)].block1.open == -1)
+    if (index >= 0 && slots_[static_cast<std::size_t>(index)].block1.open == -1) {
+        defaultsOnly_[static_cast<std::size_t>(index)] = false;
         return static_cast<qint16>(index);
+    }
     const std::optional<DeviceConfig> stored = storedConfig(key);
     const bool rebinding = index >= 0;
     if (!rebinding)
@@ -150,6 +153,7 @@ qint16 DeviceConfigStore::findDeviceConfig(const QString& serial)
     if (index < 0)
         return -1;
     DeviceConfig& config = slots_[static_cast<std::size_t>(index)];
+    defaultsOnly_[static_cast<std::size_t>(index)] = !stored;
     if (stored) {
         config = *stored;
     } else {
@@ -160,6 +164,11 @@ qint16 DeviceConfigStore::findDeviceConfig(const QString& serial)
         config.key = key;
     }
     return static_cast<qint16>(index);
+}
+
+bool DeviceConfigStore::hasDefaultsOnly(qint16 slot) const
+{
+    return slot >= 0 && slot < slotCount() && defaultsOnly_[static_cast<std::size_t>(slot)];
 }
 
 qint16 DeviceConfigStore::findFileConfig(const QString& path)

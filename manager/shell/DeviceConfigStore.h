@@ -34,6 +34,9 @@ public:
     // The slot for an instrument, -1 when every slot is open. A slot bound to an open window
     // is returned as it stands; otherwise it gets a valid stored file or defaults.
     qint16 findDeviceConfig(const QString& serial);
+    // Whether the last findDeviceConfig gave that slot defaults, no record being stored for its
+    // key: the names then come from what the slot is bound to, not from the defaults.
+    bool hasDefaultsOnly(qint16 slot) const;
     // findDeviceConfig with the file-name part of the recording's path.
     qint16 findFileConfig(const QString& path);
     void fillDeviceConfig(qint16 slot, const DeviceControlValues& values, bool isFile);
@@ -72,6 +75,7 @@ private:
     const platform::Clock& clock_;
     const MainFramePort& mainFrame_;
     std::vector<DeviceConfig> slots_;
+    std::vector<bool> defaultsOnly_;
 };
 
 }  // namespace shell

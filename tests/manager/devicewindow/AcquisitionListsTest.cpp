@@ -1,5 +1,7 @@
 #include "tests/manager/devicewindow/DeviceWindowHarness.h"
 
+#include <QComboBox>
+
 #include <gtest/gtest.h>
 
 namespace devicewindowtest {
@@ -42,17 +44,22 @@ TEST_F(AcquisitionListsTest, FrequencyListsFollowTheModel)
     }
 }
 
-TEST_F(AcquisitionListsTest, SelectsTheRateOrKeepsTheSelection)
+TEST_F(AcquisitionListsTest, SelectsTheRateOrShowsTheOneTheListLacks)
 {
     form.fillFrequencyList(192);
     const struct {
         std::int32_t rate;
         bool found;
         int index;
-    } cases[] = {{512, true, 2}, {32768, false, 2}, {300, false, 2}, {128, true, 0}, {1024, true, 3}};
+        const char* shown;
+    } cases[] = {{512, true, 2, "512 Hz"}, {32768, false, -1, "32768 Hz"}, {300, false, -1, "300 Hz"},
+        {128, true, 0, "128 Hz"}, {1024, true, 3, "1024 Hz"}};
     for (const auto& c : cases) {
         EXPECT_EQ(form.setFrequenza(c.rate), c.found) << c.rate;
         EXPECT_EQ(tool("ID_Freq").index(), c.index) << c.rate;
+        const QComboBox* combo = tool("ID_Freq").combo();
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(c.found ? combo->currentText() : combo->placeholderText(), QString::fromLatin1(c.shown)) << c.rate;
     }
 }
 

@@ -69,7 +69,8 @@ TEST_F(BindingTest, BindsAnIdleInstrument)
     const QStringList expected{QStringLiteral("getDevicesInfoLink"), QStringLiteral("Open(SN1, hWnd)"),
         QStringLiteral("setProgram(7)"), QStringLiteral("site=S1"), QStringLiteral("alias=Alias"),
         QStringLiteral("setInfoAlarmToSend"), QStringLiteral("pathFile=") + path, QStringLiteral("defaultName=True"),
-        QStringLiteral("readThreshold(1)"), QStringLiteral("site=S1"), QStringLiteral("alias=Alias")};
+        QStringLiteral("readThreshold(1)")};
+    // The names written at the start are not written again.
     EXPECT_EQ(engine.calls.mid(1), expected);
 
     ASSERT_EQ(engine.alarmBlocks.size(), 1U);

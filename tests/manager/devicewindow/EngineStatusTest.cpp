@@ -170,12 +170,18 @@ const StatusCase kStatusCases[] = {
         [](T& t) {
             t.state.startViewTraces = 12;
             t.state.isCurrentTime = false;
+            t.engine.transmittingFlag = true;
         },
         13, 1,
         [](T& t) {
             EXPECT_TRUE(t.pressed("ID_ViewTraces"));
             EXPECT_EQ(t.state.startViewTraces, -1);
             EXPECT_TRUE(t.state.isCurrentTime);
+            EXPECT_GE(t.form.sampleBuffer().size(), 8U);
+        }},
+    {"stream without pages for the window", nullptr, 13, 1,
+        [](T& t) {
+            EXPECT_FALSE(t.pressed("ID_ViewTraces"));
             EXPECT_GE(t.form.sampleBuffer().size(), 8U);
         }},
     {"live view off", [](T& t) { t.press("ID_ViewTraces", true); }, 14, 0,

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+#include <cstddef>
+
+class QEvent;
+class QWidget;
+
+namespace devicewindow {
+
+class WindowInputFilter;
+
+// The program's one application-wide filter of key presses and pointer moves: an event aimed
+// inside a device window is handed to that window's filter alone, found by walking up from its
+// target, so an event costs the same however many windows are open.
+class ProgramInputFilter final : public QObject {
+    Q_OBJECT
+
+public:
+    // Made on the first call, owned by the application.
+    static ProgramInputFilter& instance();
+
+    // window is the outermost widget of a device window; it must not lie inside another one.
+    void attach(const QWidget& window, WindowInputFilter& filter);
+    void detach(const QWidget& window);
+    std::size_t windowCount() const { return windows_.size(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit ProgramInputFilter(QObject& application);
+
+    WindowInputFilter* filterOf(const QWidget& widget) const;
+
+    QHash<const QWidget*, WindowInputFilter*> windows_;
+};
+
+}  // namespace devicewindow
