@@ -41,6 +41,12 @@ protected:
     {
         return devicewindow::TracePages(engine, sink, log, {[this] { return visible; }, [] { return QStringLiteral("SN1"); }});
     }
+    // Every channel of one page.
+    static void firePage(devicewindow::TracePages& handler)
+    {
+        for (std::int32_t channel = 0; channel < 3; ++channel)
+            handler.traceReady(channel, 0);
+    }
 
     FakeEngine engine;
     RecordingSink sink;
@@ -122,8 +128,7 @@ TEST_F(PagesTest, APageWithAChannelMissingOrOfAnotherSizeIsNotDrawn)
         engine.slotSize = 8;
         handler.traceReady(2, 0);
         EXPECT_TRUE(sink.calls.isEmpty());
-        for (std::int32_t channel = 0; channel < 3; ++channel)
-            handler.traceReady(channel, 0);
+        firePage(handler);
         EXPECT_EQ(sink.calls.size(), 4);
     }
 }
@@ -132,13 +137,11 @@ TEST_F(PagesTest, APlotterThatRaisesStillGetsThePageAcknowledged)
 {
     sink.raise = true;
     devicewindow::TracePages handler = pages();
-    for (std::int32_t channel = 0; channel < 3; ++channel)
-        handler.traceReady(channel, 0);
+    firePage(handler);
     EXPECT_EQ(engine.pagesAcknowledged, 3);
     EXPECT_EQ(log.lines.size(), 1);
     sink.raise = false;
-    for (std::int32_t channel = 0; channel < 3; ++channel)
-        handler.traceReady(channel, 0);
+    firePage(handler);
     EXPECT_EQ(sink.calls.size(), 4);
 }
 
@@ -146,23 +149,19 @@ TEST_F(PagesTest, APlotterThatRaisesStillGetsThePageAcknowledged)
 TEST_F(PagesTest, TheBufferGrowsToTheLargestPageAndIsThenReused)
 {
     devicewindow::TracePages handler = pages();
-    const auto firePage = [&handler] {
-        for (std::int32_t channel = 0; channel < 3; ++channel)
-            handler.traceReady(channel, 0);
-    };
     engine.slotSize = 8;
-    firePage();
+    firePage(handler);
     EXPECT_EQ(handler.sampleBuffer().size(), 24U);
     engine.slotSize = 64;
-    firePage();
+    firePage(handler);
     EXPECT_EQ(handler.sampleBuffer().size(), 192U);
     EXPECT_EQ(engine.lastCapacity, 64);
     const float* storage = handler.sampleBuffer().data();
     for (int page = 0; page < 1000; ++page)
-        firePage();
+        firePage(handler);
     EXPECT_EQ(handler.sampleBuffer().data(), storage);
     engine.slotSize = 8;
-    firePage();
+    firePage(handler);
     EXPECT_EQ(handler.sampleBuffer().data(), storage);
     EXPECT_EQ(sink.calls.mid(sink.calls.size() - 4),
         (QStringList{QStringLiteral("AddSamples(0, 8)"), QStringLiteral("AddSamples(1, 8)"),
