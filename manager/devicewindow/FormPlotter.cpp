@@ -32,7 +32,7 @@ FormPlotter::FormPlotter(QMdiArea& area, DeviceWindowContext context)
       frame_(*surface_),
       timers_(context_.timing, context_.timerHost, [this] { TimerTimeOutEvents_Timer(); }),
       alarms_(*engine_),
-      pageSink_(frame_.plotter()),
+      pageSink_(frame_.plotter(), markers_),
       pages_(*engine_, pageSink_, context_.log,
           {[this] { return subWindow_ && !subWindow_->isHidden(); }, [this] { return state_.windowKey; }})
 {

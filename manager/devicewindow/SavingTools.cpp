@@ -25,8 +25,10 @@ void SavingTools::showSaving(std::initializer_list<const char*> savingTools, boo
         tools.tool(QString::fromLatin1(key)).setEnabled(false);
     }
     tools.tool(QStringLiteral("ID_ExpFile")).setEnabled(false);
-    if (clearTraces)
+    if (clearTraces) {
         form_.plotter().ClearSamples();
+        form_.markers().restartPage();
+    }
     liveViewCheck();
 }
 

@@ -72,9 +72,18 @@ void StoredTracePaging::plotTraceFrame(double startTrace, double leng, double)
     // Cleared after the pump, which may still draw pages of the replay asked for before; the
     // engine refuses that replay's later pages once this request is made.
     if (!panning)
-        form_.plotter().ClearSamples();
+        clearPage();
     engine.plotTraceFrame(startTrace, leng);
     engine.endPlotTraces();
+}
+
+// The page asked for starts without samples and without the times of the page before, and
+// each of its markers fires as the sweep passes it, even where the last page ended before its
+// second slot.
+void StoredTracePaging::clearPage()
+{
+    form_.plotter().ClearSamples();
+    form_.markers().restartPage();
 }
 
 // The live pages stop for this window alone, as the live-view command does when it is released
@@ -255,7 +264,7 @@ void StoredTracePaging::requestTraceFrame(double start)
         form_.applySecondsPerPage(boxSeconds);
         form_.seconds().setSecondValue(boxSeconds);
     }
-    form_.plotter().ClearSamples();
+    clearPage();
     if (start == lastRequestedStart)
         return;
     form_.engine().plotTraceFrame(start, boxSeconds);

@@ -52,6 +52,7 @@ private:
     int scrollPageOf(double start);
     void pageStep(double start);
     void writeMarkerTimes(double leng);
+    void clearPage();
     void leaveLiveView();
     void setPagingToolsEnabled(bool enabled);
     void setToolEnabled(const char* key, bool enabled);

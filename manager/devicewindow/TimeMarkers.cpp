@@ -3,6 +3,7 @@
 #include "manager/devicewindow/EnginePort.h"
 #include "manager/devicewindow/FormPlotter.h"
 #include "plotter/core/PlotterCore.h"
+#include "plotter/objects/Trace.h"
 
 namespace devicewindow {
 
@@ -22,15 +23,23 @@ float markerOffset(int m)
 void TimeMarkers::initTimeMarkers()
 {
     plotter::PlotterCore& plotter = form_.plotter();
-    plotter.RemoveCursorMarkers();
+    addMarkers();
     for (int m = 0; m < kMarkers; ++m) {
         const auto at = static_cast<std::size_t>(m);
-        plotter.AddCursorMarker(markerOffset(m));
         timeShadowIndex[at] = addLabel(timeShadowText[at], m, kShadowColour);
         timeLabelIndex[at] = addLabel(timeLabelText[at], m, kLabelColour);
         plotter.setLabelPixelFromOffsetX(timeLabelIndex[at], -1);
         plotter.setLabelPixelFromOffsetY(timeLabelIndex[at], -1);
     }
+}
+
+// New markers have not fired, whatever the sweep did before.
+void TimeMarkers::addMarkers()
+{
+    plotter::PlotterCore& plotter = form_.plotter();
+    plotter.RemoveCursorMarkers();
+    for (int m = 0; m < kMarkers; ++m)
+        plotter.AddCursorMarker(markerOffset(m));
 }
 
 std::int16_t TimeMarkers::addLabel(const QString& text, int m, std::uint32_t colour)
@@ -112,18 +121,55 @@ void TimeMarkers::cursorMarker(std::int16_t index, float)
 {
     if (index < 0 || index >= kMarkers)
         return;
-    const QString text = markerTime(index);
-    plotter::PlotterCore& plotter = form_.plotter();
-    if (plotter.NumLabels() < kMarkers)
-        initTimeMarkers();
-    setMarkerText(index, text);
+    if (index == 0)
+        reached_.fill(false);
+    showTime(index);
     if (form_.state().isFile && index == 0) {
         for (std::size_t m = 1; m < kMarkers; ++m) {
             setLabel(timeLabelIndex[m], QStringLiteral(" "), false);
             setLabel(timeShadowIndex[m], QStringLiteral(" "), false);
         }
     }
-    plotter.Redraw();
+    form_.plotter().Redraw();
+}
+
+void TimeMarkers::slotDrawn()
+{
+    if (form_.plotter().Panning())
+        return;
+    for (int m = 0; m < kMarkers; ++m) {
+        if (!reached_[static_cast<std::size_t>(m)] && reachedBySweep(m))
+            showTime(static_cast<std::int16_t>(m));
+    }
+}
+
+// The newest sample drawn stands in slot sweepPos - 1 of trace 0; slot s of a page of n
+// samples lies at s / n of the time axis.
+bool TimeMarkers::reachedBySweep(int m) const
+{
+    const plotter::TraceList& traces = form_.plotter().traces();
+    if (traces.empty())
+        return false;
+    const plotter::Trace& first = *traces.front();
+    const std::int64_t pageSlots = first.queue().capacity() - 1;
+    const std::int64_t newest = first.sweepPos() - 1;
+    return pageSlots > 0 && newest >= 0 && m * pageSlots <= newest * kMarkers;
+}
+
+void TimeMarkers::showTime(std::int16_t index)
+{
+    const QString text = markerTime(index);
+    if (form_.plotter().NumLabels() < kMarkers)
+        initTimeMarkers();
+    reached_[static_cast<std::size_t>(index)] = true;
+    setMarkerText(index, text);
+}
+
+void TimeMarkers::restartPage()
+{
+    addMarkers();
+    reached_.fill(false);
+    clearTexts();
 }
 
 }  // namespace devicewindow

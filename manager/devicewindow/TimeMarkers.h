@@ -24,6 +24,13 @@ public:
     // The sweep passed marker index: its labels show the time there. A file window blanks the
     // later markers when a page begins.
     void cursorMarker(std::int16_t index, float offset);
+    // After a slot was drawn: every marker the newest sample has reached in this sweep shows its
+    // time. The plotter fires one marker per slot, so a slot that passes several (a replayed
+    // piece spans up to 512 frames) leaves the others without an event.
+    void slotDrawn();
+    // The page starts again without samples: no marker has been reached, each fires anew and no
+    // label keeps a time of the page before.
+    void restartPage();
     // Empties the five texts and their labels.
     void clearTexts();
     // Gives marker m the text on both labels, shown.
@@ -35,12 +42,17 @@ public:
     std::array<std::int16_t, kMarkers> timeShadowIndex{-1, -1, -1, -1, -1};
 
 private:
+    void addMarkers();
+    bool reachedBySweep(int m) const;
+    void showTime(std::int16_t index);
     bool hasLabel(std::int16_t index) const;
     void setLabel(std::int16_t index, const QString& text, bool shown);
     std::int16_t addLabel(const QString& text, int m, std::uint32_t colour);
     QString markerTime(std::int16_t index);
 
     FormPlotter& form_;
+    // The markers that show a time of the present sweep.
+    std::array<bool, kMarkers> reached_{};
 };
 
 }  // namespace devicewindow

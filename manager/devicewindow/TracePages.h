@@ -15,9 +15,11 @@ namespace devicewindow {
 class EnginePort;
 class PageSink;
 
-// The live and replayed pages of the engine: each is copied into the one page buffer and
-// handed to the traces while the window is visible, and always acknowledged, so that the
-// engine's reader goes on.
+// The live and replayed pages of the engine: each channel's page is copied into the one page
+// buffer while the window is visible and always acknowledged, so that the engine's reader goes
+// on. The traces receive a page whole, every channel and its draw in one go at the last
+// channel: between two channel events other events run, and a redraw of the traces among them
+// would take the channels already handed over as drawn.
 class TracePages {
 public:
     struct Window {
@@ -32,12 +34,15 @@ public:
     // A new binding may log a channel without a trace once again.
     void rebind() { channelWithoutTraceLogged_ = false; }
 
+    // Channel c of the page being gathered stands from c times the page's size.
     const std::vector<float>& sampleBuffer() const { return sampleBuffer_; }
     // Grows the buffer to size floats; it never shrinks.
     void reserveSampleBuffer(std::int32_t size);
 
 private:
-    void copyPage(std::int32_t channel, std::int32_t point);
+    // Keeps the channel's page; false when the engine refused it.
+    bool copyPage(std::int32_t channel, std::int32_t point);
+    void handPage();
 
     EnginePort& engine_;
     PageSink& sink_;
@@ -45,6 +50,9 @@ private:
     Window window_;
     // Grows to the largest page and is never shrunk, so the steady state allocates nothing.
     std::vector<float> sampleBuffer_;
+    // The channels 0 .. gathered_ - 1 of the page being gathered, each of pageSize_ samples.
+    std::int32_t gathered_ = 0;
+    std::int32_t pageSize_ = 0;
     bool channelWithoutTraceLogged_ = false;
 };
 

@@ -40,6 +40,7 @@ void TraceSetup::setTraces(std::int16_t numtracce, double secondi, float)
             form_.tools().tool(QString::fromLatin1(key)).setEnabled(false);
     }
     const double seconds = pageSeconds(secondi);
+    form_.markers().restartPage();
     form_.setPressedQuietly(QStringLiteral("ID_Threshold"), false);
     plotter.DeleteTraces();
     plotter.DeleteObjects();
@@ -61,6 +62,7 @@ void TraceSetup::setTraces(std::int16_t numtracce, double secondi, float)
     if (state.isFile) {
         if (form_.engine().totalLengthTime() < view.traceViewStart + view.traceViewLength)
             view.traceViewStart = 0;
+        form_.paging().showPositionCaptions(view.traceViewStart);
         form_.paging().plotTraceFrame(view.traceViewStart, view.traceViewLength, 0);
         form_.paging().updateScrollSubPage();
     }

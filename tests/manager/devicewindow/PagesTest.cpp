@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace devicewindowtest {
@@ -39,6 +40,12 @@ protected:
     devicewindow::TracePages pages()
     {
         return devicewindow::TracePages(engine, sink, log, {[this] { return visible; }, [] { return QStringLiteral("SN1"); }});
+    }
+    // Every channel of one page.
+    static void firePage(devicewindow::TracePages& handler)
+    {
+        for (std::int32_t channel = 0; channel < 3; ++channel)
+            handler.traceReady(channel, 0);
     }
 
     FakeEngine engine;
@@ -84,33 +91,81 @@ TEST_F(PagesTest, AChannelWithoutATraceIsAcknowledgedAndLoggedOncePerBinding)
     EXPECT_EQ(log.lines.size(), 2);
 }
 
+// Other events run between two channel events; a redraw of the traces among them would take
+// the channels already handed over as drawn and leave the draw of the page nothing to do.
+TEST_F(PagesTest, TheTracesReceiveAPageWholeAtItsLastChannel)
+{
+    devicewindow::TracePages handler = pages();
+    handler.traceReady(0, 0);
+    handler.traceReady(1, 0);
+    EXPECT_TRUE(sink.calls.isEmpty());
+    EXPECT_EQ(engine.pagesAcknowledged, 2);
+    handler.traceReady(2, 0);
+    EXPECT_EQ(sink.calls.size(), 4);
+    EXPECT_EQ(engine.pagesAcknowledged, 3);
+}
+
+TEST_F(PagesTest, APageWithAChannelMissingOrOfAnotherSizeIsNotDrawn)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> atChannel1;
+    };
+    const Case cases[] = {
+        {"hidden at channel 1", [this] { visible = false; }},
+        {"channel 1 larger", [this] { engine.slotSize = 16; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.calls.clear();
+        visible = true;
+        engine.slotSize = 8;
+        devicewindow::TracePages handler = pages();
+        handler.traceReady(0, 0);
+        c.atChannel1();
+        handler.traceReady(1, 0);
+        visible = true;
+        engine.slotSize = 8;
+        handler.traceReady(2, 0);
+        EXPECT_TRUE(sink.calls.isEmpty());
+        firePage(handler);
+        EXPECT_EQ(sink.calls.size(), 4);
+    }
+}
+
 TEST_F(PagesTest, APlotterThatRaisesStillGetsThePageAcknowledged)
 {
     sink.raise = true;
     devicewindow::TracePages handler = pages();
-    handler.traceReady(0, 0);
-    EXPECT_EQ(engine.pagesAcknowledged, 1);
+    firePage(handler);
+    EXPECT_EQ(engine.pagesAcknowledged, 3);
     EXPECT_EQ(log.lines.size(), 1);
+    sink.raise = false;
+    firePage(handler);
+    EXPECT_EQ(sink.calls.size(), 4);
 }
 
+// Channel c of a page stands from c times its size.
 TEST_F(PagesTest, TheBufferGrowsToTheLargestPageAndIsThenReused)
 {
     devicewindow::TracePages handler = pages();
     engine.slotSize = 8;
-    handler.traceReady(0, 0);
-    EXPECT_EQ(handler.sampleBuffer().size(), 8U);
+    firePage(handler);
+    EXPECT_EQ(handler.sampleBuffer().size(), 24U);
     engine.slotSize = 64;
-    handler.traceReady(0, 0);
-    EXPECT_EQ(handler.sampleBuffer().size(), 64U);
+    firePage(handler);
+    EXPECT_EQ(handler.sampleBuffer().size(), 192U);
     EXPECT_EQ(engine.lastCapacity, 64);
     const float* storage = handler.sampleBuffer().data();
     for (int page = 0; page < 1000; ++page)
-        handler.traceReady(page % 3, 0);
+        firePage(handler);
     EXPECT_EQ(handler.sampleBuffer().data(), storage);
     engine.slotSize = 8;
-    handler.traceReady(0, 0);
+    firePage(handler);
     EXPECT_EQ(handler.sampleBuffer().data(), storage);
-    EXPECT_EQ(sink.calls.last(), QStringLiteral("AddSamples(0, 8)"));
+    EXPECT_EQ(sink.calls.mid(sink.calls.size() - 4),
+        (QStringList{QStringLiteral("AddSamples(0, 8)"), QStringLiteral("AddSamples(1, 8)"),
+            QStringLiteral("AddSamples(2, 8)"), QStringLiteral("DrawSlot")}));
 }
 
 TEST(WindowPagesTest, EngineEventsReachTheWindowAndAreAcknowledged)

@@ -281,3 +281,43 @@ TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrol
     EXPECT_FALSE(form_->tools().tool(QStringLiteral("ID_Next")).isEnabled());
     EXPECT_TRUE(back->isEnabled());
 }
+
+// A recording left on its second page when the program ended opens there when it is opened at
+// the next start:
+// its traces, its time labels, its scroll bar and its position read-outs all show page 2.
+TEST_F(FileWindowEndToEndTest, ARecordingReopenedAtTheNextStartShowsItsPageEverywhere)
+{
+    const QString path = writeRecording();
+    ASSERT_EQ(start({path}), Outcome::Running);
+    closeFirstRunBox();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return (form_ = fileWindow()) != nullptr; }, kPageWaitMs));
+    QComboBox* seconds = form_->tools().tool(QStringLiteral("ID_Second")).combo();
+    ASSERT_NE(seconds, nullptr);
+    seconds->setCurrentIndex(seconds->findText(QStringLiteral(" 5 sec.")));
+    QScrollBar* bar = &form_->frame().ScrollHorizontal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isEnabled() && bar->maximum() == 2; }, kPageWaitMs));
+    form_->nextView();
+    ASSERT_EQ(bar->value(), 1);
+    ASSERT_TRUE(waitForTraces({{0.49, levelRow()}}));
+    main().close();
+    program_.reset();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(start({path}), Outcome::Running);
+    closeFirstRunBox();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return (form_ = fileWindow()) != nullptr; }, kPageWaitMs));
+    const double level = levelRow();
+    const bool shown = waitForTraces({{0.08, level}, {0.49, level}, {0.98, level}});
+    keep(QStringLiteral("6-reopened-on-page2"));
+    EXPECT_TRUE(shown) << described({{0.08, level}, {0.49, level}, {0.98, level}});
+    bar = &form_->frame().ScrollHorizontal();
+    EXPECT_EQ(bar->value(), 1);
+    EXPECT_EQ(caption("ID_RelativeTime"), QStringLiteral("00:00:05.0"));
+    EXPECT_EQ(shownText("ID_RelativeTime"), QStringLiteral("00:00:05.0"));
+    const devicewindow::TimeMarkers& markers = form_->markers();
+    for (std::size_t m = 0; m < devicewindow::TimeMarkers::kMarkers; ++m) {
+        const QString time = form_->engine().getTimeFromStart(form_->engine().lostTime() + 5.0 + static_cast<double>(m));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form_->plotter().LabelText(markers.timeLabelIndex[m]) == time; }, kPageWaitMs))
+            << m << " " << form_->plotter().LabelText(markers.timeLabelIndex[m]).toStdString();
+    }
+}
