@@ -58,16 +58,32 @@ MDIFormMain::~MDIFormMain()
 void MDIFormMain::connectTools()
 {
     connect(&tools_.set(), &ToolSet::toolClicked, this, [this](const QString& key) { commands_.toolClick(key); });
+    connect(area_, &QMdiArea::subWindowActivated, this, &MDIFormMain::noteActiveWindow);
+}
+
+void MDIFormMain::noteActiveWindow(QMdiSubWindow* activated)
+{
+    if (!activated)
+        return;
+    const auto& windows = context_.plotterWindows();
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const DeviceWindowMembers& members = windows[i]->members();
+        const bool inUse = members.indexPlot != -1 || members.binding != BindingState::Free;
+        if (&windows[i]->subWindow() == activated && inUse) {
+            context_.globals().currentWindowIndex = static_cast<std::int16_t>(i);
+            return;
+        }
+    }
 }
 
 int MDIFormMain::top() const
 {
-    return pixelsToTwips(geometry().top());
+    return pixelsToTwips(frameGeometry().top());
 }
 
 int MDIFormMain::left() const
 {
-    return pixelsToTwips(geometry().left());
+    return pixelsToTwips(frameGeometry().left());
 }
 
 int MDIFormMain::height() const
@@ -162,6 +178,7 @@ void MDIFormMain::MDIForm_Resize()
         storePlacement();
 }
 
+// The frame's corner, which move() places, and the client's size, which resize() sets.
 void MDIFormMain::storePlacement()
 {
     FormGeometry& place = context_.settings().mainWindow;
