@@ -75,7 +75,9 @@ TEST_F(MessageBoxReportsTest, TheFirstRunNoteComesBackOnceABadFilesMessageIsClos
     EXPECT_TRUE(box().isVisible());
     EXPECT_EQ(boxText(), kFirstRunNote);
     EXPECT_NE(shownButton(QStringLiteral("Cancel")), nullptr);
-    QTest::mouseClick(shownButton(QStringLiteral("OK")), Qt::LeftButton);
+    ok = shownButton(QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(box().isVisible());
     EXPECT_EQ(harness_.options.restores, 1);
 }
