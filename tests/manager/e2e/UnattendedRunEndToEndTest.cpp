@@ -21,7 +21,7 @@ namespace {
 // Generous: an ASAN build on a loaded machine; a run that waits for a box never ends in it.
 constexpr int kRunLimitMs = 90000;
 
-struct Run {
+struct Finished {
     int exitCode = -1;
     bool ended = false;
     QString errors;
@@ -42,17 +42,23 @@ protected:
         return env;
     }
 
-    QString runtimeFolder() const { return home_.path() + QStringLiteral("/run"); }
-
-    Run run(int seconds, const QProcessEnvironment& env) const
+    // Private to the user, or Qt takes another one.
+    QString runtimeFolder() const
     {
-        QDir().mkpath(runtimeFolder());
+        const QString folder = home_.path() + QStringLiteral("/run");
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return folder;
+    }
+
+    Finished run(int seconds, const QProcessEnvironment& env) const
+    {
         QProcess program;
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(ZV_MANAGER_EXECUTABLE),
             {QStringLiteral("/nopresentation"), QStringLiteral("--snapshot"),
                 QStringLiteral("%1:%2").arg(seconds).arg(picture())});
-        Run result;
+        Finished result;
         if (!program.waitForStarted())
             return result;
         result.ended = program.waitForFinished(kRunLimitMs);
@@ -87,10 +93,9 @@ protected:
 
 TEST_F(UnattendedRunEndToEndTest, ASecondInstanceEndsAtOnceWithAFailureAndSaysWhy)
 {
-    QDir().mkpath(runtimeFolder());
     QLockFile first(runtimeFolder() + u'/' + shell::Startup::kLockFileName);
     ASSERT_TRUE(first.tryLock(0));
-    const Run result = run(600, environment());
+    const Finished result = run(600, environment());
     ASSERT_TRUE(result.ended) << result.errors.toStdString();
     EXPECT_EQ(result.exitCode, manager::ManagerProgram::kStartFailed);
     EXPECT_TRUE(result.errors.contains(QStringLiteral("Another instance of Zelvark Manager is running.")))
@@ -101,7 +106,7 @@ TEST_F(UnattendedRunEndToEndTest, AMissingBridgeIsNamedWithItsVariableAndFailsTh
 {
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("ZELVARK_BRIDGE"), QStringLiteral("/nonexistent/libUsbBridgeZelvark.so"));
-    const Run result = run(600, env);
+    const Finished result = run(600, env);
     ASSERT_TRUE(result.ended) << result.errors.toStdString();
     EXPECT_EQ(result.exitCode, manager::ManagerProgram::kStartFailed);
     EXPECT_TRUE(result.errors.contains(QStringLiteral("File not found: /nonexistent/libUsbBridgeZelvark.so")))
@@ -111,7 +116,7 @@ TEST_F(UnattendedRunEndToEndTest, AMissingBridgeIsNamedWithItsVariableAndFailsTh
 
 TEST_F(UnattendedRunEndToEndTest, ACleanRunEndsWithZeroAndLeavesTheStoredWindowPlacesAsTheyWere)
 {
-    const Run first = run(8, environment());
+    const Finished first = run(8, environment());
     ASSERT_TRUE(first.ended) << first.errors.toStdString();
     ASSERT_EQ(first.exitCode, manager::ManagerProgram::kCleanRun) << first.errors.toStdString();
     EXPECT_TRUE(QFile::exists(picture()));
@@ -125,7 +130,7 @@ TEST_F(UnattendedRunEndToEndTest, ACleanRunEndsWithZeroAndLeavesTheStoredWindowP
         file.write(shell::encodeIniSettings(*settings));
     }
 
-    const Run second = run(8, environment());
+    const Finished second = run(8, environment());
     ASSERT_TRUE(second.ended) << second.errors.toStdString();
     EXPECT_EQ(second.exitCode, manager::ManagerProgram::kCleanRun) << second.errors.toStdString();
     const std::optional<shell::IniSettings> kept = storedSettings();
@@ -143,14 +148,14 @@ TEST_F(UnattendedRunEndToEndTest, ACleanRunEndsWithZeroAndLeavesTheStoredWindowP
 
 TEST_F(UnattendedRunEndToEndTest, SettingsThatCannotBeSavedAreToldAndFailTheRun)
 {
-    const Run first = run(8, environment());
+    const Finished first = run(8, environment());
     ASSERT_EQ(first.exitCode, manager::ManagerProgram::kCleanRun) << first.errors.toStdString();
     const QString path = settingsFile();
     ASSERT_FALSE(path.isEmpty());
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path));
 
-    const Run second = run(8, environment());
+    const Finished second = run(8, environment());
     ASSERT_TRUE(second.ended) << second.errors.toStdString();
     EXPECT_EQ(second.exitCode, manager::ManagerProgram::kSettingsNotSaved) << second.errors.toStdString();
     EXPECT_TRUE(second.errors.contains(QStringLiteral("The settings cannot be saved to ") + path))
