@@ -63,17 +63,14 @@ void MDIFormMain::connectTools()
 
 void MDIFormMain::noteActiveWindow(QMdiSubWindow* activated)
 {
-    if (!activated)
-        return;
+    bool isDeviceWindow = false;
+    const int index = activated ? activated->property(ShellContext::kDeviceWindowIndex).toInt(&isDeviceWindow) : -1;
     const auto& windows = context_.plotterWindows();
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        const DeviceWindowMembers& members = windows[i]->members();
-        const bool inUse = members.indexPlot != -1 || members.binding != BindingState::Free;
-        if (&windows[i]->subWindow() == activated && inUse) {
-            context_.globals().currentWindowIndex = static_cast<std::int16_t>(i);
-            return;
-        }
-    }
+    if (!isDeviceWindow || index < 0 || index >= static_cast<int>(windows.size()) || !windows[static_cast<std::size_t>(index)])
+        return;
+    const DeviceWindowMembers& members = windows[static_cast<std::size_t>(index)]->members();
+    if (members.indexPlot != -1 || members.binding != BindingState::Free)
+        context_.globals().currentWindowIndex = static_cast<std::int16_t>(index);
 }
 
 int MDIFormMain::top() const

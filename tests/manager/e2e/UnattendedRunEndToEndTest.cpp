@@ -20,6 +20,8 @@ namespace {
 
 // Generous: an ASAN build on a loaded machine; a run that waits for a box never ends in it.
 constexpr int kRunLimitMs = 90000;
+// Long enough for start-up on a loaded machine: a deadline that comes first ends the run at once.
+constexpr int kCleanRunSeconds = 25;
 
 struct Finished {
     int exitCode = -1;
@@ -116,7 +118,7 @@ TEST_F(UnattendedRunEndToEndTest, AMissingBridgeIsNamedWithItsVariableAndFailsTh
 
 TEST_F(UnattendedRunEndToEndTest, ACleanRunEndsWithZeroAndLeavesTheStoredWindowPlacesAsTheyWere)
 {
-    const Finished first = run(8, environment());
+    const Finished first = run(kCleanRunSeconds, environment());
     ASSERT_TRUE(first.ended) << first.errors.toStdString();
     ASSERT_EQ(first.exitCode, manager::ManagerProgram::kCleanRun) << first.errors.toStdString();
     EXPECT_TRUE(QFile::exists(picture()));
@@ -130,7 +132,7 @@ TEST_F(UnattendedRunEndToEndTest, ACleanRunEndsWithZeroAndLeavesTheStoredWindowP
         file.write(shell::encodeIniSettings(*settings));
     }
 
-    const Finished second = run(8, environment());
+    const Finished second = run(kCleanRunSeconds, environment());
     ASSERT_TRUE(second.ended) << second.errors.toStdString();
     EXPECT_EQ(second.exitCode, manager::ManagerProgram::kCleanRun) << second.errors.toStdString();
     const std::optional<shell::IniSettings> kept = storedSettings();
@@ -148,14 +150,14 @@ TEST_F(UnattendedRunEndToEndTest, ACleanRunEndsWithZeroAndLeavesTheStoredWindowP
 
 TEST_F(UnattendedRunEndToEndTest, SettingsThatCannotBeSavedAreToldAndFailTheRun)
 {
-    const Finished first = run(8, environment());
+    const Finished first = run(kCleanRunSeconds, environment());
     ASSERT_EQ(first.exitCode, manager::ManagerProgram::kCleanRun) << first.errors.toStdString();
     const QString path = settingsFile();
     ASSERT_FALSE(path.isEmpty());
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path));
 
-    const Finished second = run(8, environment());
+    const Finished second = run(kCleanRunSeconds, environment());
     ASSERT_TRUE(second.ended) << second.errors.toStdString();
     EXPECT_EQ(second.exitCode, manager::ManagerProgram::kSettingsNotSaved) << second.errors.toStdString();
     EXPECT_TRUE(second.errors.contains(QStringLiteral("The settings cannot be saved to ") + path))
