@@ -5,12 +5,15 @@
 #include "tests/manager/e2e/ProgramTestSupport.h"
 
 #include "manager/fleet/FormLink.h"
+#include "manager/fleet/LinkLayout.h"
 #include "manager/shell/IniSettingsCodec.h"
+#include "manager/shell/Twips.h"
 #include "manager/shell/WindowManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -60,7 +63,11 @@ TEST_F(StoredPlacesEndToEndTest, TheDeviceListAndADeviceWindowFromDamagedPlacesS
     const QRect screen(QPoint(0, 0), QGuiApplication::primaryScreen()->availableGeometry().size());
     fleet::FormLink* list = program_->wiring().deviceList().loadedForm();
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(screen.contains(list->subWindow().geometry()));
+    // Its width comes from its columns, a little more than the offscreen screen has.
+    const QRect listed = list->subWindow().geometry();
+    EXPECT_TRUE(screen.contains(listed.topLeft()));
+    EXPECT_LE(listed.left(), std::max(0, screen.width() - listed.width()));
+    EXPECT_LE(listed.top(), screen.bottom() + 1 - shell::twipsToPixels(fleet::LinkLayout::kLoadHeight));
     const int index = program_->wiring().windows().findWindowBySerial(kSerialB.leftJustified(16));
     ASSERT_GE(index, 0);
     const QRect placed = context().plotterWindows().at(static_cast<std::size_t>(index))->subWindow().geometry();
