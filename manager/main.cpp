@@ -13,9 +13,11 @@ int main(int argc, char* argv[])
     manager::ManagerProgram program(arguments);
     if (!program.optionError().isEmpty()) {
         std::fprintf(stderr, "ZelvarkManager: %s\n", qPrintable(program.optionError()));
-        return 2;
+        return manager::ManagerProgram::kBadOption;
     }
-    if (program.start() != shell::Startup::Outcome::Running)
-        return 0;
-    return QApplication::exec();
+    if (program.start() == shell::Startup::Outcome::Running) {
+        if (const int loop = QApplication::exec(); loop != 0)
+            return loop;
+    }
+    return program.exitStatus();
 }

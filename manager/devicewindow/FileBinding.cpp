@@ -12,6 +12,7 @@
 #include "manager/shell/ProgramGlobals.h"
 #include "manager/shell/Twips.h"
 #include "manager/shell/browser/ModuleBrowser.h"
+#include "manager/shell/WindowPlacement.h"
 #include "platform/OleColor.h"
 #include "platform/sync/PumpUntil.h"
 #include "plotter/core/PlotterCore.h"
@@ -161,8 +162,10 @@ void FileBinding::prepareView(const shell::DeviceConfig& config, const QString& 
 
 void FileBinding::placeWindow(shell::DeviceConfig& config)
 {
-    shell::DeviceConfigBlock2& place = config.block2;
-    place.windowState = 0;
+    shell::DeviceConfigBlock2& stored = config.block2;
+    stored.windowState = 0;
+    const shell::TwipsBox place = shell::WindowPlacement::fitInside({stored.top, stored.left, stored.height, stored.width},
+        shell::WindowPlacement::childBounds(form_.subWindow()));
     form_.setBoundsQuietly(place.top, place.left, place.height, place.width);
     form_.state().resizable = true;
 }

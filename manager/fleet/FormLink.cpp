@@ -4,6 +4,7 @@
 #include "manager/shell/ShellContext.h"
 #include "manager/shell/WindowRoutines.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
+#include "manager/shell/WindowPlacement.h"
 #include "shared/DevicesInfoLink.h"
 
 #include <QEvent>
@@ -76,9 +77,9 @@ void FormLink::load()
 {
     enabledLink = false;
     resizable = false;
-    const shell::FormGeometry& place = context_.settings().linkWindow;
     MSHFlexGridLink.setTag(QStringLiteral("0"));
-    fixedWidth = layout_.load(place.top, place.left);
+    fixedWidth = layout_.load(0, 0);
+    placeInsideScreen();
     writeHeader();
     CommandSelectAll.setVisible(true);
     CommandSelectInvert.setVisible(true);
@@ -88,6 +89,17 @@ void FormLink::load()
     resizable = true;
     resize();
     enabledLink = true;
+}
+
+// The stored corner may come from another screen or a damaged file.
+void FormLink::placeInsideScreen()
+{
+    const shell::FormGeometry& stored = context_.settings().linkWindow;
+    TwipsPlace& window = layout_.window();
+    const shell::TwipsBox place = shell::WindowPlacement::fitInside(
+        {stored.top, stored.left, window.height(), window.width()}, shell::WindowPlacement::childBounds(*subWindow_));
+    window.setTop(place.top);
+    window.setLeft(place.left);
 }
 
 void FormLink::writeHeader()

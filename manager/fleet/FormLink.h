@@ -125,6 +125,7 @@ private:
     void load();
     void connectControls();
     void writeHeader();
+    void placeInsideScreen();
 
     LinkLayout layout_;
     LinkRows rows_;

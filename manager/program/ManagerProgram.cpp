@@ -2,10 +2,12 @@
 
 #include "manager/shell/mainwindow/MDIFormMain.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace manager {
 
@@ -19,6 +21,8 @@ ManagerProgram::ManagerProgram(QStringList arguments, shell::SchedulePort* sched
     : wiring_(schedule, timing), arguments_(std::move(arguments))
 {
     snapshot_ = takeSnapshotOption(arguments_, optionError_);
+    if (snapshot_)
+        wiring_.runUnattended();
     wiring_.context().setOnShutdown([] { QCoreApplication::quit(); });
 }
 
@@ -44,24 +48,45 @@ std::optional<ManagerProgram::Snapshot> ManagerProgram::takeSnapshotOption(QStri
     return Snapshot{seconds, value.mid(colon + 1)};
 }
 
+// The snapshot's deadline runs from before start-up, so that nothing start-up waits for can
+// outlast it.
 shell::Startup::Outcome ManagerProgram::start()
 {
-    shell::ShellContext& context = wiring_.context();
-    const shell::Startup::Outcome outcome = shell::Startup(context).run(arguments_);
-    if (outcome == shell::Startup::Outcome::Running && snapshot_)
+    if (snapshot_)
         armSnapshot(*snapshot_);
-    return outcome;
+    outcome_ = shell::Startup(wiring_.context()).run(arguments_);
+    if (*outcome_ != shell::Startup::Outcome::Running)
+        snapshotTimer_.stop();
+    return *outcome_;
 }
 
-// The grab waits until no opening is in progress, as the operator's Exit would be refused then.
+int ManagerProgram::exitStatus()
+{
+    if (outcome_ != shell::Startup::Outcome::Running)
+        return kStartFailed;
+    return wiring_.context().settingsStore().saveFailed() ? kSettingsNotSaved : kCleanRun;
+}
+
 void ManagerProgram::armSnapshot(const Snapshot& snapshot)
 {
-    shell::MDIFormMain& window = wiring_.context().mainWindow();
+    snapshotTimer_.setSingleShot(true);
+    snapshotTimer_.setInterval(std::chrono::seconds(snapshot.seconds));
     const QString file = snapshot.file;
-    QTimer::singleShot(std::chrono::seconds(snapshot.seconds), &window, [&window, file] {
-        window.grab().save(file);
-        window.close();
-    });
+    QObject::connect(&snapshotTimer_, &QTimer::timeout, [this, file] { endSnapshot(file); });
+    snapshotTimer_.start();
+}
+
+// A modal window or a refused close would keep the program: it then ends where it stands.
+void ManagerProgram::endSnapshot(const QString& file)
+{
+    shell::MDIFormMain* window = wiring_.context().loadedMainWindow();
+    if (window && window->isVisible())
+        window->grab().save(file);
+    if (window && !QApplication::activeModalWidget() && window->close())
+        return;
+    std::fprintf(stderr, "ZelvarkManager: the snapshot's time is over while the program is still busy; it ends now\n");
+    std::fflush(stderr);
+    std::_Exit(kSnapshotCutShort);
 }
 
 }  // namespace manager

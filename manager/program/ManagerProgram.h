@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <optional>
 
@@ -13,8 +14,18 @@ namespace manager {
 // The program as main runs it: its wiring, its own options, and start-up.
 class ManagerProgram {
 public:
-    // "--snapshot SECONDS:FILE": that long after start-up the main window is saved as a picture
-    // and the program shuts down as the operator's Exit would.
+    // The program's exit status: 0 only for a clean run.
+    static constexpr int kCleanRun = 0;
+    static constexpr int kStartFailed = 1;
+    static constexpr int kBadOption = 2;
+    static constexpr int kSettingsNotSaved = 3;
+    static constexpr int kSnapshotCutShort = 4;
+
+    // "--snapshot SECONDS:FILE": that long after the program starts the main window is saved as
+    // a picture and the program shuts down as the operator's Exit would; when that is refused
+    // (start-up or an opening still running) it ends at once. No box waits meanwhile: each is
+    // written to standard error and takes its default answer, and the stored window places
+    // stay as they were.
     struct Snapshot {
         int seconds = 0;
         QString file;
@@ -30,16 +41,21 @@ public:
 
     // Runs start-up; the message loop follows when the result is Running.
     shell::Startup::Outcome start();
+    // Once start-up has ended the program, or the message loop has returned.
+    int exitStatus();
     const QString& optionError() const { return optionError_; }
     ProgramWiring& wiring() { return wiring_; }
 
 private:
     void armSnapshot(const Snapshot& snapshot);
+    void endSnapshot(const QString& file);
 
     ProgramWiring wiring_;
     QStringList arguments_;
     std::optional<Snapshot> snapshot_;
     QString optionError_;
+    QTimer snapshotTimer_;
+    std::optional<shell::Startup::Outcome> outcome_;
 };
 
 }  // namespace manager

@@ -41,6 +41,13 @@ std::unique_ptr<shell::ShellContext> ProgramWiring::makeContext(
 
 ProgramWiring::~ProgramWiring() = default;
 
+void ProgramWiring::runUnattended()
+{
+    prompter_.setUnattended(true);
+    context_->services().setUnattended(true);
+    context_->settingsStore().setKeepWindowPlaces(true);
+}
+
 shell::VersionInfo ProgramWiring::versionInfo()
 {
     return shell::VersionInfo{QStringLiteral("Belmarik S.p.A."), QStringLiteral("Zelvark Manager"), ZV_VERSION_MAJOR,

@@ -34,6 +34,9 @@ public:
     fleet::DeviceList& deviceList() { return deviceList_; }
     shell::WindowManager& windows() { return windows_; }
 
+    // Nobody will answer a box: see ManagerProgram::Snapshot.
+    void runUnattended();
+
     static shell::VersionInfo versionInfo();
     // The folder of configuration and data, made private to the user when missing.
     static QString baseFolder();

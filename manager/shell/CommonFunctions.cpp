@@ -4,6 +4,7 @@
 #include "manager/shell/PosixFile.h"
 #include "manager/shell/SystemError.h"
 #include "shared/FileTimeCalendar.h"
+#include "shared/Windows1252.h"
 
 #include <algorithm>
 #include <charconv>
@@ -218,7 +219,7 @@ QString readFileText(const QString& path, LogSink& log)
         log.addLogLine(systemErrorLine(file.error()));
         return {};
     }
-    return QString::fromLatin1(*bytes);
+    return shared::Windows1252::decode(*bytes);
 }
 
 QString formatSeconds(double seconds, bool colons, bool tenths)

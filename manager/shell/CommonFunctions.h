@@ -20,7 +20,7 @@ QString cleanFileName(const QString& text);
 // Decimals 0 cut the fraction, 1 to 3 round to that many places, anything else to four.
 QString formatWithPrefix(float value, qint16 decimals);
 
-// The whole file, its bytes read as Latin-1. A failure logs two lines and gives "".
+// The whole file, its bytes read as Windows-1252. A failure logs two lines and gives "".
 QString readFileText(const QString& path, LogSink& log);
 
 // A duration as "(Nd) hh.mm.ss" with an optional tenths digit ".t"; colons replace the dots of

@@ -6,11 +6,13 @@
 #include "manager/shell/MessageTable.h"
 #include "manager/shell/OptionsPort.h"
 #include "manager/shell/Twips.h"
+#include "manager/shell/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -87,6 +89,9 @@ MsgBox::MsgBox(const MessageTable& messages, FormGeometry& msgWindow, MainFrameP
 
 void MsgBox::setTypeOfMessage(qint32 type)
 {
+    holdShownQuestion();
+    if (type != 0)
+        clearNoteFromStatusBar();
     typeOfMessage_ = type;
     switch (type) {
     case 0:
@@ -120,6 +125,28 @@ void MsgBox::setTypeOfMessage(qint32 type)
 
 void MsgBox::msgBx(const QString& messaggio)
 {
+    if (typeOfMessage_ != 0 && reporter_)
+        reporter_(messaggio);
+    showText(messaggio);
+}
+
+void MsgBox::holdShownQuestion()
+{
+    if (isVisible() && isQuestion() && !heldQuestion_)
+        heldQuestion_ = Question{typeOfMessage_, labelMsg_->text()};
+}
+
+void MsgBox::clearNoteFromStatusBar()
+{
+    if (!noteInStatusBar_)
+        return;
+    noteInStatusBar_ = false;
+    mainFrame_.setStatusText(QString());
+    mainFrame_.refreshStatusBar();
+}
+
+void MsgBox::showText(const QString& messaggio)
+{
     labelMsg_->setText(messaggio);
     labelMsg_->adjustSize();
     const int labelWidth = widthTwips(labelMsg_);
@@ -138,6 +165,7 @@ void MsgBox::msgBx(const QString& messaggio)
         centreOnMainFrame(boxWidth, boxHeight);
         mainFrame_.setStatusText(messaggio);
         mainFrame_.refreshStatusBar();
+        noteInStatusBar_ = true;
     } else if (typeOfMessage_ == 1) {
         setLeftTwips(commandCancel_, boxWidth / 2 - cancelWidth / 2);
     } else {
@@ -162,13 +190,25 @@ void MsgBox::closeMsg()
     if (typeOfMessage_ != 0) {
         rememberPosition();
     } else {
-        mainFrame_.setStatusText(QString());
-        mainFrame_.refreshStatusBar();
+        noteInStatusBar_ = true;
+        clearNoteFromStatusBar();
     }
     // A caller may have put the box in front; the next showing starts from behind again.
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         setWindowFlag(Qt::WindowStaysOnTopHint, false);
     update();
+    askHeldQuestionAgain();
+}
+
+// The question was told when it first showed; it is not told again.
+void MsgBox::askHeldQuestionAgain()
+{
+    if (!heldQuestion_ || unloading_)
+        return;
+    const Question question = *heldQuestion_;
+    heldQuestion_.reset();
+    setTypeOfMessage(question.type);
+    showText(question.text);
 }
 
 void MsgBox::updateNewLanguage()
@@ -235,9 +275,13 @@ void MsgBox::setBoxWidth(int widthTwips)
     setFixedWidth(twipsToPixels(widthTwips));
 }
 
+// The remembered place may come from another screen or a damaged file.
 void MsgBox::moveToRememberedPosition()
 {
-    moveTwips(this, msgWindow_.left, msgWindow_.top);
+    const QRect bounds = screen() ? screen()->availableGeometry() : QRect(0, 0, width(), height());
+    const TwipsBox place = WindowPlacement::fitInside(
+        {msgWindow_.top, msgWindow_.left, pixelsToTwips(height()), pixelsToTwips(width())}, bounds, size());
+    moveTwips(this, place.left, place.top);
 }
 
 void MsgBox::centreOnMainFrame(int boxWidth, int boxHeight)

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QLabel;
 class QPushButton;
 
@@ -20,6 +23,8 @@ struct FormGeometry;
 //   2  Cancel and OK; OK stops acquisition on every device window
 //   3  Cancel and OK; OK opens the options dialog
 // Types other than 0 stand at the remembered place, which a close writes back.
+// A question (types 2 and 3) that another message replaces comes back when that one closes, and
+// a note's text leaves the status panel as soon as something else takes the box.
 class MsgBox final : public QWidget {
     Q_OBJECT
 
@@ -33,12 +38,25 @@ public:
     void updateNewLanguage();
     // At program end: the next close request closes the box for good.
     void unloadForShutdown();
+    // Told every message of types other than 0 as it shows, so that none goes unrecorded when
+    // the next one replaces it.
+    void setReporter(std::function<void(const QString&)> reporter) { reporter_ = std::move(reporter); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct Question {
+        qint32 type;
+        QString text;
+    };
+
+    bool isQuestion() const { return typeOfMessage_ == 2 || typeOfMessage_ == 3; }
+    void holdShownQuestion();
+    void clearNoteFromStatusBar();
+    void showText(const QString& messaggio);
+    void askHeldQuestionAgain();
     void createControls();
     int clientWidth() const;
     void setBoxSize(int widthTwips, int heightTwips);
@@ -60,6 +78,10 @@ private:
     QPushButton* commandOk_ = nullptr;
     qint32 typeOfMessage_ = 0;
     bool unloading_ = false;
+    // A note's text stands in the status panel.
+    bool noteInStatusBar_ = false;
+    std::optional<Question> heldQuestion_;
+    std::function<void(const QString&)> reporter_;
 };
 
 }  // namespace shell

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace shell {
 
 namespace {
@@ -19,10 +21,34 @@ QMessageBox::Icon boxIcon(Prompter::Icon icon)
     return QMessageBox::Critical;
 }
 
+const char* answerName(Prompter::Answer answer)
+{
+    switch (answer) {
+    case Prompter::Answer::Cancel:
+        return "Cancel";
+    case Prompter::Answer::Yes:
+        return "Yes";
+    case Prompter::Answer::No:
+        return "No";
+    case Prompter::Answer::Ok:
+        break;
+    }
+    return "OK";
+}
+
 }  // namespace
+
+Prompter::Answer QtPrompter::answerUnattended(const QString& title, const QString& text, Buttons buttons)
+{
+    const Answer answer = defaultAnswer(buttons);
+    std::fprintf(stderr, "%s: %s [%s]\n", qPrintable(title), qPrintable(text.simplified()), answerName(answer));
+    return answer;
+}
 
 Prompter::Answer QtPrompter::ask(Icon icon, const QString& title, const QString& text, Buttons buttons)
 {
+    if (unattended_)
+        return answerUnattended(title, text, buttons);
     QMessageBox box(boxIcon(icon), title, text);
     box.setObjectName(QStringLiteral("systemMessageBox"));
     if (buttons == Buttons::YesNo) {

@@ -17,6 +17,12 @@ QSize screenPixels()
 
 }  // namespace
 
+QRect QtScreenInfo::availablePixels() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : ScreenInfo::availablePixels();
+}
+
 int QtScreenInfo::heightTwips() const
 {
     return pixelsToTwips(screenPixels().height());

@@ -9,6 +9,7 @@ class QtScreenInfo final : public ScreenInfo {
 public:
     int heightTwips() const override;
     int widthTwips() const override;
+    QRect availablePixels() const override;
 };
 
 }  // namespace shell

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 namespace shell {
@@ -59,6 +60,28 @@ FormGeometry placed(std::int32_t top, std::int32_t left, std::int32_t height, st
     return FormGeometry{1, top, left, height, width, 0};
 }
 
+// The nine window places of the record, in file order.
+std::array<FormGeometry*, 9> windowPlaces(IniSettings& s)
+{
+    return {&s.mainWindow, &s.linkWindow, &s.logWindow, &s.msgWindow, &s.optionsWindow, &s.scheduleWindow,
+        &s.setAlarmWindow, &s.alertWindow, &s.reservedWindow};
+}
+
+// Tried, not judged from permissions, which say nothing for some users and file systems.
+bool canWriteInto(const QString& folder)
+{
+    if (!isExistingFolder(folder))
+        return false;
+    QTemporaryFile probe(withTrailingSlash(folder) + QStringLiteral(".probe-XXXXXX"));
+    return probe.open();
+}
+
+bool canWriteFile(const QString& path)
+{
+    const QFileInfo file(path);
+    return !file.isDir() && canWriteInto(file.absolutePath());
+}
+
 // Rounded to whole twips, halves to even as the forms run time rounds.
 std::int32_t centredOffset(int screen, int size)
 {
@@ -82,6 +105,12 @@ void SettingsStore::loadSettings()
     }
     readSettingsFile(settingsFilePath_);
     settingsLoaded_ = true;
+    if (keepWindowPlaces_) {
+        keptPlaces_.emplace();
+        const auto places = windowPlaces(settings_);
+        for (std::size_t i = 0; i < places.size(); ++i)
+            (*keptPlaces_)[i] = *places[i];
+    }
     refreshAfterLoad();
 }
 
@@ -130,18 +159,46 @@ bool SettingsStore::readSettingsRecord(int layout, const QByteArray& bytes)
 
 bool SettingsStore::saveSettings(const QString& path)
 {
-    const QString named = settings_.settingsPath.fullPath();
-    const bool moved = !named.isEmpty() && named != path;
-    const QString target = moved ? named : path;
-    const AtomicFile::Result result = AtomicFile::save(target, encodeIniSettings(settings_));
-    if (!result.ok()) {
-        log_.addLogLine(result.logLine());
+    const QString target = saveTarget(path);
+    const bool moved = target != path;
+    IniSettings record = settings_;
+    if (keptPlaces_) {
+        const auto places = windowPlaces(record);
+        for (std::size_t i = 0; i < places.size(); ++i)
+            *places[i] = (*keptPlaces_)[i];
+    }
+    const AtomicFile::Result result = AtomicFile::save(target, encodeIniSettings(record));
+    saveFailed_ = !result.ok();
+    saveError_ = saveFailed_ ? result.logLine() : QString();
+    if (saveFailed_) {
+        log_.addLogLine(saveError_);
         return false;
     }
     if (moved)
         SettingsRegistry::setIniFile(target);
     settingsFilePath_ = target;
     return true;
+}
+
+QString SettingsStore::saveTarget(const QString& path) const
+{
+    const QString named = settings_.settingsPath.fullPath();
+    return named.isEmpty() ? path : named;
+}
+
+QStringList SettingsStore::unusableStorage() const
+{
+    QStringList problems;
+    if (const QString file = saveTarget(settingsFilePath_); !canWriteFile(file))
+        problems.append(QStringLiteral("The settings cannot be saved to %1").arg(file));
+    const QString config = settings_.configPath.folder.isEmpty() ? programFolder() + QStringLiteral("Config/")
+                                                                 : settings_.configPath.folder;
+    const QString data = settings_.tracePath.folder.isEmpty() ? filesFolder() : settings_.tracePath.folder;
+    for (const QString& folder : {config, data}) {
+        if (!canWriteInto(folder))
+            problems.append(QStringLiteral("The folder %1 cannot be used").arg(folder));
+    }
+    return problems;
 }
 
 void SettingsStore::resetSettings()

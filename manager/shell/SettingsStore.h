@@ -4,7 +4,9 @@
 #include "manager/shell/OldSettings.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <optional>
 
 namespace shell {
@@ -49,6 +51,18 @@ public:
     // Writes the record to the file its settingsPath names (path when that is empty). The
     // registry value follows only a file that moved, and only once the file is in place.
     bool saveSettings(const QString& path);
+    // The last save failed; saveError() then says why, as the log line does.
+    bool saveFailed() const { return saveFailed_; }
+    const QString& saveError() const { return saveError_; }
+    // The file the next save would write.
+    QString saveTarget(const QString& path) const;
+    // One line for each place the program keeps its files in that cannot be written: the
+    // settings file, the configuration folder and the data folder. Empty when all can.
+    QStringList unusableStorage() const;
+    // Saves write the window places as they were read, whatever the windows did meanwhile
+    // (a run that nobody sees must not move the next one). Set before loading.
+    void setKeepWindowPlaces(bool keep) { keepWindowPlaces_ = keep; }
+    bool keepsWindowPlaces() const { return keepWindowPlaces_; }
     void resetSettings();
     void setSettingsDefaults();
     void setConfigFolder(const QString& base);
@@ -98,6 +112,10 @@ private:
     bool settingsLoaded_ = false;
     QString logFolder_;
     QString allAlarmsFile_;
+    bool saveFailed_ = false;
+    QString saveError_;
+    bool keepWindowPlaces_ = false;
+    std::optional<std::array<FormGeometry, 9>> keptPlaces_;
 };
 
 }  // namespace shell

@@ -8,6 +8,7 @@
 #include "platform/sync/PumpUntil.h"
 
 #include <QLockFile>
+#include <QMdiSubWindow>
 
 namespace shell {
 
@@ -77,8 +78,10 @@ void ShellContext::createDeviceWindows()
 {
     QMdiArea& area = mainWindow().mdiArea();
     plotterWindows_.clear();
-    for (int index = 0; index < ProgramGlobals::kDeviceWindows; ++index)
+    for (int index = 0; index < ProgramGlobals::kDeviceWindows; ++index) {
         plotterWindows_.push_back(neighbours_.deviceWindows(area, index));
+        plotterWindows_.back()->subWindow().setProperty(kDeviceWindowIndex, index);
+    }
 }
 
 }  // namespace shell

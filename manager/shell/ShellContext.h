@@ -115,6 +115,9 @@ public:
     // The twelve device windows; empty before start-up makes them and after shutdown.
     std::vector<std::unique_ptr<DeviceWindowPort>>& plotterWindows() { return plotterWindows_; }
     void createDeviceWindows();
+    // The property of a device window's MDI child that holds its index, so that the child is
+    // known without asking the windows (which may be going).
+    static constexpr const char* kDeviceWindowIndex = "deviceWindowIndex";
 
     // The single-instance lock, held until the context goes.
     void holdInstanceLock(std::unique_ptr<QLockFile> lock);

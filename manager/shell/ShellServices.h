@@ -39,6 +39,11 @@ public:
     MessageTable& messages() { return messages_; }
     // Made on first use, then kept.
     MsgBox& msgBox();
+    // Every message of the message box goes to the log as one line; when unattended, also to
+    // standard error, where someone may read it.
+    void reportMessage(const QString& text);
+    void setUnattended(bool unattended) { unattended_ = unattended; }
+    bool unattended() const { return unattended_; }
 
 private:
     Log log_;
@@ -46,6 +51,7 @@ private:
     FormGeometry& msgWindow_;
     Ports ports_;
     std::unique_ptr<MsgBox> msgBox_;
+    bool unattended_ = false;
 };
 
 }  // namespace shell

@@ -110,10 +110,11 @@ std::int32_t WindowManager::bindFreeWindow(const QString& serialOrPath, bool isF
     if (index < 0)
         return kNoFreeWindow;
     DeviceWindowPort& window = *context_.plotterWindows()[static_cast<std::size_t>(index)];
-    const auto release = [&window] {
+    const auto release = [this, &window, index] {
         window.hideWindow();
         window.members().indexPlot = -1;
         window.members().binding = BindingState::Free;
+        forgetActiveWindow(index);
     };
     window.members().binding = BindingState::Binding;
     const auto indexPlot = static_cast<std::int16_t>(index);
@@ -198,9 +199,17 @@ bool WindowManager::closeWindow(const QString& key, int unloadMode, bool isFile)
     storeConfiguration(window);
     members.indexPlot = -1;
     members.binding = BindingState::Free;
+    forgetActiveWindow(index);
     window.control().Close();
     window.redraw();
     return true;
+}
+
+void WindowManager::forgetActiveWindow(int index)
+{
+    std::int16_t& current = context_.globals().currentWindowIndex;
+    if (current == index)
+        current = -1;
 }
 
 // A file window by its index, an instrument window by its serial; only bound windows of
@@ -263,13 +272,15 @@ void WindowManager::storeConfiguration(DeviceWindowPort& window)
     if (members.indexDeviceConfig == -1)
         return;
     DeviceConfig& config = context_.deviceConfigs().slot(members.indexDeviceConfig);
-    const FormGeometry place = window.geometryTwips();
     DeviceConfigBlock2& frame = config.block2;
-    frame.top = place.top;
-    frame.left = place.left;
-    frame.height = place.height;
-    frame.width = place.width;
-    frame.windowState = place.state;
+    if (!context_.settingsStore().keepsWindowPlaces()) {
+        const FormGeometry place = window.geometryTwips();
+        frame.top = place.top;
+        frame.left = place.left;
+        frame.height = place.height;
+        frame.width = place.width;
+        frame.windowState = place.state;
+    }
     frame.recordFlags = members.enabledWindowAlarm ? frame.recordFlags | DeviceConfig::kAlarmPane
                                                    : frame.recordFlags & ~DeviceConfig::kAlarmPane;
     DeviceConfigBlock3& view = config.block3;

@@ -39,6 +39,8 @@ private:
     int windowToClose(const QString& key, bool isFile) const;
     void releaseFromDeviceList(DeviceWindowPort& window, const QString& serial, int unloadMode);
     void countClosed();
+    // The active window's slot goes with the window.
+    void forgetActiveWindow(int index);
     void storeConfiguration(DeviceWindowPort& window);
     bool isShownInAWindow(const QString& key) const;
     int reopenFrom(const DeviceConfig& config, bool countOnly);

@@ -58,16 +58,29 @@ MDIFormMain::~MDIFormMain()
 void MDIFormMain::connectTools()
 {
     connect(&tools_.set(), &ToolSet::toolClicked, this, [this](const QString& key) { commands_.toolClick(key); });
+    connect(area_, &QMdiArea::subWindowActivated, this, &MDIFormMain::noteActiveWindow);
+}
+
+void MDIFormMain::noteActiveWindow(QMdiSubWindow* activated)
+{
+    bool isDeviceWindow = false;
+    const int index = activated ? activated->property(ShellContext::kDeviceWindowIndex).toInt(&isDeviceWindow) : -1;
+    const auto& windows = context_.plotterWindows();
+    if (!isDeviceWindow || index < 0 || index >= static_cast<int>(windows.size()) || !windows[static_cast<std::size_t>(index)])
+        return;
+    const DeviceWindowMembers& members = windows[static_cast<std::size_t>(index)]->members();
+    if (members.indexPlot != -1 || members.binding != BindingState::Free)
+        context_.globals().currentWindowIndex = static_cast<std::int16_t>(index);
 }
 
 int MDIFormMain::top() const
 {
-    return pixelsToTwips(geometry().top());
+    return pixelsToTwips(frameGeometry().top());
 }
 
 int MDIFormMain::left() const
 {
-    return pixelsToTwips(geometry().left());
+    return pixelsToTwips(frameGeometry().left());
 }
 
 int MDIFormMain::height() const
@@ -162,6 +175,7 @@ void MDIFormMain::MDIForm_Resize()
         storePlacement();
 }
 
+// The frame's corner, which move() places, and the client's size, which resize() sets.
 void MDIFormMain::storePlacement()
 {
     FormGeometry& place = context_.settings().mainWindow;

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace shell {
 
@@ -110,6 +111,8 @@ protected:
 
 private:
     void connectTools();
+    // The slot of a device window that became active; any other window leaves it as it was.
+    void noteActiveWindow(QMdiSubWindow* activated);
 
     ShellContext& context_;
     QMdiArea* area_;

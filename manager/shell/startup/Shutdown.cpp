@@ -7,6 +7,7 @@
 #include "manager/shell/LogWindow.h"
 #include "manager/shell/MsgBox.h"
 #include "manager/shell/OptionsPort.h"
+#include "manager/shell/Prompter.h"
 #include "manager/shell/SchedulePort.h"
 #include "manager/shell/SetAlarmPort.h"
 #include "manager/shell/ShellContext.h"
@@ -40,9 +41,21 @@ bool Shutdown::run()
     context_.bridge().destroyDLL();
     context_.keepMessageBoxPlace();
     SettingsStore& store = context_.settingsStore();
-    store.saveSettings(store.settingsFilePath());
+    if (!store.saveSettings(store.settingsFilePath()))
+        reportUnsavedSettings();
+    context_.log().logWindow().hide();
     context_.notifyShutdown();
     return true;
+}
+
+// Logged while the log window still stands, then told, since nothing else would show it.
+void Shutdown::reportUnsavedSettings()
+{
+    const SettingsStore& store = context_.settingsStore();
+    const QString text = QStringLiteral("The settings could not be saved to %1: %2")
+                             .arg(store.saveTarget(store.settingsFilePath()), store.saveError());
+    context_.log().addLogLine(text);
+    context_.prompter().ask(Prompter::Icon::Error, context_.version().product, text, Prompter::Buttons::Ok);
 }
 
 void Shutdown::closeBoundWindows()
@@ -93,7 +106,6 @@ void Shutdown::keepLogState()
     settings.logWindow.left = pixelsToTwips(place.left());
     settings.logWindow.height = pixelsToTwips(place.height());
     settings.logWindow.width = pixelsToTwips(place.width());
-    log.logWindow().hide();
 }
 
 }  // namespace shell

@@ -17,7 +17,9 @@ private:
     void closeBoundWindows();
     void unloadDeviceWindows();
     void unloadDialogs();
+    // The log's flags and place into the settings; the window stays until the settings are saved.
     void keepLogState();
+    void reportUnsavedSettings();
 
     ShellContext& context_;
 };

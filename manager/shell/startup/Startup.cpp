@@ -15,9 +15,12 @@
 #include "manager/shell/TestBenchPort.h"
 #include "manager/shell/Twips.h"
 #include "manager/shell/WindowOpener.h"
+#include "manager/shell/WindowPlacement.h"
 #include "manager/shell/WindowRoutines.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/splash/FormPresentation.h"
+#include "iozelvark/control/BridgeLibrary.h"
+#include "platform/d2xx/D2xxLibrary.h"
 #include "platform/sync/PumpUntil.h"
 
 #include <QDir>
@@ -25,6 +28,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace shell {
@@ -70,6 +74,7 @@ Startup::Outcome Startup::run(const QStringList& arguments)
         context_.settingsStore().loadSettings();
         context_.adoptMessageBoxPlace();
         applyLogSettings(logSwitch);
+        reportUnusableStorage();
         if (!checkBridge()) {
             context_.log().logWindow().hide();
             return Outcome::Ended;
@@ -111,6 +116,27 @@ bool Startup::takeInstanceLock()
     return true;
 }
 
+// Also on standard error: the box may be where nobody looks, and the variable is what to change.
+void Startup::reportLibraryMissing(const QString& problem, const QString& library, const QString& variable)
+{
+    const QString line = QStringLiteral("%1: %2 (the environment variable %3 names the library to load)")
+                             .arg(problem, library, variable);
+    context_.log().addLogLine(line);
+    std::fprintf(stderr, "ZelvarkManager: %s\n", qPrintable(line));
+}
+
+void Startup::reportUnusableStorage()
+{
+    const QStringList problems = context_.settingsStore().unusableStorage();
+    if (problems.isEmpty())
+        return;
+    for (const QString& problem : problems)
+        context_.log().addLogLine(problem);
+    context_.prompter().ask(Prompter::Icon::Warning, context_.version().product,
+        problems.join(QStringLiteral(".\r\n")) + QStringLiteral(".\r\n\r\nWhat the program would keep there is lost."),
+        Prompter::Buttons::Ok);
+}
+
 void Startup::logProgramLines()
 {
     const VersionInfo& version = context_.version();
@@ -127,8 +153,11 @@ void Startup::applyLogSettings(bool logSwitch)
         settings.logFlags &= ~static_cast<std::int32_t>(kLogHidden);
     Log& log = context_.log();
     log.applyLogFlags(static_cast<quint32>(settings.logFlags));
-    const FormGeometry& place = settings.logWindow;
-    log.logWindow().setGeometry(twipsToPixels(place.left), twipsToPixels(place.top), twipsToPixels(place.width),
+    LogWindow& window = log.logWindow();
+    const FormGeometry& stored = settings.logWindow;
+    const TwipsBox place = WindowPlacement::fitInside({stored.top, stored.left, stored.height, stored.width},
+        context_.screen().availablePixels(), window.minimumSize(), WindowPlacement::frameOf(window));
+    window.setGeometry(twipsToPixels(place.left), twipsToPixels(place.top), twipsToPixels(place.width),
         twipsToPixels(place.height));
 }
 
@@ -164,7 +193,10 @@ bool Startup::checkBridge()
         }
         globals.usbAvailable = false;
         const MessageTable& messages = context_.messages();
-        const QString text = messages.message(kDriverNotFound) + QStringLiteral(".\r\n\r\n") + messages.message(kPressOk) + u'.';
+        const QString library = QString::fromStdString(platform::d2xx::D2xxLibrary::libraryName());
+        reportLibraryMissing(messages.message(kDriverNotFound), library, QStringLiteral("ZELVARK_D2XX"));
+        const QString text = messages.message(kDriverNotFound) + QStringLiteral(".\r\n") + library
+                             + QStringLiteral("\r\n\r\n") + messages.message(kPressOk) + u'.';
         return context_.prompter().ask(Prompter::Icon::Error, context_.version().product, text, Prompter::Buttons::OkCancel)
                == Prompter::Answer::Ok;
     } catch (const std::exception& error) {
@@ -279,20 +311,24 @@ void Startup::listDevices()
     }
 }
 
+// The frame's corner and the client's size, as storePlacement takes them.
 void Startup::placeMainWindow()
 {
     MDIFormMain& window = context_.mainWindow();
-    FormGeometry& place = context_.settings().mainWindow;
+    FormGeometry& stored = context_.settings().mainWindow;
+    const bool maximised = stored.state != 0;
+    if (!maximised && stored.width == 0)
+        stored.width = context_.screen().widthTwips();
+    if (!maximised && stored.height == 0)
+        stored.height = context_.screen().heightTwips();
+    const TwipsBox place = WindowPlacement::fitInside({stored.top, stored.left, stored.height, stored.width},
+        context_.screen().availablePixels(), window.minimumSizeHint(), WindowPlacement::frameOf(window));
     window.move(twipsToPixels(place.left), twipsToPixels(place.top));
-    if (place.state != 0) {
+    if (maximised) {
         window.setWindowState(Qt::WindowMaximized);
         return;
     }
     window.setWindowState(Qt::WindowNoState);
-    if (place.width == 0)
-        place.width = context_.screen().widthTwips();
-    if (place.height == 0)
-        place.height = context_.screen().heightTwips();
     window.resize(twipsToPixels(place.width), twipsToPixels(place.height));
 }
 
@@ -344,8 +380,10 @@ Startup::Outcome Startup::startupFailed()
     MessageTable& messages = context_.messages();
     if (messages.message(kFileNotFound).isEmpty())
         messages.setDefaultLanguage();
+    const QString library = QString::fromStdString(iozelvark::BridgeLibrary::chosenName());
+    reportLibraryMissing(messages.message(kFileNotFound), library, QStringLiteral("ZELVARK_BRIDGE"));
     context_.prompter().ask(Prompter::Icon::Error, context_.version().product,
-        messages.message(kFileNotFound) + QStringLiteral(": UsbBridgeZelvark.dll\t"), Prompter::Buttons::Ok);
+        messages.message(kFileNotFound) + QStringLiteral(": ") + library + u'\t', Prompter::Buttons::Ok);
     context_.unloadMainWindow();
     context_.globals().busy = false;
     return Outcome::Ended;

@@ -33,6 +33,9 @@ public:
 private:
     bool takeInstanceLock();
     void logProgramLines();
+    void reportLibraryMissing(const QString& problem, const QString& library, const QString& variable);
+    // Says which of the places the program keeps its files in cannot be written.
+    void reportUnusableStorage();
     void applyLogSettings(bool logSwitch);
     void showSplash(bool presentation);
     void setUpWindowsAndTools();

@@ -247,7 +247,7 @@ TEST_F(ProgramEndToEndTest, ExitSavesStateAndGeometryAndTheNextStartComesBackThe
     ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
     closeFirstRunBox();
     main().move(40, 30);
-    main().resize(850, 610);
+    main().resize(750, 610);
     QCoreApplication::processEvents();
     std::vector<int> fadeOut;
     context().transparence().setAlphaObserver([&](const QWidget& form, int alpha) {
@@ -255,6 +255,7 @@ TEST_F(ProgramEndToEndTest, ExitSavesStateAndGeometryAndTheNextStartComesBackThe
             fadeOut.push_back(alpha);
     });
     const QRect placed = main().geometry();
+    const QPoint corner = main().frameGeometry().topLeft();
     QMenu* file = main().findChild<QMenu*>(QStringLiteral("ID_File"));
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(file->actions().contains(&action("ID_Exit")));
@@ -272,13 +273,14 @@ TEST_F(ProgramEndToEndTest, ExitSavesStateAndGeometryAndTheNextStartComesBackThe
     const shell::FormGeometry place = saved->mainWindow;
     EXPECT_EQ(static_cast<int>(place.width), placed.width() * 15);
     EXPECT_EQ(static_cast<int>(place.height), placed.height() * 15);
-    EXPECT_EQ(static_cast<int>(place.left), placed.left() * 15);
-    EXPECT_EQ(static_cast<int>(place.top), placed.top() * 15);
+    EXPECT_EQ(static_cast<int>(place.left), corner.x() * 15);
+    EXPECT_EQ(static_cast<int>(place.top), corner.y() * 15);
 
     program_.reset();
     ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
     EXPECT_FALSE(context().services().msgBox().isVisible());
     EXPECT_EQ(main().geometry().size(), placed.size());
+    EXPECT_EQ(main().frameGeometry().topLeft(), corner);
 }
 
 TEST_F(ProgramEndToEndTest, MissingDriverLibraryOkGoesOnWithoutTheDeviceList)

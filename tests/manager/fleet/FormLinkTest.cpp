@@ -471,9 +471,10 @@ TEST_F(FormLinkTest, ThePlaceIsReadAtLoadAndStoredWhenTheProgramEnds)
 {
     // Packed: read by value.
     shell::FormGeometry& place = h.shell.context().settings().linkWindow;
+    // The list is wider than the offscreen screen, so it stands at the left edge.
     place.top = 300;
-    place.left = 450;
-    EXPECT_EQ(h.form().subWindow().pos(), QPoint(30, 20));
+    place.left = 0;
+    EXPECT_EQ(h.form().subWindow().pos(), QPoint(0, 20));
     listThree();
     h.form().subWindow().move(40, 60);
     h.form().subWindow().close();

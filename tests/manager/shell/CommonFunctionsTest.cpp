@@ -196,8 +196,10 @@ TEST_F(ReadFileTextTest, EmptyFileIsEmptyTextWithoutComplaint)
     EXPECT_TRUE(log_.lines.isEmpty());
 }
 
-TEST_F(ReadFileTextTest, BytesReadAsLatin1)
+// The program's code page: 0x80-0x9F are its typographic characters, not control codes.
+TEST_F(ReadFileTextTest, BytesReadAsWindows1252)
 {
-    EXPECT_EQ(readFileText(writeFile("alarms.alm", "5 \xB5m/s\r\nCitt\xE0"), log_), QString::fromUtf8("5 µm/s\r\nCittà"));
+    EXPECT_EQ(readFileText(writeFile("alarms.alm", "5 \xB5m/s\r\nCitt\xE0 \x80 \x93"), log_),
+        QString::fromUtf8("5 µm/s\r\nCittà € “"));
     EXPECT_TRUE(log_.lines.isEmpty());
 }

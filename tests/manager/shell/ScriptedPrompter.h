@@ -15,10 +15,14 @@ class ScriptedPrompter final : public shell::Prompter {
 public:
     QStringList boxes;
     std::deque<Answer> answers;
+    // Runs as each box is asked, for what stands on the screen then.
+    std::function<void()> whenAsked;
 
     Answer ask(Icon, const QString& title, const QString& text, Buttons buttons) override
     {
         boxes.append(title + u'|' + text);
+        if (whenAsked)
+            whenAsked();
         if (answers.empty())
             return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
         const Answer answer = answers.front();

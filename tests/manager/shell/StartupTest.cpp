@@ -1,6 +1,8 @@
+#include "iozelvark/control/BridgeLibrary.h"
 #include "manager/shell/MsgBox.h"
 #include "manager/shell/SettingsRegistry.h"
 #include "manager/shell/IniSettingsCodec.h"
+#include "platform/d2xx/D2xxLibrary.h"
 #include "shared/BridgeMessages.h"
 #include "tests/manager/shell/ShellHarness.h"
 
@@ -127,7 +129,8 @@ TEST(StartupTest, MissingBridgeLibraryEndsWithTheErrorBoxAndNoOtherCall)
     EXPECT_EQ(harness.start(), Outcome::Ended);
     EXPECT_TRUE(harness.bridge.calls.isEmpty());
     ASSERT_EQ(harness.prompter.boxes.size(), 1);
-    EXPECT_EQ(harness.prompter.boxes.at(0), QStringLiteral("Zelvark Manager|File not found: UsbBridgeZelvark.dll\t"));
+    EXPECT_EQ(harness.prompter.boxes.at(0),
+        QStringLiteral("Zelvark Manager|File not found: %1\t").arg(QString::fromStdString(iozelvark::BridgeLibrary::chosenName())));
     EXPECT_EQ(harness.context().loadedMainWindow(), nullptr);
 }
 
@@ -139,7 +142,9 @@ TEST(StartupTest, DriverMissingAsksAndOkGoesOnWithoutInstrumentsWhileCancelEnds)
         harness.prompter.answers = {answer};
         const Outcome outcome = harness.start();
         ASSERT_GE(harness.prompter.boxes.size(), 1);
-        EXPECT_EQ(harness.prompter.boxes.at(0), QStringLiteral("Zelvark Manager|Driver not found.\r\n\r\nPress OK to continue."));
+        EXPECT_EQ(harness.prompter.boxes.at(0),
+            QStringLiteral("Zelvark Manager|Driver not found.\r\n%1\r\n\r\nPress OK to continue.")
+                .arg(QString::fromStdString(platform::d2xx::D2xxLibrary::libraryName())));
         EXPECT_FALSE(harness.bridge.names().contains(QStringLiteral("getListDevices")));
         if (answer == Answer::Cancel) {
             EXPECT_EQ(outcome, Outcome::Ended);
@@ -161,7 +166,8 @@ TEST(StartupTest, FailureThrownByANeighbourTakesTheErrorExitAndIsLogged)
     EXPECT_EQ(harness.start(), Outcome::Ended);
     EXPECT_TRUE(harness.logged(QStringLiteral("schedules folder unreadable")));
     ASSERT_FALSE(harness.prompter.boxes.isEmpty());
-    EXPECT_EQ(harness.prompter.boxes.last(), QStringLiteral("Zelvark Manager|File not found: UsbBridgeZelvark.dll\t"));
+    EXPECT_EQ(harness.prompter.boxes.last(),
+        QStringLiteral("Zelvark Manager|File not found: %1\t").arg(QString::fromStdString(iozelvark::BridgeLibrary::chosenName())));
     EXPECT_EQ(harness.context().loadedMainWindow(), nullptr);
 }
 

@@ -1,0 +1,76 @@
+// Damaged places in the settings and in a device window's configuration, met by the program
+// started as main starts it: the device list and the reopened device window stand where they
+// can be seen.
+
+#include "tests/manager/e2e/ProgramTestSupport.h"
+
+#include "manager/fleet/FormLink.h"
+#include "manager/fleet/LinkLayout.h"
+#include "manager/shell/IniSettingsCodec.h"
+#include "manager/shell/Twips.h"
+#include "manager/shell/WindowManager.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+namespace {
+
+using Outcome = shell::Startup::Outcome;
+using namespace e2etest;
+
+const QString kSerialB = QStringLiteral("QMA/1002");
+
+class StoredPlacesEndToEndTest : public ProgramFixture {
+protected:
+    void damageStoredSettings()
+    {
+        const QString path = context().settingsStore().settingsFilePath();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        std::optional<shell::IniSettings> settings = shell::decodeIniSettings(file.readAll());
+        file.close();
+        ASSERT_TRUE(settings);
+        settings->linkWindow.top = 900000;
+        settings->linkWindow.left = INT_MAX;
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(shell::encodeIniSettings(*settings));
+    }
+};
+
+}  // namespace
+
+TEST_F(StoredPlacesEndToEndTest, TheDeviceListAndADeviceWindowFromDamagedPlacesStandInsideTheScreen)
+{
+    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
+    closeFirstRunBox();
+    action("ID_Exit").trigger();
+    damageStoredSettings();
+    ASSERT_TRUE(storeOpenConfig(context().deviceConfigs(), shell::DeviceConfigStore::deviceKey(kSerialB),
+        [](shell::DeviceConfig& config) {
+            config.serial = kSerialB;
+            config.block2.top = 900000;
+            config.block2.left = -900000;
+            config.block2.height = INT_MAX;
+            config.block2.width = INT_MAX;
+        }));
+    program_.reset();
+
+    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
+    const QRect screen(QPoint(0, 0), QGuiApplication::primaryScreen()->availableGeometry().size());
+    fleet::FormLink* list = program_->wiring().deviceList().loadedForm();
+    ASSERT_NE(list, nullptr);
+    // Its width comes from its columns, a little more than the offscreen screen has.
+    const QRect listed = list->subWindow().geometry();
+    EXPECT_TRUE(screen.contains(listed.topLeft()));
+    EXPECT_LE(listed.left(), std::max(0, screen.width() - listed.width()));
+    EXPECT_LE(listed.top(), screen.bottom() + 1 - shell::twipsToPixels(fleet::LinkLayout::kLoadHeight));
+    const int index = program_->wiring().windows().findWindowBySerial(kSerialB.leftJustified(16));
+    ASSERT_GE(index, 0);
+    const QRect placed = context().plotterWindows().at(static_cast<std::size_t>(index))->subWindow().geometry();
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    saveGrab(main(), QStringLiteral("damaged-places"));
+}

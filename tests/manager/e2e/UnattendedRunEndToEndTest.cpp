@@ -1,0 +1,167 @@
+// The program run as a script runs it, under --snapshot without a display: no box waits, what a
+// box would say goes to standard error, and the exit status tells a failed run from a clean one.
+
+#include "manager/program/ManagerProgram.h"
+#include "manager/shell/IniSettingsCodec.h"
+#include "manager/shell/startup/Startup.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// Generous: an ASAN build on a loaded machine; a run that waits for a box never ends in it.
+constexpr int kRunLimitMs = 90000;
+// Long enough for start-up on a loaded machine: a deadline that comes first ends the run at once.
+constexpr int kCleanRunSeconds = 25;
+
+struct Finished {
+    int exitCode = -1;
+    bool ended = false;
+    QString errors;
+};
+
+class UnattendedRunEndToEndTest : public ::testing::Test {
+protected:
+    // A home, data and runtime folder of this test's own.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ZELVARK_BRIDGE"), QStringLiteral(ZV_BRIDGE_LIBRARY));
+        env.insert(QStringLiteral("ZELVARK_SIM_CONFIG"), QStringLiteral(ZV_TWO_INSTRUMENTS));
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+            env.insert(QString::fromLatin1(name), home_.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+        return env;
+    }
+
+    // Private to the user, or Qt takes another one.
+    QString runtimeFolder() const
+    {
+        const QString folder = home_.path() + QStringLiteral("/run");
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return folder;
+    }
+
+    Finished run(int seconds, const QProcessEnvironment& env) const
+    {
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(ZV_MANAGER_EXECUTABLE),
+            {QStringLiteral("/nopresentation"), QStringLiteral("--snapshot"),
+                QStringLiteral("%1:%2").arg(seconds).arg(picture())});
+        Finished result;
+        if (!program.waitForStarted())
+            return result;
+        result.ended = program.waitForFinished(kRunLimitMs);
+        if (!result.ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        result.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+        result.errors = QString::fromLocal8Bit(program.readAllStandardError());
+        return result;
+    }
+
+    QString picture() const { return home_.path() + QStringLiteral("/main.png"); }
+
+    QString settingsFile() const
+    {
+        QDirIterator files(home_.path(), {QStringLiteral("ZelvarkManager.ini")}, QDir::Files | QDir::Dirs,
+            QDirIterator::Subdirectories);
+        return files.hasNext() ? files.next() : QString();
+    }
+
+    std::optional<shell::IniSettings> storedSettings() const
+    {
+        QFile file(settingsFile());
+        return file.open(QIODevice::ReadOnly) ? shell::decodeIniSettings(file.readAll()) : std::nullopt;
+    }
+
+    QTemporaryDir home_;
+};
+
+}  // namespace
+
+TEST_F(UnattendedRunEndToEndTest, ASecondInstanceEndsAtOnceWithAFailureAndSaysWhy)
+{
+    QLockFile first(runtimeFolder() + u'/' + shell::Startup::kLockFileName);
+    ASSERT_TRUE(first.tryLock(0));
+    const Finished result = run(600, environment());
+    ASSERT_TRUE(result.ended) << result.errors.toStdString();
+    EXPECT_EQ(result.exitCode, manager::ManagerProgram::kStartFailed);
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("Another instance of Zelvark Manager is running.")))
+        << result.errors.toStdString();
+}
+
+TEST_F(UnattendedRunEndToEndTest, AMissingBridgeIsNamedWithItsVariableAndFailsTheRun)
+{
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("ZELVARK_BRIDGE"), QStringLiteral("/nonexistent/libUsbBridgeZelvark.so"));
+    const Finished result = run(600, env);
+    ASSERT_TRUE(result.ended) << result.errors.toStdString();
+    EXPECT_EQ(result.exitCode, manager::ManagerProgram::kStartFailed);
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("File not found: /nonexistent/libUsbBridgeZelvark.so")))
+        << result.errors.toStdString();
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("ZELVARK_BRIDGE"))) << result.errors.toStdString();
+}
+
+TEST_F(UnattendedRunEndToEndTest, ACleanRunEndsWithZeroAndLeavesTheStoredWindowPlacesAsTheyWere)
+{
+    const Finished first = run(kCleanRunSeconds, environment());
+    ASSERT_TRUE(first.ended) << first.errors.toStdString();
+    ASSERT_EQ(first.exitCode, manager::ManagerProgram::kCleanRun) << first.errors.toStdString();
+    EXPECT_TRUE(QFile::exists(picture()));
+    std::optional<shell::IniSettings> settings = storedSettings();
+    ASSERT_TRUE(settings);
+    settings->mainWindow = {1, 1500, 3000, 6000, 9000, 0};
+    settings->logWindow = {1, 750, 600, 4500, 6000, 0};
+    {
+        QFile file(settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(shell::encodeIniSettings(*settings));
+    }
+
+    const Finished second = run(kCleanRunSeconds, environment());
+    ASSERT_TRUE(second.ended) << second.errors.toStdString();
+    EXPECT_EQ(second.exitCode, manager::ManagerProgram::kCleanRun) << second.errors.toStdString();
+    const std::optional<shell::IniSettings> kept = storedSettings();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->applicationState, 6);
+    const shell::FormGeometry main = kept->mainWindow;
+    const shell::FormGeometry log = kept->logWindow;
+    EXPECT_EQ(static_cast<int>(main.top), 1500);
+    EXPECT_EQ(static_cast<int>(main.left), 3000);
+    EXPECT_EQ(static_cast<int>(main.height), 6000);
+    EXPECT_EQ(static_cast<int>(main.width), 9000);
+    EXPECT_EQ(static_cast<int>(log.left), 600);
+    EXPECT_EQ(static_cast<int>(log.width), 6000);
+}
+
+TEST_F(UnattendedRunEndToEndTest, SettingsThatCannotBeSavedAreToldAndFailTheRun)
+{
+    const Finished first = run(kCleanRunSeconds, environment());
+    ASSERT_EQ(first.exitCode, manager::ManagerProgram::kCleanRun) << first.errors.toStdString();
+    const QString path = settingsFile();
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+
+    const Finished second = run(kCleanRunSeconds, environment());
+    ASSERT_TRUE(second.ended) << second.errors.toStdString();
+    EXPECT_EQ(second.exitCode, manager::ManagerProgram::kSettingsNotSaved) << second.errors.toStdString();
+    EXPECT_TRUE(second.errors.contains(QStringLiteral("The settings cannot be saved to ") + path))
+        << second.errors.toStdString();
+    EXPECT_TRUE(second.errors.contains(QStringLiteral("The settings could not be saved to ") + path))
+        << second.errors.toStdString();
+}
