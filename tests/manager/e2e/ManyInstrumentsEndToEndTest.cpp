@@ -104,12 +104,7 @@ TEST_F(ManyInstrumentsEndToEndTest, ReopeningMoreWindowsThanThereAreMarksOnlyThe
 {
     constexpr int kInstruments = kWindows + 2;
     plugIn(kInstruments);
-    program_ = std::make_unique<manager::ManagerProgram>(QStringList{QStringLiteral("/nopresentation")}, &schedule_);
-    context().setOnShutdown({});
-    shell::DeviceConfigStore& store = context().deviceConfigs();
-    const QString configFolder = context().baseFolder() + QStringLiteral("Config/");
-    QDir().mkpath(configFolder);
-    context().settings().configPath.folder = configFolder;
+    shell::DeviceConfigStore& store = prepare({QStringLiteral("/nopresentation")});
     QStringList serials;
     for (int node = 0; node < kInstruments; ++node) {
         const char* prefix = node % 3 == 0 ? "QM3" : "QMA";
