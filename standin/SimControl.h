@@ -56,6 +56,9 @@ ZV_SIM_API double ZvSim_Now(void);
  * (call with size 0 to learn it). */
 ZV_SIM_API int ZvSim_WireLog(int node, char* buffer, int size);
 ZV_SIM_API int ZvSim_ClearWireLog(int node);
+/* Each node's wire log keeps its last 2,000 lines unless whole != 0: then every line from now
+ * on is kept. A setting of the process that resets leave as it is. */
+ZV_SIM_API void ZvSim_KeepWholeWireLog(int whole);
 
 /* One-shot faults applied to the node's next reply (they combine; drop wins). */
 ZV_SIM_API int ZvSim_DropNextReply(int node);

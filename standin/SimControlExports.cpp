@@ -130,6 +130,11 @@ int ZvSim_WireLog(int index, char* buffer, int size)
     });
 }
 
+void ZvSim_KeepWholeWireLog(int whole)
+{
+    standin::WireLog::keepWhole(whole != 0);
+}
+
 int ZvSim_ClearWireLog(int index)
 {
     return onNode(index, [](Node& node) {

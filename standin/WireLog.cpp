@@ -4,12 +4,19 @@
 
 namespace standin {
 
+std::atomic<bool> WireLog::keepWhole_{false};
+
+void WireLog::keepWhole(bool whole)
+{
+    keepWhole_.store(whole, std::memory_order_relaxed);
+}
+
 void WireLog::add(double simulatedMs, std::string event)
 {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%.3f ", simulatedMs);
     lines_.push_back(stamp + std::move(event));
-    if (lines_.size() > kMaxLines)
+    if (!keepWhole_.load(std::memory_order_relaxed) && lines_.size() > kRingLines)
         lines_.pop_front();
 }
 

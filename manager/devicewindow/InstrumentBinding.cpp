@@ -56,6 +56,9 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
     state.isInitializing = true;
     const auto bound = qScopeGuard([&state] { state.isInitializing = false; });
 
+    // The engine reports the instrument's state while it opens: its device-list row must be
+    // keyed by then, or the report that ends the row's "Waiting" is lost.
+    form_.identity().setSerialNumber(serial);
     engine.getDevicesInfoLink(context.devicesInfoLink);
     const std::int32_t result = engine.Open(serial, static_cast<std::int32_t>(form_.windowHandle()));
     if (result != 0)
@@ -82,7 +85,6 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
     ViewScales::repair(config, context.log, serial);
 
     state.resizable = false;
-    form_.identity().setSerialNumber(serial);
     form_.tools().tool(QStringLiteral("ID_Alias")).setEnabled(!form_.identity().hasOption(WindowIdentity::kAliasIsSerial));
     engine.setInfoAlarmToSend(alarmMailBlock(config));
     state.countAlm = 0;

@@ -10,6 +10,7 @@
 #include "manager/shell/WindowOpener.h"
 #include "platform/sync/PumpUntil.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -148,7 +149,9 @@ void LinkCommands::switchState()
     }
 }
 
-// Every row waits, closed-looking, until the bridge's new list arrives and rebuilds them.
+// Every row waits, closed-looking, until the bridge's new list arrives and rebuilds them. The
+// bridge lists on this thread, so the rows are drawn before it starts, and the pointer says
+// the program is busy while it lists.
 void LinkCommands::updateList()
 {
     form_.TimerClosed.stop();
@@ -161,6 +164,9 @@ void LinkCommands::updateList()
         form_.rows().paintRow(row, false);
     }
     closeAll();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto pointerBack = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    form_.repaint();
     form_.context().bridge().getListDevices();
 }
 

@@ -8,9 +8,12 @@
 #include "manager/shell/DeviceConfigStore.h"
 #include "manager/shell/DeviceWindowPort.h"
 #include "manager/shell/FixedText.h"
+#include "manager/shell/Log.h"
+#include "manager/shell/MainFramePort.h"
 #include "manager/shell/ShellContext.h"
 #include "manager/shell/WindowLookup.h"
 #include "manager/shell/WindowOpener.h"
+#include "platform/d2xx/D2xxLibrary.h"
 #include "shared/DevicesInfoLink.h"
 
 #include <QMdiSubWindow>
@@ -29,6 +32,16 @@ using shared::DevicesInfoLink;
 constexpr std::uint32_t kFitAbove = 4;
 constexpr std::uint32_t kFitBelow = 16;
 
+// The bridge looks at the first 64 nodes of the bus only; the nodes after them.
+std::uint32_t nodesBeyondTheList()
+{
+    const platform::d2xx::D2xxLibrary library;
+    DWORD nodes = 0;
+    if (!library.loaded() || library.createDeviceInfoList(&nodes) != platform::d2xx::FT_OK)
+        return 0;
+    return nodes > DevicesInfoLink::kEntries ? static_cast<std::uint32_t>(nodes - DevicesInfoLink::kEntries) : 0;
+}
+
 // Up to the first NUL, trimmed, every "/" as "-".
 QString serialAsAlias(const QString& serial)
 {
@@ -46,11 +59,24 @@ void ModuleLink::updateDeviceList(std::int32_t devicesListed, std::int32_t)
         fillDeviceGrid(record);
         closeVanishedWindows(record);
         hideFreeWindows();
+        tellNodesNotListed();
     } else {
         form_.clearNames();
     }
     form_.CommandUpdate.setText(QString::fromLatin1(kUpdateCaption));
     form_.showAndFocus();
+}
+
+void ModuleLink::tellNodesNotListed()
+{
+    const std::uint32_t beyond = nodesBeyondTheList();
+    if (beyond == 0)
+        return;
+    const QString text = beyond == 1
+        ? QStringLiteral("1 USB device beyond the first %1 is not listed.").arg(DevicesInfoLink::kEntries)
+        : QStringLiteral("%1 USB devices beyond the first %2 are not listed.").arg(beyond).arg(DevicesInfoLink::kEntries);
+    context_.log().addLogLine(text);
+    context_.mainFrame().setStatusText(text);
 }
 
 void ModuleLink::fillDeviceGrid(DevicesInfoLink& record)

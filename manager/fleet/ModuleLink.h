@@ -41,6 +41,8 @@ private:
     int heldConfig(const QString& serial) const;
     void closeVanishedWindows(const shared::DevicesInfoLink& record);
     void hideFreeWindows();
+    // The log and the status bar say how many nodes of the bus the bridge did not look at.
+    void tellNodesNotListed();
 
     shell::ShellContext& context_;
     FormLink& form_;

@@ -387,7 +387,8 @@ int WindowManager::reopenFrom(const DeviceConfig& config, bool countOnly)
         if (!countOnly) {
             list.setStatus(serial, DeviceListPort::kStatusWaiting, QString());
             list.selectSingleRow(row, true);
-            openWindow(serial, false, false);
+            if (openWindow(serial, false, false) != 0)
+                notReopened(config, row, serial);
         }
         return 1;
     }
@@ -396,9 +397,28 @@ int WindowManager::reopenFrom(const DeviceConfig& config, bool countOnly)
     const QFileInfo file(path);
     if (config.key.isEmpty() || !file.isFile() || file.fileName() != config.key)
         return 0;
-    if (!countOnly)
-        openWindow(path, true, false);
+    if (!countOnly && openWindow(path, true, false) != 0)
+        storeClosed(config);
     return 1;
+}
+
+// The row shows the instrument as listed again, and the record no longer asks for a window at
+// every later start.
+void WindowManager::notReopened(const DeviceConfig& config, std::int32_t row, const QString& serial)
+{
+    DeviceListPort& list = context_.neighbours().deviceList;
+    list.selectSingleRow(row, false);
+    if (const int entry = findDeviceLinkIndex(serial); entry >= 0) {
+        const std::uint32_t state = context_.devicesInfoLink().state[static_cast<std::size_t>(entry)];
+        list.setStatus(serial, static_cast<std::int32_t>(state), QStringLiteral("-2"));
+    }
+    storeClosed(config);
+}
+
+void WindowManager::storeClosed(DeviceConfig config)
+{
+    config.block1.open = 0;
+    context_.deviceConfigs().saveDeviceConfig(config);
 }
 
 }  // namespace shell

@@ -44,6 +44,8 @@ private:
     void storeConfiguration(DeviceWindowPort& window);
     bool isShownInAWindow(const QString& key) const;
     int reopenFrom(const DeviceConfig& config, bool countOnly);
+    void notReopened(const DeviceConfig& config, std::int32_t row, const QString& serial);
+    void storeClosed(DeviceConfig config);
 
     ShellContext& context_;
 };

@@ -93,8 +93,13 @@ Simulator::Simulator(const std::string& libraryPath)
         && resolve(module_, "ZvSim_SetLinkRate", functions->setLinkRate)
         && resolve(module_, "ZvSim_StreamCounters", functions->streamCounters)
         && resolve(module_, "ZvSim_Clock", functions->clock);
-    if (complete)
-        functions_ = std::move(functions);
+    if (!complete)
+        return;
+    functions_ = std::move(functions);
+    // The suites read their nodes' wire logs from the start of what they check.
+    decltype(&ZvSim_KeepWholeWireLog) keepWholeWireLog = nullptr;
+    if (resolve(module_, "ZvSim_KeepWholeWireLog", keepWholeWireLog))
+        keepWholeWireLog(1);
 }
 
 Simulator::~Simulator()

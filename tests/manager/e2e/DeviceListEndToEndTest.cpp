@@ -156,12 +156,7 @@ TEST_F(DeviceListEndToEndTest, TheOperatorOpensBeepsAndUpdatesThroughTheList)
 TEST_F(DeviceListEndToEndTest, ASiteChangedInAnOpenWindowSurvivesUpdateListAndIsStoredOnClose)
 {
     const QString key1 = listKey(kSerials[0]);
-    program_ = std::make_unique<manager::ManagerProgram>(QStringList{QStringLiteral("/nopresentation")}, &schedule_);
-    context().setOnShutdown({});
-    shell::DeviceConfigStore& store = context().deviceConfigs();
-    const QString configFolder = context().baseFolder() + QStringLiteral("Config/");
-    QDir().mkpath(configFolder);
-    context().settings().configPath.folder = configFolder;
+    shell::DeviceConfigStore& store = prepare({QStringLiteral("/nopresentation")});
     shell::DeviceConfig old;
     store.setDeviceConfigDefaults(old);
     old.key = shell::DeviceConfigStore::deviceKey(key1);

@@ -231,6 +231,18 @@ protected:
         return program_->start();
     }
 
+    // The program as main makes it, not started yet, its device configurations in the base
+    // folder's "Config/", so that a test can store some before the start.
+    shell::DeviceConfigStore& prepare(const QStringList& arguments)
+    {
+        program_ = std::make_unique<manager::ManagerProgram>(arguments, &schedule_);
+        context().setOnShutdown({});
+        const QString configFolder = context().baseFolder() + QStringLiteral("Config/");
+        QDir().mkpath(configFolder);
+        context().settings().configPath.folder = configFolder;
+        return context().deviceConfigs();
+    }
+
     shell::ShellContext& context() { return program_->wiring().context(); }
     shell::MDIFormMain& main() { return context().mainWindow(); }
     QAction& action(const char* key) { return main().tool(QString::fromLatin1(key)).action(); }
