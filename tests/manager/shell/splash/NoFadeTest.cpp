@@ -1,0 +1,78 @@
+#include "manager/shell/splash/FormPresentation.h"
+#include "manager/shell/splash/ModuleTransparence.h"
+#include "tests/manager/shell/FakeScreen.h"
+#include "tests/manager/shell/ShellHarness.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using shelltest::ShellHarness;
+
+namespace {
+
+// Every Qt message while it lives.
+class CapturedMessages {
+public:
+    CapturedMessages() { previous_ = qInstallMessageHandler(&CapturedMessages::keep); }
+    ~CapturedMessages() { qInstallMessageHandler(previous_); }
+    CapturedMessages(const CapturedMessages&) = delete;
+    CapturedMessages& operator=(const CapturedMessages&) = delete;
+
+    static QStringList& texts()
+    {
+        static QStringList kept;
+        return kept;
+    }
+
+private:
+    static void keep(QtMsgType, const QMessageLogContext&, const QString& text) { texts().append(text); }
+
+    QtMessageHandler previous_ = nullptr;
+};
+
+}  // namespace
+
+// The tests run offscreen, a platform whose windows take no alpha.
+TEST(NoFadeTest, WhereWindowsTakeNoAlphaAFadeOnlyShowsTheWindow)
+{
+    ASSERT_FALSE(shell::ModuleTransparence::platformCanFade());
+    shelltest::FakeScreen screen;
+    shell::ModuleTransparence transparence(screen, {[] {}, [](std::chrono::milliseconds) {}});
+    std::vector<int> alphas;
+    transparence.setAlphaObserver([&alphas](const QWidget&, int alpha) { alphas.push_back(alpha); });
+    QWidget form;
+    CapturedMessages::texts().clear();
+    {
+        const CapturedMessages captured;
+        transparence.fadeInForm(form);
+        transparence.setFormAlpha(form, 100);
+        transparence.fadeOutForm(form);
+    }
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_DOUBLE_EQ(form.windowOpacity(), 1.0);
+    EXPECT_TRUE(alphas.empty());
+    EXPECT_FALSE(transparence.isFading());
+    EXPECT_TRUE(CapturedMessages::texts().isEmpty()) << CapturedMessages::texts().join('\n').toStdString();
+}
+
+TEST(NoFadeTest, AStartWithTheSplashAndAnExitPrintNoOpacityWarning)
+{
+    CapturedMessages::texts().clear();
+    {
+        const CapturedMessages captured;
+        ShellHarness harness;
+        ASSERT_EQ(harness.start({}), shell::Startup::Outcome::Running);
+        shell::FormPresentation& splash = harness.context().splash();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isLoaded(); }, 20000));
+        EXPECT_FALSE(splash.isVisible());
+        EXPECT_TRUE(harness.main().isVisible());
+        EXPECT_DOUBLE_EQ(harness.main().windowOpacity(), 1.0);
+        harness.main().close();
+    }
+    EXPECT_TRUE(CapturedMessages::texts().filter(QStringLiteral("opacity")).isEmpty())
+        << CapturedMessages::texts().join('\n').toStdString();
+}
