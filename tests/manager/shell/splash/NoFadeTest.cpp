@@ -2,6 +2,7 @@
 #include "manager/shell/splash/ModuleTransparence.h"
 #include "tests/manager/shell/FakeScreen.h"
 #include "tests/manager/shell/ShellHarness.h"
+#include "tests/support/QtWarnings.h"
 
 #include <QTest>
 #include <QWidget>
@@ -11,30 +12,7 @@
 #include <vector>
 
 using shelltest::ShellHarness;
-
-namespace {
-
-// Every Qt message while it lives.
-class CapturedMessages {
-public:
-    CapturedMessages() { previous_ = qInstallMessageHandler(&CapturedMessages::keep); }
-    ~CapturedMessages() { qInstallMessageHandler(previous_); }
-    CapturedMessages(const CapturedMessages&) = delete;
-    CapturedMessages& operator=(const CapturedMessages&) = delete;
-
-    static QStringList& texts()
-    {
-        static QStringList kept;
-        return kept;
-    }
-
-private:
-    static void keep(QtMsgType, const QMessageLogContext&, const QString& text) { texts().append(text); }
-
-    QtMessageHandler previous_ = nullptr;
-};
-
-}  // namespace
+using zvtest::QtWarnings;
 
 // The tests run offscreen, a platform whose windows take no alpha.
 TEST(NoFadeTest, WhereWindowsTakeNoAlphaAFadeOnlyShowsTheWindow)
@@ -45,9 +23,9 @@ TEST(NoFadeTest, WhereWindowsTakeNoAlphaAFadeOnlyShowsTheWindow)
     std::vector<int> alphas;
     transparence.setAlphaObserver([&alphas](const QWidget&, int alpha) { alphas.push_back(alpha); });
     QWidget form;
-    CapturedMessages::texts().clear();
+    QtWarnings::messages().clear();
     {
-        const CapturedMessages captured;
+        const QtWarnings warnings;
         transparence.fadeInForm(form);
         transparence.setFormAlpha(form, 100);
         transparence.fadeOutForm(form);
@@ -56,14 +34,14 @@ TEST(NoFadeTest, WhereWindowsTakeNoAlphaAFadeOnlyShowsTheWindow)
     EXPECT_DOUBLE_EQ(form.windowOpacity(), 1.0);
     EXPECT_TRUE(alphas.empty());
     EXPECT_FALSE(transparence.isFading());
-    EXPECT_TRUE(CapturedMessages::texts().isEmpty()) << CapturedMessages::texts().join('\n').toStdString();
+    EXPECT_TRUE(QtWarnings::messages().empty()) << QtWarnings::messages().front().toStdString();
 }
 
 TEST(NoFadeTest, AStartWithTheSplashAndAnExitPrintNoOpacityWarning)
 {
-    CapturedMessages::texts().clear();
+    QtWarnings::messages().clear();
     {
-        const CapturedMessages captured;
+        const QtWarnings warnings;
         ShellHarness harness;
         ASSERT_EQ(harness.start({}), shell::Startup::Outcome::Running);
         shell::FormPresentation& splash = harness.context().splash();
@@ -73,6 +51,6 @@ TEST(NoFadeTest, AStartWithTheSplashAndAnExitPrintNoOpacityWarning)
         EXPECT_DOUBLE_EQ(harness.main().windowOpacity(), 1.0);
         harness.main().close();
     }
-    EXPECT_TRUE(CapturedMessages::texts().filter(QStringLiteral("opacity")).isEmpty())
-        << CapturedMessages::texts().join('\n').toStdString();
+    for (const QString& message : QtWarnings::messages())
+        EXPECT_FALSE(message.contains(QStringLiteral("opacity"))) << message.toStdString();
 }
