@@ -132,10 +132,20 @@ constexpr ToolEntry kTools[] = {
     {"ID_Schedule", "Schedule", K::Button, "Menu", "Schedule", 0, "", kOn},
 };
 
-// The tools whose caption stands beside their control, and the pictures of the accelerometer
-// tools until a binding sets them by the instrument's model.
+// The tools whose caption stands beside their control. Of the buttons only "ID_FileName"
+// shows its caption (the file's name); every other button shows its picture.
 constexpr const char* kCaptionBeside[] = {"ID_Site", "ID_Alias", "ID_SiteNumber", "ID_Freq", "ID_Duration"};
-constexpr const char* kLetterTools[] = {"ID_X", "ID_Y"};
+
+// The channel tools' pictures: the letter of the channel, upper case for the high gain; the
+// accelerometer letters hold until a binding sets them by the instrument's model.
+struct LetterTool {
+    const char* key;
+    const char* letter;
+};
+
+constexpr LetterTool kLetterTools[] = {{"ID_North_Hi", "N"}, {"ID_East_Hi", "E"}, {"ID_Up_Hi", "U"},
+    {"ID_North_Low", "n"}, {"ID_East_Low", "e"}, {"ID_Up_Low", "u"}, {"ID_X", "X"}, {"ID_Y", "Y"}, {"ID_Z", "Z"},
+    {"ID_T", "T"}, {"ID_G", "G"}, {"ID_S", "S"}};
 constexpr const char* kSiteTexts[] = {"ID_Site", "ID_Alias"};
 // Shown once the window has loaded; hidden until then.
 constexpr char kLockKey[] = "ID_Lock";
@@ -203,10 +213,8 @@ void DeviceToolbars::addTools()
     for (const char* key : kSiteTexts)
         tool(QString::fromLatin1(key)).setMaxLength(kSiteLength);
     tool(QString::fromLatin1(kLockKey)).setVisible(false);
-    for (const char* key : kLetterTools) {
-        shell::Tool& letter = tool(QString::fromLatin1(key));
-        letter.action().setIcon(LetterIcon::make(letter.caption()));
-    }
+    for (const LetterTool& entry : kLetterTools)
+        tool(QString::fromLatin1(entry.key)).action().setIcon(LetterIcon::make(QString::fromLatin1(entry.letter)));
     set_.setComboEntries(QStringLiteral("ID_Grid"),
         {QStringLiteral("1 div"), QStringLiteral("2 div"), QStringLiteral("3 div"), QStringLiteral("4 div"),
             QStringLiteral("5 div"), QStringLiteral("6 div"), QStringLiteral("7 div"), QStringLiteral("8 div"),

@@ -1,6 +1,7 @@
 #include "manager/shell/LogWindow.h"
 
 #include "manager/shell/Log.h"
+#include "manager/shell/LogLineDelegate.h"
 #include "manager/shell/Twips.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 
 namespace shell {
@@ -52,7 +54,9 @@ LogWindow::LogWindow(Log& log, std::chrono::milliseconds saveLock)
     createControls();
     connectControls();
     timerLog_->setInterval(saveLock);
-    setMinimumSize(twipsToPixels(kMinimumWidth), twipsToPixels(kMinimumHeight));
+    const int lowest = commandClear_->sizeHint().height() + listLog_->minimumSizeHint().height();
+    setMinimumSize(std::max(twipsToPixels(kMinimumWidth), bottomRowWidth()),
+        std::max(twipsToPixels(kMinimumHeight), lowest));
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     for (const QString& line : log_.lines())
         appendLine(line);
@@ -60,6 +64,7 @@ LogWindow::LogWindow(Log& log, std::chrono::milliseconds saveLock)
 
 void LogWindow::appendLine(const QString& line)
 {
+    lineDelegate_->widenTo(listLog_->fontMetrics().horizontalAdvance(line));
     listLog_->addItem(line);
     listLog_->scrollToItem(listLog_->item(listLog_->count() - 1), QAbstractItemView::PositionAtTop);
 }
@@ -67,6 +72,7 @@ void LogWindow::appendLine(const QString& line)
 void LogWindow::clearLines()
 {
     listLog_->clear();
+    lineDelegate_->reset();
 }
 
 void LogWindow::setCheckBoxes(bool pause, bool onTop)
@@ -112,6 +118,10 @@ void LogWindow::createControls()
     listLog_->setObjectName(QStringLiteral("ListLog"));
     listLog_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listLog_->setUniformItemSizes(true);
+    listLog_->setTextElideMode(Qt::ElideNone);
+    listLog_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lineDelegate_ = new LogLineDelegate(listLog_);
+    listLog_->setItemDelegate(lineDelegate_);
     commandClear_ = makeButton(QStringLiteral("Clear"), QStringLiteral("CommandClear"), this);
     commandCopy_ = makeButton(QStringLiteral("Copy"), QStringLiteral("CommandCopy"), this);
     commandCopy_->setEnabled(false);
@@ -149,6 +159,17 @@ void LogWindow::layoutControls()
     const int pauseLeft = width() - checkPause_->width() - twipsToPixels(kPauseRightMargin);
     checkPause_->move(pauseLeft, top);
     checkPrimoPiano_->move(pauseLeft - checkPrimoPiano_->width() - twipsToPixels(kCheckBoxGap), top);
+}
+
+int LogWindow::bottomRowWidth() const
+{
+    const int gap = twipsToPixels(kButtonGap);
+    int width = twipsToPixels(kCheckBoxGap) + twipsToPixels(kPauseRightMargin);
+    for (const QWidget* button : {commandClear_, commandCopy_, commandSave_})
+        width += button->sizeHint().width() + gap;
+    for (const QWidget* box : {checkPrimoPiano_, checkPause_})
+        width += box->sizeHint().width();
+    return width;
 }
 
 void LogWindow::listLogSelectionChanged()

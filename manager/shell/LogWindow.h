@@ -12,6 +12,7 @@ class QTimer;
 namespace shell {
 
 class Log;
+class LogLineDelegate;
 
 // The window of the program log: the lines, Clear, Copy, Save, "Always on top:" and "Pause:".
 // Its close box only hides it.
@@ -38,6 +39,8 @@ private:
     void createControls();
     void connectControls();
     void layoutControls();
+    // The narrowest window whose bottom row holds its buttons and boxes side by side.
+    int bottomRowWidth() const;
 
     void listLogSelectionChanged();
     void commandClearClick();
@@ -48,6 +51,7 @@ private:
 
     Log& log_;
     QListWidget* listLog_ = nullptr;
+    LogLineDelegate* lineDelegate_ = nullptr;
     QPushButton* commandClear_ = nullptr;
     QPushButton* commandCopy_ = nullptr;
     QPushButton* commandSave_ = nullptr;

@@ -1,9 +1,7 @@
 #include "PlotterTestSupport.h"
 
 #include "plotter/objects/Trace.h"
-
-#include <QString>
-#include <QtGlobal>
+#include "tests/support/QtWarnings.h"
 
 #include <gtest/gtest.h>
 
@@ -13,28 +11,7 @@
 namespace plotter {
 namespace {
 
-// Collects the Qt messages of warning level and above while it lives.
-class QtWarnings {
-public:
-    QtWarnings() { previous_ = qInstallMessageHandler(&QtWarnings::collect); }
-    ~QtWarnings() { qInstallMessageHandler(previous_); }
-    QtWarnings(const QtWarnings&) = delete;
-    QtWarnings& operator=(const QtWarnings&) = delete;
-
-    static std::vector<QString>& messages() {
-        static std::vector<QString> collected;
-        return collected;
-    }
-
-private:
-    static void collect(QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg && type != QtInfoMsg) {
-            messages().push_back(text);
-        }
-    }
-
-    QtMessageHandler previous_ = nullptr;
-};
+using zvtest::QtWarnings;
 
 std::vector<float> slotOf(float value) { return std::vector<float>(16, value); }
 

@@ -10,8 +10,9 @@ public:
     virtual ~FileChooser() = default;
 
     virtual QString existingFolder(const QString& title, const QString& startFolder) = 0;
-    // filter as Qt writes it: "TRC Files (*.trc);;All Files (*)".
-    virtual QString openFileName(const QString& title, const QString& filter) = 0;
+    // filter as Qt writes it: "TRC Files (*.trc);;All Files (*)"; an empty startFolder leaves
+    // the dialog in the current folder.
+    virtual QString openFileName(const QString& title, const QString& filter, const QString& startFolder) = 0;
 };
 
 }  // namespace shell

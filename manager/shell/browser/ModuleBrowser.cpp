@@ -67,14 +67,14 @@ QString ModuleBrowser::getFolder(const QString& path)
     return separator < 0 ? QString() : path.left(separator + 1).trimmed();
 }
 
-QString ModuleBrowser::showFileDialog(int mode)
+QString ModuleBrowser::showFileDialog(int mode, const QString& startFolder)
 {
     if (mode < 1 || mode > int(std::size(kModes)))
         return {};
     const DialogMode& dialog = kModes[mode - 1];
     const QString title = messages_.message(dialog.titleEntry);
     mainFrame_.setStatusText(title);
-    return chooser_.openFileName(title, QString::fromLatin1(dialog.filter));
+    return chooser_.openFileName(title, QString::fromLatin1(dialog.filter), startFolder);
 }
 
 }  // namespace shell

@@ -25,8 +25,9 @@ public:
     // Up to and including the last separator, trimmed; "" when there is none.
     static QString getFolder(const QString& path);
     // Modes 1 and 2 open a ".zvk", 3 and 4 a ".trc"; the title also goes to status panel 1.
-    // The chosen path, "" on cancel or for another mode.
-    QString showFileDialog(int mode);
+    // The dialog starts in startFolder ("" for the current folder). The chosen path, "" on
+    // cancel or for another mode.
+    QString showFileDialog(int mode, const QString& startFolder = {});
 
 private:
     FileChooser& chooser_;

@@ -10,9 +10,9 @@ QString QtFileChooser::existingFolder(const QString& title, const QString& start
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
-QString QtFileChooser::openFileName(const QString& title, const QString& filter)
+QString QtFileChooser::openFileName(const QString& title, const QString& filter, const QString& startFolder)
 {
-    return QFileDialog::getOpenFileName(owner_, title, QString(), filter, nullptr, QFileDialog::DontUseNativeDialog);
+    return QFileDialog::getOpenFileName(owner_, title, startFolder, filter, nullptr, QFileDialog::DontUseNativeDialog);
 }
 
 }  // namespace shell

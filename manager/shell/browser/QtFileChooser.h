@@ -13,7 +13,7 @@ public:
     explicit QtFileChooser(QWidget* owner) : owner_(owner) {}
 
     QString existingFolder(const QString& title, const QString& startFolder) override;
-    QString openFileName(const QString& title, const QString& filter) override;
+    QString openFileName(const QString& title, const QString& filter, const QString& startFolder) override;
 
 private:
     QWidget* owner_;

@@ -79,9 +79,16 @@ void MainCommands::toolClick(const QString& key)
 
 void MainCommands::openFile()
 {
-    const QString path = ModuleBrowser(context_.files(), context_.messages(), window_).showFileDialog(kOpenTrc);
+    const QString path = showTraceFileDialog();
     if (!path.isEmpty())
         context_.neighbours().windows.openWindow(path, true, true);
+}
+
+// Recordings go to the trace folder, so the dialog starts there.
+QString MainCommands::showTraceFileDialog()
+{
+    return ModuleBrowser(context_.files(), context_.messages(), window_)
+        .showFileDialog(kOpenTrc, context_.settings().tracePath.folder);
 }
 
 void MainCommands::openRecentFile(const QString& key)
@@ -101,7 +108,7 @@ void MainCommands::exportFile()
 // The bridge loads the file's instrument as slot 0, so that is the serial shown.
 void MainCommands::linkFromFile()
 {
-    const QString path = ModuleBrowser(context_.files(), context_.messages(), window_).showFileDialog(kOpenTrc);
+    const QString path = showTraceFileDialog();
     if (path.isEmpty())
         return;
     BridgeApi& bridge = context_.bridge();

@@ -17,6 +17,7 @@ public:
 private:
     static bool isMenuHeader(const QString& key);
     void openFile();
+    QString showTraceFileDialog();
     void openRecentFile(const QString& key);
     void exportFile();
     void linkFromFile();

@@ -126,11 +126,8 @@ void FormPresentation::startLogoZelvarkManager(int /*pausa*/)
     show();
     raise();
     pump.runPending();
-    for (int alpha = 0; alpha < 256 && loaded_; alpha += kFadeInStep) {
-        transparence_.setFormAlpha(*this, alpha);
-        pump.runPending();
-        pump.pause(kFadeInPause);
-    }
+    if (transparence_.canFade())
+        fadeIn();
     if (!loaded_)
         return;
     transparence_.setFormAlpha(*this, 255);
@@ -138,6 +135,16 @@ void FormPresentation::startLogoZelvarkManager(int /*pausa*/)
     targetAlpha_ = 0;
     fadeOutBegun_ = false;
     TimerTimeOut.setInterval(kFirstTick);
+}
+
+void FormPresentation::fadeIn()
+{
+    const FadePump& pump = transparence_.pump();
+    for (int alpha = 0; alpha < 256 && loaded_; alpha += kFadeInStep) {
+        transparence_.setFormAlpha(*this, alpha);
+        pump.runPending();
+        pump.pause(kFadeInPause);
+    }
 }
 
 void FormPresentation::showModal()
@@ -157,6 +164,10 @@ void FormPresentation::showModal()
 
 void FormPresentation::onTimerTimeOut()
 {
+    if (!fadeOutBegun_ && !transparence_.canFade()) {
+        unload();
+        return;
+    }
     if (!fadeOutBegun_) {
         TimerTimeOut.stop();
         TimerTimeOut.setInterval(kFadeOutTick);

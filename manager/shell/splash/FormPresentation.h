@@ -35,7 +35,7 @@ public:
     void unload();
 
     // The start-up fade-in; the argument is not used. The fade-out starts when the owner
-    // starts TimerTimeOut.
+    // starts TimerTimeOut; where the platform cannot fade, that first tick unloads it.
     void startLogoZelvarkManager(int pausa);
     // The about box: loads, shows opaque and returns when unloaded.
     void showModal();
@@ -53,6 +53,7 @@ protected:
 private:
     QString screenErrorText(int width, int height) const;
     void placeLabels();
+    void fadeIn();
     void onTimerTimeOut();
 
     const VersionInfo version_;

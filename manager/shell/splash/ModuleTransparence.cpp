@@ -4,7 +4,11 @@
 #include "manager/shell/Twips.h"
 
 #include <QBitmap>
+#include <QGuiApplication>
 #include <QWidget>
+
+#include <algorithm>
+#include <iterator>
 
 namespace shell {
 
@@ -13,11 +17,21 @@ namespace {
 // The fade's step, in alpha units per pass.
 constexpr int kFadeStep = 15;
 
+// The platforms whose windows take a constant alpha; the others warn at every alpha.
+constexpr const char* kFadingPlatforms[] = {"xcb", "windows", "cocoa"};
+
 }  // namespace
 
 ModuleTransparence::ModuleTransparence(const ScreenInfo& screen, FadePump pump)
-    : screen_(screen), pump_(std::move(pump))
+    : screen_(screen), pump_(std::move(pump)), canFade_(platformCanFade())
 {
+}
+
+bool ModuleTransparence::platformCanFade()
+{
+    const QString platform = QGuiApplication::platformName();
+    return std::any_of(std::begin(kFadingPlatforms), std::end(kFadingPlatforms),
+        [&platform](const char* name) { return platform == QLatin1String(name); });
 }
 
 QRegion ModuleTransparence::regionWithoutKey(const QImage& picture, QRgb key)
@@ -44,7 +58,7 @@ void ModuleTransparence::centreForm(QWidget& form) const
 
 void ModuleTransparence::setFormAlpha(QWidget& form, int alpha) const
 {
-    if (alpha < 0 || alpha > 255)
+    if (alpha < 0 || alpha > 255 || !canFade_)
         return;
     form.setWindowOpacity(alpha / 255.0);
     if (observer_)
@@ -55,6 +69,10 @@ void ModuleTransparence::fadeInForm(QWidget& form)
 {
     if (busy_)
         return;
+    if (!canFade_) {
+        form.show();
+        return;
+    }
     busy_ = true;
     setFormAlpha(form, 0);
     form.show();
@@ -65,6 +83,10 @@ void ModuleTransparence::fadeOutForm(QWidget& form)
 {
     if (busy_)
         return;
+    if (!canFade_) {
+        form.show();
+        return;
+    }
     busy_ = true;
     form.show();
     setFormAlpha(form, 255);

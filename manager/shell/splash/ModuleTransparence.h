@@ -23,6 +23,13 @@ public:
     ModuleTransparence(const ScreenInfo& screen, FadePump pump);
 
     void setAlphaObserver(AlphaObserver observer) { observer_ = std::move(observer); }
+
+    // Whether this platform's windows take an alpha. Where they do not (offscreen, minimal,
+    // Wayland...), nothing fades: windows are shown opaque and no alpha is asked for.
+    static bool platformCanFade();
+    bool canFade() const { return canFade_; }
+    // Stands in for another platform (tests).
+    void setCanFade(bool canFade) { canFade_ = canFade; }
     const FadePump& pump() const { return pump_; }
     bool isFading() const { return busy_; }
 
@@ -32,10 +39,11 @@ public:
     // Borderless, sized to the picture, cut to its region, centred.
     void shapeFormFromPicture(QWidget& form, const QImage& picture, QRgb key) const;
     void centreForm(QWidget& form) const;
-    // 0 is invisible, 255 opaque; other values leave the window as it is.
+    // 0 is invisible, 255 opaque; other values, or a platform that cannot fade, leave the
+    // window as it is.
     void setFormAlpha(QWidget& form, int alpha) const;
 
-    // Both return at once while another fade runs.
+    // Both return at once while another fade runs; where nothing fades, both only show the form.
     void fadeInForm(QWidget& form);
     void fadeOutForm(QWidget& form);
 
@@ -46,6 +54,7 @@ private:
     FadePump pump_;
     AlphaObserver observer_;
     bool busy_ = false;
+    bool canFade_;
 };
 
 }  // namespace shell

@@ -4,6 +4,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -67,8 +71,30 @@ void Tool::setToolTip(const QString& text)
 void Tool::setWidth(int pixels)
 {
     width_ = pixels;
-    if (QWidget* shown = control())
+    if (combo_)
+        fitWidth();
+    else if (QWidget* shown = control())
         shown->setFixedWidth(pixels);
+}
+
+void Tool::fitWidth()
+{
+    if (combo_)
+        combo_->setFixedWidth(std::max(width_, comboWidthForTexts()));
+}
+
+int Tool::comboWidthForTexts() const
+{
+    const QFontMetrics metrics = combo_->fontMetrics();
+    int widest = metrics.horizontalAdvance(combo_->placeholderText());
+    for (int i = 0; i < combo_->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(combo_->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo_);
+    option.editable = combo_->isEditable();
+    option.frame = combo_->hasFrame();
+    return combo_->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, metrics.height()), combo_)
+        .width();
 }
 
 void Tool::setMaxLength(int characters)

@@ -45,9 +45,12 @@ public:
     const QString& category() const { return category_; }
     void setCategory(const QString& category) { category_ = category; }
     // The width of the tool's control on a bar in pixels: a combo's list, a text box or a
-    // label; buttons keep the size of their caption or picture.
+    // label; buttons keep the size of their caption or picture. A combo is never narrower
+    // than its longest entry or its text while none is selected.
     int width() const { return width_; }
     void setWidth(int pixels);
+    // Widens a combo to its entries after they or its text changed.
+    void fitWidth();
     const QString& tag() const { return tag_; }
     void setTag(const QString& tag) { tag_ = tag; }
     const QVariant& value() const { return value_; }
@@ -72,6 +75,8 @@ public:
 private:
     // The combo, text box or label the tool puts on a bar; null for buttons.
     QWidget* control() const;
+    // The width that shows the combo's longest text whole beside its arrow.
+    int comboWidthForTexts() const;
 
     QString key_;
     ToolKind kind_;

@@ -1,5 +1,7 @@
 #include "manager/shell/tools/ToolSet.h"
 
+#include "manager/shell/tools/ToolPicture.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -44,11 +46,19 @@ Tool& ToolSet::create(const QString& key, ToolKind kind, const QString& caption,
     else if (kind == ToolKind::Label)
         control = makeLabel(tool);
     else
-        connect(action, &QAction::triggered, this, [this, key] { emit toolClicked(key); });
+        addButton(*action, key);
     if (control)
         static_cast<QWidgetAction*>(action)->setDefaultWidget(captionBeside ? besideCaption(tool, control) : control);
     tool.setCaption(caption);
     return tool;
+}
+
+// A button shows its picture where it has one, its caption otherwise; without a tooltip of its
+// own the action offers the caption as tooltip.
+void ToolSet::addButton(QAction& action, const QString& key)
+{
+    action.setIcon(ToolPicture::of(key));
+    connect(&action, &QAction::triggered, this, [this, key] { emit toolClicked(key); });
 }
 
 Tool& ToolSet::addMenuHeader(const QString& key, QAction* menuAction, const QString& caption)
@@ -98,6 +108,7 @@ void ToolSet::setComboEntries(const QString& key, const QStringList& entries)
     combo->clear();
     combo->addItems(entries);
     combo->setCurrentIndex(-1);
+    tool(key).fitWidth();
 }
 
 void ToolSet::setComboIndex(const QString& key, int index)
@@ -108,11 +119,13 @@ void ToolSet::setComboIndex(const QString& key, int index)
 
 void ToolSet::setText(const QString& key, const QString& text)
 {
-    const Tool& found = tool(key);
-    if (QLineEdit* edit = found.lineEdit())
+    Tool& found = tool(key);
+    if (QLineEdit* edit = found.lineEdit()) {
         edit->setText(text);
-    else if (QComboBox* combo = found.combo())
+    } else if (QComboBox* combo = found.combo()) {
         combo->setPlaceholderText(text);
+        found.fitWidth();
+    }
 }
 
 void ToolSet::addToolBar(QToolBar& bar)

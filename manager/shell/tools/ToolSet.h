@@ -67,6 +67,7 @@ signals:
 
 private:
     Tool& create(const QString& key, ToolKind kind, const QString& caption, bool captionBeside);
+    void addButton(QAction& action, const QString& key);
     QWidget* makeCombo(Tool& tool);
     QWidget* makeLineEdit(Tool& tool);
     QWidget* makeLabel(Tool& tool);

@@ -31,6 +31,7 @@ TEST(SplashStartupTest, KeyDuringTheFadeInClosesTheSplashAndStartUpEndsNormally)
     ShellHarness harness;
     shell::FormPresentation& splash = harness.context().splash();
     bool sent = false;
+    harness.context().transparence().setCanFade(true);
     harness.context().transparence().setAlphaObserver([&](const QWidget& target, int alpha) {
         if (&target == &splash && alpha == 70 && !sent) {
             sent = true;

@@ -29,9 +29,9 @@ public:
         asked.append(title + " | " + startFolder);
         return answer;
     }
-    QString openFileName(const QString& title, const QString& filter) override
+    QString openFileName(const QString& title, const QString& filter, const QString& startFolder) override
     {
-        asked.append(title + " | " + filter);
+        asked.append(title + " | " + filter + " | " + startFolder);
         return answer;
     }
 
@@ -87,8 +87,8 @@ TEST_F(ModuleBrowserTest, FileDialogModesChooseTitleFilterAndStatusText)
     chooser_.answer = "/tmp/x.trc";
     for (const Case& c : cases) {
         chooser_.asked.clear();
-        EXPECT_EQ(browser_.showFileDialog(c.mode), "/tmp/x.trc");
-        EXPECT_EQ(chooser_.asked, QStringList{QString("%1 | %2").arg(c.title, c.filter)});
+        EXPECT_EQ(browser_.showFileDialog(c.mode, "/data/traces/"), "/tmp/x.trc");
+        EXPECT_EQ(chooser_.asked, QStringList{QString("%1 | %2 | /data/traces/").arg(c.title, c.filter)});
         EXPECT_EQ(mainFrame_.statusText, c.title);
     }
     chooser_.asked.clear();
@@ -134,10 +134,12 @@ TEST(QtFileChooserTest, ATypedPathIsTheAnswerAndEscapeCancels)
     file.close();
 
     shell::QtFileChooser chooser(nullptr);
-    const auto answerWith = [](const QString& text) {
-        QTimer::singleShot(0, [text] {
+    QStringList startFolders;
+    const auto answerWith = [&startFolders](const QString& text) {
+        QTimer::singleShot(0, [text, &startFolders] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
+            startFolders.append(dialog->directory().absolutePath());
             if (text.isEmpty()) {
                 QTest::keyClick(dialog, Qt::Key_Escape);
                 return;
@@ -149,9 +151,10 @@ TEST(QtFileChooserTest, ATypedPathIsTheAnswerAndEscapeCancels)
         });
     };
     answerWith(path);
-    EXPECT_EQ(chooser.openFileName("Open TRC File.", "TRC Files (*.trc);;All Files (*)"), path);
+    EXPECT_EQ(chooser.openFileName("Open TRC File.", "TRC Files (*.trc);;All Files (*)", root.path()), path);
     answerWith({});
-    EXPECT_EQ(chooser.openFileName("Open TRC File.", "TRC Files (*.trc);;All Files (*)"), "");
+    EXPECT_EQ(chooser.openFileName("Open TRC File.", "TRC Files (*.trc);;All Files (*)", root.path()), "");
+    EXPECT_EQ(startFolders, QStringList({root.path(), root.path()})) << "the dialog starts in the folder given";
 }
 
 }  // namespace

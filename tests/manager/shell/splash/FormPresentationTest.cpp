@@ -29,6 +29,7 @@ class Splash {
 public:
     Splash(int widthPixels, int heightPixels) : screen_(widthPixels, heightPixels)
     {
+        transparence_.setCanFade(true);
         transparence_.setAlphaObserver([this](const QWidget&, int alpha) { alphas.push_back(alpha); });
     }
 

@@ -20,6 +20,7 @@ class ModuleTransparenceTest : public ::testing::Test {
 protected:
     ModuleTransparenceTest()
     {
+        transparence_.setCanFade(true);
         transparence_.setAlphaObserver([this](const QWidget&, int alpha) { alphas_.push_back(alpha); });
     }
 
