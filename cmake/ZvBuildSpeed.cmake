@@ -12,6 +12,11 @@ option(ZV_PRECOMPILED_HEADERS "Precompile the common standard, Qt and GoogleTest
 if(ZV_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # A fixture in a source's anonymous namespace is the base of its tests; gcc warns about that
+  # when the source is included in a batch, though each source still defines its own tests.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/ZvUnityApart.cmake)
 
