@@ -98,6 +98,7 @@ set(ZV_UNITY_APART
   zv_test_support tests/support/SimMemory.cpp
   zvbridgecore
     usbbridge/core/AlarmFileCheck.cpp
+    usbbridge/core/BridgeDownload.cpp
     usbbridge/core/DeviceEnumerator.cpp
     usbbridge/core/InstrumentProbe.cpp
     usbbridge/core/InstrumentQueries.cpp
