@@ -12,6 +12,7 @@
 #include "tests/support/Simulator.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 
 namespace {
@@ -38,7 +39,19 @@ protected:
     static void SetUpTestSuite()
     {
         e2etest::ProgramFixture::SetUpTestSuite();
+        earlierInstruments() = qgetenv("ZELVARK_SIM_CONFIG");
         useInstruments(kInstrument);
+    }
+    // The instruments of the suites that follow, whole again.
+    static void TearDownTestSuite()
+    {
+        qputenv("ZELVARK_SIM_CONFIG", earlierInstruments());
+        zvtest::Simulator(qgetenv("ZELVARK_D2XX").toStdString()).reset();
+    }
+    static QByteArray& earlierInstruments()
+    {
+        static QByteArray configuration;
+        return configuration;
     }
     void SetUp() override
     {
@@ -145,9 +158,10 @@ TEST_F(LostLinkEndToEndTest, CablePulledWhileStreamingAndSaving)
     EXPECT_FALSE(form.tools().tool(QStringLiteral("ID_Save")).isEnabled());
     EXPECT_TRUE(form.tools().tool(QStringLiteral("ID_Site")).isEnabled()) << "the settings are no longer locked";
     ASSERT_FALSE(recording.trimmed().isEmpty());
-    const QStringList files = recordings();
-    ASSERT_EQ(files.size(), 1);
-    expectReadable(files.front());
+    // The file this saving wrote, among those earlier tests may have left.
+    const QStringList written = recordings().filter(QFileInfo(recording.trimmed()).fileName());
+    ASSERT_EQ(written.size(), 1);
+    expectReadable(written.front());
 }
 
 TEST_F(LostLinkEndToEndTest, CablePulledDuringADownload)
