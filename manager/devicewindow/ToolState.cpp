@@ -87,12 +87,12 @@ void ToolState::checkButton()
         showNames();
         if (form_.engine().acquiring())
             applyBranch(Branch::Acquiring);
-        if (!sendsLiveTraces(form_.engine().device()))
-            form_.tools().tool(QStringLiteral("ID_ViewTraces")).setEnabled(false);
         else if (state.downloading)
             applyBranch(Branch::Transfer);
         else
             applyBranch(Branch::Idle);
+        if (!sendsLiveTraces(form_.engine().device()))
+            form_.tools().tool(QStringLiteral("ID_ViewTraces")).setEnabled(false);
     }
     if (!state.downloading) {
         form_.updateChannelTools();

@@ -195,7 +195,7 @@ TEST_P(TakeOverTest, TakesOverARunningAcquisition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TakeOverTest,
-    ::testing::Values(TakeOverCase{"RecordingIntoMemory", true, true, false, false, false, 18},
+    ::testing::Values(TakeOverCase{"RecordingIntoMemory", true, true, true, false, false, 18},
         TakeOverCase{"AcquiringOnly", false, false, true, true, true, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 

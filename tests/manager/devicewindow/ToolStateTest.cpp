@@ -3,6 +3,8 @@
 #include "manager/shell/ProgramGlobals.h"
 #include "plotter/core/PlotterCore.h"
 
+#include <QComboBox>
+
 namespace devicewindowtest {
 namespace {
 
@@ -207,7 +209,6 @@ TEST_F(ToolStateTest, ThePulseRateHoldsTheGroups)
     press("ID_Trigger", true);
     clearRecords();
     engine.rate = 32768;
-    const int freqIndex = tool("ID_Freq").index();
     form.checkButton();
     EXPECT_TRUE(pressed("ID_High"));
     EXPECT_TRUE(pressed("ID_Low"));
@@ -218,7 +219,9 @@ TEST_F(ToolStateTest, ThePulseRateHoldsTheGroups)
     EXPECT_FALSE(tool("ID_North_Low").isVisible());
     expectAll(kGroupTools, false);
     EXPECT_TRUE(journal.contains(QStringLiteral("setAlarm.hide()")));
-    EXPECT_EQ(tool("ID_Freq").index(), freqIndex);
+    // The rate the list lacks is shown, no entry selected.
+    EXPECT_EQ(tool("ID_Freq").index(), -1);
+    EXPECT_EQ(tool("ID_Freq").combo()->placeholderText(), QStringLiteral("32768 Hz"));
     EXPECT_FALSE(enabled("ID_Freq"));
 }
 
