@@ -101,14 +101,15 @@ void ToolSet::setPressed(const QString& key, bool pressed, bool asClick)
 
 void ToolSet::setComboEntries(const QString& key, const QStringList& entries)
 {
-    QComboBox* combo = tool(key).combo();
+    Tool& found = tool(key);
+    QComboBox* combo = found.combo();
     if (!combo)
         return;
     const QSignalBlocker quiet(combo);
     combo->clear();
     combo->addItems(entries);
     combo->setCurrentIndex(-1);
-    tool(key).fitWidth();
+    found.fitWidth();
 }
 
 void ToolSet::setComboIndex(const QString& key, int index)

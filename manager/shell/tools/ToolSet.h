@@ -32,6 +32,7 @@ public:
     explicit ToolSet(QWidget& owner);
     ~ToolSet() override;
 
+    // A button shows the picture its key has (ToolPicture), its caption when it has none.
     Tool& add(const QString& key, ToolKind kind, const QString& caption);
     // A combo or text box whose caption stands beside it on a bar; other kinds as add.
     Tool& addWithCaption(const QString& key, ToolKind kind, const QString& caption);

@@ -61,6 +61,7 @@ TEST_F(ProgramEndToEndTest, StartsWithSplashMainWindowFirstRunBoxAndListedInstru
     std::unique_ptr<manager::ManagerProgram> program = std::make_unique<manager::ManagerProgram>(QStringList{}, &schedule_);
     shell::ShellContext& shellContext = program->wiring().context();
     shellContext.setOnShutdown({});
+    shellContext.transparence().setCanFade(true);  // a desktop platform's fade, which the splash is seen by
     shellContext.transparence().setAlphaObserver([&](const QWidget& form, int alpha) {
         if (form.objectName() == u"FormPresentation" && alpha == 252 && form.isVisible()) {
             splashTopmostDuringStartUp = form.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -250,6 +251,7 @@ TEST_F(ProgramEndToEndTest, ExitSavesStateAndGeometryAndTheNextStartComesBackThe
     main().resize(750, 610);
     QCoreApplication::processEvents();
     std::vector<int> fadeOut;
+    context().transparence().setCanFade(true);  // a desktop platform's fade
     context().transparence().setAlphaObserver([&](const QWidget& form, int alpha) {
         if (&form == &main())
             fadeOut.push_back(alpha);
