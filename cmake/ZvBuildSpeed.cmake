@@ -1,5 +1,5 @@
-# Full builds compile less with these two options, which scripts/test turns on. They are off by
-# default for working trees: an edited file then recompiles alone, missing includes still show,
+# Full builds compile less with these two options. They are off by default, and so in
+# scripts/test until every batch compiles clean: an edited file then recompiles alone, missing includes still show,
 # and a compiler cache keeps its hits (it does not cache files that use a precompiled header).
 #
 # ZV_UNITY_BUILD: every target's sources compile in batches of a few files. A source that cannot
@@ -30,7 +30,6 @@ set(ZV_PCH_QT_CORE
 set(ZV_PCH_QT_WIDGETS
   <QApplication> <QImage> <QLabel> <QMdiArea> <QMdiSubWindow> <QPushButton> <QToolBar> <QWidget>)
 set(ZV_PCH_GTEST <gtest/gtest.h>)
-set(ZV_PCH_QTEST <QTest>)
 
 # The targets of a directory and of the directories below it.
 function(zv_targets_below directory out)
@@ -97,10 +96,6 @@ function(zv_precompile_group target headers_out group_out)
     list(APPEND headers ${ZV_PCH_GTEST})
     string(APPEND group _gtest)
   endif()
-  if(names MATCHES "Qt6::Test")
-    list(APPEND headers ${ZV_PCH_QTEST})
-    string(APPEND group _qtest)
-  endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
     string(APPEND group _pie)
@@ -127,7 +122,9 @@ function(zv_precompile_host group headers names)
     find_package(GTest REQUIRED)
     target_link_libraries(${host} PRIVATE GTest::gtest)
   endif()
-  foreach(component Core Widgets Test)
+  # Not QtTest: its usage defines the test's own build folder, which differs between folders and
+  # would make the compiler refuse a header precompiled for another.
+  foreach(component Core Widgets)
     if(names MATCHES "Qt6::${component}")
       find_package(Qt6 REQUIRED COMPONENTS ${component})
       target_link_libraries(${host} PRIVATE Qt6::${component})
