@@ -1,10 +1,7 @@
 // A node's wire log keeps only its last lines, so that a long run does not grow with it, and
 // all of them once a test asks for the whole log.
 
-#include "standin/SimControl.h"
 #include "tests/support/SimFixture.h"
-
-#include <dlfcn.h>
 
 #include <string>
 
@@ -17,21 +14,11 @@ protected:
     void SetUp() override
     {
         SimFixture::SetUp();
-        module_ = dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(module_, nullptr);
-        keepWhole_ = reinterpret_cast<decltype(&ZvSim_KeepWholeWireLog)>(dlsym(module_, "ZvSim_KeepWholeWireLog"));
-        ASSERT_NE(keepWhole_, nullptr);
         handle_ = openNode(0);
         ASSERT_NE(handle_, nullptr);
     }
     // As the test support leaves it for the other suites.
-    void TearDown() override
-    {
-        if (keepWhole_)
-            keepWhole_(1);
-        if (module_)
-            dlclose(module_);
-    }
+    void TearDown() override { sim().keepWholeWireLog(true); }
     // One wire-log line each.
     void askQueueStatus(int times) const
     {
@@ -40,21 +27,19 @@ protected:
             ASSERT_EQ(d2xx().getQueueStatus(handle_, &queuedBytes), platform::d2xx::FT_OK);
     }
 
-    void* module_ = nullptr;
-    decltype(&ZvSim_KeepWholeWireLog) keepWhole_ = nullptr;
     FT_HANDLE handle_ = nullptr;
 };
 
 TEST_F(WireLogRingTest, TheLogKeepsItsLastLinesUnlessTheWholeIsAskedFor)
 {
-    keepWhole_(0);
+    sim().keepWholeWireLog(false);
     ASSERT_TRUE(sim().clearWireLog(0));
     askQueueStatus(kRingLines + 500);
     std::vector<std::string> events = sim().wireEvents(0);
     EXPECT_EQ(events.size(), static_cast<std::size_t>(kRingLines));
     EXPECT_EQ(events.back(), "queue status 0 bytes");
 
-    keepWhole_(1);
+    sim().keepWholeWireLog(true);
     askQueueStatus(1000);
     events = sim().wireEvents(0);
     EXPECT_EQ(events.size(), static_cast<std::size_t>(kRingLines + 1000));

@@ -18,6 +18,7 @@ struct Simulator::Functions {
     decltype(&ZvSim_Now) now = nullptr;
     decltype(&ZvSim_WireLog) wireLog = nullptr;
     decltype(&ZvSim_ClearWireLog) clearWireLog = nullptr;
+    decltype(&ZvSim_KeepWholeWireLog) keepWholeWireLog = nullptr;
     decltype(&ZvSim_DropNextReply) dropNextReply = nullptr;
     decltype(&ZvSim_DelayNextReply) delayNextReply = nullptr;
     decltype(&ZvSim_TruncateNextReply) truncateNextReply = nullptr;
@@ -69,6 +70,7 @@ Simulator::Simulator(const std::string& libraryPath)
         && resolve(module_, "ZvSim_Now", functions->now)
         && resolve(module_, "ZvSim_WireLog", functions->wireLog)
         && resolve(module_, "ZvSim_ClearWireLog", functions->clearWireLog)
+        && resolve(module_, "ZvSim_KeepWholeWireLog", functions->keepWholeWireLog)
         && resolve(module_, "ZvSim_DropNextReply", functions->dropNextReply)
         && resolve(module_, "ZvSim_DelayNextReply", functions->delayNextReply)
         && resolve(module_, "ZvSim_TruncateNextReply", functions->truncateNextReply)
@@ -97,9 +99,7 @@ Simulator::Simulator(const std::string& libraryPath)
         return;
     functions_ = std::move(functions);
     // The suites read their nodes' wire logs from the start of what they check.
-    decltype(&ZvSim_KeepWholeWireLog) keepWholeWireLog = nullptr;
-    if (resolve(module_, "ZvSim_KeepWholeWireLog", keepWholeWireLog))
-        keepWholeWireLog(1);
+    keepWholeWireLog(true);
 }
 
 Simulator::~Simulator()
@@ -181,6 +181,11 @@ std::vector<std::string> Simulator::wireEvents(int node) const
 bool Simulator::clearWireLog(int node) const
 {
     return functions_->clearWireLog(node) == 0;
+}
+
+void Simulator::keepWholeWireLog(bool whole) const
+{
+    functions_->keepWholeWireLog(whole ? 1 : 0);
 }
 
 bool Simulator::dropNextReply(int node) const

@@ -33,6 +33,8 @@ public:
     // The wire log without time stamps, one event per entry.
     std::vector<std::string> wireEvents(int node) const;
     bool clearWireLog(int node) const;
+    // Every node's log keeps all its lines, or only its last ones; the constructor keeps all.
+    void keepWholeWireLog(bool whole) const;
 
     bool dropNextReply(int node) const;
     bool delayNextReply(int node, int milliseconds) const;
