@@ -111,7 +111,7 @@ void PartitionDownload::keepReadablePart(const PartitionLayout& layout)
 {
     const std::uint64_t frames = layout.framesIn(static_cast<std::uint64_t>(written_));
     if (frames > 0 && layout.headerHoldsPatch() && writeCutHeader(layout, frames)
-        && file_.truncate(static_cast<std::int64_t>(layout.dataOffset() + frames * partition_.header.channels() * 2u))) {
+        && file_.truncate(static_cast<std::int64_t>(layout.dataOffset() + frames * layout.frameBytes()))) {
         context_.poster.postLog(QStringLiteral("Download cut short: %1 frames kept in %2")
                                     .arg(frames)
                                     .arg(QString::fromStdString(path_)),
@@ -128,6 +128,11 @@ bool PartitionDownload::writeCutHeader(const PartitionLayout& layout, std::uint6
 {
     protocol::HeaderImage header = partition_.header;
     layout.patchCut(header, frames);
+    return writeHeaderPatch(header);
+}
+
+bool PartitionDownload::writeHeaderPatch(const protocol::HeaderImage& header)
+{
     const auto patch = std::span<const std::uint8_t>(header.bytes()).subspan(kPatchOffset, kPatchBytes);
     return file_.writeAt(static_cast<std::int64_t>(kPatchOffset), patch) == static_cast<std::int64_t>(patch.size());
 }
@@ -197,8 +202,7 @@ int PartitionDownload::patchHeader(const PartitionLayout& layout)
     if (!layout.headerHoldsPatch())
         return 0;
     layout.patch(partition_.header);
-    const auto patch = std::span<const std::uint8_t>(partition_.header.bytes()).subspan(kPatchOffset, kPatchBytes);
-    if (file_.writeAt(static_cast<std::int64_t>(kPatchOffset), patch) == static_cast<std::int64_t>(patch.size()))
+    if (writeHeaderPatch(partition_.header))
         return 0;
     context_.transfer.store(TransferState::Failed);
     context_.poster.post(EngineEvent::importFileStatus(numberOf(TransferStatus::Failed), RangeReader::kWriteFailed));

@@ -47,6 +47,8 @@ private:
     int patchHeader(const PartitionLayout& layout);
     void keepReadablePart(const PartitionLayout& layout);
     bool writeCutHeader(const PartitionLayout& layout, std::uint64_t frames);
+    // The header's first 1,024 bytes, where the counts of a copy are patched.
+    bool writeHeaderPatch(const protocol::HeaderImage& header);
     bool instrumentAnswers();
     void finishTransfer();
 

@@ -71,9 +71,7 @@ std::uint64_t PartitionLayout::lostFrames() const
 
 void PartitionLayout::patch(protocol::HeaderImage& header) const
 {
-    header.setSamplesPerChannel(static_cast<std::uint32_t>(framesHeld()));
-    header.setWrapSector(fields_.capacity);
-    header.setLostSamples(static_cast<std::uint32_t>(lostFrames()));
+    patchCut(header, framesHeld());
 }
 
 std::uint64_t PartitionLayout::framesIn(std::uint64_t fileBytes) const

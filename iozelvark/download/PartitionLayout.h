@@ -55,6 +55,7 @@ public:
     std::uint64_t lostFrames() const;
     // Writes those counts, and the wrap at the ring's end, into a wrapped copy's header.
     void patch(protocol::HeaderImage& header) const;
+    std::uint32_t frameBytes() const { return 2u * fields_.channels; }
     // Where the samples begin in the copy.
     std::uint64_t dataOffset() const { return std::uint64_t{headerSectors()} * kSectorBytes; }
     // The whole frames a copy cut short after fileBytes holds.
@@ -66,7 +67,6 @@ public:
     bool headerHoldsPatch() const { return fields_.base >= kPatchSectors; }
 
 private:
-    std::uint32_t frameBytes() const { return 2u * fields_.channels; }
     std::uint64_t overwrittenBytes() const;
     std::uint32_t leadingSkip() const;
     std::uint32_t headerSectors() const { return fields_.base + kZeroSectors; }
