@@ -36,14 +36,6 @@ protected:
         memory_.releaseRange(0);
         ASSERT_TRUE(waitForEnd());
     }
-    bool logged(const QString& start) const
-    {
-        for (const QVariantList& args : fired(kLog)) {
-            if (args.value(0).toString().startsWith(start))
-                return true;
-        }
-        return false;
-    }
 };
 
 }  // namespace
@@ -70,7 +62,7 @@ TEST_F(CutDownloadTest, ACutCopyOpensAsTheFramesItHolds)
         const TraceContent trace = read(path);
         EXPECT_EQ(trace.size, kDataOffset + kFramesInFirstBlock * 4);
         EXPECT_EQ(trace.header.samplesPerChannel(), static_cast<std::uint32_t>(kFramesInFirstBlock));
-        EXPECT_TRUE(logged(QStringLiteral("Download cut short: %1 frames kept").arg(kFramesInFirstBlock)));
+        EXPECT_TRUE(hasLogLine(QStringLiteral("Download cut short: %1 frames kept").arg(kFramesInFirstBlock)));
         // The lost link is told after the download's own end.
         if (c.linkLost)
             EXPECT_TRUE(pumpFor([this] { return fired(kStatusChange, {kLinkError, kLinkLost}); }));
@@ -93,7 +85,7 @@ TEST_F(CutDownloadTest, ACopyCutBeforeItsFirstFrameIsRemoved)
     download(kPartition);
 
     EXPECT_TRUE(traceFiles().empty());
-    EXPECT_TRUE(logged(QStringLiteral("Download cut short: ")));
+    EXPECT_TRUE(hasLogLine(QStringLiteral("Download cut short: ")));
     EXPECT_FALSE(fired(kStatusChange, {kLinkError, kLinkLost})) << "the instrument still answers";
 }
 

@@ -12,7 +12,6 @@ namespace {
 
 using zvtest::generatorFrame;
 using zvtest::kInfoError;
-using zvtest::kLog;
 using zvtest::kMessage;
 using zvtest::PageHost;
 using zvtest::patternFault;
@@ -66,12 +65,6 @@ protected:
         ASSERT_TRUE(sim().setTimeScale(kSlowScale));
         const auto sent = static_cast<qint32>(sim().streamCounters(0).framesSent);
         ASSERT_TRUE(pumpFor([&] { return control().currentSamples() > sent; }));
-    }
-
-    bool hasLogLine(const QString& start) const
-    {
-        const auto lines = fired(kLog);
-        return std::any_of(lines.begin(), lines.end(), [&](const QVariantList& a) { return a[0].toString().startsWith(start); });
     }
 
     void stopAndClose()

@@ -46,6 +46,11 @@ protected:
         const auto events = fired(kStatusChange);
         return std::any_of(events.begin(), events.end(), [code](const QVariantList& a) { return a[0].toInt() == code; });
     }
+    bool hasLogLine(const QString& start) const
+    {
+        const auto lines = fired(kLog);
+        return std::any_of(lines.begin(), lines.end(), [&](const QVariantList& a) { return a[0].toString().startsWith(start); });
+    }
     bool contains(qint32 dispid, const QVariantList& args) const
     {
         const auto events = fired(dispid);
