@@ -64,7 +64,7 @@ void SynchronisedSaving::threadSaving()
     parts_.status.readStatusBlock();
     const double counterReadAt = parts_.reader.busNow();
     const std::int32_t counterRead = state.currentSamples;
-    const std::int64_t onDevice = std::int64_t{static_cast<std::uint32_t>(state.currentSamples.load())} * frameBytes() / kSector;
+    const std::int64_t onDevice = std::int64_t{static_cast<std::uint32_t>(counterRead)} * frameBytes() / kSector;
     const Plan plan = parts_.traceRecorder.newFile() ? planNewFile(onDevice, room) : planContinuation(onDevice, room);
     if (!placeFile(plan))
         return;
