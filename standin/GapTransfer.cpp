@@ -16,6 +16,11 @@ namespace {
 constexpr int kCurrentPartition = 0;
 constexpr std::size_t kShortHeadBytes = 3;
 
+std::uint32_t frameBytes(const InstrumentState& state)
+{
+    return 2u * std::max<std::uint16_t>(state.statusWords[1], 1);
+}
+
 }  // namespace
 
 void GapTransfer::install(Instrument& instrument)
@@ -106,8 +111,8 @@ std::uint32_t GapTransfer::openEnd(Instrument& instrument, std::uint32_t written
     InstrumentState& state = instrument.state();
     if (!state.faults.armed(InstrumentFaults::Fault::GapEndsOnWholeFrame))
         return written;
-    const std::uint32_t frameBytes = 2u * std::max<std::uint16_t>(state.statusWords[1], 1);
-    const auto sectorsPerBoundary = static_cast<std::uint32_t>(frameBytes / std::gcd<std::size_t>(frameBytes, InstrumentMemory::kSectorSize));
+    const std::uint32_t frame = frameBytes(state);
+    const auto sectorsPerBoundary = static_cast<std::uint32_t>(frame / std::gcd<std::size_t>(frame, InstrumentMemory::kSectorSize));
     return written - written % sectorsPerBoundary;
 }
 
@@ -118,9 +123,8 @@ void GapTransfer::finish(Instrument& instrument)
     state.gap.open = false;
     instrument.note("gap done");
     instrument.reply(RangeCommands::blockHead(0));
-    const std::uint64_t frameBytes = 2u * std::max<std::uint16_t>(state.statusWords[1], 1);
     StreamState& stream = state.stream;
-    stream.nextFrame = static_cast<std::uint32_t>(std::uint64_t{state.gap.next} * InstrumentMemory::kSectorSize / frameBytes);
+    stream.nextFrame = static_cast<std::uint32_t>(std::uint64_t{state.gap.next} * InstrumentMemory::kSectorSize / frameBytes(state));
     stream.streaming = stream.acquiring;
     stream.held = false;
     stream.blocksSent = 0;
