@@ -34,6 +34,8 @@ public:
     void applyViewFlags(const shell::DeviceConfig& config);
     // Seconds per page, amplitude scales and the grid divisions stored.
     void applyScales(const shell::DeviceConfig& config);
+    // The stored place, brought inside the main window's area, in the normal state.
+    void placeWindow(shell::DeviceConfig& config);
 
 private:
     void writeNamesToEngine(const shell::DeviceConfig& config);
@@ -47,7 +49,6 @@ private:
     void nameAccelerometers(shell::DeviceConfig& config);
     void writeIdleNames(const shell::DeviceConfig& config);
     void showNames(const QString& path);
-    void placeWindow(shell::DeviceConfig& config);
     void takeOver();
 
     FormPlotter& form_;
