@@ -38,9 +38,7 @@ public:
     void placeWindow(shell::DeviceConfig& config);
 
 private:
-    void writeNamesToEngine(const shell::DeviceConfig& config);
-    void writeSiteIfChanged(const QString& site);
-    void writeAliasIfChanged(const QString& alias);
+    void writeNamesIfChanged(const QString& site, const QString& alias);
     void prepareTools();
     void prepareView(const shell::DeviceConfig& config);
     // The pane follows the alarm levels read here; a fresh control knew none when the
