@@ -317,18 +317,17 @@ void InstrumentBinding::takeOver()
     else
         form_.setInfoLabel(acquiring + QStringLiteral(" no live traces from this model"), infoColour, kBannerKept);
     engine.setExportTrace(tools.tool(QStringLiteral("ID_ExpFile")).isPressed());
-    if (engine.savingOnZelvark()) {
-        // Live traces as for an acquisition alone: the synchronised saving goes on with the
-        // live view it finds, so it is asked for first.
-        if (live)
-            engine.setTransmittingToDisplay(true);
+    const bool recording = engine.savingOnZelvark();
+    // Live traces whether or not the instrument records: a synchronised saving goes on with
+    // the live view it finds, so they are asked for first.
+    if (live)
+        engine.setTransmittingToDisplay(true);
+    if (recording) {
         engine.setSaving(true);
         tools.tool(QStringLiteral("ID_ExpFile")).setEnabled(false);
         context.settings.applicationState = kRecordingIntoMemoryState;
     } else {
         tools.tool(QStringLiteral("ID_ExpFile")).setEnabled(true);
-        if (live)
-            engine.setTransmittingToDisplay(true);
         const shell::KeysOff quiet(state.enableKeys, true);
         tools.setPressed(QStringLiteral("ID_Save"), false);
         tools.tool(QStringLiteral("ID_Save")).setEnabled(true);
