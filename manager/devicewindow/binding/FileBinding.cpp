@@ -12,7 +12,6 @@
 #include "manager/shell/common/ProgramGlobals.h"
 #include "manager/shell/windows/Twips.h"
 #include "manager/shell/browser/ModuleBrowser.h"
-#include "manager/shell/windows/WindowPlacement.h"
 #include "platform/OleColor.h"
 #include "platform/sync/PumpUntil.h"
 #include "plotter/core/PlotterCore.h"
@@ -84,7 +83,7 @@ std::int32_t FileBinding::bind(std::int16_t indexPlot, const QString& nameFile)
     form_.instrumentBinding().showAccelerometerTools();
     prepareView(config, nameFile);
     form_.setAlias(shell::ModuleBrowser::getFileName(nameFile));
-    placeWindow(config);
+    form_.instrumentBinding().placeWindow(config);
     state.withAlarms = true;
     form_.alarms().initAlarm();
     state.lastPath = shell::ModuleBrowser::getFolder(nameFile);
@@ -158,16 +157,6 @@ void FileBinding::prepareView(const shell::DeviceConfig& config, const QString& 
     form_.setInfoLabel(form_.context().messages.message(shell::MessageTable::kPleaseWait),
         config.block2.display.infoColour, kPleaseWaitSeconds);
     state.isCurrentTime = false;
-}
-
-void FileBinding::placeWindow(shell::DeviceConfig& config)
-{
-    shell::DeviceConfigBlock2& stored = config.block2;
-    stored.windowState = 0;
-    const shell::TwipsBox place = shell::WindowPlacement::fitInside({stored.top, stored.left, stored.height, stored.width},
-        shell::WindowPlacement::childBounds(form_.subWindow()));
-    form_.setBoundsQuietly(place.top, place.left, place.height, place.width);
-    form_.state().resizable = true;
 }
 
 void FileBinding::switchAlarmPaneOff()

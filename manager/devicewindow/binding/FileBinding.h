@@ -38,7 +38,6 @@ private:
     void showFileTools();
     void showLengthTool();
     void prepareView(const shell::DeviceConfig& config, const QString& nameFile);
-    void placeWindow(shell::DeviceConfig& config);
     void switchAlarmPaneOff();
     void disableDeviceTools();
     void prepareScales();

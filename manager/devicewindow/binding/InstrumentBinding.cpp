@@ -79,7 +79,7 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
     shell::DeviceConfig& config = form_.deviceConfig();
     // A configuration made now knows no names: it takes the instrument's.
     if (!context.deviceConfigs.hasDefaultsOnly(state.indexDeviceConfig))
-        writeNamesToEngine(config);
+        writeNamesIfChanged(shell::fixedText(config.block2.site), shell::fixedText(config.block2.alias));
     context.deviceConfigs.fillDeviceConfig(state.indexDeviceConfig, controlValuesOf(engine), false);
     config.reservedText.clear();
     ViewScales::repair(config, context.log, serial);
@@ -123,24 +123,13 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
     return 0;
 }
 
-void InstrumentBinding::writeNamesToEngine(const shell::DeviceConfig& config)
-{
-    writeSiteIfChanged(shell::fixedText(config.block2.site));
-    writeAliasIfChanged(shell::fixedText(config.block2.alias));
-}
-
 // The engine writes a name into an idle instrument's name block at every change: one that
 // reads the same is left alone.
-void InstrumentBinding::writeSiteIfChanged(const QString& site)
+void InstrumentBinding::writeNamesIfChanged(const QString& site, const QString& alias)
 {
     EnginePort& engine = form_.engine();
     if (site.trimmed() != engine.site().trimmed())
         engine.setSite(site);
-}
-
-void InstrumentBinding::writeAliasIfChanged(const QString& alias)
-{
-    EnginePort& engine = form_.engine();
     if (alias.trimmed() != engine.alias().trimmed())
         engine.setAlias(alias);
 }
@@ -250,10 +239,9 @@ void InstrumentBinding::writeIdleNames(const shell::DeviceConfig& config)
     EnginePort& engine = form_.engine();
     if (engine.acquiring())
         return;
-    writeSiteIfChanged(shell::fixedText(config.block2.site));
-    writeAliasIfChanged(form_.identity().hasOption(WindowIdentity::kAliasIsSerial)
-            ? shell::DeviceConfigStore::deviceKey(config.serial)
-            : shell::fixedText(config.block2.alias));
+    writeNamesIfChanged(shell::fixedText(config.block2.site),
+        form_.identity().hasOption(WindowIdentity::kAliasIsSerial) ? shell::DeviceConfigStore::deviceKey(config.serial)
+                                                                   : shell::fixedText(config.block2.alias));
 }
 
 void InstrumentBinding::showNames(const QString& path)
@@ -329,18 +317,17 @@ void InstrumentBinding::takeOver()
     else
         form_.setInfoLabel(acquiring + QStringLiteral(" no live traces from this model"), infoColour, kBannerKept);
     engine.setExportTrace(tools.tool(QStringLiteral("ID_ExpFile")).isPressed());
-    if (engine.savingOnZelvark()) {
-        // Live traces as for an acquisition alone: the synchronised saving goes on with the
-        // live view it finds, so it is asked for first.
-        if (live)
-            engine.setTransmittingToDisplay(true);
+    const bool recording = engine.savingOnZelvark();
+    // Live traces whether or not the instrument records: a synchronised saving goes on with
+    // the live view it finds, so they are asked for first.
+    if (live)
+        engine.setTransmittingToDisplay(true);
+    if (recording) {
         engine.setSaving(true);
         tools.tool(QStringLiteral("ID_ExpFile")).setEnabled(false);
         context.settings.applicationState = kRecordingIntoMemoryState;
     } else {
         tools.tool(QStringLiteral("ID_ExpFile")).setEnabled(true);
-        if (live)
-            engine.setTransmittingToDisplay(true);
         const shell::KeysOff quiet(state.enableKeys, true);
         tools.setPressed(QStringLiteral("ID_Save"), false);
         tools.tool(QStringLiteral("ID_Save")).setEnabled(true);

@@ -34,11 +34,11 @@ public:
     void applyViewFlags(const shell::DeviceConfig& config);
     // Seconds per page, amplitude scales and the grid divisions stored.
     void applyScales(const shell::DeviceConfig& config);
+    // The stored place, brought inside the main window's area, in the normal state.
+    void placeWindow(shell::DeviceConfig& config);
 
 private:
-    void writeNamesToEngine(const shell::DeviceConfig& config);
-    void writeSiteIfChanged(const QString& site);
-    void writeAliasIfChanged(const QString& alias);
+    void writeNamesIfChanged(const QString& site, const QString& alias);
     void prepareTools();
     void prepareView(const shell::DeviceConfig& config);
     // The pane follows the alarm levels read here; a fresh control knew none when the
@@ -47,7 +47,6 @@ private:
     void nameAccelerometers(shell::DeviceConfig& config);
     void writeIdleNames(const shell::DeviceConfig& config);
     void showNames(const QString& path);
-    void placeWindow(shell::DeviceConfig& config);
     void takeOver();
 
     FormPlotter& form_;

@@ -20,13 +20,17 @@ namespace devicewindow {
 namespace {
 
 using iozelvark::LinkErrorDetail;
+using iozelvark::LinkStatusCode;
 using iozelvark::numberOf;
 
 constexpr std::int32_t kStartFailed = numberOf(LinkErrorDetail::StartNotConfirmed);
 constexpr std::int32_t kStoppedWithError = numberOf(LinkErrorDetail::StoppedWithError);
 constexpr std::int32_t kLinkLost = numberOf(LinkErrorDetail::LinkLost);
 // States that only an answering instrument reports.
-constexpr std::int32_t kAnsweringStates[] = {5, 6, 7, 8, 13, 23, 24, 25};
+constexpr std::int32_t kAnsweringStates[] = {numberOf(LinkStatusCode::AcquiringNotSaving),
+    numberOf(LinkStatusCode::SavingOnDeviceAndFile), numberOf(LinkStatusCode::SavingOnDeviceOnly),
+    numberOf(LinkStatusCode::SavingOnFileOnly), numberOf(LinkStatusCode::PagesToHost),
+    numberOf(LinkStatusCode::ClockCommitted), numberOf(LinkStatusCode::Beep), numberOf(LinkStatusCode::Synchronising)};
 constexpr int kReadyEntry = 186;
 constexpr std::int32_t kReadySeconds = 5;
 constexpr std::int32_t kBeepSeconds = 1;
