@@ -24,16 +24,16 @@ set(ZV_UNITY_APART
     iozelvark/stream/StreamReader.cpp
     iozelvark/stream/TracePages.cpp
   manager_devicewindow
-    manager/devicewindow/AcquisitionLists.cpp
-    manager/devicewindow/AmplitudeLabels.cpp
-    manager/devicewindow/DeviceToolbars.cpp
-    manager/devicewindow/FileBinding.cpp
-    manager/devicewindow/RecordingCommands.cpp
-    manager/devicewindow/TraceGainsAndGrid.cpp
+    manager/devicewindow/toolbars/AcquisitionLists.cpp
+    manager/devicewindow/panes/AmplitudeLabels.cpp
+    manager/devicewindow/toolbars/DeviceToolbars.cpp
+    manager/devicewindow/binding/FileBinding.cpp
+    manager/devicewindow/commands/RecordingCommands.cpp
+    manager/devicewindow/panes/TraceGainsAndGrid.cpp
   manager_shell
-    manager/shell/LogWindow.cpp
-    manager/shell/MessageTable.cpp
-    manager/shell/OldSettings.cpp
+    manager/shell/log/LogWindow.cpp
+    manager/shell/messages/MessageTable.cpp
+    manager/shell/settings/OldSettings.cpp
   plotter plotter/objects/CursorSymmetric.cpp plotter/objects/TraceEnvelope.cpp
   plotter_bench bench/PlotterBench.cpp
   zv_alarm_file_creation_tests tests/engine/alarms/AlarmFileAppendTest.cpp

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/DeviceListPort.h"
+#include "manager/shell/ports/DeviceListPort.h"
 
 #include <QPointer>
 

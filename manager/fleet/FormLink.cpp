@@ -1,10 +1,10 @@
 #include "manager/fleet/FormLink.h"
 
 #include "manager/fleet/Grid.h"
-#include "manager/shell/ShellContext.h"
-#include "manager/shell/WindowRoutines.h"
+#include "manager/shell/common/ShellContext.h"
+#include "manager/shell/windows/WindowRoutines.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
-#include "manager/shell/WindowPlacement.h"
+#include "manager/shell/windows/WindowPlacement.h"
 #include "shared/DevicesInfoLink.h"
 
 #include <QEvent>

@@ -5,7 +5,7 @@
 #include "manager/fleet/LinkRows.h"
 #include "manager/fleet/LinkStatusTable.h"
 #include "manager/fleet/RowMarkers.h"
-#include "manager/shell/FormTimer.h"
+#include "manager/shell/common/FormTimer.h"
 
 #include <QString>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "manager/fleet/FixedHeaderRow.h"
 #include "manager/fleet/GridCellDelegate.h"
-#include "manager/shell/Twips.h"
+#include "manager/shell/windows/Twips.h"
 #include "platform/OleColor.h"
 
 #include <QHeaderView>

@@ -3,11 +3,11 @@
 #include "manager/fleet/FormLink.h"
 #include "manager/fleet/Grid.h"
 #include "manager/fleet/LinkStatusTable.h"
-#include "manager/shell/BridgeApi.h"
-#include "manager/shell/DeviceWindowPort.h"
-#include "manager/shell/ShellContext.h"
-#include "manager/shell/WindowLookup.h"
-#include "manager/shell/WindowOpener.h"
+#include "manager/shell/bridge/BridgeApi.h"
+#include "manager/shell/ports/DeviceWindowPort.h"
+#include "manager/shell/common/ShellContext.h"
+#include "manager/shell/windows/WindowLookup.h"
+#include "manager/shell/windows/WindowOpener.h"
 #include "platform/sync/PumpUntil.h"
 
 #include <QApplication>

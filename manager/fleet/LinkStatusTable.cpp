@@ -1,7 +1,7 @@
 #include "manager/fleet/LinkStatusTable.h"
 
 #include "manager/fleet/FormLink.h"
-#include "manager/shell/MessageTable.h"
+#include "manager/shell/messages/MessageTable.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "manager/fleet/TwipsPlace.h"
 
-#include "manager/shell/Twips.h"
+#include "manager/shell/windows/Twips.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "manager/program/ProgramWiring.h"
 
 #include "iozelvark/control/BridgeLibrary.h"
-#include "manager/devicewindow/DeviceWindowContext.h"
-#include "manager/devicewindow/FormPlotter.h"
-#include "manager/devicewindow/FormPlotterWindow.h"
+#include "manager/devicewindow/window/DeviceWindowContext.h"
+#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/FormPlotterWindow.h"
 
 #include "platform/timers/TimerHost.h"
 

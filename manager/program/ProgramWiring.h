@@ -1,12 +1,12 @@
 #pragma once
 
 #include "manager/fleet/DeviceList.h"
-#include "manager/shell/LoadedBridge.h"
+#include "manager/shell/bridge/LoadedBridge.h"
 #include "manager/shell/browser/QtFileChooser.h"
-#include "manager/shell/QtPrompter.h"
-#include "manager/shell/QtScreenInfo.h"
-#include "manager/shell/ShellContext.h"
-#include "manager/shell/WindowManager.h"
+#include "manager/shell/messages/QtPrompter.h"
+#include "manager/shell/windows/QtScreenInfo.h"
+#include "manager/shell/common/ShellContext.h"
+#include "manager/shell/windows/WindowManager.h"
 #include "manager/shell/interim/InterimAlert.h"
 #include "manager/shell/interim/InterimFleet.h"
 #include "manager/shell/interim/InterimMailer.h"

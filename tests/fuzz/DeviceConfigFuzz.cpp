@@ -1,7 +1,7 @@
 // The device-configuration file's decoder. A record that decodes must come back unchanged
 // through its encoder. The input is the whole file.
 
-#include "manager/shell/DeviceConfigCodec.h"
+#include "manager/shell/settings/DeviceConfigCodec.h"
 
 #include <QByteArray>
 

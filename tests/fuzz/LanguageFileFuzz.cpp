@@ -2,8 +2,8 @@
 // folder, read whole within its size bound and parsed into the table, every entry of which is
 // then read. The input is the whole file.
 
-#include "manager/shell/LogSink.h"
-#include "manager/shell/MessageTable.h"
+#include "manager/shell/log/LogSink.h"
+#include "manager/shell/messages/MessageTable.h"
 #include "tests/fuzz/support/ScratchDir.h"
 
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 // encoder. Every window place read goes through the placing code, which must put the window
 // inside the screen whatever the file says. The input is the whole file.
 
-#include "manager/shell/IniSettingsCodec.h"
-#include "manager/shell/OldSettings.h"
-#include "manager/shell/Twips.h"
-#include "manager/shell/WindowPlacement.h"
+#include "manager/shell/settings/IniSettingsCodec.h"
+#include "manager/shell/settings/OldSettings.h"
+#include "manager/shell/windows/Twips.h"
+#include "manager/shell/windows/WindowPlacement.h"
 
 #include <QByteArray>
 #include <QRect>

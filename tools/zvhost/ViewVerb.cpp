@@ -4,9 +4,9 @@
 #include "tools/zvhost/ArgumentNumbers.h"
 
 #include "iozelvark/IOZelvark.h"
-#include "manager/shell/DisplaySettings.h"
-#include "manager/shell/LogSink.h"
-#include "manager/shell/MessageTable.h"
+#include "manager/shell/settings/DisplaySettings.h"
+#include "manager/shell/log/LogSink.h"
+#include "manager/shell/messages/MessageTable.h"
 #include "platform/sync/PumpUntil.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"

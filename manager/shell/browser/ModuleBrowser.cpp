@@ -1,7 +1,7 @@
 #include "manager/shell/browser/ModuleBrowser.h"
 
-#include "manager/shell/MainFramePort.h"
-#include "manager/shell/MessageTable.h"
+#include "manager/shell/ports/MainFramePort.h"
+#include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/browser/FileChooser.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/AlertPort.h"
+#include "manager/shell/ports/AlertPort.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/FleetPort.h"
+#include "manager/shell/ports/FleetPort.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/Mailer.h"
+#include "manager/shell/ports/Mailer.h"
 
 namespace shell {
 

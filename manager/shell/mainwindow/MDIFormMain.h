@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/MainFramePort.h"
+#include "manager/shell/ports/MainFramePort.h"
 #include "manager/shell/mainwindow/BridgeSubscription.h"
 #include "manager/shell/mainwindow/FullScreenSwitch.h"
 #include "manager/shell/mainwindow/MainCommands.h"
@@ -8,7 +8,7 @@
 #include "manager/shell/mainwindow/MainTools.h"
 #include "manager/shell/mainwindow/RecentFiles.h"
 #include "manager/shell/mainwindow/MdiArrangement.h"
-#include "manager/shell/NotificationHandler.h"
+#include "manager/shell/bridge/NotificationHandler.h"
 #include "platform/messages/WindowHandle.h"
 
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "manager/shell/mainwindow/MainTools.h"
 
-#include "manager/shell/MessageTable.h"
+#include "manager/shell/messages/MessageTable.h"
 
 #include <QMainWindow>
 #include <QMenu>

@@ -1,8 +1,8 @@
 #include "manager/shell/splash/FormPresentation.h"
 
-#include "manager/shell/MessageTable.h"
-#include "manager/shell/ScreenInfo.h"
-#include "manager/shell/Twips.h"
+#include "manager/shell/messages/MessageTable.h"
+#include "manager/shell/windows/ScreenInfo.h"
+#include "manager/shell/windows/Twips.h"
 #include "manager/shell/splash/ModuleTransparence.h"
 #include "manager/shell/splash/SplashPicture.h"
 

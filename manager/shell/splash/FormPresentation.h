@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/VersionInfo.h"
+#include "manager/shell/common/VersionInfo.h"
 
 #include <QImage>
 #include <QTimer>

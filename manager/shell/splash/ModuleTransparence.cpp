@@ -1,7 +1,7 @@
 #include "manager/shell/splash/ModuleTransparence.h"
 
-#include "manager/shell/ScreenInfo.h"
-#include "manager/shell/Twips.h"
+#include "manager/shell/windows/ScreenInfo.h"
+#include "manager/shell/windows/Twips.h"
 
 #include <QBitmap>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "tests/manager/devicewindow/DeviceWindowHarness.h"
 
-#include "manager/devicewindow/LetterIcon.h"
-#include "manager/shell/FixedText.h"
+#include "manager/devicewindow/toolbars/LetterIcon.h"
+#include "manager/shell/files/FixedText.h"
 #include "plotter/core/PlotterCore.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "tests/manager/devicewindow/EventsFixture.h"
 
-#include "manager/shell/KeysOff.h"
+#include "manager/shell/common/KeysOff.h"
 #include "plotter/core/PlotterCore.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "tests/manager/devicewindow/DeviceWindowHarness.h"
 
 #include "iozelvark/IOZelvark.h"
-#include "manager/devicewindow/IOZelvarkEngine.h"
+#include "manager/devicewindow/binding/IOZelvarkEngine.h"
 
 #include <QTest>
 

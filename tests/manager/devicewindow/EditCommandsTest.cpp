@@ -1,7 +1,7 @@
 #include "tests/manager/devicewindow/EventsFixture.h"
 
-#include "manager/devicewindow/EditCommands.h"
-#include "manager/devicewindow/WindowIdentity.h"
+#include "manager/devicewindow/commands/EditCommands.h"
+#include "manager/devicewindow/window/WindowIdentity.h"
 
 namespace devicewindowtest {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/devicewindow/EnginePort.h"
+#include "manager/devicewindow/binding/EnginePort.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 #include "tests/manager/devicewindow/DeviceWindowHarness.h"
 
-#include "manager/devicewindow/EnginePort.h"
-#include "manager/devicewindow/LetterIcon.h"
-#include "manager/devicewindow/SplitSurface.h"
-#include "manager/shell/Twips.h"
+#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/toolbars/LetterIcon.h"
+#include "manager/devicewindow/window/SplitSurface.h"
+#include "manager/shell/windows/Twips.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"
 #include "tests/engine/link/TraceFileBuilder.h"

@@ -4,7 +4,7 @@
 #include "tests/manager/devicewindow/DeviceWindowHarness.h"
 
 #include "iozelvark/IOZelvark.h"
-#include "manager/devicewindow/IOZelvarkEngine.h"
+#include "manager/devicewindow/binding/IOZelvarkEngine.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"
 #include "tests/engine/link/TraceFileBuilder.h"

@@ -1,7 +1,7 @@
 #include "tests/manager/devicewindow/DeviceWindowHarness.h"
 
-#include "manager/devicewindow/SplitSurface.h"
-#include "manager/shell/FixedText.h"
+#include "manager/devicewindow/window/SplitSurface.h"
+#include "manager/shell/files/FixedText.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>

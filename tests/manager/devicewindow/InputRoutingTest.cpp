@@ -1,8 +1,8 @@
 // Keys and pointer moves of several device windows pass through the program's one filter, which
 // hands each to the window it is aimed at.
 
-#include "manager/devicewindow/ProgramInputFilter.h"
-#include "manager/devicewindow/SplitSurface.h"
+#include "manager/devicewindow/window/ProgramInputFilter.h"
+#include "manager/devicewindow/window/SplitSurface.h"
 #include "plotter/widget/PlotterWidget.h"
 #include "tests/manager/devicewindow/DeviceWindowHarness.h"
 

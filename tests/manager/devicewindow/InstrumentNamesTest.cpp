@@ -1,7 +1,7 @@
 // The names an instrument holds survive its binding: only a name the operator changed is
 // written into it.
 
-#include "manager/shell/FixedText.h"
+#include "manager/shell/files/FixedText.h"
 #include "tests/manager/devicewindow/LiveInstrumentFixture.h"
 
 #include <QMdiSubWindow>

@@ -1,7 +1,7 @@
 #include "tests/manager/devicewindow/EventsFixture.h"
 
-#include "manager/devicewindow/SplitSurface.h"
-#include "manager/shell/KeysOff.h"
+#include "manager/devicewindow/window/SplitSurface.h"
+#include "manager/shell/common/KeysOff.h"
 #include "plotter/widget/PlotterWidget.h"
 
 #include <QApplication>

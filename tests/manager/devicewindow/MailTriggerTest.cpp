@@ -1,7 +1,7 @@
 #include "tests/manager/devicewindow/EventsFixture.h"
 
-#include "manager/devicewindow/MailTrigger.h"
-#include "manager/shell/IniSettings.h"
+#include "manager/devicewindow/events/MailTrigger.h"
+#include "manager/shell/settings/IniSettings.h"
 #include "platform/sync/PumpUntil.h"
 
 namespace devicewindowtest {

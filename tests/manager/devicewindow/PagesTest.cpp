@@ -1,7 +1,7 @@
 #include "tests/manager/devicewindow/DeviceWindowHarness.h"
 
-#include "manager/devicewindow/PageSink.h"
-#include "manager/devicewindow/TracePages.h"
+#include "manager/devicewindow/events/PageSink.h"
+#include "manager/devicewindow/events/TracePages.h"
 #include "platform/OleColor.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"

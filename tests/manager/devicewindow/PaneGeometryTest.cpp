@@ -1,4 +1,4 @@
-#include "manager/devicewindow/PaneGeometry.h"
+#include "manager/devicewindow/panes/PaneGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/manager/devicewindow/PanesFixture.h"
 
-#include "manager/devicewindow/SplitSurface.h"
-#include "manager/shell/Twips.h"
+#include "manager/devicewindow/window/SplitSurface.h"
+#include "manager/shell/windows/Twips.h"
 #include "plotter/widget/PlotterWidget.h"
 
 #include <QFrame>

@@ -2,7 +2,7 @@
 // acquiring instrument does, and its "View traces" follows what the engine does.
 
 #include "iozelvark/IOZelvark.h"
-#include "manager/devicewindow/IOZelvarkEngine.h"
+#include "manager/devicewindow/binding/IOZelvarkEngine.h"
 #include "tests/manager/devicewindow/LiveInstrumentFixture.h"
 
 #include <memory>

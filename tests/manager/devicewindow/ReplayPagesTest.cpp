@@ -1,7 +1,7 @@
 #include "tests/manager/devicewindow/FileReplayFixture.h"
 
 #include "iozelvark/channels/ChannelModel.h"
-#include "manager/shell/CommonFunctions.h"
+#include "manager/shell/common/CommonFunctions.h"
 #include "plotter/objects/Trace.h"
 
 #include <QScrollBar>

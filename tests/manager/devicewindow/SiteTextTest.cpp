@@ -1,8 +1,8 @@
 // The site and alias a configuration keeps reach the instrument through the engine control and
 // come back byte for byte: both sides use the instrument's code page, where "€" is 0x80.
 
-#include "manager/shell/DeviceConfig.h"
-#include "manager/shell/FixedText.h"
+#include "manager/shell/settings/DeviceConfig.h"
+#include "manager/shell/files/FixedText.h"
 #include "tests/engine/link/ControlOnSimFixture.h"
 
 #include <QByteArray>

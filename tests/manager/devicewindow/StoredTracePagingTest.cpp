@@ -1,8 +1,8 @@
 #include "tests/manager/devicewindow/DeviceWindowHarness.h"
 #include "tests/manager/devicewindow/ScrollBarParts.h"
 
-#include "manager/devicewindow/EnginePort.h"
-#include "manager/shell/KeysOff.h"
+#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/shell/common/KeysOff.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/objects/Trace.h"
 

@@ -1,6 +1,6 @@
 #include "tests/manager/devicewindow/EventsFixture.h"
 
-#include "manager/devicewindow/ToolCommands.h"
+#include "manager/devicewindow/commands/ToolCommands.h"
 
 #include <QFile>
 #include <QLabel>

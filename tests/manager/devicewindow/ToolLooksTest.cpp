@@ -1,4 +1,4 @@
-#include "manager/devicewindow/DeviceToolbars.h"
+#include "manager/devicewindow/toolbars/DeviceToolbars.h"
 
 #include "tests/manager/devicewindow/DeviceWindowHarness.h"
 #include "tests/support/TestApplication.h"

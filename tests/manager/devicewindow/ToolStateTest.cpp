@@ -1,6 +1,6 @@
 #include "tests/manager/devicewindow/EventsFixture.h"
 
-#include "manager/shell/ProgramGlobals.h"
+#include "manager/shell/common/ProgramGlobals.h"
 #include "plotter/core/PlotterCore.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "tests/manager/devicewindow/EventsFixture.h"
 
-#include "manager/devicewindow/TransferEvents.h"
+#include "manager/devicewindow/events/TransferEvents.h"
 
 #include <QProgressBar>
 #include <QScrollBar>

@@ -3,14 +3,14 @@
 
 #include "tests/manager/e2e/ProgramTestSupport.h"
 
-#include "manager/devicewindow/FormPlotter.h"
-#include "manager/devicewindow/FormPlotterWindow.h"
+#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/FormPlotterWindow.h"
 #include "manager/fleet/DeviceList.h"
 #include "manager/fleet/FormLink.h"
 #include "manager/fleet/Grid.h"
-#include "manager/shell/DeviceConfigStore.h"
-#include "manager/shell/DeviceWindowPort.h"
-#include "manager/shell/FixedText.h"
+#include "manager/shell/settings/DeviceConfigStore.h"
+#include "manager/shell/ports/DeviceWindowPort.h"
+#include "manager/shell/files/FixedText.h"
 #include "platform/sync/PumpUntil.h"
 #include "tests/support/Simulator.h"
 

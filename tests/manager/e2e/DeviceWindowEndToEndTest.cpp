@@ -1,12 +1,12 @@
 // The program started as main starts it, offscreen, on two simulated instruments whose
 // windows the last run left open: an idle one and one that acquires from the start.
 
-#include "manager/devicewindow/EnginePort.h"
-#include "manager/devicewindow/FormPlotter.h"
+#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/program/ManagerProgram.h"
-#include "manager/shell/DeviceConfigStore.h"
-#include "manager/shell/FixedText.h"
-#include "manager/shell/MsgBox.h"
+#include "manager/shell/settings/DeviceConfigStore.h"
+#include "manager/shell/files/FixedText.h"
+#include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "platform/OleColor.h"
 #include "plotter/core/PlotterCore.h"

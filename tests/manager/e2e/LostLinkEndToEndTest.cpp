@@ -5,7 +5,7 @@
 #include "tests/manager/e2e/ProgramTestSupport.h"
 
 #include "iozelvark/IOZelvark.h"
-#include "manager/devicewindow/IOZelvarkEngine.h"
+#include "manager/devicewindow/binding/IOZelvarkEngine.h"
 #include "platform/sync/PumpUntil.h"
 #include "standin/SimControl.h"
 #include "tests/support/SimMemory.h"

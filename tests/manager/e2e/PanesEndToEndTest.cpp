@@ -2,10 +2,10 @@
 // from the start and whose window the last run left open: its banner, its two panes, the page
 // length, the gain and the split line as the operator sees and changes them.
 
-#include "manager/devicewindow/FormPlotter.h"
-#include "manager/devicewindow/SplitSurface.h"
+#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/SplitSurface.h"
 #include "manager/program/ManagerProgram.h"
-#include "manager/shell/DeviceConfigStore.h"
+#include "manager/shell/settings/DeviceConfigStore.h"
 #include "platform/OleColor.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"

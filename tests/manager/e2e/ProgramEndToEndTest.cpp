@@ -3,9 +3,9 @@
 
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "manager/program/ManagerProgram.h"
-#include "manager/shell/IniSettingsCodec.h"
-#include "manager/shell/LogWindow.h"
-#include "manager/shell/MsgBox.h"
+#include "manager/shell/settings/IniSettingsCodec.h"
+#include "manager/shell/log/LogWindow.h"
+#include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/splash/FormPresentation.h"
 #include "shared/ScheduleEntry.h"

@@ -2,11 +2,11 @@
 // What the program's end-to-end tests share: grabs saved as artefacts, finding what shows, acting
 // once it shows, and the program started as main starts it.
 
-#include "manager/devicewindow/FormPlotter.h"
+#include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/program/ManagerProgram.h"
-#include "manager/shell/DeviceConfigStore.h"
-#include "manager/shell/LogWindow.h"
-#include "manager/shell/MsgBox.h"
+#include "manager/shell/settings/DeviceConfigStore.h"
+#include "manager/shell/log/LogWindow.h"
+#include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "tests/manager/e2e/RecordingSchedulePort.h"
 #include "tests/support/TestApplication.h"

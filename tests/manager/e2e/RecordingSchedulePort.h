@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/SchedulePort.h"
+#include "manager/shell/ports/SchedulePort.h"
 
 #include <utility>
 #include <vector>

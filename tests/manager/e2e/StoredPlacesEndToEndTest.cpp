@@ -6,9 +6,9 @@
 
 #include "manager/fleet/FormLink.h"
 #include "manager/fleet/LinkLayout.h"
-#include "manager/shell/IniSettingsCodec.h"
-#include "manager/shell/Twips.h"
-#include "manager/shell/WindowManager.h"
+#include "manager/shell/settings/IniSettingsCodec.h"
+#include "manager/shell/windows/Twips.h"
+#include "manager/shell/windows/WindowManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,7 +2,7 @@
 // box would say goes to standard error, and the exit status tells a failed run from a clean one.
 
 #include "manager/program/ManagerProgram.h"
-#include "manager/shell/IniSettingsCodec.h"
+#include "manager/shell/settings/IniSettingsCodec.h"
 #include "manager/shell/startup/Startup.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 
 #include "tests/manager/e2e/ProgramTestSupport.h"
 
-#include "manager/shell/DeviceConfigCodec.h"
-#include "manager/shell/DeviceConfigStore.h"
-#include "manager/shell/DeviceWindowPort.h"
-#include "manager/shell/WindowManager.h"
+#include "manager/shell/settings/DeviceConfigCodec.h"
+#include "manager/shell/settings/DeviceConfigStore.h"
+#include "manager/shell/ports/DeviceWindowPort.h"
+#include "manager/shell/windows/WindowManager.h"
 #include "manager/shell/mainwindow/MainTools.h"
 #include "shared/DevicesInfoLink.h"
 #include "tests/engine/link/TraceFileBuilder.h"

@@ -1,6 +1,6 @@
 #include "tests/manager/fleet/LinkHarness.h"
 
-#include "manager/shell/MsgBox.h"
+#include "manager/shell/messages/MsgBox.h"
 #include "platform/sync/PumpUntil.h"
 
 #include <QTest>

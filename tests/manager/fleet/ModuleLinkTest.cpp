@@ -2,9 +2,9 @@
 // the window's height, and the device windows closed or hidden after a listing.
 
 #include "manager/fleet/LinkLayout.h"
-#include "manager/shell/DeviceConfigStore.h"
-#include "manager/shell/FixedText.h"
-#include "manager/shell/WindowManager.h"
+#include "manager/shell/settings/DeviceConfigStore.h"
+#include "manager/shell/files/FixedText.h"
+#include "manager/shell/windows/WindowManager.h"
 #include "tests/manager/fleet/LinkHarness.h"
 
 #include <QMdiArea>

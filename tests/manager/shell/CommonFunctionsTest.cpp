@@ -1,4 +1,4 @@
-#include "manager/shell/CommonFunctions.h"
+#include "manager/shell/common/CommonFunctions.h"
 
 #include "tests/manager/shell/RecordingLog.h"
 #include "tests/support/FifoPeer.h"

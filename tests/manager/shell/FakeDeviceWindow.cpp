@@ -1,6 +1,6 @@
 #include "tests/manager/shell/FakeDeviceWindow.h"
 
-#include "manager/shell/Twips.h"
+#include "manager/shell/windows/Twips.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/DeviceWindowPort.h"
+#include "manager/shell/ports/DeviceWindowPort.h"
 #include "tests/manager/shell/ScriptedEngine.h"
 
 #include <QSet>

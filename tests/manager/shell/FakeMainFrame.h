@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/MainFramePort.h"
+#include "manager/shell/ports/MainFramePort.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "manager/shell/ScreenInfo.h"
-#include "manager/shell/Twips.h"
+#include "manager/shell/windows/ScreenInfo.h"
+#include "manager/shell/windows/Twips.h"
 
 namespace shelltest {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/WindowOpener.h"
+#include "manager/shell/windows/WindowOpener.h"
 #include "tests/manager/shell/RecordingNeighbour.h"
 
 #include <functional>

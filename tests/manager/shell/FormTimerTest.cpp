@@ -1,4 +1,4 @@
-#include "manager/shell/FormTimer.h"
+#include "manager/shell/common/FormTimer.h"
 #include "platform/sync/PumpUntil.h"
 #include "platform/time/ManualClock.h"
 #include "platform/timers/TimerHost.h"

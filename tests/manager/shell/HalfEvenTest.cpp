@@ -1,4 +1,4 @@
-#include "manager/shell/HalfEven.h"
+#include "manager/shell/common/HalfEven.h"
 
 #include <gtest/gtest.h>
 

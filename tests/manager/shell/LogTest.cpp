@@ -1,4 +1,4 @@
-#include "manager/shell/Log.h"
+#include "manager/shell/log/Log.h"
 
 #include "platform/time/ManualClock.h"
 #include "tests/manager/shell/LocalClock.h"

@@ -1,6 +1,6 @@
-#include "manager/shell/LogWindow.h"
+#include "manager/shell/log/LogWindow.h"
 
-#include "manager/shell/Log.h"
+#include "manager/shell/log/Log.h"
 #include "platform/time/ManualClock.h"
 #include "tests/manager/shell/LocalClock.h"
 

@@ -1,5 +1,5 @@
-#include "manager/shell/MsgBox.h"
-#include "manager/shell/WindowRoutines.h"
+#include "manager/shell/messages/MsgBox.h"
+#include "manager/shell/windows/WindowRoutines.h"
 #include "tests/manager/shell/ShellHarness.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // What the one message box shows reaches the log, a question it replaces comes back, and a
 // waiting note leaves the status bar however its wait ends; the active device window is known.
 
-#include "manager/shell/MsgBox.h"
-#include "manager/shell/WindowManager.h"
+#include "manager/shell/messages/MsgBox.h"
+#include "manager/shell/windows/WindowManager.h"
 #include "tests/manager/shell/ShellHarness.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "manager/shell/MessageTable.h"
+#include "manager/shell/messages/MessageTable.h"
 
-#include "manager/shell/FormGeometry.h"
-#include "manager/shell/ShellServices.h"
+#include "manager/shell/windows/FormGeometry.h"
+#include "manager/shell/common/ShellServices.h"
 #include "platform/time/ManualClock.h"
 #include "tests/manager/shell/FakeMainFrame.h"
 #include "tests/manager/shell/RecordingFleet.h"

@@ -1,7 +1,7 @@
-#include "manager/shell/MsgBox.h"
+#include "manager/shell/messages/MsgBox.h"
 
-#include "manager/shell/FormGeometry.h"
-#include "manager/shell/MessageTable.h"
+#include "manager/shell/windows/FormGeometry.h"
+#include "manager/shell/messages/MessageTable.h"
 #include "tests/manager/shell/FakeMainFrame.h"
 #include "tests/manager/shell/RecordingFleet.h"
 #include "tests/manager/shell/RecordingOptions.h"

@@ -1,6 +1,6 @@
-#include "manager/shell/FixedText.h"
-#include "manager/shell/RecordReader.h"
-#include "manager/shell/RecordWriter.h"
+#include "manager/shell/files/FixedText.h"
+#include "manager/shell/files/RecordReader.h"
+#include "manager/shell/files/RecordWriter.h"
 
 #include <gtest/gtest.h>
 

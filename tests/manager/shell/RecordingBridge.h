@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/BridgeApi.h"
+#include "manager/shell/bridge/BridgeApi.h"
 #include "shared/DevicesInfoLink.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/LogSink.h"
+#include "manager/shell/log/LogSink.h"
 
 #include <QStringList>
 

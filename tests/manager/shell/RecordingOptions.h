@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/OptionsPort.h"
+#include "manager/shell/ports/OptionsPort.h"
 #include "tests/manager/shell/RecordingNeighbour.h"
 
 #include <vector>

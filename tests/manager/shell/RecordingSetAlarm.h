@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/SetAlarmPort.h"
+#include "manager/shell/ports/SetAlarmPort.h"
 #include "tests/manager/shell/RecordingNeighbour.h"
 
 namespace shelltest {

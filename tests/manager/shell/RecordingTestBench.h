@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/TestBenchPort.h"
+#include "manager/shell/ports/TestBenchPort.h"
 #include "tests/manager/shell/RecordingNeighbour.h"
 
 namespace shelltest {

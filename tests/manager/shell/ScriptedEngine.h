@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/EnginePort.h"
+#include "manager/shell/ports/EnginePort.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/Prompter.h"
+#include "manager/shell/messages/Prompter.h"
 
 #include <QStringList>
 

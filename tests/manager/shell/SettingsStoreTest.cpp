@@ -1,5 +1,5 @@
-#include "manager/shell/IniSettingsCodec.h"
-#include "manager/shell/MailCode.h"
+#include "manager/shell/settings/IniSettingsCodec.h"
+#include "manager/shell/common/MailCode.h"
 #include "tests/manager/shell/SettingsFiles.h"
 #include "tests/manager/shell/SettingsTestBase.h"
 #include "tests/support/FifoPeer.h"

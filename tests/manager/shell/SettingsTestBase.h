@@ -1,8 +1,8 @@
 #pragma once
 
-#include "manager/shell/MessageTable.h"
-#include "manager/shell/SettingsRegistry.h"
-#include "manager/shell/SettingsStore.h"
+#include "manager/shell/messages/MessageTable.h"
+#include "manager/shell/settings/SettingsRegistry.h"
+#include "manager/shell/settings/SettingsStore.h"
 #include "tests/manager/shell/FakeMainFrame.h"
 #include "tests/manager/shell/FakeScreen.h"
 #include "tests/manager/shell/RecordingFleet.h"

@@ -1,6 +1,6 @@
 #include "tests/manager/shell/ShellHarness.h"
 
-#include "manager/shell/SettingsRegistry.h"
+#include "manager/shell/settings/SettingsRegistry.h"
 
 #include <QDir>
 

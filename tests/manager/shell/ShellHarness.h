@@ -1,7 +1,7 @@
 #pragma once
 
-#include "manager/shell/LogWindow.h"
-#include "manager/shell/ShellContext.h"
+#include "manager/shell/log/LogWindow.h"
+#include "manager/shell/common/ShellContext.h"
 #include "manager/shell/interim/InterimMailer.h"
 #include "tests/manager/shell/RecordingSetAlarm.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"

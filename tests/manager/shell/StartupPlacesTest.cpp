@@ -2,8 +2,8 @@
 // the places it keeps its own files in.
 
 #include "iozelvark/control/BridgeLibrary.h"
-#include "manager/shell/IniSettingsCodec.h"
-#include "manager/shell/LogWindow.h"
+#include "manager/shell/settings/IniSettingsCodec.h"
+#include "manager/shell/log/LogWindow.h"
 #include "platform/d2xx/D2xxLibrary.h"
 #include "tests/manager/shell/ShellHarness.h"
 

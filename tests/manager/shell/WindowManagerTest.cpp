@@ -1,6 +1,6 @@
-#include "manager/shell/DeviceConfigStore.h"
-#include "manager/shell/MsgBox.h"
-#include "manager/shell/WindowManager.h"
+#include "manager/shell/settings/DeviceConfigStore.h"
+#include "manager/shell/messages/MsgBox.h"
+#include "manager/shell/windows/WindowManager.h"
 #include "shared/DevicesInfoLink.h"
 #include "tests/manager/shell/ShellHarness.h"
 

@@ -1,4 +1,4 @@
-#include "manager/shell/WindowPlacement.h"
+#include "manager/shell/windows/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "manager/shell/browser/ModuleBrowser.h"
 
-#include "manager/shell/MessageTable.h"
+#include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/browser/FileChooser.h"
 #include "manager/shell/browser/QtFileChooser.h"
 #include "tests/manager/shell/FakeMainFrame.h"

@@ -1,6 +1,6 @@
 #include "manager/shell/splash/FormPresentation.h"
 
-#include "manager/shell/MessageTable.h"
+#include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/splash/ModuleTransparence.h"
 #include "manager/shell/splash/SplashPicture.h"
 #include "tests/manager/shell/FakeScreen.h"

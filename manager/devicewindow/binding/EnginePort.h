@@ -1,0 +1,112 @@
+#pragma once
+
+#include "manager/shell/ports/EnginePort.h"
+#include "shared/AlarmSettingsBlock.h"
+#include "shared/DevicesInfoLink.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+namespace devicewindow {
+
+// The device window's engine control: the members it calls and the events it handles, besides
+// those the shell calls. In production one IOZelvark per window stands behind it; tests script
+// a fake.
+class EnginePort : public QObject, public shell::EnginePort {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~EnginePort() override = default;
+
+    virtual void getDevicesInfoLink(shared::DevicesInfoLink& infoLink) = 0;
+    virtual std::int32_t Open(const QString& serial, std::int32_t handle) = 0;
+    // Selects an existing recording for the next Open; false when it is missing.
+    virtual bool setFileNameTRC(const QString& pathTRC, const QString& nameTRC) = 0;
+    virtual void setProgram(std::int32_t prog, std::int32_t second) = 0;
+    virtual void setVersion(std::int16_t major, std::int16_t minor, std::int16_t revision, std::int16_t last) = 0;
+
+    virtual QString site() const = 0;
+    virtual void setSite(const QString& site) = 0;
+    virtual QString alias() const = 0;
+    virtual void setAlias(const QString& alias) = 0;
+    virtual QString code() const = 0;
+    virtual QString group() const = 0;
+    virtual void setInfoAlarmToSend(const shared::AlarmSettingsBlock& block) = 0;
+    virtual QString pathFile() const = 0;
+    virtual void setPathFile(const QString& path) = 0;
+    virtual QString partPath() const = 0;
+    virtual bool defaultName() const = 0;
+    virtual void setDefaultName(bool on) = 0;
+    virtual std::int16_t device() const = 0;
+    virtual std::int32_t moduleLinked() const = 0;
+    virtual bool readThreshold(std::int16_t modulo) = 0;
+    virtual std::int32_t maxAlarms() const = 0;
+    virtual std::int32_t channels() const = 0;
+    // The bit mask of the channel groups recorded.
+    virtual std::int16_t kindOfChannels() const = 0;
+    virtual bool radio() const = 0;
+    virtual std::int32_t activeModules() const = 0;
+    // The trace file being written.
+    virtual QString nameTRC() const = 0;
+    // Seconds, 0 for a free duration; loop 1 asks for the loop length (durationLoop).
+    virtual void setDuration(std::int32_t duration, std::int32_t loop) = 0;
+    // The sampling rate in Hz and the memory site, from 1, of the next recording.
+    virtual void setFrequency(std::int32_t hz) = 0;
+    virtual void setSiteNumber(std::int32_t site) = 0;
+
+    virtual bool saving() const = 0;
+    virtual void setSaving(bool on) = 0;
+    virtual bool exportTrace() const = 0;
+    virtual void setExportTrace(bool on) = 0;
+    virtual void setTransmittingToDisplay(bool on) = 0;
+    virtual std::int32_t currentSamples() const = 0;
+    virtual double totalLengthTime() const = 0;
+    // Seconds of samples the recording lost.
+    virtual double lostTime() const = 0;
+    // The clock time of a position in seconds from the recording's start, with tenths.
+    virtual QString getTimeFromStart(double seconds) const = 0;
+    // The engine's absolute time of a position in seconds from the recording's start.
+    virtual double getAbsoluteTime(double relativeTime) const = 0;
+    // Replays a window of the recording as pages; start counts from the recording's start in
+    // a file, else it is an absolute time.
+    virtual void plotTraceFrame(double start, double len) = 0;
+
+    virtual std::int32_t samplesForPage() const = 0;
+    virtual void setSamplesForPage(std::int32_t samples) = 0;
+    virtual std::int32_t read2Plot(std::int32_t trace) const = 0;
+    virtual std::int32_t plot2Read(std::int32_t kind) const = 0;
+    virtual std::int32_t sizeSlot() const = 0;
+    // Copies at most capacity floats of the page that point names.
+    virtual bool getSamples(std::int32_t channel, std::int32_t point, float* array, std::int32_t capacity) = 0;
+
+    virtual bool readyToExit() const = 0;
+
+    // Commands to the instrument: its clock from the PC's and its four remote keys.
+    virtual void setLocalTime() = 0;
+    virtual void ButtonDown() = 0;
+    virtual void ButtonUp() = 0;
+    virtual void ButtonLeft() = 0;
+    virtual void ButtonRight() = 0;
+    // Exports the recording shown as text beside it; "", 0, -1 exports all of it.
+    virtual std::int32_t exportTRC2DAT(const QString& fileName, double start, double length) = 0;
+
+signals:
+    void durationLoop(qint32 duration);
+    void infoError(qint32 error_, qint32 type_);
+    void traceReady(qint32 channel, qint32 point);
+    void statusChange(qint32 statusLink_, qint32 status_);
+    void debugEvent(qint32 wParam, qint32 lParam);
+    void importFileStatus(qint32 status, qint32 data);
+    void sendMailReady(qint32 evento, double alarms);
+    void alarmReady(qint32 index, qint16 modulo, qint16 channel, double start, double leng, double total, double peak);
+    void exportFileStatus(qint32 status, qint32 data);
+    void plotFileStatus(qint32 status, qint32 data);
+    void synchronizeFileStatus(qint32 status, qint32 data);
+    void message(qint32 msg, qint32 value);
+    void log(const QString& msg, qint16 debugMode);
+};
+
+}  // namespace devicewindow

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "manager/devicewindow/commands/SavingTools.h"
+#include "manager/devicewindow/events/ScheduleRelease.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace devicewindow {
+
+class FormPlotter;
+
+// The window's answer to the engine's state changes, errors, notices, log lines and loop
+// length: the tools it sets, the banners, the log, the device list's state column and the
+// scheduler's hand-back.
+class EngineEvents {
+public:
+    explicit EngineEvents(FormPlotter& form) : form_(form), saving_(form), schedule_(form) {}
+
+    void statusChange(std::int32_t statusLink_, std::int32_t status_);
+    void infoError(std::int32_t error_, std::int32_t type_);
+    void message(std::int32_t msg, std::int32_t value);
+    void log(const QString& msg, std::int16_t debugMode);
+    void debug(std::int32_t, std::int32_t) {}
+    void durationLoop(std::int32_t duration);
+
+    ScheduleRelease& scheduleRelease() { return schedule_; }
+
+private:
+    using Reaction = void (EngineEvents::*)(std::int32_t);
+    struct StatusRow {
+        std::int32_t code;
+        Reaction reaction;
+    };
+    static const StatusRow kStatusRows[];
+
+    void linkError(std::int32_t status_);
+    void linkLost();
+    void idle(std::int32_t status_);
+    void acquiring(std::int32_t status_);
+    void savingOnBoth(std::int32_t status_);
+    void savingOnInstrument(std::int32_t status_);
+    void savingOnFile(std::int32_t status_);
+    void readingEnded(std::int32_t status_);
+    void downloadRunning(std::int32_t status_);
+    void transmissionDetail(std::int32_t status_);
+    void liveTransmission(std::int32_t status_);
+    void liveStopped(std::int32_t status_);
+    void transmissionResumed(std::int32_t status_);
+    void alarmCountsChanged(std::int32_t status_);
+    void recordingFiles(std::int32_t status_);
+    void alarmFileExists(std::int32_t status_);
+    void clockSet(std::int32_t status_);
+    void beepAnswered(std::int32_t status_);
+
+    void optionsCommandsAsFleet();
+    void optionsCommandsOff();
+    void advanceSiteNumber();
+    std::int32_t infoColour() const;
+    std::int32_t errorColour() const;
+
+    FormPlotter& form_;
+    SavingTools saving_;
+    ScheduleRelease schedule_;
+    // From a lost link until the instrument reports a state again.
+    bool linkLost_ = false;
+};
+
+}  // namespace devicewindow

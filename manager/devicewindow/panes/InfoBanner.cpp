@@ -1,0 +1,177 @@
+#include "manager/devicewindow/panes/InfoBanner.h"
+
+#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/panes/PaneGeometry.h"
+#include "manager/shell/common/CommonFunctions.h"
+#include "manager/shell/messages/MessageTable.h"
+#include "manager/shell/windows/Twips.h"
+#include "platform/OleColor.h"
+#include "plotter/core/PlotterCore.h"
+#include "plotter/widget/PlotterWidget.h"
+
+#include <QMdiSubWindow>
+#include <QProgressBar>
+
+#include <algorithm>
+
+namespace devicewindow {
+
+namespace {
+
+using plotter::PlotterEnums;
+
+constexpr std::uint32_t kBlack = 0x00000000;
+constexpr std::uint32_t kWhite = 0x00FFFFFF;
+constexpr std::uint32_t kRed = 0x000000FF;
+constexpr std::int32_t kTextFadeOutMs = 1000;
+constexpr float kCentre = 0.5F;
+
+}  // namespace
+
+bool InfoBanner::hasLabels() const
+{
+    const std::int16_t count = form_.plotter().NumLabels();
+    return std::ranges::all_of(labelIndexes(), [count](std::int16_t index) { return index >= 0 && index < count; });
+}
+
+QString InfoBanner::bannerText() const
+{
+    return hasLabels() ? form_.plotter().LabelText(infoLabelIndex) : QString();
+}
+
+std::int16_t InfoBanner::addBannerLabel(std::uint32_t colour, std::int32_t fadeOut, std::int32_t pixelShift)
+{
+    plotter::PlotterCore& plotter = form_.plotter();
+    const std::int16_t index = plotter.AddLabel(QStringLiteral("Test"));
+    plotter.setLabelTextAlignmentHor(index, PlotterEnums::TEXT_ALIGN_CENTER_HOR);
+    plotter.setLabelTextAlignmentVer(index, PlotterEnums::TEXT_ALIGN_CENTER_VER);
+    plotter.setLabelOffsetX(index, kCentre);
+    plotter.setLabelOffsetY(index, kCentre);
+    plotter.setLabelOpacity(index, 1.0F);
+    plotter.setLabelTimeFadeIn(index, 0);
+    plotter.setLabelTimeFadeOut(index, fadeOut);
+    plotter.setLabelColor(index, colour);
+    plotter.setLabelPixelFromOffsetX(index, pixelShift);
+    plotter.setLabelPixelFromOffsetY(index, pixelShift);
+    return index;
+}
+
+void InfoBanner::initInfoLabel()
+{
+    if (!hasLabels()) {
+        infoLabelShadow2Index = addBannerLabel(kBlack, 0, 2);
+        infoLabelShadowIndex = addBannerLabel(kWhite, 0, 1);
+        infoLabelIndex = addBannerLabel(kRed, kTextFadeOutMs, 0);
+    }
+    form_.plotter().setLabelColor(infoLabelIndex, kRed);
+    hideLabels();
+}
+
+void InfoBanner::hideLabels()
+{
+    for (const std::int16_t index : labelIndexes())
+        form_.plotter().setLabelVisible(index, false);
+}
+
+void InfoBanner::showLabels()
+{
+    for (const std::int16_t index : labelIndexes())
+        form_.plotter().setLabelVisible(index, true);
+}
+
+void InfoBanner::setInfoLabel(const QString& text, std::uint32_t color, std::int32_t seconds)
+{
+    QString shown = text;
+    setInfoLabel(shown, color, seconds);
+}
+
+void InfoBanner::setInfoLabel(QString& text, std::uint32_t color, std::int32_t& seconds)
+{
+    if (!infoLabelOn)
+        return;
+    keptUntilNext_ = false;
+    if (!hasLabels())
+        initInfoLabel();
+    QTimer& timeOut = form_.timers().TimerInfoLabel;
+    timeOut.stop();
+    const WindowFrame& frame = form_.frame();
+    const QProgressBar& progress = frame.ProgressBarImport();
+    const int progressHeight = progress.isHidden() ? 0 : shell::pixelsToTwips(progress.height());
+    hideLabels();
+    if (seconds == -1)
+        return;
+    if (text.isEmpty())
+        text = QStringLiteral(" ");
+    const QWidget& area = frame.PlotterTraces();
+    fontSize_ = PaneGeometry::bannerFontSize(shell::pixelsToTwips(area.width()),
+        shell::pixelsToTwips(area.height()) + progressHeight, static_cast<int>(text.size()));
+    plotter::PlotterCore& plotter = form_.plotter();
+    for (const std::int16_t index : labelIndexes()) {
+        plotter.setLabelFontSize(index, static_cast<std::int16_t>(fontSize_));
+        plotter.setLabelText(index, text);
+    }
+    plotter.setLabelColor(infoLabelIndex, platform::OleColor::toColorRef(color));
+    showLabels();
+    plotter.Redraw();
+    infoLabelText = text;
+    infoLabelColor = static_cast<std::int32_t>(color);
+    infoLabelSeconds = seconds;
+    if (seconds <= 0)
+        return;
+    seconds = std::min(seconds, kMaxSeconds);
+    timeOut.setInterval(form_.context().timing.bannerSecond * seconds);
+    timeOut.start();
+}
+
+void InfoBanner::setUntilNext(const QString& text, std::uint32_t color)
+{
+    setInfoLabel(text, color, 0);
+    keptUntilNext_ = infoLabelOn;
+}
+
+void InfoBanner::setStanding(const QString& text, std::uint32_t color)
+{
+    standingText_ = text;
+    standingColour_ = color;
+    setInfoLabel(text, color, 0);
+}
+
+void InfoBanner::releaseStanding()
+{
+    if (!hasStanding())
+        return;
+    const bool shown = infoLabelText == standingText_ && infoLabelSeconds <= 0;
+    standingText_.clear();
+    if (!shown)
+        return;
+    setInfoLabel(QString(), standingColour_, -1);
+    infoLabelText.clear();
+}
+
+void InfoBanner::timerInfoLabelTick()
+{
+    if (form_.plotter().NumLabels() > 0 && hasLabels())
+        hideLabels();
+    form_.timers().TimerInfoLabel.stop();
+    if (hasStanding())
+        setInfoLabel(standingText_, standingColour_, 0);
+}
+
+void InfoBanner::startTimerSecond()
+{
+    QTimer& clock = form_.timers().TimerSeconds;
+    clock.stop();
+    form_.state().alarmsCurrentTime = 0;
+    clock.start();
+}
+
+void InfoBanner::timerSecondsTick()
+{
+    WindowState& state = form_.state();
+    const QString relative = form_.context().messages.message(shell::MessageTable::kRelativeTime);
+    form_.subWindow().setWindowTitle(state.title + QStringLiteral("    [") + relative + QStringLiteral(": ")
+        + shell::formatSeconds(state.alarmsCurrentTime, false, false) + u']');
+    state.alarmsCurrentTime += 1;
+}
+
+}  // namespace devicewindow

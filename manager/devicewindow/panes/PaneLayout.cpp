@@ -1,0 +1,253 @@
+#include "manager/devicewindow/panes/PaneLayout.h"
+
+#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/SplitSurface.h"
+#include "manager/shell/common/HalfEven.h"
+#include "manager/shell/windows/Twips.h"
+#include "platform/sync/PumpUntil.h"
+#include "plotter/core/PlotterCore.h"
+#include "plotter/widget/PlotterWidget.h"
+
+#include <QFrame>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <thread>
+
+namespace devicewindow {
+
+namespace {
+
+constexpr std::int16_t kTextRotate0 = 0;
+constexpr std::int16_t kTextRotate90Ccw = 2;
+constexpr int kSlideInSteps = -15;
+constexpr int kSlideOutSteps = 20;
+
+// Restores a re-entry flag when the switch that cleared it ends.
+class FlagOff {
+public:
+    explicit FlagOff(bool& flag) : flag_(flag) { flag_ = false; }
+    ~FlagOff() { flag_ = true; }
+    FlagOff(const FlagOff&) = delete;
+    FlagOff& operator=(const FlagOff&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+PaneLayout::PaneLayout(FormPlotter& form) : form_(form), frameAlarm_(new QFrame(&form.frame().surface()))
+{
+    frameAlarm_->setObjectName(QStringLiteral("FrameAlarm"));
+    frameAlarm_->hide();
+}
+
+PaneGeometry PaneLayout::geometry() const
+{
+    const WindowState& state = form_.state();
+    const WindowFrame& frame = form_.frame();
+    const InfoBanner& banner = form_.banner();
+    const QToolButton& normalSize = frame.CommandNormalSize();
+    PaneGeometry::Inputs in;
+    in.scaleWidth = frame.scaleWidth();
+    in.scaleHeight = frame.scaleHeight();
+    in.width = form_.geometryTwips().width;
+    in.lineHorizontalValue = state.lineHorizontalValue;
+    in.alarmPaneOn = state.enabledWindowAlarm;
+    in.isFile = state.isFile;
+    in.stripHeight = shell::pixelsToTwips(frame.PictureScrollHorizontal().height());
+    in.normalSizeShown = !normalSize.isHidden();
+    in.normalSizeLeft = shell::pixelsToTwips(normalSize.x());
+    in.normalSizeWidth = shell::pixelsToTwips(normalSize.width());
+    in.bannerLength = banner.hasLabels() ? static_cast<int>(banner.bannerText().size()) : 0;
+    in.kindOfChannels = form_.engine().kindOfChannels();
+    return PaneGeometry::compute(in);
+}
+
+void PaneLayout::resize()
+{
+    WindowState& state = form_.state();
+    if (!state.resizable || form_.subWindow().isMinimized() || form_.frame().scaleHeight() <= 0)
+        return;
+    resizeTrace();
+    resizeLineHorizontal();
+    placeAlarmFrame();
+    if (state.indexDeviceConfig != -1)
+        storeGeometry();
+}
+
+void PaneLayout::resizeTrace()
+{
+    WindowState& state = form_.state();
+    if (!state.resizable)
+        return;
+    state.resizable = false;
+    placeTracePane();
+    form_.plotter().Redraw();
+    form_.gainMoving();
+    state.resizable = true;
+    platform::pumpOnce();
+}
+
+void PaneLayout::placeTracePane()
+{
+    const PaneGeometry pane = geometry();
+    WindowFrame& frame = form_.frame();
+    applyStepTools(pane);
+    frame.surface().setSplitLine(shell::twipsToPixels(pane.splitY));
+    WindowFrame::place(frame.PictureWindowTraces(), 0, 0, pane.traces.width, pane.traces.height);
+    WindowFrame::place(frame.PlotterTraces(), pane.plotter.left, pane.plotter.top, pane.plotter.width,
+        pane.plotter.height);
+    if (pane.bannerFont != -1)
+        applyBannerFont(pane.bannerFont);
+    QProgressBar& progress = frame.ProgressBarImport();
+    WindowFrame::place(progress, pane.progress.left, shell::pixelsToTwips(progress.y()), pane.progress.width,
+        shell::pixelsToTwips(progress.height()));
+    QWidget& strip = frame.PictureScrollHorizontal();
+    WindowFrame::place(strip, shell::pixelsToTwips(strip.x()), pane.strip.top, pane.strip.width, pane.strip.height);
+    QScrollBar& scroll = frame.ScrollHorizontal();
+    WindowFrame::place(scroll, shell::pixelsToTwips(scroll.x()), shell::pixelsToTwips(scroll.y()), pane.scrollWidth,
+        shell::pixelsToTwips(scroll.height()));
+}
+
+void PaneLayout::applyStepTools(const PaneGeometry& pane)
+{
+    for (std::size_t i = 0; i < PaneGeometry::kStepTools.size(); ++i) {
+        if (const std::optional<bool> visible = pane.stepToolVisible[i])
+            form_.tools().tool(QString::fromLatin1(PaneGeometry::kStepTools[i])).setVisible(*visible);
+    }
+}
+
+void PaneLayout::applyBannerFont(int size)
+{
+    plotter::PlotterCore& plotter = form_.plotter();
+    const InfoBanner& banner = form_.banner();
+    for (const std::int16_t index : banner.labelIndexes())
+        plotter.setLabelFontSize(index, static_cast<std::int16_t>(size));
+}
+
+void PaneLayout::resizeLineHorizontal()
+{
+    form_.frame().surface().update();
+}
+
+void PaneLayout::placeAlarmFrame()
+{
+    if (!form_.state().enabledWindowAlarm)
+        return;
+    const WindowFrame& frame = form_.frame();
+    const int y = splitLineY();
+    WindowFrame::place(*frameAlarm_, 0, y, frame.scaleWidth(), std::max(frame.scaleHeight() - y, 0));
+}
+
+void PaneLayout::storeGeometry()
+{
+    const shell::FormGeometry place = form_.geometryTwips();
+    shell::DeviceConfigBlock2& block = form_.deviceConfig().block2;
+    block.top = place.top;
+    block.left = place.left;
+    block.height = place.height;
+    block.width = place.width;
+    block.windowState = place.state;
+}
+
+void PaneLayout::setEnabledWindowAlarm(bool en)
+{
+    WindowState& state = form_.state();
+    if (!en)
+        state.lineHorizontalValue = 1.0F;
+    state.enabledWindowAlarm = en;
+    resize();
+    shell::ToolSet& tools = form_.tools();
+    tools.tool(QStringLiteral("ID_HorizontalUp")).setVisible(en);
+    tools.tool(QStringLiteral("ID_HorizontalDown")).setVisible(en);
+    frameAlarm_->setVisible(en);
+}
+
+void PaneLayout::setLineHorizontalValue(float& percent)
+{
+    WindowState& state = form_.state();
+    if (!state.enabledWindowAlarm)
+        return;
+    percent = std::clamp(percent, 0.0F, 1.0F);
+    state.lineHorizontalValue = percent;
+    resize();
+}
+
+void PaneLayout::setMovingTraces(bool panning)
+{
+    WindowState& state = form_.state();
+    if (!state.movingTracesEnabled)
+        return;
+    const FlagOff busy(state.movingTracesEnabled);
+    form_.plotter().setPanning(panning);
+    form_.markers().clearTexts();
+}
+
+void PaneLayout::setRotate(bool vertical)
+{
+    WindowState& state = form_.state();
+    if (!state.rotateEnabled)
+        return;
+    const FlagOff busy(state.rotateEnabled);
+    plotter::PlotterCore& plotter = form_.plotter();
+    const int divisions = form_.tools().tool(QStringLiteral("ID_Grid")).index() + 1;
+    plotter.setVertical(vertical);
+    const std::int16_t orientation = vertical ? kTextRotate90Ccw : kTextRotate0;
+    const TraceGainsAndGrid& gains = form_.gains();
+    for (std::int16_t i = 0; i < plotter.NumTraces(); ++i) {
+        for (int row = 0; row <= divisions - 2; ++row) {
+            for (const int side : {0, 1}) {
+                for (const std::int32_t label :
+                    {gains.amplitudeLabelShadowIndex(i, row, side), gains.amplitudeLabelIndex(i, row, side)}) {
+                    if (label >= 0 && label < plotter.NumLabels())
+                        plotter.setLabelTextOrientation(static_cast<std::int16_t>(label), orientation);
+                }
+            }
+        }
+        plotter.setTraceLabelOpacity(i, 1.0F);
+    }
+    form_.gainMoving();
+    plotter.Redraw();
+}
+
+void PaneLayout::scrollAnimation(bool up)
+{
+    WindowFrame& frame = form_.frame();
+    QWidget& strip = frame.PictureScrollHorizontal();
+    const int scaleHeight = frame.scaleHeight();
+    const int stripHeight = shell::pixelsToTwips(strip.height());
+    if (up) {
+        strip.show();
+        const int plotterTop = shell::pixelsToTwips(frame.PlotterTraces().y());
+        const auto step = static_cast<int>(shell::roundHalfEven(static_cast<double>(stripHeight) / kSlideInSteps));
+        slideStrip(scaleHeight - plotterTop, scaleHeight - stripHeight, step);
+        return;
+    }
+    const auto step = static_cast<int>(shell::roundHalfEven(static_cast<double>(stripHeight) / kSlideOutSteps));
+    slideStrip(scaleHeight - stripHeight, scaleHeight, step);
+    strip.hide();
+}
+
+void PaneLayout::slideStrip(int start, int end, int step)
+{
+    if (step == 0)
+        return;
+    WindowFrame& frame = form_.frame();
+    QWidget& strip = frame.PictureScrollHorizontal();
+    QWidget& plotterWidget = frame.PlotterTraces();
+    for (int t = start; step > 0 ? t <= end : t >= end; t += step) {
+        strip.move(strip.x(), shell::twipsToPixels(t));
+        WindowFrame::setHeight(plotterWidget, t);
+        form_.plotter().Redraw();
+        platform::pumpOnce();
+        std::this_thread::sleep_for(form_.context().timing.scrollAnimationStep);
+    }
+}
+
+}  // namespace devicewindow

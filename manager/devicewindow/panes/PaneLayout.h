@@ -1,0 +1,53 @@
+#pragma once
+
+#include "manager/devicewindow/panes/PaneGeometry.h"
+
+class QFrame;
+
+namespace devicewindow {
+
+class FormPlotter;
+
+// The trace pane above the split line and the alarm pane below it, placed from the window's
+// inner size in twips; the window's place and size go into its configuration. Also the three
+// display switches that reshape the trace pane: alarm pane, panning and rotated drawing.
+class PaneLayout {
+public:
+    explicit PaneLayout(FormPlotter& form);
+
+    // Nothing while the window is minimised, not resizable or without height; a bound window
+    // stores its geometry in its configuration.
+    void resize();
+    // The trace pane, then a redraw and the gains for the new height; holds resizable False
+    // while it runs.
+    void resizeTrace();
+    void resizeLineHorizontal();
+    // The trace pane's controls from the current geometry, whatever resizable says.
+    void placeTracePane();
+    void setEnabledWindowAlarm(bool en);
+    // Only while the alarm pane is on; clamped to 0..1, also for the caller.
+    void setLineHorizontalValue(float& percent);
+    void setMovingTraces(bool panning);
+    void setRotate(bool vertical);
+    // Slides the paging strip in (up) or out, one step per animation tick.
+    void scrollAnimation(bool up);
+
+    // What the layout would place now.
+    PaneGeometry geometry() const;
+    // The split line's height in twips.
+    int splitLineY() const { return geometry().splitY; }
+    QFrame& FrameAlarm() const { return *frameAlarm_; }
+
+private:
+    void storeGeometry();
+    void applyStepTools(const PaneGeometry& pane);
+    void applyBannerFont(int size);
+    // Below the split line, over the rest of the client, until the alarm pane places it.
+    void placeAlarmFrame();
+    void slideStrip(int start, int end, int step);
+
+    FormPlotter& form_;
+    QFrame* frameAlarm_;
+};
+
+}  // namespace devicewindow

@@ -1,0 +1,175 @@
+#include "manager/devicewindow/panes/TimeMarkers.h"
+
+#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/window/FormPlotter.h"
+#include "plotter/core/PlotterCore.h"
+#include "plotter/objects/Trace.h"
+
+namespace devicewindow {
+
+namespace {
+
+constexpr std::uint32_t kShadowColour = 0x00FFFFFF;
+constexpr std::uint32_t kLabelColour = 0x00000000;
+constexpr std::int32_t kFadeInMs = 200;
+
+float markerOffset(int m)
+{
+    return static_cast<float>(m) / TimeMarkers::kMarkers;
+}
+
+}  // namespace
+
+void TimeMarkers::initTimeMarkers()
+{
+    plotter::PlotterCore& plotter = form_.plotter();
+    addMarkers();
+    for (int m = 0; m < kMarkers; ++m) {
+        const auto at = static_cast<std::size_t>(m);
+        timeShadowIndex[at] = addLabel(timeShadowText[at], m, kShadowColour);
+        timeLabelIndex[at] = addLabel(timeLabelText[at], m, kLabelColour);
+        plotter.setLabelPixelFromOffsetX(timeLabelIndex[at], -1);
+        plotter.setLabelPixelFromOffsetY(timeLabelIndex[at], -1);
+    }
+}
+
+// New markers have not fired, whatever the sweep did before.
+void TimeMarkers::addMarkers()
+{
+    plotter::PlotterCore& plotter = form_.plotter();
+    plotter.RemoveCursorMarkers();
+    for (int m = 0; m < kMarkers; ++m)
+        plotter.AddCursorMarker(markerOffset(m));
+}
+
+std::int16_t TimeMarkers::addLabel(const QString& text, int m, std::uint32_t colour)
+{
+    plotter::PlotterCore& plotter = form_.plotter();
+    const std::int16_t index = plotter.AddLabel(text);
+    plotter.setLabelColor(index, colour);
+    plotter.setLabelFontBold(index, true);
+    plotter.setLabelOffsetX(index, markerOffset(m));
+    plotter.setLabelOffsetY(index, 0);
+    plotter.setLabelOpacity(index, 1.0F);
+    plotter.setLabelTextAlignmentVer(index, plotter::PlotterEnums::TEXT_ALIGN_BOTTOM);
+    plotter.setLabelTimeFadeIn(index, kFadeInMs);
+    plotter.setLabelVisible(index, true);
+    return index;
+}
+
+bool TimeMarkers::hasLabel(std::int16_t index) const
+{
+    return index >= 0 && index < form_.plotter().NumLabels();
+}
+
+void TimeMarkers::setLabel(std::int16_t index, const QString& text, bool shown)
+{
+    if (!hasLabel(index))
+        return;
+    plotter::PlotterCore& plotter = form_.plotter();
+    plotter.setLabelText(index, text);
+    if (shown)
+        plotter.setLabelVisible(index, true);
+}
+
+void TimeMarkers::timerLabelVisible(bool view)
+{
+    for (const std::int16_t index : timeLabelIndex) {
+        if (hasLabel(index))
+            form_.plotter().setLabelVisible(index, view);
+    }
+}
+
+void TimeMarkers::clearTexts()
+{
+    for (std::size_t m = 0; m < kMarkers; ++m) {
+        timeLabelText[m].clear();
+        timeShadowText[m].clear();
+        setLabel(timeLabelIndex[m], QString(), false);
+        setLabel(timeShadowIndex[m], QString(), false);
+    }
+}
+
+void TimeMarkers::setMarkerText(int m, const QString& text)
+{
+    if (m < 0 || m >= kMarkers)
+        return;
+    const auto at = static_cast<std::size_t>(m);
+    timeLabelText[at] = text;
+    timeShadowText[at] = text;
+    setLabel(timeLabelIndex[at], text, true);
+    setLabel(timeShadowIndex[at], text, true);
+}
+
+QString TimeMarkers::markerTime(std::int16_t index)
+{
+    WindowState& state = form_.state();
+    EnginePort& engine = form_.engine();
+    if (state.isCurrentTime) {
+        const std::int32_t frequency = engine.frequency();
+        if (frequency != 0)
+            state.alarmsCurrentTime = static_cast<double>(engine.currentSamples()) / frequency;
+        return engine.getTimeFromStart(state.alarmsCurrentTime);
+    }
+    const shell::DeviceConfigBlock3& view = form_.deviceConfig().block3;
+    const double viewLength = view.traceViewLength;
+    const double start = state.isFile ? static_cast<double>(view.traceViewStart) : state.startViewTraces;
+    return engine.getTimeFromStart(engine.lostTime() + index * viewLength / kMarkers + start);
+}
+
+void TimeMarkers::cursorMarker(std::int16_t index, float)
+{
+    if (index < 0 || index >= kMarkers)
+        return;
+    if (index == 0)
+        reached_.fill(false);
+    showTime(index);
+    if (form_.state().isFile && index == 0) {
+        for (std::size_t m = 1; m < kMarkers; ++m) {
+            setLabel(timeLabelIndex[m], QStringLiteral(" "), false);
+            setLabel(timeShadowIndex[m], QStringLiteral(" "), false);
+        }
+    }
+    form_.plotter().Redraw();
+}
+
+void TimeMarkers::slotDrawn()
+{
+    if (form_.plotter().Panning())
+        return;
+    for (int m = 0; m < kMarkers; ++m) {
+        if (!reached_[static_cast<std::size_t>(m)] && reachedBySweep(m))
+            showTime(static_cast<std::int16_t>(m));
+    }
+}
+
+// The newest sample drawn stands in slot sweepPos - 1 of trace 0; slot s of a page of n
+// samples lies at s / n of the time axis.
+bool TimeMarkers::reachedBySweep(int m) const
+{
+    const plotter::TraceList& traces = form_.plotter().traces();
+    if (traces.empty())
+        return false;
+    const plotter::Trace& first = *traces.front();
+    const std::int64_t pageSlots = first.queue().capacity() - 1;
+    const std::int64_t newest = first.sweepPos() - 1;
+    return pageSlots > 0 && newest >= 0 && m * pageSlots <= newest * kMarkers;
+}
+
+void TimeMarkers::showTime(std::int16_t index)
+{
+    const QString text = markerTime(index);
+    if (form_.plotter().NumLabels() < kMarkers)
+        initTimeMarkers();
+    reached_[static_cast<std::size_t>(index)] = true;
+    setMarkerText(index, text);
+}
+
+void TimeMarkers::restartPage()
+{
+    addMarkers();
+    reached_.fill(false);
+    clearTexts();
+}
+
+}  // namespace devicewindow

@@ -1,0 +1,160 @@
+#include "manager/devicewindow/toolbars/ChannelTools.h"
+
+#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/shell/common/KeysOff.h"
+#include "manager/shell/ports/FleetPort.h"
+#include "manager/shell/ports/SetAlarmPort.h"
+
+#include <initializer_list>
+
+namespace devicewindow {
+
+namespace {
+
+struct Group {
+    const char* tool;
+    std::int32_t bit;
+    int firstKind;
+    int kinds;
+};
+
+// In the order the engine's mask counts them.
+constexpr Group kGroups[] = {
+    {"ID_High", 1, 0, 3},
+    {"ID_Low", 2, 3, 3},
+    {"ID_Accelerometer", 4, 6, 3},
+    {"ID_Trigger", 8, 9, 1},
+    {"ID_GPS", 16, 10, 1},
+    {"ID_SYNC", 32, 11, 1},
+};
+constexpr std::int32_t kTriggerOnly = 8;
+constexpr std::int32_t kAccelerometerOnly = 4;
+constexpr std::int32_t kAccelerometerBit = 4;
+// The synchronisation channel's tool is shown, never pressed from the mask.
+constexpr int kSyncKind = 11;
+// The rate of the instrument's pulse mode, with its fixed groups.
+constexpr std::int32_t kPulseModeRate = 32768;
+// The groups that enabling or disabling covers.
+constexpr const char* kSelectableGroups[] = {"ID_High", "ID_Low", "ID_Accelerometer", "ID_Trigger"};
+
+const char* const kVelocityGainTools[] = {"ID_GainViewVelDown", "ID_GainViewVelUp", "ID_GainViewVel"};
+const char* const kAccelerationGainTools[] = {"ID_GainViewAccDown", "ID_GainViewAccUp", "ID_GainViewAcc"};
+
+}  // namespace
+
+const std::array<QString, ChannelTools::kChannelKinds>& ChannelTools::channelToolKeys()
+{
+    static const std::array<QString, kChannelKinds> keys{QStringLiteral("ID_North_Hi"),
+        QStringLiteral("ID_East_Hi"), QStringLiteral("ID_Up_Hi"), QStringLiteral("ID_North_Low"),
+        QStringLiteral("ID_East_Low"), QStringLiteral("ID_Up_Low"), QStringLiteral("ID_X"), QStringLiteral("ID_Y"),
+        QStringLiteral("ID_Z"), QStringLiteral("ID_T"), QStringLiteral("ID_G"), QStringLiteral("ID_S")};
+    return keys;
+}
+
+bool ChannelTools::isChannelToolPressed(std::int16_t kind) const
+{
+    if (kind < 0 || kind >= kChannelKinds)
+        return false;
+    return form_.tools().tool(channelToolKeys()[static_cast<std::size_t>(kind)]).isPressed();
+}
+
+void ChannelTools::pressAllChannels()
+{
+    const shell::KeysOff quiet(form_.state().enableKeys, true);
+    for (const QString& key : channelToolKeys())
+        form_.tools().setPressed(key, true);
+}
+
+void ChannelTools::updateChannelTools()
+{
+    const shell::KeysOff quiet(form_.state().enableKeys, true);
+    EnginePort& engine = form_.engine();
+    if (engine.frequency() == kPulseModeRate) {
+        holdSampleRateGroups();
+        enableGroupTools(false);
+        return;
+    }
+    showGroupsOfTheEngine(engine.kindOfChannels(), form_.deviceConfig().block3.channelMask);
+    enableGroupTools(!form_.toolState().isBusy());
+}
+
+void ChannelTools::showGroupsOfTheEngine(std::int16_t kinds, std::int32_t channelMask)
+{
+    shell::ToolSet& tools = form_.tools();
+    for (const Group& group : kGroups) {
+        const QString key = QString::fromLatin1(group.tool);
+        const bool present = (kinds & group.bit) != 0;
+        tools.setPressed(key, present);
+        tools.tool(key).setValue(present ? group.bit : 0);
+        for (int kind = group.firstKind; kind < group.firstKind + group.kinds; ++kind) {
+            const QString& channel = channelToolKeys()[static_cast<std::size_t>(kind)];
+            tools.tool(channel).setVisible(present);
+            if (present && kind != kSyncKind)
+                tools.setPressed(channel, (channelMask & (1 << kind)) != 0);
+        }
+    }
+}
+
+void ChannelTools::holdSampleRateGroups()
+{
+    form_.context().setAlarm.hide();
+    shell::ToolSet& tools = form_.tools();
+    tools.setPressed(QStringLiteral("ID_High"), true);
+    tools.setPressed(QStringLiteral("ID_Low"), true);
+    tools.setPressed(QStringLiteral("ID_Accelerometer"), false);
+    tools.setPressed(QStringLiteral("ID_Trigger"), false);
+}
+
+void ChannelTools::enableGroupTools(bool enabled)
+{
+    for (const char* key : kSelectableGroups)
+        form_.tools().tool(QString::fromLatin1(key)).setEnabled(enabled);
+}
+
+void ChannelTools::checkAndSendChannels()
+{
+    shell::ToolSet& tools = form_.tools();
+    std::int32_t mask = 0;
+    for (const Group& group : kGroups)
+        mask += tools.tool(QString::fromLatin1(group.tool)).value().toInt();
+    if (mask == 0 || mask == kTriggerOnly) {
+        form_.setPressedQuietly(QStringLiteral("ID_High"), true);
+        return;
+    }
+    form_.context().fleet.setKindOfChannels(form_.state().windowKey, mask);
+    EnginePort& engine = form_.engine();
+    // The engine keeps its groups for a mask it cannot record; the tools then show its groups.
+    if (engine.kindOfChannels() != mask) {
+        updateChannelTools();
+        return;
+    }
+    gainViewVisible();
+    form_.setTraces(static_cast<std::int16_t>(engine.channels()), 0, 0);
+    pressButton();
+    form_.gains().gainMoving();
+}
+
+void ChannelTools::pressButton()
+{
+    const shell::KeysOff quiet(form_.state().enableKeys);
+    shell::ToolSet& tools = form_.tools();
+    for (const Group& group : kGroups) {
+        const bool pressed = tools.tool(QString::fromLatin1(group.tool)).isPressed();
+        for (int kind = group.firstKind; kind < group.firstKind + group.kinds; ++kind)
+            tools.tool(channelToolKeys()[static_cast<std::size_t>(kind)]).setVisible(pressed);
+    }
+}
+
+void ChannelTools::gainViewVisible()
+{
+    const std::int16_t kinds = form_.engine().kindOfChannels();
+    const bool velocity = kinds != kAccelerometerOnly;
+    const bool acceleration = kinds == kAccelerometerOnly || (kinds & kAccelerometerBit) != 0;
+    for (const char* key : kVelocityGainTools)
+        form_.tools().tool(QString::fromLatin1(key)).setVisible(velocity);
+    for (const char* key : kAccelerationGainTools)
+        form_.tools().tool(QString::fromLatin1(key)).setVisible(acceleration);
+}
+
+}  // namespace devicewindow

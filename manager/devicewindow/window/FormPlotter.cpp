@@ -1,0 +1,203 @@
+#include "manager/devicewindow/window/FormPlotter.h"
+
+#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/window/SplitSurface.h"
+#include "manager/devicewindow/window/WindowInputFilter.h"
+#include "manager/shell/settings/DeviceConfigStore.h"
+#include "manager/shell/common/KeysOff.h"
+#include "manager/shell/log/LogSink.h"
+#include "manager/shell/common/ProgramGlobals.h"
+#include "manager/shell/windows/Twips.h"
+#include "plotter/core/PlotterCore.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolButton>
+
+namespace devicewindow {
+
+namespace {
+
+constexpr std::int16_t kMinimised = 1;
+constexpr std::int16_t kMaximised = 2;
+
+}  // namespace
+
+FormPlotter::FormPlotter(QMdiArea& area, DeviceWindowContext context)
+    : context_(std::move(context)),
+      engine_(context_.makeEngine()),
+      toolbars_(*this),
+      surface_(new SplitSurface(this)),
+      frame_(*surface_),
+      timers_(context_.timing, context_.timerHost, [this] { TimerTimeOutEvents_Timer(); }),
+      alarms_(*engine_),
+      pageSink_(frame_.plotter(), markers_),
+      pages_(*engine_, pageSink_, context_.log,
+          {[this] { return subWindow_ && !subWindow_->isHidden(); }, [this] { return state_.windowKey; }})
+{
+    setWindowTitle(QStringLiteral("Plot Traces"));
+    setCentralWidget(surface_);
+    context_.deviceConfigs.setDeviceConfigDefaults(unboundConfig_);
+    subWindow_ = area.addSubWindow(this);
+    subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+    subWindow_->setWindowTitle(windowTitle());
+    subWindow_->hide();
+    connectEvents(area);
+    lifecycle_.formLoad();
+}
+
+FormPlotter::~FormPlotter()
+{
+    if (subWindow_) {
+        setParent(nullptr);
+        delete subWindow_.data();
+    }
+}
+
+void FormPlotter::connectEvents(QMdiArea& area)
+{
+    connect(&area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (window && window == subWindow_)
+            lifecycle_.activate();
+    });
+    connect(engine_.get(), &EnginePort::traceReady, this, &FormPlotter::traceReady);
+    connect(engine_.get(), &EnginePort::statusChange, this, &FormPlotter::statusChange);
+    connect(engine_.get(), &EnginePort::infoError, this, &FormPlotter::infoError);
+    connect(engine_.get(), &EnginePort::message, this, &FormPlotter::message);
+    connect(engine_.get(), &EnginePort::log, this, &FormPlotter::log);
+    connect(engine_.get(), &EnginePort::debugEvent, this, &FormPlotter::debug);
+    connect(engine_.get(), &EnginePort::durationLoop, this, &FormPlotter::durationLoop);
+    connect(engine_.get(), &EnginePort::exportFileStatus, this, &FormPlotter::exportFileStatus);
+    connect(engine_.get(), &EnginePort::importFileStatus, this, &FormPlotter::importFileStatus);
+    connect(engine_.get(), &EnginePort::synchronizeFileStatus, this, &FormPlotter::synchronizeFileStatus);
+    connect(engine_.get(), &EnginePort::plotFileStatus, this, &FormPlotter::plotFileStatus);
+    connect(engine_.get(), &EnginePort::sendMailReady, this, &FormPlotter::sendMailReady);
+    connect(engine_.get(), &EnginePort::alarmReady, this,
+        [this](qint32 index, qint16 modulo, qint16 channel, double start, double leng, double total, double peak) {
+            alarms_.alarmReady(index, modulo, channel, start, leng, total, peak);
+        });
+    surface_->setHandlers({[this] { lifecycle_.splitLineDown(); },
+        [this](int y, bool leftHeld) { lifecycle_.splitLineMove(y, leftHeld); }, [this] { lifecycle_.splitLineUp(); },
+        [this] { layout_.resize(); }});
+    connect(&frame_.CommandNormalSize(), &QToolButton::clicked, this, [this] { CommandNormalSize_Click(); });
+    connect(&timers_.TimerSeconds, &QTimer::timeout, this, [this] { banner_.timerSecondsTick(); });
+    connect(&timers_.TimerInfoLabel, &QTimer::timeout, this, [this] { banner_.timerInfoLabelTick(); });
+    connect(&toolbars_.set(), &shell::ToolSet::toolClicked, this, &FormPlotter::onToolClick);
+    connect(&toolbars_.set(), &shell::ToolSet::comboChanged, this, [this](const QString& key) { onComboChange(key); });
+    connect(&toolbars_.set(), &shell::ToolSet::textChanged, this, [this](const QString& key) { onEditChange(key); });
+    connect(&toolbars_.set(), &shell::ToolSet::editEnded, this, &FormPlotter::onEditEnd);
+    connect(&timers_.TimerTimeOutKeyPress, &QTimer::timeout, this, [this] { TimerTimeOutKeyPress_Timer(); });
+    inputFilter_ = new WindowInputFilter(*subWindow_, toolbars_.set(),
+        {[this](std::int16_t KeyAscii) { keyPress(KeyAscii); },
+            [this] {
+                if (state_.enableKeys)
+                    surface_->unsetCursor();
+            }},
+        *this);
+    paging_.connectScrollBar();
+    connect(&plotter(), &plotter::PlotterCore::CursorMarker, this,
+        [this](std::int16_t index, float offset) { markers_.cursorMarker(index, offset); });
+    readouts_.connectEvents();
+}
+
+shell::DeviceConfig& FormPlotter::deviceConfig()
+{
+    const int slot = state_.indexDeviceConfig;
+    shell::DeviceConfigStore& store = context_.deviceConfigs;
+    return slot >= 0 && slot < store.slotCount() ? store.slot(slot) : unboundConfig_;
+}
+
+void FormPlotter::addLogLine(const QString& text) const
+{
+    context_.log.addLogLine(state_.windowKey + text);
+}
+
+void FormPlotter::setPressedQuietly(const QString& key, bool pressed)
+{
+    const shell::KeysOff quiet(state_.enableKeys, true);
+    toolbars_.set().setPressed(key, pressed);
+}
+
+QString FormPlotter::commandKey() const
+{
+    return context_.globals.allDevicesMode ? QString() : state_.windowKey;
+}
+
+std::int32_t FormPlotter::infoColour()
+{
+    return deviceConfig().block2.display.infoColour;
+}
+
+std::int32_t FormPlotter::errorColour()
+{
+    return deviceConfig().block3.display.errorColour;
+}
+
+std::int32_t FormPlotter::openDevice(std::int16_t indexPlot, const QString& serial, QString& path)
+{
+    return binding_.openDevice(indexPlot, serial, path);
+}
+
+QString FormPlotter::getAlias() const
+{
+    return engine_->alias();
+}
+
+bool FormPlotter::engineReadyToExit() const
+{
+    return engine_->readyToExit();
+}
+
+bool FormPlotter::engineReadyToClose() const
+{
+    return engine_->readyToClose();
+}
+
+bool FormPlotter::unload(int mode)
+{
+    unloadMode_ = mode;
+    subWindow_->close();
+    unloadMode_ = shell::WindowOpener::kClosedByOperator;
+    return engine_->readyToClose();
+}
+
+void FormPlotter::closeEvent(QCloseEvent* event)
+{
+    if (lifecycle_.queryUnload(unloadMode_))
+        event->ignore();
+    else
+        event->accept();
+}
+
+void FormPlotter::showWindow()
+{
+    show();
+    if (subWindow_->isMinimized())
+        subWindow_->showNormal();
+    subWindow_->show();
+}
+
+void FormPlotter::hideWindow()
+{
+    subWindow_->hide();
+}
+
+shell::FormGeometry FormPlotter::geometryTwips() const
+{
+    const QRect place = subWindow_->geometry();
+    const std::int16_t state = subWindow_->isMinimized() ? kMinimised : subWindow_->isMaximized() ? kMaximised : 0;
+    return shell::FormGeometry{1, shell::pixelsToTwips(place.top()), shell::pixelsToTwips(place.left()),
+        shell::pixelsToTwips(place.height()), shell::pixelsToTwips(place.width()), state};
+}
+
+void FormPlotter::setBoundsQuietly(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width)
+{
+    state_.resizable = false;
+    if (subWindow_->isMinimized() || subWindow_->isMaximized())
+        subWindow_->showNormal();
+    subWindow_->setGeometry(shell::twipsToPixels(left), shell::twipsToPixels(top), shell::twipsToPixels(width),
+        shell::twipsToPixels(height));
+}
+
+}  // namespace devicewindow

@@ -1,0 +1,142 @@
+#include "manager/devicewindow/window/FormPlotterWindow.h"
+
+#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/shell/settings/IniSettings.h"
+#include "plotter/core/PlotterCore.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace devicewindow {
+
+FormPlotterWindow::FormPlotterWindow(std::unique_ptr<FormPlotter> form) : form_(std::move(form)) {}
+
+FormPlotterWindow::~FormPlotterWindow() = default;
+
+shell::DeviceWindowMembers& FormPlotterWindow::members()
+{
+    return form_->state();
+}
+
+shell::EnginePort& FormPlotterWindow::control()
+{
+    return form_->engine();
+}
+
+QMdiSubWindow& FormPlotterWindow::subWindow()
+{
+    return form_->subWindow();
+}
+
+QString FormPlotterWindow::getSerialNumber() const
+{
+    return form_->getSerialNumber();
+}
+
+QString FormPlotterWindow::getAlias() const
+{
+    return form_->getAlias();
+}
+
+QString FormPlotterWindow::getLastImage() const
+{
+    return form_->getLastImage();
+}
+
+void FormPlotterWindow::Snapshot()
+{
+    form_->Snapshot();
+}
+
+bool FormPlotterWindow::isToolPressed(const QString& key) const
+{
+    return form_->tools().has(key) && form_->tools().tool(key).isPressed();
+}
+
+bool FormPlotterWindow::isToolEnabled(const QString& key) const
+{
+    return form_->tools().has(key) && form_->tools().tool(key).isEnabled();
+}
+
+void FormPlotterWindow::setToolPressed(const QString& key, bool pressed)
+{
+    if (!form_->tools().has(key))
+        return;
+    form_->setPressedQuietly(key, pressed);
+}
+
+void FormPlotterWindow::setToolEnabled(const QString& key, bool enabled)
+{
+    if (form_->tools().has(key))
+        form_->tools().tool(key).setEnabled(enabled);
+}
+
+void FormPlotterWindow::stopTimers()
+{
+    form_->timers().TimerSeconds.stop();
+    form_->timers().TimerInfoLabel.stop();
+}
+
+void FormPlotterWindow::showWindow()
+{
+    form_->showWindow();
+}
+
+void FormPlotterWindow::hideWindow()
+{
+    form_->hideWindow();
+}
+
+void FormPlotterWindow::restoreWindow()
+{
+    form_->subWindow().showNormal();
+}
+
+void FormPlotterWindow::focusWindow()
+{
+    if (QMdiArea* area = form_->subWindow().mdiArea())
+        area->setActiveSubWindow(&form_->subWindow());
+}
+
+void FormPlotterWindow::redraw()
+{
+    form_->plotter().Redraw();
+    form_->update();
+}
+
+shell::FormGeometry FormPlotterWindow::geometryTwips() const
+{
+    return form_->geometryTwips();
+}
+
+std::int32_t FormPlotterWindow::openDevice(std::int16_t indexPlot, const QString& serial, const QString& dataFolder)
+{
+    QString path = dataFolder;
+    const std::int32_t result = form_->openDevice(indexPlot, serial, path);
+    if (path != dataFolder)
+        form_->context().settings.tracePath.folder = path;
+    return result;
+}
+
+std::int32_t FormPlotterWindow::openFile(std::int16_t indexPlot, const QString& path)
+{
+    return form_->openFile(indexPlot, path);
+}
+
+void FormPlotterWindow::setInfoLabel(const QString& text, std::int32_t colour, std::int32_t seconds)
+{
+    form_->setInfoLabel(text, colour, seconds);
+}
+
+bool FormPlotterWindow::startAlarms()
+{
+    return form_->alarms().startAlarms();
+}
+
+bool FormPlotterWindow::unload()
+{
+    return form_->unload(shell::WindowOpener::kUnloadByCode);
+}
+
+}  // namespace devicewindow

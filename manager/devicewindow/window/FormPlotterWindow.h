@@ -1,0 +1,52 @@
+#pragma once
+
+#include "manager/shell/ports/DeviceWindowPort.h"
+
+#include <memory>
+
+namespace devicewindow {
+
+class FormPlotter;
+
+// A device window as the shell sees it.
+class FormPlotterWindow final : public shell::DeviceWindowPort {
+public:
+    explicit FormPlotterWindow(std::unique_ptr<FormPlotter> form);
+    ~FormPlotterWindow() override;
+
+    FormPlotter& form() const { return *form_; }
+
+    shell::DeviceWindowMembers& members() override;
+    shell::EnginePort& control() override;
+    QMdiSubWindow& subWindow() override;
+
+    QString getSerialNumber() const override;
+    QString getAlias() const override;
+    QString getLastImage() const override;
+    void Snapshot() override;
+
+    bool isToolPressed(const QString& key) const override;
+    bool isToolEnabled(const QString& key) const override;
+    void setToolPressed(const QString& key, bool pressed) override;
+    void setToolEnabled(const QString& key, bool enabled) override;
+
+    void stopTimers() override;
+    void showWindow() override;
+    void hideWindow() override;
+    void restoreWindow() override;
+    void focusWindow() override;
+    void redraw() override;
+    shell::FormGeometry geometryTwips() const override;
+
+    // An empty data folder becomes the program's "Files" folder, in the trace-folder setting too.
+    std::int32_t openDevice(std::int16_t indexPlot, const QString& serial, const QString& dataFolder) override;
+    std::int32_t openFile(std::int16_t indexPlot, const QString& path) override;
+    void setInfoLabel(const QString& text, std::int32_t colour, std::int32_t seconds) override;
+    bool startAlarms() override;
+    bool unload() override;
+
+private:
+    std::unique_ptr<FormPlotter> form_;
+};
+
+}  // namespace devicewindow

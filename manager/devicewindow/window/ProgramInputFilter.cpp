@@ -1,0 +1,57 @@
+#include "manager/devicewindow/window/ProgramInputFilter.h"
+
+#include "manager/devicewindow/window/WindowInputFilter.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace devicewindow {
+
+ProgramInputFilter& ProgramInputFilter::instance()
+{
+    static QPointer<ProgramInputFilter> current;
+    if (!current)
+        current = new ProgramInputFilter(*QCoreApplication::instance());
+    return *current;
+}
+
+ProgramInputFilter::ProgramInputFilter(QObject& application) : QObject(&application)
+{
+    // Key events reach the focused control first, and moves without a button reach no widget
+    // that does not track them; the application sees both before any widget.
+    application.installEventFilter(this);
+}
+
+void ProgramInputFilter::attach(const QWidget& window, WindowInputFilter& filter)
+{
+    windows_.insert(&window, &filter);
+}
+
+void ProgramInputFilter::detach(const QWidget& window)
+{
+    windows_.remove(&window);
+}
+
+bool ProgramInputFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::MouseMove && type != QEvent::KeyPress) || !watched->isWidgetType() || windows_.isEmpty())
+        return false;
+    QWidget& widget = *static_cast<QWidget*>(watched);
+    if (WindowInputFilter* filter = filterOf(widget))
+        filter->handle(*event, widget);
+    return false;
+}
+
+WindowInputFilter* ProgramInputFilter::filterOf(const QWidget& widget) const
+{
+    for (const QWidget* at = &widget; at; at = at->parentWidget()) {
+        if (const auto found = windows_.constFind(at); found != windows_.cend())
+            return found.value();
+    }
+    return nullptr;
+}
+
+}  // namespace devicewindow

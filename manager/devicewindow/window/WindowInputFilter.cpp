@@ -1,0 +1,70 @@
+#include "manager/devicewindow/window/WindowInputFilter.h"
+
+#include "manager/devicewindow/window/ProgramInputFilter.h"
+#include "manager/shell/tools/ToolSet.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolBar>
+
+namespace devicewindow {
+
+namespace {
+
+constexpr char16_t kLastLatin1 = 0xFF;
+
+}  // namespace
+
+WindowInputFilter::WindowInputFilter(
+    QWidget& window, const shell::ToolSet& tools, Handlers handlers, QObject& owner)
+    : QObject(&owner), window_(window), tools_(tools), handlers_(std::move(handlers)), program_(&ProgramInputFilter::instance())
+{
+    program_->attach(window_, *this);
+}
+
+WindowInputFilter::~WindowInputFilter()
+{
+    if (program_)
+        program_->detach(window_);
+}
+
+void WindowInputFilter::handle(const QEvent& event, QWidget& widget)
+{
+    if (event.type() == QEvent::MouseMove) {
+        if (isOnToolBar(widget))
+            handlers_.pointerOverToolBar();
+    } else if (!isSameKeyTravellingUp(event, widget)) {
+        previewKey(static_cast<const QKeyEvent&>(event), widget);
+    }
+}
+
+void WindowInputFilter::previewKey(const QKeyEvent& event, QWidget& target)
+{
+    lastKey_ = &event;
+    lastKeyTarget_ = &target;
+    const QString text = event.text();
+    if (text.isEmpty() || text.front().unicode() > kLastLatin1 || isToolBarEditor(target))
+        return;
+    handlers_.keyPress(static_cast<std::int16_t>(text.front().unicode()));
+}
+
+bool WindowInputFilter::isToolBarEditor(const QWidget& widget) const
+{
+    return qobject_cast<const QLineEdit*>(&widget) && isOnToolBar(widget);
+}
+
+bool WindowInputFilter::isOnToolBar(const QWidget& widget) const
+{
+    for (const QString& name : tools_.toolBarNames()) {
+        if (tools_.toolBar(name).isAncestorOf(&widget))
+            return true;
+    }
+    return false;
+}
+
+bool WindowInputFilter::isSameKeyTravellingUp(const QEvent& event, const QWidget& widget) const
+{
+    return &event == lastKey_ && lastKeyTarget_ && &widget != lastKeyTarget_ && widget.isAncestorOf(lastKeyTarget_);
+}
+
+}  // namespace devicewindow

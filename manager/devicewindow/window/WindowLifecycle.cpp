@@ -1,0 +1,186 @@
+#include "manager/devicewindow/window/WindowLifecycle.h"
+
+#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/SplitSurface.h"
+#include "manager/shell/ports/FleetPort.h"
+#include "manager/shell/log/LogSink.h"
+#include "manager/shell/ports/MainFramePort.h"
+#include "manager/shell/messages/MessageTable.h"
+#include "manager/shell/common/ProgramGlobals.h"
+#include "manager/shell/windows/WindowOpener.h"
+#include "platform/sync/PumpUntil.h"
+
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace devicewindow {
+
+namespace {
+
+constexpr std::int32_t kLoadBannerSeconds = 5;
+
+const char* const kFullScreenBars[] = {"ToolBarTop", "ToolBarRight", "ToolBarLeft", "ToolBarBottom"};
+
+}  // namespace
+
+void WindowLifecycle::formLoad()
+{
+    WindowState& state = form_.state();
+    state.isInitializing = false;
+    form_.subWindow().hide();
+    state.indexPlot = -1;
+    state.isFile = false;
+    state.enableKeys = true;
+    state.enabledScroll = true;
+    state.enabledMoving = false;
+    state.resizable = false;
+    const shell::VersionInfo& version = form_.context().version;
+    form_.engine().setVersion(static_cast<std::int16_t>(version.major), static_cast<std::int16_t>(version.minor),
+        static_cast<std::int16_t>(version.revision), 0);
+    form_.layout().setEnabledWindowAlarm(state.withAlarms);
+    form_.layout().placeTracePane();
+    WindowFrame& frame = form_.frame();
+    WindowFrame::place(frame.ProgressBarImport(), 0, 0, frame.scaleWidth(), WindowFrame::kNormalSizeTwips);
+    state.pictureInfoVisible = false;
+    state.statusMovingTraces = 0;
+    WindowFrame::place(frame.PictureScrollHorizontal(), 0, 0, frame.scaleWidth(), 300);
+    InfoBanner& banner = form_.banner();
+    banner.infoLabelIndex = -1;
+    banner.infoLabelText = form_.context().messages.message(shell::MessageTable::kPleaseWait);
+    banner.infoLabelSeconds = kLoadBannerSeconds;
+    state.gainComboTriples = {QStringLiteral("ID_SecondDown"), QStringLiteral("ID_Second"),
+        QStringLiteral("ID_SecondUp"), QStringLiteral("ID_GainViewVelDown"), QStringLiteral("ID_GainViewVel"),
+        QStringLiteral("ID_GainViewVelUp"), QStringLiteral("ID_GridDown"), QStringLiteral("ID_Grid"),
+        QStringLiteral("ID_GridUp"), QStringLiteral("ID_GainViewAccDown"), QStringLiteral("ID_GainViewAcc"),
+        QStringLiteral("ID_GainViewAccUp"), QStringLiteral("ID_ChannelsDown"), QStringLiteral("ID_Channels"),
+        QStringLiteral("ID_ChannelsUp"), QStringLiteral("ID_FirstChannelDown"), QStringLiteral("ID_FirstChannel"),
+        QStringLiteral("ID_FirstChannelUp")};
+    loadTools();
+    state.keyReady = true;
+    banner.initInfoLabel();
+    loadVariables();
+    form_.gains().initGrid();
+}
+
+void WindowLifecycle::loadTools()
+{
+    shell::ToolSet& tools = form_.tools();
+    tools.tool(QStringLiteral("ID_Lock")).setVisible(true);
+    tools.tool(QStringLiteral("ID_Threshold")).setEnabled(false);
+    for (const char* key : {"ID_BandH", "ID_BandV", "ID_TriggerLine", "ID_Notch", "ID_HighPass01", "ID_BandPass",
+             "ID_LowPass", "ID_BaseLine", "ID_Wiggle", "ID_Normalize"})
+        tools.tool(QString::fromLatin1(key)).setVisible(false);
+}
+
+void WindowLifecycle::loadVariables()
+{
+    WindowState& state = form_.state();
+    state.measureVelXdiv = 1.0F;
+    state.measureAccXdiv = 1.0F;
+    state.pixelXdiv = 1.0F;
+    state.isCurrentTime = true;
+    state.showCurrentTime = true;
+    state.withTitle = true;
+    state.indexDeviceConfig = -1;
+    state.alarmsCurrentTime = 0;
+    state.startViewTraces = -1;
+    form_.resetVxPixel();
+    state.downloading = false;
+    state.isFullScreen = false;
+    state.gridDivisionX = 1;
+    state.gridDivisionY = 1;
+    state.subGridDivisionX = 1;
+    state.subGridDivisionY = 1;
+}
+
+void WindowLifecycle::activate()
+{
+    const DeviceWindowContext& context = form_.context();
+    if (context.mainFrame.isToolPressed(QStringLiteral("ID_AllWindows")))
+        return;
+    const WindowState& state = form_.state();
+    const QString text = state.isFile ? QString::number(state.windowKey.toInt() + 1) : state.windowKey.trimmed();
+    context.mainFrame.setStatusWindowText(text);
+}
+
+void WindowLifecycle::splitLineDown()
+{
+    form_.state().enabledMoveLineHorizontal = true;
+}
+
+void WindowLifecycle::splitLineMove(int y, bool leftHeld)
+{
+    WindowState& state = form_.state();
+    SplitSurface& surface = form_.frame().surface();
+    if (leftHeld && state.enabledMoveLineHorizontal && !state.enabledMoving && surface.height() > 0) {
+        state.enabledMoving = true;
+        state.lineHorizontalValue = static_cast<float>(y) / static_cast<float>(surface.height());
+        form_.layout().resize();
+        state.enabledMoving = false;
+        surface.update();
+    }
+    if (state.enabledWindowAlarm)
+        surface.setCursor(Qt::SizeVerCursor);
+}
+
+void WindowLifecycle::splitLineUp()
+{
+    form_.state().enabledMoveLineHorizontal = false;
+    form_.frame().surface().unsetCursor();
+}
+
+void WindowLifecycle::waitFor(bool (FormPlotter::*ready)() const, const char* what)
+{
+    FormPlotter& form = form_;
+    if (!platform::pumpUntil([&form, ready] { return (form.*ready)(); }, form_.context().timing.readyToCloseLimit))
+        form_.addLogLine(QStringLiteral("close: %1 did not come in time").arg(QString::fromLatin1(what)));
+}
+
+bool WindowLifecycle::queryUnload(int unloadMode)
+{
+    WindowState& state = form_.state();
+    if (state.isInitializing)
+        return true;
+    if (!form_.subWindow().isHidden() && !form_.engineReadyToExit())
+        waitFor(&FormPlotter::engineReadyToExit, "readyToExit");
+    const bool cancel = unloadMode == shell::WindowOpener::kClosedByOperator;
+    if (cancel)
+        form_.hideWindow();
+    if (state.indexPlot != -1) {
+        form_.alarms().unloadAllAlarms();
+        form_.context().windows.closeWindow(state.windowKey, unloadMode, state.isFile);
+    }
+    if (!form_.engineReadyToClose())
+        waitFor(&FormPlotter::engineReadyToClose, "readyToClose");
+    return cancel;
+}
+
+void WindowLifecycle::fullScreen(bool full)
+{
+    form_.state().isFullScreen = full;
+    form_.frame().CommandNormalSize().setVisible(full);
+    for (const char* name : kFullScreenBars) {
+        if (QToolBar* bar = form_.findChild<QToolBar*>(QString::fromLatin1(name)); bar && !bar->isHidden() == full)
+            bar->setVisible(!full);
+    }
+}
+
+void WindowLifecycle::commandNormalSizeClick()
+{
+    const DeviceWindowContext& context = form_.context();
+    if (context.globals.allDevicesMode)
+        context.fleet.setFullScreenAll(false);
+    else
+        fullScreen(false);
+}
+
+void WindowLifecycle::setBounds(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width)
+{
+    form_.setBoundsQuietly(top, left, height, width);
+    form_.state().resizable = true;
+    form_.layout().resize();
+}
+
+}  // namespace devicewindow

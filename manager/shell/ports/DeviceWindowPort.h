@@ -1,0 +1,81 @@
+#pragma once
+
+#include "manager/shell/ports/EnginePort.h"
+#include "manager/shell/windows/FormGeometry.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QMdiSubWindow;
+
+namespace shell {
+
+// Where a window stands in the shell's opening and closing. Only a bound window is found by
+// its key; a binding window is skipped by every other open, so a nested open cannot take it.
+enum class BindingState { Free, Binding, Bound, Closing };
+
+// The members of a device window that the shell reads and writes.
+struct DeviceWindowMembers {
+    std::int16_t indexPlot = -1;  // -1 while free, else the window's own index 0..11
+    BindingState binding = BindingState::Free;
+    bool isFile = false;
+    // The link handle of the instrument, as the device-list record carries it; 0 for none.
+    std::int32_t handleZelvark = 0;
+    bool downloading = false;
+    std::int16_t indexDeviceConfig = -1;
+    std::int32_t indexSchedule = -1;
+    // The timer of the schedule entry it serves; set with indexSchedule.
+    std::int32_t scheduleTimerId = 0;
+    QString nameFile;
+    double alarmsCurrentTime = 0;
+    bool enabledWindowAlarm = false;
+    float lineHorizontalValue = 0;
+    bool isFullScreen = false;
+    std::int32_t subGridDivisionY = 0;
+    std::int32_t countAlm = 0;
+    std::int32_t countAlmReady = 0;
+};
+
+// One of the twelve device windows, as the shell sees it.
+class DeviceWindowPort {
+public:
+    virtual ~DeviceWindowPort() = default;
+
+    virtual DeviceWindowMembers& members() = 0;
+    virtual EnginePort& control() = 0;
+    // The MDI child the window lives in, for the arrangement commands.
+    virtual QMdiSubWindow& subWindow() = 0;
+
+    // The window key: the instrument's serial, or for a file window its index as text.
+    virtual QString getSerialNumber() const = 0;
+    virtual QString getAlias() const = 0;
+    virtual QString getLastImage() const = 0;
+    virtual void Snapshot() = 0;
+
+    // Its own tools, by key; setting runs under the window's own enableKeys, so no handler runs.
+    virtual bool isToolPressed(const QString& key) const = 0;
+    virtual bool isToolEnabled(const QString& key) const = 0;
+    virtual void setToolPressed(const QString& key, bool pressed) = 0;
+    virtual void setToolEnabled(const QString& key, bool enabled) = 0;
+
+    // Stops TimerSeconds and TimerInfoLabel.
+    virtual void stopTimers() = 0;
+    virtual void showWindow() = 0;
+    virtual void hideWindow() = 0;
+    virtual void restoreWindow() = 0;
+    virtual void focusWindow() = 0;
+    virtual void redraw() = 0;
+    // In twips; state 0 normal, 1 minimised, 2 maximised.
+    virtual FormGeometry geometryTwips() const = 0;
+
+    virtual std::int32_t openDevice(std::int16_t indexPlot, const QString& serial, const QString& dataFolder) = 0;
+    virtual std::int32_t openFile(std::int16_t indexPlot, const QString& path) = 0;
+    virtual void setInfoLabel(const QString& text, std::int32_t colour, std::int32_t seconds) = 0;
+    virtual bool startAlarms() = 0;
+    // Waits, pumping, until the control reports readyToClose (at most limit), then unloads;
+    // false when the limit passed first.
+    virtual bool unload() = 0;
+};
+
+}  // namespace shell

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "manager/shell/windows/WindowOpener.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace shell {
+
+struct DeviceConfig;
+class DeviceWindowPort;
+class ShellContext;
+
+// Opens, closes and reopens the device windows: takes a free window and has it bind, stores a
+// closing window's state into its configuration, and keeps the instrument's open mark in the
+// program's device-list record in step with both.
+class WindowManager final : public WindowOpener {
+public:
+    explicit WindowManager(ShellContext& context) : context_(context) {}
+
+    std::int32_t openWindow(const QString& serialOrPath, bool isFile, bool showErrors) override;
+    bool closeWindow(const QString& key, int unloadMode, bool isFile) override;
+    int reopenLastWindows(bool countOnly) override;
+
+    // Sets or clears the open mark of the listed instrument and hands the record to the
+    // bridge; an instrument not listed changes nothing.
+    void setDeviceOpenFlag(const QString& serial, bool open);
+    int findDeviceLinkIndex(const QString& serial) const;
+    int findWindowBySerial(const QString& serial) const;
+    // The serial as the device list keys the listed instrument; serial itself when not listed.
+    QString listedSerial(const QString& serial) const;
+
+private:
+    std::int32_t bindFreeWindow(const QString& serialOrPath, bool isFile);
+    int firstFreeWindow() const;
+    void opened(const QString& serialOrPath, bool isFile);
+    void showOpenError(std::int32_t result, const QString& serialOrPath, bool isFile);
+    int windowToClose(const QString& key, bool isFile) const;
+    void releaseFromDeviceList(DeviceWindowPort& window, const QString& serial, int unloadMode);
+    void countClosed();
+    // The active window's slot goes with the window.
+    void forgetActiveWindow(int index);
+    void storeConfiguration(DeviceWindowPort& window);
+    bool isShownInAWindow(const QString& key) const;
+    int reopenFrom(const DeviceConfig& config, bool countOnly);
+    void notReopened(const DeviceConfig& config, std::int32_t row, const QString& serial);
+    void storeClosed(DeviceConfig config);
+
+    ShellContext& context_;
+};
+
+}  // namespace shell
