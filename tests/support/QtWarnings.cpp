@@ -2,7 +2,10 @@
 
 namespace zvtest {
 
-QtWarnings::QtWarnings() : previous_(qInstallMessageHandler(&QtWarnings::collect)) {}
+QtWarnings::QtWarnings() : previous_(qInstallMessageHandler(&QtWarnings::collect))
+{
+    messages().clear();
+}
 
 QtWarnings::~QtWarnings()
 {

@@ -7,7 +7,8 @@
 
 namespace zvtest {
 
-// Collects the Qt messages of warning level and above while it lives.
+// Collects the Qt messages of warning level and above while it lives; messages() keeps those of
+// the last one made until the next is.
 class QtWarnings {
 public:
     QtWarnings();

@@ -43,7 +43,6 @@ public:
     // standard error, where someone may read it.
     void reportMessage(const QString& text);
     void setUnattended(bool unattended) { unattended_ = unattended; }
-    bool unattended() const { return unattended_; }
 
 private:
     Log log_;

@@ -168,9 +168,8 @@ bool SettingsStore::saveSettings(const QString& path)
             *places[i] = (*keptPlaces_)[i];
     }
     const AtomicFile::Result result = AtomicFile::save(target, encodeIniSettings(record));
-    saveFailed_ = !result.ok();
-    saveError_ = saveFailed_ ? result.logLine() : QString();
-    if (saveFailed_) {
+    saveError_ = result.ok() ? QString() : result.logLine();
+    if (!result.ok()) {
         log_.addLogLine(saveError_);
         return false;
     }

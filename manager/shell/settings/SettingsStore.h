@@ -52,7 +52,7 @@ public:
     // registry value follows only a file that moved, and only once the file is in place.
     bool saveSettings(const QString& path);
     // The last save failed; saveError() then says why, as the log line does.
-    bool saveFailed() const { return saveFailed_; }
+    bool saveFailed() const { return !saveError_.isEmpty(); }
     const QString& saveError() const { return saveError_; }
     // The file the next save would write.
     QString saveTarget(const QString& path) const;
@@ -112,7 +112,6 @@ private:
     bool settingsLoaded_ = false;
     QString logFolder_;
     QString allAlarmsFile_;
-    bool saveFailed_ = false;
     QString saveError_;
     bool keepWindowPlaces_ = false;
     std::optional<std::array<FormGeometry, 9>> keptPlaces_;

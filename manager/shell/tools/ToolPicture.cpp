@@ -96,18 +96,18 @@ QIcon themed(const char* name, const QIcon& drawn)
 
 }  // namespace
 
+// Drawn once for the process: every device window shows the same keys.
 QIcon ToolPicture::of(const QString& key)
 {
-    static const QHash<QString, const Picture*> byKey = [] {
-        QHash<QString, const Picture*> table;
-        for (const Picture& picture : kPictures)
-            table.insert(QString::fromLatin1(picture.key), &picture);
+    static const QHash<QString, QIcon> byKey = [] {
+        QHash<QString, QIcon> table;
+        for (const Picture& picture : kPictures) {
+            table.insert(QString::fromLatin1(picture.key),
+                themed(picture.themeName, ToolSymbol::icon(picture.symbol, QString::fromLatin1(picture.letter))));
+        }
         return table;
     }();
-    const Picture* picture = byKey.value(key);
-    if (!picture)
-        return {};
-    return themed(picture->themeName, ToolSymbol::icon(picture->symbol, QString::fromLatin1(picture->letter)));
+    return byKey.value(key);
 }
 
 }  // namespace shell

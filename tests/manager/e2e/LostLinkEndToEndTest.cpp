@@ -62,13 +62,9 @@ protected:
     // The program started with the instrument's window open, as the last run left it.
     devicewindow::FormPlotter& startWithWindow()
     {
-        program_ = std::make_unique<manager::ManagerProgram>(QStringList{QStringLiteral("/nopresentation")}, &schedule_);
-        context().setOnShutdown({});
-        const QString configFolder = context().baseFolder() + QStringLiteral("Config/");
-        QDir().mkpath(configFolder);
-        context().settings().configPath.folder = configFolder;
+        shell::DeviceConfigStore& store = prepare({QStringLiteral("/nopresentation")});
         context().messages().setDefaultLanguage();
-        EXPECT_TRUE(e2etest::storeOpenConfig(context().deviceConfigs(), kSerial, [](shell::DeviceConfig& config) {
+        EXPECT_TRUE(e2etest::storeOpenConfig(store, kSerial, [](shell::DeviceConfig& config) {
             config.block2.top = 300;
             config.block2.left = 300;
             config.block2.height = 6000;

@@ -23,7 +23,6 @@ TEST(NoFadeTest, WhereWindowsTakeNoAlphaAFadeOnlyShowsTheWindow)
     std::vector<int> alphas;
     transparence.setAlphaObserver([&alphas](const QWidget&, int alpha) { alphas.push_back(alpha); });
     QWidget form;
-    QtWarnings::messages().clear();
     {
         const QtWarnings warnings;
         transparence.fadeInForm(form);
@@ -39,7 +38,6 @@ TEST(NoFadeTest, WhereWindowsTakeNoAlphaAFadeOnlyShowsTheWindow)
 
 TEST(NoFadeTest, AStartWithTheSplashAndAnExitPrintNoOpacityWarning)
 {
-    QtWarnings::messages().clear();
     {
         const QtWarnings warnings;
         ShellHarness harness;
