@@ -50,8 +50,8 @@ set(ZV_UNITY_APART
     tests/manager/e2e/DeviceWindowEndToEndTest.cpp
     tests/manager/e2e/PanesEndToEndTest.cpp
   zv_devicewindow_tests
-    tests/manager/devicewindow/BannerTest.cpp
-    tests/manager/devicewindow/TraceSetupTest.cpp
+    tests/manager/devicewindow/panes/BannerTest.cpp
+    tests/manager/devicewindow/panes/TraceSetupTest.cpp
   zv_download_thread_tests tests/engine/download/DownloadTest.cpp
   zv_engine_sim_support tests/engine/alarms/ThresholdSim.cpp tests/engine/stream/PageHost.cpp
   zv_export_tests tests/engine/export/ReplayTest.cpp
@@ -87,8 +87,8 @@ set(ZV_UNITY_APART
     tests/engine/recording/OldFirmwareTest.cpp
     tests/engine/recording/ReopenRecordingTest.cpp
   zv_shell_tests
-    tests/manager/shell/MessageTableTest.cpp
-    tests/manager/shell/SettingsStoreTest.cpp
+    tests/manager/shell/messages/MessageTableTest.cpp
+    tests/manager/shell/settings/SettingsStoreTest.cpp
   zv_standin_tests
     tests/standin/HostSettingsTest.cpp
     tests/standin/InstrumentStateTest.cpp

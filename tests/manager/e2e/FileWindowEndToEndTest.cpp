@@ -11,8 +11,8 @@
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"
 #include "tests/engine/link/TraceFileBuilder.h"
-#include "tests/manager/devicewindow/ScrollBarParts.h"
-#include "tests/manager/devicewindow/TraceRows.h"
+#include "tests/manager/devicewindow/support/ScrollBarParts.h"
+#include "tests/manager/devicewindow/support/TraceRows.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
 
 #include <QAbstractItemView>

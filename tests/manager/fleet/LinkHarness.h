@@ -5,7 +5,7 @@
 #include "manager/fleet/Grid.h"
 #include "platform/timers/TimerHost.h"
 #include "tests/manager/fleet/Listing.h"
-#include "tests/manager/shell/ShellHarness.h"
+#include "tests/manager/shell/support/ShellHarness.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "tests/manager/shell/ShellHarness.h"
+#include "tests/manager/shell/support/ShellHarness.h"
 #include "tests/support/ToolButtonPicture.h"
 
 #include <QAction>

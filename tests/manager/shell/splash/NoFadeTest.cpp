@@ -1,7 +1,7 @@
 #include "manager/shell/splash/FormPresentation.h"
 #include "manager/shell/splash/ModuleTransparence.h"
-#include "tests/manager/shell/FakeScreen.h"
-#include "tests/manager/shell/ShellHarness.h"
+#include "tests/manager/shell/fakes/FakeScreen.h"
+#include "tests/manager/shell/support/ShellHarness.h"
 #include "tests/support/QtWarnings.h"
 
 #include <QTest>

@@ -1,0 +1,139 @@
+#include "tests/manager/devicewindow/support/EventsFixture.h"
+
+namespace devicewindowtest {
+namespace {
+
+class EngineNoticesTest : public EventsFixture {};
+
+TEST_F(EngineNoticesTest, ErrorsAreNamedAndLogged)
+{
+    const struct {
+        std::int32_t error;
+        std::int32_t type;
+        const char* name;
+    } cases[] = {
+        {0, 0, "OK"},
+        {31, 0, "TIMEOUT"},
+        {22, 0, "FT_4"},
+        {1, 0, "INVALID_HANDLE"},
+        {50, 0, "TRACES NOT FOUND"},
+        {40, 7, "DEVICE_NOT_READY: #7"},
+        {48, 2, "COMMAND ALREADY ENABLED: START ACQUIRE"},
+        {48, 6, "COMMAND ALREADY ENABLED: SAVE"},
+        {48, 5, "COMMAND ALREADY ENABLED: -"},
+        {48, 9, "COMMAND ALREADY ENABLED: -"},
+        {48, -1, "COMMAND ALREADY ENABLED: -"},
+        {49, 0, "UNKNOWN MESSAGE"},
+        {99, 0, "UNKNOWN MESSAGE"},
+        {-3, 0, "UNKNOWN MESSAGE"},
+    };
+    form.setInfoLabel(QStringLiteral("before"), kInfoColour, 7);
+    for (const auto& c : cases) {
+        harness.log.lines.clear();
+        form.infoError(c.error, c.type);
+        EXPECT_EQ(state.errorNumber, c.error);
+        EXPECT_EQ(state.errorDescription, QString::fromLatin1(c.name)) << c.error;
+        const QStringList expected = c.error == 0
+            ? QStringList{}
+            : QStringList{QStringLiteral("SN1Error: %1 => %2").arg(c.error).arg(QString::fromLatin1(c.name))};
+        EXPECT_EQ(harness.log.lines, expected);
+        EXPECT_EQ(bannerText(), QStringLiteral("before"));
+        EXPECT_EQ(form.banner().infoLabelSeconds, 7);
+    }
+}
+
+struct MessageCase {
+    std::int32_t msg;
+    std::int32_t value;
+    const char* banner;  // nullptr: nothing shown
+    bool error;
+    std::int32_t seconds;
+    const char* log;  // nullptr: no line
+};
+
+const MessageCase kMessageCases[] = {
+    {0, 0, " ", false, 1, nullptr},
+    {1, 0, nullptr, false, 0, nullptr},
+    {2, 0, "Please wait", false, 20, nullptr},
+    {3, 0, "Acquisition failed", true, 10, "SN1Acquisition failed"},
+    {4, 0, "Acquiring not active", true, 2, "SN1Acquiring not active"},
+    {5, 0, "Acquiring...", false, 5, "SN1Acquiring"},
+    {6, 0, "Saving not active", false, 5, "SN1Saving not active"},
+    {7, 0, "Saving on Zelvark...", false, 3, "SN1Saving on Zelvark"},
+    {8, 0, "Saving on file...", false, 3, "SN1Saving on file"},
+    {9, 0, "Acquisition stopped", false, 3, "SN1Acquisition stopped"},
+    {10, 0, "End for expired time", false, 30, "SN1DESTINATION_PLOTTER: END FOR EXPIRED TIME"},
+    {11, 0, "Stopped saving on file", false, 3, "SN1Stopped saving on file"},
+    {12, 0, "Stopped saving on Zelvark", false, 3, "SN1Stopped saving on Zelvark"},
+    {13, 0, "Stopped with error!", true, 20, nullptr},
+    {14, 0, "Save failed", true, 10, "SN1Save failed"},
+    {15, 0, "Traces not found", true, 2, nullptr},
+    {16, 0, "Synchronizing...", false, 30, nullptr},
+    {17, 3, "Incremented file (3)", false, 5, "SN1Incremented file (3)"},
+    {18, 0, nullptr, false, 0, nullptr},
+    {-1, 0, nullptr, false, 0, nullptr},
+};
+
+TEST_F(EngineNoticesTest, NoticesShowAndLogAsTheirRowSays)
+{
+    for (const MessageCase& c : kMessageCases) {
+        SCOPED_TRACE(c.msg);
+        clearRecords();
+        form.message(c.msg, c.value);
+        EXPECT_EQ(bannerText(), c.banner ? QString::fromLatin1(c.banner) : QString());
+        if (c.banner) {
+            EXPECT_EQ(form.banner().infoLabelColor, c.error ? kErrorColour : kInfoColour);
+            EXPECT_EQ(form.banner().infoLabelSeconds, c.seconds);
+        }
+        EXPECT_EQ(harness.log.lines, c.log ? QStringList{QString::fromLatin1(c.log)} : QStringList{});
+    }
+}
+
+TEST_F(EngineNoticesTest, NoticesWithoutAConfigurationAreDropped)
+{
+    state.indexDeviceConfig = -1;
+    for (const MessageCase& c : kMessageCases) {
+        clearRecords();
+        form.message(c.msg, c.value);
+        EXPECT_TRUE(bannerText().isEmpty()) << c.msg;
+        EXPECT_TRUE(harness.log.lines.isEmpty()) << c.msg;
+    }
+}
+
+TEST_F(EngineNoticesTest, AFailedStartShowsTheFailureAndKeepsTheConfiguration)
+{
+    const std::int16_t slot = state.indexDeviceConfig;
+    press("ID_Acquire", true);
+    emit engine.infoError(37, 0);
+    emit engine.statusChange(1, 3);
+    emit engine.message(3, 0);
+    EXPECT_FALSE(pressed("ID_Acquire"));
+    EXPECT_EQ(bannerText(), QStringLiteral("Acquisition failed"));
+    EXPECT_EQ(form.banner().infoLabelColor, kErrorColour);
+    EXPECT_EQ(form.banner().infoLabelSeconds, 10);
+    EXPECT_EQ(harness.log.lines,
+        QStringList({QStringLiteral("SN1Error: 37 => FAILED_TO_START_ACQUIRE"), QStringLiteral("SN1Acquisition failed")}));
+    EXPECT_EQ(state.indexDeviceConfig, slot);
+    EXPECT_EQ(form.deviceConfig().key, QStringLiteral("SN1"));
+}
+
+TEST_F(EngineNoticesTest, EngineLogLinesAndTheLoopLength)
+{
+    emit engine.log(QStringLiteral("x"), 0);
+    EXPECT_EQ(harness.log.lines, QStringList{QStringLiteral("SN1x")});
+    harness.log.lines.clear();
+    emit engine.log(QStringLiteral("x"), 1);
+    emit engine.debugEvent(1, 2);
+    EXPECT_TRUE(harness.log.lines.isEmpty());
+
+    form.setDuration(0);
+    emit engine.durationLoop(9000);
+    EXPECT_EQ(state.freeTimeLoop, 9000);
+    EXPECT_EQ(tool("ID_TimeLoop").caption(), QStringLiteral("Loop: 02:30:00.0"));
+    EXPECT_TRUE(tool("ID_TimeLoop").isVisible());
+    EXPECT_TRUE(state.isFreeTimeLoop);
+    EXPECT_EQ(tool("ID_Duration").text(), QStringLiteral(" Free"));
+}
+
+}  // namespace
+}  // namespace devicewindowtest

@@ -1,0 +1,176 @@
+#include "tests/manager/devicewindow/support/PanesFixture.h"
+
+#include "plotter/objects/GraphicObject.h"
+#include "plotter/widget/PlotterWidget.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+namespace devicewindowtest {
+namespace {
+
+constexpr int kMarkers = 5;
+constexpr std::uint32_t kBlack = 0xFF000000u;
+
+// The time labels of the five markers over pages the window is handed piece by piece, with
+// 10-second pages of 1,280 samples.
+class TimeLabelsTest : public PanesFixture {
+protected:
+    static constexpr double kPage = 10;
+    static constexpr int kPageSamples = 1280;
+
+    // A file window on a recording of that length, showing its first page.
+    void bindFile(double length)
+    {
+        harness.storeConfig(QStringLiteral("rec.trc"),
+            [](shell::DeviceConfig& config) { config.block3.secondsPerPage = static_cast<float>(kPage); });
+        engine.lengthTime = length;
+        ASSERT_EQ(form.openFile(0, QStringLiteral("/recordings/rec.trc")), 0);
+    }
+    // An instrument window showing live traces.
+    void showLiveTraces()
+    {
+        buildTraces(kPage);
+        placeWindow(900, 600);
+        form.state().isCurrentTime = true;
+    }
+    // One piece of that many samples on every channel, as the engine hands a page.
+    void handPiece(int samples)
+    {
+        engine.slotSize = samples;
+        for (std::int32_t channel = 0; channel < engine.channelCount; ++channel)
+            engine.firePage(channel);
+    }
+    void handPieces(std::initializer_list<int> pieces)
+    {
+        for (const int samples : pieces)
+            handPiece(samples);
+    }
+
+    QString labelText(int m) const
+    {
+        return plotter.LabelText(form.markers().timeLabelIndex[static_cast<std::size_t>(m)]);
+    }
+    QString shadowText(int m) const
+    {
+        return plotter.LabelText(form.markers().timeShadowIndex[static_cast<std::size_t>(m)]);
+    }
+    // The times of a page's markers in the fake engine's format.
+    std::array<QString, kMarkers> pageTimes(double start) const
+    {
+        std::array<QString, kMarkers> times;
+        for (int m = 0; m < kMarkers; ++m)
+            times[static_cast<std::size_t>(m)] = engine.getTimeFromStart(start + m * kPage / kMarkers);
+        return times;
+    }
+    void expectTimes(const std::array<QString, kMarkers>& times) const
+    {
+        for (int m = 0; m < kMarkers; ++m) {
+            EXPECT_EQ(labelText(m), times[static_cast<std::size_t>(m)]) << m;
+            EXPECT_EQ(shadowText(m), times[static_cast<std::size_t>(m)]) << m;
+        }
+    }
+
+    // Where marker m's time stands: the width of marker 0's label from the marker on, on the
+    // rows of marker 0's label. Needs marker 0's label to hold a time.
+    QRect timeBox(int m) const
+    {
+        const QRect first = plotter.findLabel(form.markers().timeLabelIndex[0])->rects().front();
+        const int x = qRound(plotter.offsetToPixelX(static_cast<double>(m) / kMarkers));
+        return QRect(x, first.top(), first.width(), first.height());
+    }
+    static int blackPixels(const QImage& grab, const QRect& box)
+    {
+        int count = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x)
+                count += grab.pixel(x, y) == kBlack ? 1 : 0;
+        }
+        return count;
+    }
+    // Waits until the picture shows marker m's time (or shows none), the labels fading in.
+    bool timeShown(int m, bool shown)
+    {
+        const QRect box = timeBox(m);
+        return QTest::qWaitFor([&] {
+            const QImage grab = form.frame().PlotterTraces().grab().toImage();
+            return (blackPixels(grab, box) > 0) == shown;
+        }, 5000);
+    }
+};
+
+// A page drawn from a few pieces passes several markers with each; the plotter fires one of
+// them per slot, and the window still shows every marker's time.
+TEST_F(TimeLabelsTest, APageOfFewLargePiecesShowsAllFiveTimes)
+{
+    bindFile(60);
+    handPieces({512, 512, 256});
+    expectTimes(pageTimes(0));
+    for (int m = 0; m < kMarkers; ++m)
+        EXPECT_TRUE(timeShown(m, true)) << m;
+    form.frame().PlotterTraces().grab().save(QStringLiteral(ZV_DEVICEWINDOW_ARTEFACTS "/time-labels-large-pieces.png"));
+}
+
+// A page asked for while the last one had drawn only its first piece: the sweep starts again
+// at the origin where the last marker fired, and every marker still gets the new page's time.
+TEST_F(TimeLabelsTest, APageAskedForAfterTheFirstPieceOfTheLastOneGetsItsOwnTimes)
+{
+    bindFile(60);
+    handPiece(128);
+    ASSERT_EQ(labelText(0), engine.getTimeFromStart(0));
+
+    form.nextView();
+    for (int piece = 0; piece < kPageSamples / 128; ++piece)
+        handPiece(128);
+
+    expectTimes(pageTimes(kPage));
+}
+
+// The page starts again with no samples: none of its markers has been reached, so no label
+// keeps a time of the page before.
+TEST_F(TimeLabelsTest, APageStartedAgainShowsNoTimeOfTheLastPage)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> restart;
+    };
+    const Case cases[] = {
+        {"saving starts", [this] { form.statusChange(6, 0); }},
+        {"traces set up again", [this] { form.setTraces(static_cast<std::int16_t>(engine.channelCount), kPage, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showLiveTraces();
+        for (int piece = 0; piece < kPageSamples / 64; ++piece) {
+            engine.samples = piece * 64;
+            handPiece(64);
+        }
+        for (int m = 0; m < kMarkers; ++m)
+            ASSERT_FALSE(labelText(m).trimmed().isEmpty()) << m;
+        ASSERT_TRUE(timeShown(kMarkers - 1, true));
+        const std::array<QRect, kMarkers> boxes{timeBox(0), timeBox(1), timeBox(2), timeBox(3), timeBox(4)};
+
+        c.restart();
+
+        for (int m = 0; m < kMarkers; ++m)
+            EXPECT_TRUE(labelText(m).trimmed().isEmpty()) << m;
+        engine.samples = 20000;
+        handPiece(64);
+        EXPECT_EQ(labelText(0), engine.getTimeFromStart(20000.0 / engine.rate));
+        // Once marker 0's time has faded in, any label shown with it or before it has too.
+        ASSERT_TRUE(timeShown(0, true));
+        const QImage grab = form.frame().PlotterTraces().grab().toImage();
+        for (int m = 1; m < kMarkers; ++m) {
+            EXPECT_TRUE(labelText(m).trimmed().isEmpty()) << m;
+            EXPECT_EQ(blackPixels(grab, boxes[static_cast<std::size_t>(m)]), 0) << m;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace devicewindowtest

@@ -1,0 +1,25 @@
+#include "tests/manager/devicewindow/support/LiveInstrumentFixture.h"
+
+#include "platform/sync/PumpUntil.h"
+
+#include <algorithm>
+
+namespace devicewindowtest {
+
+bool LiveInstrumentFixture::configure(const std::string& nodeLines)
+{
+    return sim_.loaded() && sim_.configure("nodes = 1\nnode.0.serial = SN1\n" + nodeLines) == 0;
+}
+
+bool LiveInstrumentFixture::wireShows(const std::string& event) const
+{
+    const std::vector<std::string> events = sim_.wireEvents(0);
+    return std::find(events.begin(), events.end(), event) != events.end();
+}
+
+bool LiveInstrumentFixture::waitFor(const std::function<bool()>& done) const
+{
+    return platform::pumpUntil(done, kGenerous);
+}
+
+}  // namespace devicewindowtest

@@ -1,0 +1,100 @@
+#include "tests/manager/shell/fakes/FakeDeviceWindow.h"
+
+#include "manager/shell/windows/Twips.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace shelltest {
+
+FakeDeviceWindow::FakeDeviceWindow(QMdiArea& area, int index, QStringList& calls)
+    : index_(index), calls_(calls), widget_(new QWidget), subWindow_(area.addSubWindow(widget_))
+{
+    subWindow_->setObjectName(QStringLiteral("deviceWindow%1").arg(index));
+    subWindow_->resize(200, 150);
+    subWindow_->hide();
+}
+
+FakeDeviceWindow::~FakeDeviceWindow() = default;
+
+void FakeDeviceWindow::setToolPressed(const QString& key, bool pressed)
+{
+    if (pressed)
+        pressedTools.insert(key);
+    else
+        pressedTools.remove(key);
+}
+
+void FakeDeviceWindow::setToolEnabled(const QString& key, bool enabled)
+{
+    if (enabled)
+        disabledTools.remove(key);
+    else
+        disabledTools.insert(key);
+}
+
+void FakeDeviceWindow::showWindow()
+{
+    calls_.append(QStringLiteral("show(%1)").arg(index_));
+    subWindow_->show();
+}
+
+void FakeDeviceWindow::hideWindow()
+{
+    calls_.append(QStringLiteral("hide(%1)").arg(index_));
+    subWindow_->hide();
+}
+
+void FakeDeviceWindow::restoreWindow()
+{
+    calls_.append(QStringLiteral("restore(%1)").arg(index_));
+    subWindow_->showNormal();
+}
+
+void FakeDeviceWindow::focusWindow()
+{
+    calls_.append(QStringLiteral("focus(%1)").arg(index_));
+    subWindow_->mdiArea()->setActiveSubWindow(subWindow_);
+}
+
+shell::FormGeometry FakeDeviceWindow::geometryTwips() const
+{
+    const QRect place = subWindow_->geometry();
+    const std::int16_t state = subWindow_->isMinimized() ? 1 : subWindow_->isMaximized() ? 2 : 0;
+    return {1, shell::pixelsToTwips(place.top()), shell::pixelsToTwips(place.left()), shell::pixelsToTwips(place.height()),
+        shell::pixelsToTwips(place.width()), state};
+}
+
+std::int32_t FakeDeviceWindow::openDevice(std::int16_t indexPlot, const QString& serialNumber, const QString& dataFolder)
+{
+    calls_.append(QStringLiteral("openDevice(%1, %2, %3)").arg(indexPlot).arg(serialNumber, dataFolder));
+    return bind(indexPlot, serialNumber, false);
+}
+
+std::int32_t FakeDeviceWindow::openFile(std::int16_t indexPlot, const QString& path)
+{
+    calls_.append(QStringLiteral("openFile(%1, %2)").arg(indexPlot).arg(path));
+    return bind(indexPlot, QString::number(indexPlot), true);
+}
+
+// As a binding does: the window takes its index and key before it waits, and shows once bound.
+std::int32_t FakeDeviceWindow::bind(std::int16_t indexPlot, const QString& key, bool isFile)
+{
+    members_.indexPlot = indexPlot;
+    members_.isFile = isFile;
+    serial = key;
+    if (duringOpen)
+        duringOpen();
+    if (openResult == 0)
+        showWindow();
+    return openResult;
+}
+
+bool FakeDeviceWindow::unload()
+{
+    calls_.append(QStringLiteral("unload(%1)").arg(index_));
+    return readyToClose;
+}
+
+}  // namespace shelltest

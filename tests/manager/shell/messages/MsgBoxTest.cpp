@@ -1,0 +1,201 @@
+#include "manager/shell/messages/MsgBox.h"
+
+#include "manager/shell/windows/FormGeometry.h"
+#include "manager/shell/messages/MessageTable.h"
+#include "tests/manager/shell/fakes/FakeMainFrame.h"
+#include "tests/manager/shell/fakes/RecordingFleet.h"
+#include "tests/manager/shell/fakes/RecordingOptions.h"
+#include "tests/manager/shell/fakes/RecordingLog.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+using shell::MsgBox;
+
+namespace {
+
+// The remembered place: top 200 px, left 300 px.
+constexpr shell::FormGeometry kRemembered{1, 3000, 4500, 2500, 4500, 0};
+
+// True when some pixel of the area is dark, as drawn text is.
+bool hasInk(const QImage& picture, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 96)
+                return true;
+        }
+    }
+    return false;
+}
+
+class MsgBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override { messages_.setDefaultLanguage(); }
+
+    void show(qint32 type, const QString& text)
+    {
+        box_.setTypeOfMessage(type);
+        box_.msgBx(text);
+    }
+
+    std::vector<QPushButton*> visibleButtons()
+    {
+        std::vector<QPushButton*> shown;
+        for (QPushButton* button : box_.findChildren<QPushButton*>()) {
+            if (button->isVisible())
+                shown.push_back(button);
+        }
+        return shown;
+    }
+
+    QPushButton* button(const char* name) { return box_.findChild<QPushButton*>(QString::fromLatin1(name)); }
+
+    // Left and top in twips, copied out of the packed record.
+    QPoint remembered() const { return QPoint(geometry_.left, geometry_.top); }
+
+    bool portsUntouched() const { return fleet_.calls.empty() && options_.restores == 0; }
+
+    shelltest::RecordingLog log_;
+    shell::MessageTable messages_{{"Co", "Prod", 3, 1, 25, "Legal"}, log_};
+    shell::FormGeometry geometry_ = kRemembered;
+    shelltest::FakeMainFrame mainFrame_;
+    shelltest::RecordingFleet fleet_;
+    shelltest::RecordingOptions options_;
+    MsgBox box_{messages_, geometry_, mainFrame_, fleet_, options_};
+};
+
+}  // namespace
+
+TEST_F(MsgBoxTest, NoteStandsCentredOnTheMainWindowAndInTheStatusBar)
+{
+    show(0, "Please wait ...");
+
+    ASSERT_TRUE(box_.isVisible());
+    EXPECT_TRUE(visibleButtons().empty());
+    const QPoint centre = box_.geometry().center();
+    EXPECT_LE(std::abs(centre.x() - 600), 1);
+    EXPECT_LE(std::abs(centre.y() - 400), 1);
+    EXPECT_EQ(mainFrame_.statusText, "Please wait ...");
+    const QLabel* label = box_.findChild<QLabel*>("LabelMsg");
+    EXPECT_EQ(label->text(), "Please wait ...");
+    EXPECT_TRUE(box_.rect().contains(label->geometry()));
+    EXPECT_TRUE(hasInk(box_.grab().toImage(), label->geometry()));
+
+    box_.closeMsg();
+
+    EXPECT_FALSE(box_.isVisible());
+    EXPECT_EQ(mainFrame_.statusText, "");
+    EXPECT_GE(mainFrame_.refreshes, 2);
+    EXPECT_EQ(remembered(), QPoint(4500, 3000));
+}
+
+TEST_F(MsgBoxTest, SingleButtonSaysOkAndOnlyCloses)
+{
+    const struct {
+        const char* how;
+        void (*press)(MsgBox&);
+    } presses[] = {
+        {"click", [](MsgBox& box) { QTest::mouseClick(box.findChild<QPushButton*>("CommandCancel"), Qt::LeftButton); }},
+        {"Esc", [](MsgBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.how);
+        show(1, "Device not found.");
+        const std::vector<QPushButton*> shown = visibleButtons();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.front()->text(), "OK");
+        EXPECT_LE(std::abs(shown.front()->geometry().center().x() - box_.width() / 2), 1);
+        EXPECT_EQ(box_.pos(), QPoint(300, 200));
+
+        press.press(box_);
+
+        EXPECT_FALSE(box_.isVisible());
+        EXPECT_TRUE(portsUntouched());
+    }
+}
+
+TEST_F(MsgBoxTest, ConfirmationLeavesRoomForBothButtons)
+{
+    show(2, "OK");
+
+    EXPECT_GE(box_.width(), 291);
+    ASSERT_EQ(visibleButtons().size(), 2u);
+    EXPECT_EQ(button("CommandCancel")->text(), "Cancel");
+    EXPECT_EQ(button("CommandOk")->text(), "OK");
+    EXPECT_LT(button("CommandCancel")->geometry().right(), button("CommandOk")->x());
+    EXPECT_TRUE(box_.rect().contains(button("CommandOk")->geometry()));
+}
+
+TEST_F(MsgBoxTest, OkRunsTheActionOfTheType)
+{
+    show(2, "Stop acquisition on all devices?");
+    QTest::mouseClick(button("CommandOk"), Qt::LeftButton);
+
+    EXPECT_FALSE(box_.isVisible());
+    ASSERT_EQ(fleet_.calls.size(), 1u);
+    EXPECT_EQ(fleet_.calls.front(), std::make_pair(QString(), false));
+    EXPECT_EQ(options_.restores, 0);
+
+    show(3, "Change the folders?");
+    QTest::mouseClick(button("CommandOk"), Qt::LeftButton);
+
+    EXPECT_FALSE(box_.isVisible());
+    EXPECT_EQ(options_.restores, 1);
+    EXPECT_EQ(fleet_.calls.size(), 1u);
+}
+
+TEST_F(MsgBoxTest, CancelAndTheCloseBoxRunNoAction)
+{
+    for (const qint32 type : {2, 3}) {
+        SCOPED_TRACE(type);
+        show(type, "Sure?");
+        QTest::mouseClick(button("CommandCancel"), Qt::LeftButton);
+        EXPECT_FALSE(box_.isVisible());
+
+        show(type, "Sure?");
+        EXPECT_FALSE(box_.close());
+        EXPECT_FALSE(box_.isVisible());
+    }
+    EXPECT_TRUE(portsUntouched());
+
+    show(1, "Still here");
+    EXPECT_TRUE(box_.isVisible());
+}
+
+TEST_F(MsgBoxTest, PlaceOfAMovedBoxIsRememberedForTheNext)
+{
+    show(1, "Move me");
+    box_.move(box_.pos() + QPoint(45, 30));
+    QTest::mouseClick(button("CommandCancel"), Qt::LeftButton);
+
+    EXPECT_EQ(remembered(), QPoint((300 + 45) * 15, (200 + 30) * 15));
+
+    show(2, "Here again");
+    EXPECT_EQ(box_.pos(), QPoint(345, 230));
+    box_.closeMsg();
+
+    geometry_ = kRemembered;
+    show(0, "Please wait ...");
+    box_.move(box_.pos() + QPoint(10, 10));
+    box_.closeMsg();
+    EXPECT_EQ(remembered(), QPoint(4500, 3000));
+}
+
+TEST_F(MsgBoxTest, UnloadClosesForGood)
+{
+    show(2, "Bye");
+
+    box_.unloadForShutdown();
+
+    EXPECT_FALSE(box_.isVisible());
+    EXPECT_TRUE(portsUntouched());
+    EXPECT_TRUE(box_.close());
+}

@@ -1,0 +1,441 @@
+#include "manager/shell/settings/DeviceConfigStore.h"
+#include "manager/shell/messages/MsgBox.h"
+#include "manager/shell/windows/WindowManager.h"
+#include "shared/DevicesInfoLink.h"
+#include "tests/manager/shell/support/ShellHarness.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+
+using shell::BindingState;
+using shelltest::FakeDeviceWindow;
+using shelltest::ShellHarness;
+
+namespace {
+
+constexpr std::size_t kQmb123 = 3;
+constexpr std::size_t kQmb456 = 7;
+
+class WindowManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(harness_.start(), shell::Startup::Outcome::Running);
+        box().closeMsg();
+        harness_.deviceList.rows = {QStringLiteral("QMB123"), QStringLiteral("QMB456")};
+        list(kQmb123, "QMB123");
+        list(kQmb456, "QMB456");
+        record().count = 2;
+        harness_.bridge.calls.clear();
+        harness_.bridge.recordsSet.clear();
+    }
+    void TearDown() override
+    {
+        box().closeMsg();
+        harness_.main().close();
+    }
+
+    shared::DevicesInfoLink& record() { return harness_.context().devicesInfoLink(); }
+    void list(std::size_t position, const char* serial)
+    {
+        record().flags[position] = shared::DevicesInfoLink::kFlagInstrument;
+        record().serial[position].fill(' ');
+        std::memcpy(record().serial[position].data(), serial, std::strlen(serial));
+    }
+    shell::MsgBox& box() { return harness_.context().services().msgBox(); }
+    QString boxText() { return box().findChild<QLabel*>(QStringLiteral("LabelMsg"))->text(); }
+    bool boxHasOk()
+    {
+        for (QPushButton* button : box().findChildren<QPushButton*>()) {
+            if (button->isVisible() && button->text() == QStringLiteral("OK"))
+                return true;
+        }
+        return false;
+    }
+    FakeDeviceWindow& window(int index) { return *harness_.deviceWindows.at(static_cast<std::size_t>(index)); }
+    shell::DeviceConfigStore& store() { return harness_.context().deviceConfigs(); }
+    // What a binding does with the configuration: the slot of its key, stamped.
+    void takeSlotWhenBound(int index, const QString& serial, bool isFile)
+    {
+        window(index).duringOpen = [this, index, serial, isFile] {
+            const qint16 slot = isFile ? store().findFileConfig(serial) : store().findDeviceConfig(serial);
+            shell::DeviceControlValues values;
+            values.serialNumber = serial;
+            store().fillDeviceConfig(slot, values, isFile);
+            window(index).members().indexDeviceConfig = slot;
+        };
+    }
+    shell::DeviceConfig storedConfig(const QString& key)
+    {
+        shell::DeviceConfig config;
+        store().readDeviceConfig(config, store().configFilePath(key));
+        return config;
+    }
+    const shared::DevicesInfoLink& lastRecordSet()
+    {
+        static shared::DevicesInfoLink copy{};
+        const QByteArray bytes = harness_.bridge.recordsSet.last();
+        std::memcpy(&copy, bytes.constData(), sizeof(copy));
+        return copy;
+    }
+
+    ShellHarness harness_;
+    shell::WindowManager manager_{harness_.context()};
+};
+
+}  // namespace
+
+TEST_F(WindowManagerTest, AllWindowsInUseOrABrokenCountOpenNothing)
+{
+    harness_.globals().openWindowCount = 12;
+    EXPECT_EQ(manager_.openWindow(QStringLiteral("QMB123"), false, true), -2);
+    EXPECT_TRUE(box().isVisible());
+    EXPECT_EQ(boxText(), QStringLiteral("Total window: 12"));
+    EXPECT_TRUE(boxHasOk());
+    EXPECT_EQ(harness_.globals().openWindowCount, 12);
+    EXPECT_TRUE(harness_.windowCalls.isEmpty());
+    EXPECT_TRUE(harness_.bridge.calls.isEmpty());
+    EXPECT_FALSE(harness_.globals().busy);
+    box().closeMsg();
+
+    harness_.globals().openWindowCount = -1;
+    EXPECT_EQ(manager_.openWindow(QStringLiteral("QMB123"), false, true), -3);
+    EXPECT_FALSE(box().isVisible());
+    EXPECT_TRUE(harness_.windowCalls.isEmpty());
+    EXPECT_FALSE(harness_.globals().busy);
+    harness_.globals().openWindowCount = 0;
+}
+
+TEST_F(WindowManagerTest, AnInstrumentOpensInTheFirstFreeWindowAndIsMarkedOpenForTheBridge)
+{
+    record().openCount = 1;
+    const int optionsHidden = harness_.options.hides;
+    bool noteShownWhileBinding = false;
+    window(0).duringOpen = [&] { noteShownWhileBinding = box().isVisible() && boxText() == QStringLiteral("Please wait ..."); };
+
+    EXPECT_EQ(manager_.openWindow(QStringLiteral("QMB123"), false, true), 0);
+
+    EXPECT_TRUE(noteShownWhileBinding);
+    EXPECT_EQ(window(0).members().binding, BindingState::Bound);
+    EXPECT_TRUE(window(0).subWindow().isVisible());
+    EXPECT_TRUE(harness_.windowCalls.contains(
+        QStringLiteral("openDevice(0, QMB123, %1)").arg(harness_.context().settings().tracePath.folder)));
+    EXPECT_EQ(harness_.globals().openWindowCount, 1);
+    EXPECT_EQ(harness_.options.hides, optionsHidden + 1);
+    EXPECT_TRUE(harness_.logged(QStringLiteral("Open: QMB123")));
+    EXPECT_FALSE(box().isVisible());
+    EXPECT_FALSE(harness_.globals().busy);
+    ASSERT_EQ(harness_.bridge.recordsSet.size(), 1);
+    EXPECT_EQ(harness_.bridge.recordsSet.last().size(), 11144);
+    EXPECT_EQ(+lastRecordSet().flags[kQmb123], shared::DevicesInfoLink::kFlagInstrument | shared::DevicesInfoLink::kFlagOpen);
+    EXPECT_EQ(+lastRecordSet().openCount, 2u);
+    EXPECT_EQ(manager_.findWindowBySerial(QStringLiteral("QMB123")), 0);
+}
+
+TEST_F(WindowManagerTest, AFailedBindingTellsWhyAndFreesTheWindow)
+{
+    struct Case {
+        bool isFile;
+        std::int32_t result;
+        std::uint32_t openCountBefore;
+        const char* text;
+        std::uint32_t openCountAfter;
+    };
+    const QString path = QStringLiteral("/data/rec1.trc");
+    for (const Case& c : {Case{false, 5, 2, "Select program 1 on QMB123 to open.", 1},
+             Case{true, 42, 2, "File error (#42).", 2}, Case{false, 4, 0, "Error (#4) on QMB123", 0}}) {
+        record().openCount = c.openCountBefore;
+        record().flags[kQmb123] |= shared::DevicesInfoLink::kFlagOpen;
+        harness_.bridge.recordsSet.clear();
+        window(0).openResult = c.result;
+
+        EXPECT_EQ(manager_.openWindow(c.isFile ? path : QStringLiteral("QMB123"), c.isFile, true), c.result);
+
+        EXPECT_EQ(boxText(), QString::fromLatin1(c.text));
+        EXPECT_TRUE(boxHasOk());
+        EXPECT_FALSE(window(0).subWindow().isVisible());
+        EXPECT_EQ(window(0).members().indexPlot, -1);
+        EXPECT_EQ(window(0).members().binding, BindingState::Free);
+        EXPECT_EQ(harness_.globals().openWindowCount, 0);
+        EXPECT_FALSE(harness_.globals().busy);
+        if (c.isFile) {
+            EXPECT_TRUE(harness_.bridge.recordsSet.isEmpty());
+        } else {
+            ASSERT_EQ(harness_.bridge.recordsSet.size(), 1);
+            EXPECT_EQ(lastRecordSet().flags[kQmb123] & shared::DevicesInfoLink::kFlagOpen, 0u);
+        }
+        EXPECT_EQ(+record().openCount, c.openCountAfter);
+        box().closeMsg();
+    }
+}
+
+TEST_F(WindowManagerTest, ASilentFailureLeavesNoMessageAndAnOpenedFileIsRecentFileOne)
+{
+    window(0).openResult = 4;
+    EXPECT_EQ(manager_.openWindow(QStringLiteral("QMB123"), false, false), 4);
+    EXPECT_FALSE(box().isVisible());
+    EXPECT_EQ(harness_.main().statusBarInfo().panel1(), QString());
+    EXPECT_FALSE(harness_.globals().busy);
+
+    window(0).openResult = 0;
+    harness_.bridge.recordsSet.clear();
+    const QString path = QStringLiteral("/data/rec1.trc");
+    EXPECT_EQ(manager_.openWindow(path, true, false), 0);
+    EXPECT_EQ(harness_.context().settings().recentFiles.value(0), path);
+    EXPECT_EQ(window(0).getSerialNumber(), QStringLiteral("0"));
+    EXPECT_TRUE(harness_.logged(QStringLiteral("Open: ") + path));
+    EXPECT_TRUE(harness_.bridge.recordsSet.isEmpty());
+    EXPECT_FALSE(harness_.globals().busy);
+}
+
+TEST_F(WindowManagerTest, AnOpenArrivingWhileAWindowBindsTakesTheNextWindow)
+{
+    int foundDuringBinding = 0;
+    std::int32_t nested = -9;
+    bool busyAfterNested = false;
+    window(0).duringOpen = [&] {
+        foundDuringBinding = manager_.findWindowBySerial(QStringLiteral("QMB123"));
+        nested = manager_.openWindow(QStringLiteral("QMB456"), false, true);
+        busyAfterNested = harness_.globals().busy;
+        foundDuringBinding = std::max(foundDuringBinding, manager_.findWindowBySerial(QStringLiteral("QMB123")));
+    };
+
+    EXPECT_EQ(manager_.openWindow(QStringLiteral("QMB123"), false, true), 0);
+
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(foundDuringBinding, -1);
+    EXPECT_TRUE(busyAfterNested);
+    EXPECT_FALSE(harness_.globals().busy);
+    EXPECT_EQ(manager_.findWindowBySerial(QStringLiteral("QMB123")), 0);
+    EXPECT_EQ(manager_.findWindowBySerial(QStringLiteral("QMB456")), 1);
+    EXPECT_EQ(harness_.globals().openWindowCount, 2);
+    EXPECT_EQ(harness_.windowCalls.filter(QStringLiteral("openDevice")).size(), 2);
+}
+
+TEST_F(WindowManagerTest, ClosingAnInstrumentWindowReleasesItInOrder)
+{
+    takeSlotWhenBound(0, QStringLiteral("QMB123"), false);
+    ASSERT_EQ(manager_.openWindow(QStringLiteral("QMB123"), false, true), 0);
+    harness_.deviceList.journal = &harness_.windowCalls;
+    harness_.setAlarm.journal = &harness_.windowCalls;
+    window(0).members().downloading = true;
+    window(0).engine.link = 6;
+    harness_.windowCalls.clear();
+    harness_.bridge.recordsSet.clear();
+
+    EXPECT_TRUE(manager_.closeWindow(QStringLiteral("QMB123"), 0, false));
+
+    EXPECT_EQ(harness_.windowCalls,
+        (QStringList{QStringLiteral("hide(0)"), QStringLiteral("aborting(2)"), QStringLiteral("endPlotTraces"),
+            QStringLiteral("endPlotAlarm"), QStringLiteral("selectSingleRowFromSerial(QMB123, 0)"),
+            QStringLiteral("setAlarm.hide()"), QStringLiteral("setAlarm.redraw()"), QStringLiteral("setStatus(QMB123, 11)"),
+            QStringLiteral("setStatusDelay(QMB123, 7, 500)"), QStringLiteral("selectSingleRowFromSerial(QMB123, 0)"),
+            QStringLiteral("stopTimers(0)"), QStringLiteral("Close")}));
+    EXPECT_FALSE(harness_.main().tool(QStringLiteral("ID_Win01")).isVisible());
+    EXPECT_TRUE(harness_.logged(QStringLiteral("QMB123close")));
+    ASSERT_EQ(harness_.bridge.recordsSet.size(), 1);
+    EXPECT_EQ(lastRecordSet().flags[kQmb123] & shared::DevicesInfoLink::kFlagOpen, 0u);
+    EXPECT_EQ(+storedConfig(QStringLiteral("QMB123")).block1.open, 0);
+    EXPECT_EQ(window(0).members().indexDeviceConfig, -1);
+    EXPECT_EQ(window(0).members().indexPlot, -1);
+    EXPECT_EQ(window(0).members().binding, BindingState::Free);
+    EXPECT_EQ(manager_.findWindowBySerial(QStringLiteral("QMB123")), -1);
+}
+
+TEST_F(WindowManagerTest, TheDeviceListStatusAfterCloseFollowsTheLinkStatus)
+{
+    struct Case {
+        std::int32_t link;
+        bool onZelvark;
+        std::int32_t shown;
+    };
+    for (const Case& c : {Case{6, false, 7}, Case{8, true, 7}, Case{8, false, 5}, Case{12, false, 5}, Case{13, false, 5},
+             Case{14, false, 5}, Case{2, false, 2}}) {
+        ASSERT_EQ(manager_.openWindow(QStringLiteral("QMB123"), false, true), 0);
+        window(0).engine.link = c.link;
+        window(0).engine.onZelvark = c.onZelvark;
+        harness_.deviceList.calls.clear();
+        harness_.windowCalls.clear();
+        ASSERT_TRUE(manager_.closeWindow(QStringLiteral("QMB123"), 0, false));
+        EXPECT_FALSE(harness_.windowCalls.contains(QStringLiteral("aborting(2)")));
+        EXPECT_TRUE(harness_.deviceList.calls.contains(QStringLiteral("setStatusDelay(QMB123, %1, 500)").arg(c.shown)))
+            << c.link << " " << c.onZelvark;
+    }
+}
+
+TEST_F(WindowManagerTest, OnlyTheOperatorsCloseAndShutdownTellTheDeviceList)
+{
+    for (const auto& [mode, told] : {std::pair{-1, true}, std::pair{1, false}, std::pair{2, false}}) {
+        ASSERT_EQ(manager_.openWindow(QStringLiteral("QMB123"), false, true), 0);
+        harness_.deviceList.calls.clear();
+        harness_.setAlarm.calls.clear();
+        ASSERT_TRUE(manager_.closeWindow(QStringLiteral("QMB123"), mode, false));
+        EXPECT_EQ(!harness_.deviceList.calls.isEmpty(), told) << mode;
+        EXPECT_EQ(!harness_.setAlarm.calls.isEmpty(), told) << mode;
+    }
+}
+
+TEST_F(WindowManagerTest, AFileWindowClosesByItsNumberWithoutInstrumentSteps)
+{
+    for (int i : {0, 1, 2})
+        harness_.bindWindow(i, QStringLiteral("S%1").arg(i));
+    takeSlotWhenBound(3, QStringLiteral("/data/rec3.trc"), true);
+    ASSERT_EQ(manager_.openWindow(QStringLiteral("/data/rec3.trc"), true, true), 0);
+    ASSERT_EQ(window(3).getSerialNumber(), QStringLiteral("3"));
+    window(3).engine.site = 9;
+    window(3).engine.rate = 1024;
+    harness_.deviceList.calls.clear();
+    harness_.bridge.recordsSet.clear();
+
+    EXPECT_FALSE(manager_.closeWindow(QStringLiteral("3"), 0, false));
+    EXPECT_FALSE(manager_.closeWindow(QStringLiteral("4"), 0, true));
+    EXPECT_TRUE(manager_.closeWindow(QStringLiteral("3"), 0, true));
+
+    EXPECT_TRUE(harness_.logged(QStringLiteral("3 close")));
+    EXPECT_TRUE(harness_.deviceList.calls.isEmpty());
+    EXPECT_TRUE(harness_.bridge.recordsSet.isEmpty());
+    const shell::DeviceConfig stored = storedConfig(QStringLiteral("rec3.trc"));
+    EXPECT_EQ(+stored.block1.open, 0);
+    EXPECT_EQ(+stored.block3.siteNumber, 1);
+    EXPECT_EQ(+stored.block3.samplingFrequency, 128);
+    EXPECT_EQ(harness_.globals().openWindowCount, 3);
+}
+
+TEST_F(WindowManagerTest, TheViewIsStoredWithTheConfiguration)
+{
+    struct Case {
+        bool toDisplay;
+        QStringList pressed;
+        bool fullScreen;
+        bool alarmPane;
+        std::int32_t viewFlags;
+    };
+    const QStringList gridAndSub{QStringLiteral("ID_GridDivision"), QStringLiteral("ID_SubGridDivision")};
+    for (const Case& c : {Case{true, gridAndSub, false, false, 7}, Case{true, gridAndSub, true, true, 15},
+             Case{false, {QStringLiteral("ID_Rotate")}, false, true, 64},
+             Case{false, {QStringLiteral("ID_ToolBarUpDown"), QStringLiteral("ID_MovingTraces")}, false, false, 48}}) {
+        takeSlotWhenBound(0, QStringLiteral("QMB123"), false);
+        ASSERT_EQ(manager_.openWindow(QStringLiteral("QMB123"), false, true), 0);
+        FakeDeviceWindow& w = window(0);
+        w.engine.toDisplay = c.toDisplay;
+        w.engine.site = 2;
+        w.engine.sites = 3;
+        w.engine.rate = 256;
+        w.engine.seconds = 600;
+        w.pressedTools = QSet<QString>(c.pressed.begin(), c.pressed.end());
+        w.members().isFullScreen = c.fullScreen;
+        w.members().enabledWindowAlarm = c.alarmPane;
+        w.members().lineHorizontalValue = 0.4f;
+        w.members().subGridDivisionY = 5;
+        w.subWindow().setGeometry(30, 45, 300, 200);
+        const shell::FormGeometry place = w.geometryTwips();
+
+        ASSERT_TRUE(manager_.closeWindow(QStringLiteral("QMB123"), 0, false));
+
+        const shell::DeviceConfig stored = storedConfig(QStringLiteral("QMB123"));
+        EXPECT_EQ(+stored.block3.viewFlags, c.viewFlags);
+        EXPECT_EQ((stored.block2.recordFlags & shell::DeviceConfig::kAlarmPane) != 0, c.alarmPane);
+        EXPECT_FLOAT_EQ(+stored.block3.splitPosition, 0.4f);
+        EXPECT_EQ(+stored.block2.top, +place.top);
+        EXPECT_EQ(+stored.block2.left, +place.left);
+        EXPECT_EQ(+stored.block2.height, +place.height);
+        EXPECT_EQ(+stored.block2.width, +place.width);
+        EXPECT_EQ(+stored.block2.windowState, 0);
+        EXPECT_EQ(+stored.block3.siteNumber, 2);
+        EXPECT_EQ(+stored.block3.siteNumberTotal, 3);
+        EXPECT_EQ(+stored.block3.samplingFrequency, 256);
+        EXPECT_FLOAT_EQ(+stored.block3.duration, 600.0f);
+        EXPECT_EQ(+stored.block3.subGridDivisions, 5);
+        w.pressedTools.clear();
+    }
+}
+
+TEST_F(WindowManagerTest, AnUnknownKeyClosesNothing)
+{
+    ASSERT_EQ(manager_.openWindow(QStringLiteral("QMB123"), false, true), 0);
+    harness_.windowCalls.clear();
+    harness_.bridge.calls.clear();
+    for (const char* key : {"QMB999", "", "qmb123"})
+        EXPECT_FALSE(manager_.closeWindow(QString::fromLatin1(key), 0, false)) << key;
+    EXPECT_TRUE(harness_.windowCalls.isEmpty());
+    EXPECT_TRUE(harness_.bridge.calls.isEmpty());
+    EXPECT_EQ(harness_.globals().openWindowCount, 1);
+    EXPECT_EQ(window(0).members().binding, BindingState::Bound);
+}
+
+TEST_F(WindowManagerTest, TheLastCloseResetsTheStateTheSplitAndTheMailTiming)
+{
+    int clicks = 0;
+    QObject::connect(&harness_.main().toolSet(), &shell::ToolSet::toolClicked, [&] { ++clicks; });
+    ASSERT_EQ(manager_.openWindow(QStringLiteral("QMB123"), false, true), 0);
+    ASSERT_EQ(manager_.openWindow(QStringLiteral("/data/rec.trc"), true, true), 0);
+    shell::MDIFormMain& main = harness_.main();
+    main.tool(QStringLiteral("ID_Link")).setEnabled(false);
+    main.tool(QStringLiteral("ID_AllWindows")).setEnabled(true);
+    main.TimerSendMail.start(60000);
+    main.timerSendMailTag = QStringLiteral("0");
+    main.countEvents = 4;
+    main.countEventsTotal = 9;
+    harness_.globals().splitWindow = 1;
+    harness_.globals().lastOpenedWindow = 0;
+
+    ASSERT_TRUE(manager_.closeWindow(QStringLiteral("QMB123"), 0, false));
+    EXPECT_TRUE(main.TimerSendMail.isActive());
+    EXPECT_EQ(main.countEvents, 4);
+
+    ASSERT_TRUE(manager_.closeWindow(QStringLiteral("1"), 0, true));
+    EXPECT_EQ(harness_.context().settings().applicationState, 3);
+    EXPECT_TRUE(main.tool(QStringLiteral("ID_Link")).isEnabled());
+    EXPECT_FALSE(main.tool(QStringLiteral("ID_AllWindows")).isEnabled());
+    EXPECT_FALSE(main.TimerSendMail.isActive());
+    EXPECT_TRUE(main.timerSendMailTag.isEmpty());
+    EXPECT_EQ(main.countEvents, 0);
+    EXPECT_EQ(main.countEventsTotal, 0);
+    EXPECT_EQ(harness_.globals().openWindowCount, 0);
+    EXPECT_EQ(harness_.globals().splitWindow, -1);
+    EXPECT_EQ(harness_.globals().lastOpenedWindow, -2);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(WindowManagerTest, DeviceListEntriesAreFoundByTheirSerialText)
+{
+    list(9, "ABCDEFGHIJKLMNOP");
+    record().serial[12].fill('\0');
+    std::memcpy(record().serial[12].data(), "QMB777", 6);
+    record().flags[12] = shared::DevicesInfoLink::kFlagInstrument;
+    record().serial[20] = record().serial[kQmb123];
+    record().flags[20] = 0;
+    struct Case {
+        const char* serial;
+        int index;
+    };
+    for (const Case& c : {Case{"QMB123", 3}, Case{"QMB123   ", 3}, Case{"QMB456", 7}, Case{"ABCDEFGHIJKLMNOP", 9},
+             Case{"ABCDEFGHIJKLMNO", -1}, Case{"QMB777", 12}, Case{"QMB12", -1}, Case{" QMB123", -1}, Case{"", -1},
+             Case{"   ", -1}}) {
+        EXPECT_EQ(manager_.findDeviceLinkIndex(QString::fromLatin1(c.serial)), c.index) << c.serial;
+    }
+    manager_.setDeviceOpenFlag(QStringLiteral("QMB999"), true);
+    EXPECT_TRUE(harness_.bridge.recordsSet.isEmpty());
+    EXPECT_EQ(+record().openCount, 0u);
+}
+
+TEST_F(WindowManagerTest, WindowsAreFoundByExactKeyOnlyWhenBound)
+{
+    harness_.bindWindow(2, QStringLiteral("S1"));
+    harness_.bindWindow(5, QStringLiteral("S1"));
+    harness_.bindWindow(3, QStringLiteral("3"), true);
+    window(4).serial = QStringLiteral("S2");
+    struct Case {
+        const char* serial;
+        int index;
+    };
+    for (const Case& c : {Case{"S1", 2}, Case{"3", 3}, Case{"S2", -1}, Case{"s1", -1}, Case{"S1 ", -1}, Case{"", -1}})
+        EXPECT_EQ(manager_.findWindowBySerial(QString::fromLatin1(c.serial)), c.index) << c.serial;
+}
