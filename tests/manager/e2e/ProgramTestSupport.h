@@ -37,6 +37,9 @@
 
 namespace e2etest {
 
+// The second instrument of the two-instrument bus.
+inline const QString kSerialB = QStringLiteral("QMA/1002");
+
 // Where the grabs go: the test's artefacts.
 inline QString artefact(const QString& name)
 {

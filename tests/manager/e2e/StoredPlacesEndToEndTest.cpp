@@ -22,7 +22,6 @@ namespace {
 using Outcome = shell::Startup::Outcome;
 using namespace e2etest;
 
-const QString kSerialB = QStringLiteral("QMA/1002");
 
 class StoredPlacesEndToEndTest : public ProgramFixture {
 protected:

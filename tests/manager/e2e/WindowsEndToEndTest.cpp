@@ -30,7 +30,6 @@ using Outcome = shell::Startup::Outcome;
 using namespace e2etest;
 
 constexpr int kNodeB = 1;
-const QString kSerialB = QStringLiteral("QMA/1002");
 constexpr std::uint32_t kWhite = 0xFFFFFFu;
 
 class WindowsEndToEndTest : public ProgramFixture {
