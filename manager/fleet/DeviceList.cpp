@@ -2,6 +2,7 @@
 
 #include "manager/fleet/FormLink.h"
 #include "manager/fleet/ModuleLink.h"
+#include "manager/shell/common/ShellContext.h"
 
 #include <QMdiSubWindow>
 
@@ -20,9 +21,17 @@ DeviceList::~DeviceList()
 
 FormLink& DeviceList::form() const
 {
-    if (!form_)
-        form_ = new FormLink(context_(), timers_);
+    if (!form_) {
+        shell::ShellContext& context = context_();
+        form_ = new FormLink(context.mainWindow(), context.settings(), context.messages(), services(), timers_);
+    }
     return *form_;
+}
+
+LinkServices DeviceList::services() const
+{
+    shell::ShellContext& context = context_();
+    return {context.bridge(), context.devicesInfoLink(), context.plotterWindows(), context.neighbours().windows};
 }
 
 FormLink* DeviceList::loadedForm() const
@@ -32,7 +41,9 @@ FormLink* DeviceList::loadedForm() const
 
 void DeviceList::updateDeviceList(std::int32_t listed, std::int32_t open)
 {
-    ModuleLink(context_(), form()).updateDeviceList(listed, open);
+    shell::ShellContext& context = context_();
+    ModuleLink(form(), services(), context.deviceConfigs(), context.settings(), context.log(), context.mainFrame())
+        .updateDeviceList(listed, open);
 }
 
 std::int32_t DeviceList::getIndexFromLink(const QString& serial) const

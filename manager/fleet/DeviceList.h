@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/fleet/LinkServices.h"
 #include "manager/shell/ports/DeviceListPort.h"
 
 #include <QPointer>
@@ -48,6 +49,10 @@ public:
     FormLink* loadedForm() const;
 
 private:
+    LinkServices services() const;
+
+    // The list is made before the context it is a neighbour of, so it asks for the context
+    // when its window is first used and hands each part the services it uses.
     std::function<shell::ShellContext&()> context_;
     platform::TimerHost& timers_;
     mutable QPointer<FormLink> form_;

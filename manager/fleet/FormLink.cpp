@@ -1,9 +1,8 @@
 #include "manager/fleet/FormLink.h"
 
 #include "manager/fleet/Grid.h"
-#include "manager/shell/common/ShellContext.h"
-#include "manager/shell/windows/WindowRoutines.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
+#include "manager/shell/settings/IniSettings.h"
 #include "manager/shell/windows/WindowPlacement.h"
 #include "shared/DevicesInfoLink.h"
 
@@ -26,10 +25,12 @@ constexpr std::array<const char*, FormLink::kColumns> kHeaders{
 
 }  // namespace
 
-FormLink::FormLink(shell::ShellContext& context, platform::TimerHost& timers)
-    : context_(context),
-      subWindow_(context.mainWindow().mdiArea().addSubWindow(this)),
-      statuses_(context.messages()),
+FormLink::FormLink(shell::MDIFormMain& main, shell::IniSettings& settings, shell::MessageTable& messages,
+    LinkServices services, platform::TimerHost& timers)
+    : main_(main),
+      settings_(settings),
+      subWindow_(main.mdiArea().addSubWindow(this)),
+      statuses_(messages),
       FrameLink(*new QGroupBox(this)),
       MSHFlexGridLink(*new Grid(&FrameLink)),
       CommandUpdate(*new QPushButton(QString::fromLatin1(LinkCommands::kWaitCaption), &FrameLink)),
@@ -41,7 +42,7 @@ FormLink::FormLink(shell::ShellContext& context, platform::TimerHost& timers)
       layout_(*this),
       rows_(MSHFlexGridLink, statuses_),
       markers_(*this),
-      commands_(*this)
+      commands_(*this, services)
 {
     setObjectName(QStringLiteral("FormLink"));
     FrameLink.setObjectName(QStringLiteral("FrameLink"));
@@ -94,7 +95,7 @@ void FormLink::load()
 // The stored corner may come from another screen or a damaged file.
 void FormLink::placeInsideScreen()
 {
-    const shell::FormGeometry& stored = context_.settings().linkWindow;
+    const shell::FormGeometry& stored = settings_.linkWindow;
     TwipsPlace& window = layout_.window();
     const shell::TwipsBox place = shell::WindowPlacement::fitInside(
         {stored.top, stored.left, window.height(), window.width()}, shell::WindowPlacement::childBounds(*subWindow_));
@@ -235,13 +236,13 @@ void FormLink::hideAndRelease()
 {
     subWindow_->setWindowState(Qt::WindowNoState);
     subWindow_->hide();
-    shell::WindowRoutines(context_).releaseLinkTool();
+    main_.tool(QStringLiteral("ID_Link")).setPressed(false);
 }
 
 // The program's end stores the window's place; the operator's close box only hides it.
 void FormLink::unload()
 {
-    shell::FormGeometry& place = context_.settings().linkWindow;
+    shell::FormGeometry& place = settings_.linkWindow;
     place.top = layout_.window().top();
     place.left = layout_.window().left();
     TimerBeep.stop();

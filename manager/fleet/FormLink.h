@@ -21,8 +21,10 @@ class TimerHost;
 }
 
 namespace shell {
-class ShellContext;
-}
+struct IniSettings;
+class MDIFormMain;
+class MessageTable;
+}  // namespace shell
 
 namespace fleet {
 
@@ -37,7 +39,8 @@ class FormLink final : public QWidget {
     Q_OBJECT
 
     // First: the controls below are made inside the window.
-    shell::ShellContext& context_;
+    shell::MDIFormMain& main_;
+    shell::IniSettings& settings_;
     // The window's owner.
     QMdiSubWindow* subWindow_;
     LinkStatusTable statuses_;
@@ -57,7 +60,10 @@ public:
         kColumns = 9,
     };
 
-    FormLink(shell::ShellContext& context, platform::TimerHost& timers);
+    // The window lives in main's MDI area and releases its tool there; its place is kept in
+    // settings; services serve its commands.
+    FormLink(shell::MDIFormMain& main, shell::IniSettings& settings, shell::MessageTable& messages,
+        LinkServices services, platform::TimerHost& timers);
     ~FormLink() override;
 
     // False while the rows are rebuilt or a click is handled: grid clicks are then ignored.
@@ -82,7 +88,6 @@ public:
     shell::FormTimer TimerClosed;
 
     QMdiSubWindow& subWindow() const { return *subWindow_; }
-    shell::ShellContext& context() const { return context_; }
     LinkLayout& layout() { return layout_; }
     LinkRows& rows() { return rows_; }
     RowMarkers& markers() { return markers_; }

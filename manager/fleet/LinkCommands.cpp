@@ -5,10 +5,10 @@
 #include "manager/fleet/LinkStatusTable.h"
 #include "manager/shell/bridge/BridgeApi.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
-#include "manager/shell/common/ShellContext.h"
 #include "manager/shell/windows/WindowLookup.h"
 #include "manager/shell/windows/WindowOpener.h"
 #include "platform/sync/PumpUntil.h"
+#include "shared/DevicesInfoLink.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -42,16 +42,15 @@ void LinkCommands::gridClick()
 
 LinkCommands::Outcome LinkCommands::clickOpenRow(int row, int col)
 {
-    shell::ShellContext& context = form_.context();
     const QString serial = form_.rows().serialOf(row);
-    const int index = shell::WindowLookup::findWindowBySerial(context.plotterWindows(), serial);
+    const int index = shell::WindowLookup::findWindowBySerial(services_.deviceWindows, serial);
     if (index == -1)
         return Outcome::Done;
-    shell::DeviceWindowPort& window = *context.plotterWindows()[static_cast<std::size_t>(index)];
+    shell::DeviceWindowPort& window = *services_.deviceWindows[static_cast<std::size_t>(index)];
     if (col == FormLink::kCallColumn) {
         window.control().beep();
     } else if (col == FormLink::kSelColumn) {
-        context.neighbours().windows.closeWindow(serial, -1, false);
+        services_.opener.closeWindow(serial, -1, false);
     } else {
         if (window.geometryTwips().state == shell::FormGeometry::kMinimised)
             window.restoreWindow();
@@ -65,18 +64,17 @@ LinkCommands::Outcome LinkCommands::clickOpenRow(int row, int col)
 // the instrument's row is looked up again afterwards.
 LinkCommands::Outcome LinkCommands::clickClosedRow(int row, int col)
 {
-    shell::ShellContext& context = form_.context();
     const QString serial = form_.rows().serialOf(row);
     if (serial.isEmpty())
         return Outcome::Done;
     if (col == FormLink::kCallColumn) {
-        if (context.bridge().zelvarkBeep(serial) == 0)
+        if (services_.bridge.zelvarkBeep(serial) == 0)
             form_.toDoBeep(row);
         return Outcome::Done;
     }
     form_.setStatus(serial, LinkStatusTable::kWaiting, LinkStatusTable::noText());
     form_.MSHFlexGridLink.viewport()->repaint();
-    const std::int32_t result = context.neighbours().windows.openWindow(serial, false, true);
+    const std::int32_t result = services_.opener.openWindow(serial, false, true);
     if (result != 0) {
         form_.setStatus(serial, LinkStatusTable::kError, LinkStatusTable::noText());
         return Outcome::OpenFailed;
@@ -87,7 +85,7 @@ LinkCommands::Outcome LinkCommands::clickClosedRow(int row, int col)
 
 int LinkCommands::listedRows() const
 {
-    const std::uint32_t count = form_.context().devicesInfoLink().count;
+    const std::uint32_t count = services_.record.count;
     return static_cast<int>(std::min<std::uint32_t>(count, static_cast<std::uint32_t>(form_.MSHFlexGridLink.Rows() - 1)));
 }
 
@@ -167,7 +165,7 @@ void LinkCommands::updateList()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto pointerBack = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     form_.repaint();
-    form_.context().bridge().getListDevices();
+    services_.bridge.getListDevices();
 }
 
 }  // namespace fleet

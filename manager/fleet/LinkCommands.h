@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/fleet/LinkServices.h"
+
 namespace fleet {
 
 class FormLink;
@@ -12,7 +14,7 @@ class LinkCommands {
 public:
     static constexpr const char* kWaitCaption = "Wait please...";
 
-    explicit LinkCommands(FormLink& form) : form_(form) {}
+    LinkCommands(FormLink& form, LinkServices services) : form_(form), services_(services) {}
 
     void gridClick();
     void openAll();
@@ -32,6 +34,7 @@ private:
     void closeRow(int row);
 
     FormLink& form_;
+    LinkServices services_;
 };
 
 }  // namespace fleet

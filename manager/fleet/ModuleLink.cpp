@@ -10,7 +10,7 @@
 #include "manager/shell/files/FixedText.h"
 #include "manager/shell/log/Log.h"
 #include "manager/shell/ports/MainFramePort.h"
-#include "manager/shell/common/ShellContext.h"
+#include "manager/shell/settings/IniSettings.h"
 #include "manager/shell/windows/WindowLookup.h"
 #include "manager/shell/windows/WindowOpener.h"
 #include "platform/d2xx/D2xxLibrary.h"
@@ -54,8 +54,8 @@ QString serialAsAlias(const QString& serial)
 void ModuleLink::updateDeviceList(std::int32_t devicesListed, std::int32_t)
 {
     if (devicesListed > 0) {
-        DevicesInfoLink& record = context_.devicesInfoLink();
-        context_.bridge().getDevicesInfoLink(record);
+        DevicesInfoLink& record = services_.record;
+        services_.bridge.getDevicesInfoLink(record);
         fillDeviceGrid(record);
         closeVanishedWindows(record);
         hideFreeWindows();
@@ -75,8 +75,8 @@ void ModuleLink::tellNodesNotListed()
     const QString text = beyond == 1
         ? QStringLiteral("1 USB device beyond the first %1 is not listed.").arg(DevicesInfoLink::kEntries)
         : QStringLiteral("%1 USB devices beyond the first %2 are not listed.").arg(beyond).arg(DevicesInfoLink::kEntries);
-    context_.log().addLogLine(text);
-    context_.mainFrame().setStatusText(text);
+    log_.addLogLine(text);
+    frame_.setStatusText(text);
 }
 
 void ModuleLink::fillDeviceGrid(DevicesInfoLink& record)
@@ -144,7 +144,7 @@ void ModuleLink::fillRow(int row, std::size_t entry, DevicesInfoLink& record)
 // assigned to the listed instrument.
 void ModuleLink::writeNames(int row, std::size_t entry, DevicesInfoLink& record, const QString& serial)
 {
-    shell::DeviceConfigStore& store = context_.deviceConfigs();
+    shell::DeviceConfigStore& store = configs_;
     const int held = heldConfig(serial);
     const int slot = held >= 0 ? held : store.findDeviceConfig(serial);
     const bool ready = static_cast<std::int32_t>(record.state[entry]) == LinkStatusTable::kReady;
@@ -158,7 +158,7 @@ void ModuleLink::writeNames(int row, std::size_t entry, DevicesInfoLink& record,
         if (ready)
             std::copy_n(config.block2.site, shared::NameData::kTextSize, record.site[entry].site.begin());
     }
-    if ((context_.settings().fileNameFlags & kAliasIsSerial) != 0)
+    if ((settings_.fileNameFlags & kAliasIsSerial) != 0)
         alias = serialAsAlias(serial);
     Grid& grid = form_.MSHFlexGridLink;
     for (const auto& [col, text] : {std::pair{int(FormLink::kSiteColumn), site}, std::pair{int(FormLink::kAliasColumn), alias}}) {
@@ -174,7 +174,7 @@ void ModuleLink::writeNames(int row, std::size_t entry, DevicesInfoLink& record,
 
 int ModuleLink::heldConfig(const QString& serial) const
 {
-    for (const auto& window : context_.plotterWindows()) {
+    for (const auto& window : services_.deviceWindows) {
         const shell::DeviceWindowMembers& members = window->members();
         if (members.indexPlot != -1 && !members.isFile && members.indexDeviceConfig != -1
             && window->getSerialNumber() == serial)
@@ -187,7 +187,7 @@ int ModuleLink::heldConfig(const QString& serial) const
 // back has a new handle, so its window is closed too.
 void ModuleLink::closeVanishedWindows(const DevicesInfoLink& record)
 {
-    for (const auto& window : context_.plotterWindows()) {
+    for (const auto& window : services_.deviceWindows) {
         const shell::DeviceWindowMembers& members = window->members();
         if (members.indexPlot == -1 || members.isFile)
             continue;
@@ -196,13 +196,13 @@ void ModuleLink::closeVanishedWindows(const DevicesInfoLink& record)
         for (std::size_t entry = 0; entry < DevicesInfoLink::kEntries && !listed; ++entry)
             listed = record.flags[entry] != 0 && record.linkHandle[entry] == handle;
         if (!listed)
-            context_.neighbours().windows.closeWindow(window->getSerialNumber(), -1, false);
+            services_.opener.closeWindow(window->getSerialNumber(), -1, false);
     }
 }
 
 void ModuleLink::hideFreeWindows()
 {
-    for (const auto& window : context_.plotterWindows()) {
+    for (const auto& window : services_.deviceWindows) {
         if (window->members().indexPlot == -1 && window->subWindow().isVisible())
             window->hideWindow();
     }

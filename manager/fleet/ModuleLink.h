@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/fleet/LinkServices.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -10,8 +12,11 @@ struct DevicesInfoLink;
 }
 
 namespace shell {
-class ShellContext;
-}
+class DeviceConfigStore;
+struct IniSettings;
+class Log;
+class MainFramePort;
+}  // namespace shell
 
 namespace fleet {
 
@@ -26,7 +31,13 @@ public:
     static constexpr std::int32_t kAliasIsSerial = 2;
     static constexpr const char* kUpdateCaption = "Update list";
 
-    ModuleLink(shell::ShellContext& context, FormLink& form) : context_(context), form_(form) {}
+    // The rows take their names from configs, and the alias option from settings; log and
+    // frame tell what the bridge left out.
+    ModuleLink(FormLink& form, LinkServices services, shell::DeviceConfigStore& configs, const shell::IniSettings& settings,
+        shell::Log& log, shell::MainFramePort& frame)
+        : form_(form), services_(services), configs_(configs), settings_(settings), log_(log), frame_(frame)
+    {
+    }
 
     // devicesOpen is not used.
     void updateDeviceList(std::int32_t devicesListed, std::int32_t devicesOpen);
@@ -44,8 +55,12 @@ private:
     // The log and the status bar say how many nodes of the bus the bridge did not look at.
     void tellNodesNotListed();
 
-    shell::ShellContext& context_;
     FormLink& form_;
+    LinkServices services_;
+    shell::DeviceConfigStore& configs_;
+    const shell::IniSettings& settings_;
+    shell::Log& log_;
+    shell::MainFramePort& frame_;
 };
 
 }  // namespace fleet

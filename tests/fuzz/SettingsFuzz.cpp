@@ -34,8 +34,7 @@ void placeInside(std::int32_t top, std::int32_t left, std::int32_t height, std::
 
 void placeEveryWindow(const shell::IniSettings& s)
 {
-    for (const shell::FormGeometry* window : {&s.mainWindow, &s.linkWindow, &s.logWindow, &s.msgWindow,
-             &s.optionsWindow, &s.scheduleWindow, &s.setAlarmWindow, &s.alertWindow, &s.reservedWindow})
+    for (const shell::FormGeometry* window : shell::windowPlaces(s))
         placeInside(window->top, window->left, window->height, window->width);
 }
 

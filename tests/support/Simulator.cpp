@@ -178,6 +178,12 @@ std::vector<std::string> Simulator::wireEvents(int node) const
     return events;
 }
 
+bool Simulator::wireShows(int node, const std::string& event) const
+{
+    const std::vector<std::string> events = wireEvents(node);
+    return std::find(events.begin(), events.end(), event) != events.end();
+}
+
 bool Simulator::clearWireLog(int node) const
 {
     return functions_->clearWireLog(node) == 0;

@@ -32,6 +32,8 @@ public:
     std::string wireLog(int node) const;
     // The wire log without time stamps, one event per entry.
     std::vector<std::string> wireEvents(int node) const;
+    // Whether the node's wire log holds the event.
+    bool wireShows(int node, const std::string& event) const;
     bool clearWireLog(int node) const;
     // Every node's log keeps all its lines, or only its last ones; the constructor keeps all.
     void keepWholeWireLog(bool whole) const;

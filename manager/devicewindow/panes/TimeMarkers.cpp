@@ -141,6 +141,10 @@ void TimeMarkers::slotDrawn()
         if (!reached_[static_cast<std::size_t>(m)] && reachedBySweep(m))
             showTime(static_cast<std::int16_t>(m));
     }
+    // Strips drawn over a label while it fades in leave it and its shadow blended out of
+    // order; the filled page is composed whole, so it looks the same however its pieces came.
+    if (pageFilled())
+        form_.plotter().Redraw();
 }
 
 // The newest sample drawn stands in slot sweepPos - 1 of trace 0; slot s of a page of n
@@ -154,6 +158,16 @@ bool TimeMarkers::reachedBySweep(int m) const
     const std::int64_t pageSlots = first.queue().capacity() - 1;
     const std::int64_t newest = first.sweepPos() - 1;
     return pageSlots > 0 && newest >= 0 && m * pageSlots <= newest * kMarkers;
+}
+
+bool TimeMarkers::pageFilled() const
+{
+    const plotter::TraceList& traces = form_.plotter().traces();
+    if (traces.empty())
+        return false;
+    const plotter::Trace& first = *traces.front();
+    const std::int64_t pageSlots = first.queue().capacity() - 1;
+    return pageSlots > 0 && first.sweepPos() >= pageSlots;
 }
 
 void TimeMarkers::showTime(std::int16_t index)

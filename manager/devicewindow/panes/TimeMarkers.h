@@ -44,6 +44,8 @@ public:
 private:
     void addMarkers();
     bool reachedBySweep(int m) const;
+    // Whether the sweep has drawn the page's last slot.
+    bool pageFilled() const;
     void showTime(std::int16_t index);
     bool hasLabel(std::int16_t index) const;
     void setLabel(std::int16_t index, const QString& text, bool shown);

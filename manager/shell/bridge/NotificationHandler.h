@@ -26,6 +26,8 @@ private:
     void phaseError(std::int64_t channel);
     void showStatus(const QString& text);
 
+    // The whole context: the bridge's notices reach the log, messages, globals, record, main
+    // window, device windows, device list, schedule and test bench.
     ShellContext& context_;
 };
 

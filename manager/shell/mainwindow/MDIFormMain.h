@@ -114,6 +114,8 @@ private:
     // The slot of a device window that became active; any other window leaves it as it was.
     void noteActiveWindow(QMdiSubWindow* activated);
 
+    // The whole context: the main window hands it to its commands, notices and shutdown, and
+    // reaches the globals, settings, timing, bridge, messages and device windows itself.
     ShellContext& context_;
     QMdiArea* area_;
     MainTools tools_;

@@ -31,6 +31,7 @@ private:
     void schedule();
     void hideDialogsForArrangement();
 
+    // The whole context: the toolbar's commands reach nearly every service and neighbour.
     ShellContext& context_;
     MDIFormMain& window_;
 };

@@ -9,7 +9,9 @@
 #include <QStringList>
 
 #include <array>
+#include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 namespace shell {
 
@@ -113,5 +115,14 @@ struct IniSettings {
     DisplaySettings display;
     std::int16_t versionCheck = 0;
 };
+
+// The nine window places of a record, in file order; const when the record is.
+template <typename Settings>
+    requires std::same_as<std::remove_const_t<Settings>, IniSettings>
+auto windowPlaces(Settings& s)
+{
+    return std::array{&s.mainWindow, &s.linkWindow, &s.logWindow, &s.msgWindow, &s.optionsWindow, &s.scheduleWindow,
+        &s.setAlarmWindow, &s.alertWindow, &s.reservedWindow};
+}
 
 }  // namespace shell

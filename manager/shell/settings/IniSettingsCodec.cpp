@@ -74,8 +74,7 @@ void readHeadAndFolders(RecordReader& reader, IniSettings& s)
 void writeWindowsAndRecent(RecordWriter& writer, const IniSettings& s)
 {
     writer.writeI16(s.windowsVersion);
-    for (const FormGeometry* window : {&s.mainWindow, &s.linkWindow, &s.logWindow, &s.msgWindow, &s.optionsWindow,
-             &s.scheduleWindow, &s.setAlarmWindow, &s.alertWindow, &s.reservedWindow})
+    for (const FormGeometry* window : windowPlaces(s))
         writer.writeBlock(*window);
     writer.writeI16(s.recentVersion);
     writer.writeI16(s.recentFileCount);
@@ -85,8 +84,7 @@ void writeWindowsAndRecent(RecordWriter& writer, const IniSettings& s)
 void readWindowsAndRecent(RecordReader& reader, IniSettings& s)
 {
     s.windowsVersion = reader.readI16();
-    for (FormGeometry* window : {&s.mainWindow, &s.linkWindow, &s.logWindow, &s.msgWindow, &s.optionsWindow,
-             &s.scheduleWindow, &s.setAlarmWindow, &s.alertWindow, &s.reservedWindow})
+    for (FormGeometry* window : windowPlaces(s))
         reader.readBlock(*window);
     s.recentVersion = reader.readI16();
     s.recentFileCount = reader.readI16();

@@ -60,13 +60,6 @@ FormGeometry placed(std::int32_t top, std::int32_t left, std::int32_t height, st
     return FormGeometry{1, top, left, height, width, 0};
 }
 
-// The nine window places of the record, in file order.
-std::array<FormGeometry*, 9> windowPlaces(IniSettings& s)
-{
-    return {&s.mainWindow, &s.linkWindow, &s.logWindow, &s.msgWindow, &s.optionsWindow, &s.scheduleWindow,
-        &s.setAlarmWindow, &s.alertWindow, &s.reservedWindow};
-}
-
 // Tried, not judged from permissions, which say nothing for some users and file systems.
 bool canWriteInto(const QString& folder)
 {

@@ -21,6 +21,7 @@ private:
     void keepLogState();
     void reportUnsavedSettings();
 
+    // The whole context: shutdown stores, closes and unloads nearly everything the context holds.
     ShellContext& context_;
 };
 

@@ -48,6 +48,7 @@ private:
     void openCommandLineFile();
     Outcome startupFailed();
 
+    // The whole context: start-up loads and sets up nearly everything the context holds.
     ShellContext& context_;
 };
 

@@ -47,6 +47,8 @@ private:
     void notReopened(const DeviceConfig& config, std::int32_t row, const QString& serial);
     void storeClosed(DeviceConfig config);
 
+    // The whole context: opening and closing a window reaches the bridge, settings, device
+    // configurations, record, globals, log, messages, main window and neighbours.
     ShellContext& context_;
 };
 

@@ -19,6 +19,8 @@ public:
     void hideSetAlarm();
 
 private:
+    // The whole context: its routines, made where they are needed, reach the globals, settings,
+    // main window, set-alarm window and device windows.
     ShellContext& context_;
 };
 

@@ -17,8 +17,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include <algorithm>
-
 namespace {
 
 using Outcome = shell::Startup::Outcome;
@@ -84,11 +82,6 @@ protected:
         }
         return nullptr;
     }
-    bool wireShows(int node, const std::string& event)
-    {
-        const std::vector<std::string> events = simulator_.wireEvents(node);
-        return std::find(events.begin(), events.end(), event) != events.end();
-    }
 
     zvtest::Simulator simulator_{qEnvironmentVariable("ZELVARK_D2XX").toStdString()};
 };
@@ -125,12 +118,12 @@ TEST_F(DeviceListEndToEndTest, TheOperatorOpensBeepsAndUpdatesThroughTheList)
     simulator_.clearWireLog(2);
     click(3, 7);
     EXPECT_EQ(grid().TextMatrix(3, 7), QStringLiteral("Beep!"));
-    EXPECT_TRUE(wireShows(2, "rx frame 1,3"));
+    EXPECT_TRUE(simulator_.wireShows(2, "rx frame 1,3"));
     grabList(QStringLiteral("list-row3-beep"));
     simulator_.clearWireLog(1);
     click(2, 7);
-    EXPECT_TRUE(platform::pumpUntil([&] { return wireShows(1, "rx frame 1,3"); }, kGenerous));
-    EXPECT_FALSE(wireShows(1, "open")) << "the window's own link, no bridge open";
+    EXPECT_TRUE(platform::pumpUntil([&] { return simulator_.wireShows(1, "rx frame 1,3"); }, kGenerous));
+    EXPECT_FALSE(simulator_.wireShows(1, "open")) << "the window's own link, no bridge open";
 
     // Instrument 2 pulled out, then "Update list".
     ASSERT_TRUE(simulator_.unplug(1));

@@ -231,6 +231,9 @@ TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrol
     keep(QStringLiteral("2-five-seconds"));
     ASSERT_TRUE(firstShown) << described({{0.08, base}, {0.49, base}, {0.98, base}});
     ASSERT_TRUE(firstSettled);
+    // The page its pieces left is the page composed whole: how the pieces fell leaves nothing.
+    form_->plotter().Redraw();
+    EXPECT_EQ(traceArea(plotterGrab()), g1);
 
     // The bar's right arrow: the second page, trace 0 off its baseline by its level.
     QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, scrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center());

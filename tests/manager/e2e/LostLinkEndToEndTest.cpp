@@ -39,19 +39,7 @@ protected:
     static void SetUpTestSuite()
     {
         e2etest::ProgramFixture::SetUpTestSuite();
-        earlierInstruments() = qgetenv("ZELVARK_SIM_CONFIG");
         useInstruments(kInstrument);
-    }
-    // The instruments of the suites that follow, whole again.
-    static void TearDownTestSuite()
-    {
-        qputenv("ZELVARK_SIM_CONFIG", earlierInstruments());
-        zvtest::Simulator(qgetenv("ZELVARK_D2XX").toStdString()).reset();
-    }
-    static QByteArray& earlierInstruments()
-    {
-        static QByteArray configuration;
-        return configuration;
     }
     void SetUp() override
     {

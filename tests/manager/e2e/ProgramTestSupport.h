@@ -9,6 +9,7 @@
 #include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "tests/manager/e2e/RecordingSchedulePort.h"
+#include "tests/support/Simulator.h"
 #include "tests/support/TestApplication.h"
 
 #include <QApplication>
@@ -203,7 +204,12 @@ protected:
         qputenv("ZELVARK_SIM_CONFIG", QByteArray(ZV_TWO_INSTRUMENTS));
         zvtest::TestApplication::instance();
         QApplication::setApplicationName(QStringLiteral("ZelvarkManager"));
+        reloadInstruments();
     }
+
+    // The simulator takes the instruments the environment names now: it may still be loaded
+    // with an earlier suite's instruments, wire logs and faults.
+    static void reloadInstruments() { zvtest::Simulator(qgetenv("ZELVARK_D2XX").toStdString()).reset(); }
 
     // The simulated instruments of a suite, given as the stand-in's configuration text.
     static void useInstruments(const QByteArray& configuration)
@@ -215,6 +221,7 @@ protected:
         file.write(configuration);
         file.close();
         qputenv("ZELVARK_SIM_CONFIG", path.toLocal8Bit());
+        reloadInstruments();
     }
 
     void TearDown() override

@@ -2,8 +2,6 @@
 
 #include "platform/sync/PumpUntil.h"
 
-#include <algorithm>
-
 namespace devicewindowtest {
 
 bool LiveInstrumentFixture::configure(const std::string& nodeLines)
@@ -13,8 +11,7 @@ bool LiveInstrumentFixture::configure(const std::string& nodeLines)
 
 bool LiveInstrumentFixture::wireShows(const std::string& event) const
 {
-    const std::vector<std::string> events = sim_.wireEvents(0);
-    return std::find(events.begin(), events.end(), event) != events.end();
+    return sim_.wireShows(0, event);
 }
 
 bool LiveInstrumentFixture::waitFor(const std::function<bool()>& done) const
