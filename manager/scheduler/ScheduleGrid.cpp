@@ -254,7 +254,8 @@ QString ScheduleGrid::cellText(const ScheduleEntry& entry, int col) const
     const shared::SystemTime& start = entry.start;
     switch (col) {
     case kSerialColumn:
-        return entry.serial;
+        // As the packed form holds it.
+        return entry.serial.leftJustified(static_cast<qsizetype>(shared::ScheduleEntry::kSerialSize), u' ', true);
     case kDateColumn:
         return twoDigits(start.day) + u'/' + twoDigits(start.month) + u'/' + QString::number(start.year);
     case kTimeColumn:
