@@ -67,11 +67,14 @@ void FormSchedule::load()
 
 void FormSchedule::placeWindow()
 {
+    // Copies: the settings' record is packed.
+    const int height = place_.height;
+    const int width = place_.width;
     fleet::TwipsPlace window(*subWindow_);
     window.setTop(place_.top);
     window.setLeft(place_.left);
-    window.setHeight(place_.height > 0 ? place_.height : kLoadHeight);
-    window.setWidth(place_.width > 0 ? place_.width : kLoadWidth);
+    window.setHeight(height > 0 ? height : kLoadHeight);
+    window.setWidth(width > 0 ? width : kLoadWidth);
 }
 
 // The sub-window's frame and title bar stand inside its width.

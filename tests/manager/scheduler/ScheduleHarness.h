@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/fleet/Grid.h"
+#include "tests/manager/scheduler/PackedBuilder.h"
 #include "manager/scheduler/ModuleSchedule.h"
 #include "manager/scheduler/ScheduleFolder.h"
 #include "manager/scheduler/ScheduleGrid.h"
@@ -22,23 +23,6 @@
 #include <vector>
 
 namespace scheduletest {
-
-// 5 March 2014, 09:07:03 local time: the harness's frozen present.
-QDateTime frozenNow();
-
-// A packed entry built field by field in table order, little-endian, independently of the
-// program's own writer.
-struct PackedFields {
-    std::int32_t index = 0;
-    std::int32_t timerId = 0;
-    std::uint32_t flags = 0x2;
-    QByteArray serial = "ABC12345";
-    QByteArray id = "2014-03-05 09.07.03";
-    QDateTime start;
-    double duration = 120.0;
-    double repeat = 0.0;
-};
-QByteArray packed(const PackedFields& fields);
 
 // The bridge's timers, never due: the tests look at what a registration posts at once.
 class IdleTimers final : public bridge::ScheduleTimerPort {
