@@ -88,7 +88,7 @@ void FormSchedule::placeButtons(int innerWidth)
 {
     fleet::TwipsPlace frame(FrameButton);
     frame.setLeft(kMargin);
-    frame.setWidth(innerWidth - kMargin - 100);
+    frame.setWidth(innerWidth - 300);
     frame.setHeight(kButtonHeight + 300);
     int left = kMargin;
     for (QPushButton* button : {&CommandClone, &CommandModify, &CommandDelete}) {

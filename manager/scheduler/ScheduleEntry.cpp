@@ -3,7 +3,6 @@
 #include "shared/Windows1252.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace scheduler {
 
