@@ -14,6 +14,7 @@ inline constexpr std::uint32_t kRecordOnFile = 0x200;
 inline constexpr std::uint32_t kExportTraces = 0x1000;
 inline constexpr std::uint32_t kExportAlarms = 0x2000;
 inline constexpr std::uint32_t kImportTraces = 0x4000;
+inline constexpr std::uint32_t kImportAlarms = 0x8000;  // only shown
 inline constexpr std::uint32_t kCloseWhileRecording = 0x10000;  // reopened afterwards
 inline constexpr std::uint32_t kSetClock = 0x20000;
 

@@ -4,6 +4,8 @@
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/devicewindow/window/FormPlotterWindow.h"
+#include "manager/shell/mainwindow/MDIFormMain.h"
+#include "manager/shell/messages/MsgBox.h"
 
 #include "platform/timers/TimerHost.h"
 
@@ -15,7 +17,7 @@ namespace manager {
 
 ProgramWiring::ProgramWiring(shell::SchedulePort* schedule, const shell::ShellTiming& timing)
     : deviceList_([this]() -> shell::ShellContext& { return *context_; }, *platform::TimerHost::instance()),
-      interimSchedule_([this] { return context_ ? context_->settings().schedulesPath.folder : QString(); }),
+      schedule_([this] { return scheduleParts(); }),
       context_(makeContext(schedule, timing)),
       windows_(*context_)
 {
@@ -34,9 +36,22 @@ std::unique_ptr<shell::ShellContext> ProgramWiring::makeContext(
             return std::make_unique<devicewindow::FormPlotterWindow>(std::make_unique<devicewindow::FormPlotter>(
                 area, devicewindow::DeviceWindowContext::fromShell(*context_, bridgeLibrary)));
         },
-        deviceList_, fleet_, schedule ? *schedule : interimSchedule_, options_, alert_, setAlarm_, mailer_, testBench_,
+        deviceList_, fleet_, schedule ? *schedule : schedule_, options_, alert_, setAlarm_, mailer_, testBench_,
         windows_};
     return std::make_unique<shell::ShellContext>(std::move(services), std::move(neighbours));
+}
+
+scheduler::ProgramSchedule::Parts ProgramWiring::scheduleParts()
+{
+    shell::ShellContext& context = *context_;
+    return {context.mainWindow().mdiArea(), context.settings().scheduleWindow, context.messages(), bridge_,
+        context.log(), clock_, *platform::TimerHost::instance(), context.timing().scheduleLabelHold,
+        [&context] { return context.settings().schedulesPath.folder; },
+        [&context](const QString& text) {
+            shell::MsgBox& box = context.services().msgBox();
+            box.setTypeOfMessage(1);
+            box.msgBx(text);
+        }};
 }
 
 ProgramWiring::~ProgramWiring() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/fleet/DeviceList.h"
+#include "manager/scheduler/ProgramSchedule.h"
 #include "manager/shell/bridge/LoadedBridge.h"
 #include "manager/shell/browser/QtFileChooser.h"
 #include "manager/shell/messages/QtPrompter.h"
@@ -11,7 +12,6 @@
 #include "manager/shell/interim/InterimFleet.h"
 #include "manager/shell/interim/InterimMailer.h"
 #include "manager/shell/interim/InterimOptions.h"
-#include "manager/shell/interim/InterimSchedule.h"
 #include "manager/shell/interim/InterimSetAlarm.h"
 #include "manager/shell/interim/InterimTestBench.h"
 #include "platform/time/SystemClock.h"
@@ -24,7 +24,7 @@ namespace manager {
 // screen, and the neighbours that exist so far.
 class ProgramWiring {
 public:
-    // A schedule port given here replaces the interim one; it must outlive the wiring.
+    // A schedule port given here replaces the program's scheduler; it must outlive the wiring.
     explicit ProgramWiring(shell::SchedulePort* schedule = nullptr, const shell::ShellTiming& timing = {});
     ~ProgramWiring();
     ProgramWiring(const ProgramWiring&) = delete;
@@ -32,6 +32,7 @@ public:
 
     shell::ShellContext& context() { return *context_; }
     fleet::DeviceList& deviceList() { return deviceList_; }
+    scheduler::ProgramSchedule& schedule() { return schedule_; }
     shell::WindowManager& windows() { return windows_; }
 
     // Nobody will answer a box: see ManagerProgram::Snapshot.
@@ -42,6 +43,7 @@ public:
     static QString baseFolder();
 
 private:
+    scheduler::ProgramSchedule::Parts scheduleParts();
     std::unique_ptr<shell::ShellContext> makeContext(shell::SchedulePort* schedule, const shell::ShellTiming& timing);
 
     shell::LoadedBridge bridge_;
@@ -51,7 +53,7 @@ private:
     shell::QtFileChooser files_{nullptr};
     fleet::DeviceList deviceList_;
     shell::InterimFleet fleet_;
-    shell::InterimSchedule interimSchedule_;
+    scheduler::ProgramSchedule schedule_;
     shell::InterimOptions options_;
     shell::InterimAlert alert_;
     shell::InterimSetAlarm setAlarm_;

@@ -32,6 +32,8 @@ struct ShellTiming {
     std::chrono::milliseconds bannerSecond{1000};
     // The pause between two steps of the paging strip's slide.
     std::chrono::milliseconds scrollAnimationStep{1};
+    // How long the scheduler grid keeps a status that a closing step replaced.
+    std::chrono::milliseconds scheduleLabelHold{2000};
 };
 
 }  // namespace shell

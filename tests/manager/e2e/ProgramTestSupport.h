@@ -236,7 +236,7 @@ protected:
 
     shell::Startup::Outcome start(const QStringList& arguments = {})
     {
-        program_ = std::make_unique<manager::ManagerProgram>(arguments, &schedule_);
+        program_ = std::make_unique<manager::ManagerProgram>(arguments, schedulePort());
         program_->wiring().context().setOnShutdown({});
         return program_->start();
     }
@@ -245,7 +245,7 @@ protected:
     // folder's "Config/", so that a test can store some before the start.
     shell::DeviceConfigStore& prepare(const QStringList& arguments)
     {
-        program_ = std::make_unique<manager::ManagerProgram>(arguments, &schedule_);
+        program_ = std::make_unique<manager::ManagerProgram>(arguments, schedulePort());
         context().setOnShutdown({});
         const QString configFolder = context().baseFolder() + QStringLiteral("Config/");
         QDir().mkpath(configFolder);
@@ -280,7 +280,11 @@ protected:
             QTest::mouseClick(cancel, Qt::LeftButton);
     }
 
+    // The recording port, or nothing for the program's own scheduler.
+    shell::SchedulePort* schedulePort() { return productionSchedule_ ? nullptr : &schedule_; }
+
     e2etest::RecordingSchedulePort schedule_;
+    bool productionSchedule_ = false;
     std::unique_ptr<manager::ManagerProgram> program_;
 };
 

@@ -17,7 +17,7 @@ namespace shelltest {
 // The bridge as a call log: every export called, with its arguments, in order. A call can be
 // given something to do while it runs (as getListDevices posts its notification), and the
 // window handed to setHandleZV receives what post() sends.
-class RecordingBridge final : public shell::BridgeApi {
+class RecordingBridge : public shell::BridgeApi {
 public:
     QStringList calls;
     // Run inside the call of that export, after it is logged.

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "manager/scheduler/ScheduleEntry.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+class Clock;
+}
+
+namespace shell {
+class BridgeApi;
+class LogSink;
+}
+
+namespace scheduler {
+
+class ScheduleFolder;
+class ScheduleRows;
+
+// The program's planned recordings: the table of up to 64 entries, one file each in the
+// schedules folder, each registered with the bridge's scheduler and shown as a grid row. Slot n
+// is the same entry in the bridge, the table and grid row n + 1.
+class ModuleSchedule {
+public:
+    struct Parts {
+        shell::BridgeApi& bridge;
+        shell::LogSink& log;
+        const ScheduleFolder& folder;
+        ScheduleRows& rows;
+        ScheduleTable& schedules;
+        // Local time, for the ids of new entries.
+        const platform::Clock& clock;
+        // Shows a failure to the operator.
+        std::function<void(const QString&)> alert;
+    };
+
+    explicit ModuleSchedule(Parts parts);
+
+    // The folder is made when missing, else its files are loaded and registered.
+    void initSchedules();
+    void loadSchedules();
+    // Registers the entry and appends its row; false when the bridge refused it or the row
+    // could not be added (the registration is then undone).
+    bool addSchedule(ScheduleEntry& entry);
+    // A new entry gets its id and a file of its own; overwrite rewrites the entry's file.
+    // False when nothing was written (logged and shown).
+    bool saveScheduleFile(ScheduleEntry& entry, bool overwrite);
+    // A new entry registered, saved and stored in its slot; false leaves no trace of it.
+    bool addNewSchedule(ScheduleEntry& entry);
+    // Unregisters the entry of a data row's slot, deletes its file and its row.
+    void removeSchedule(int slot);
+    // Disables the entry of a data row's slot, re-registers it and rewrites its file.
+    void markScheduleDone(int slot);
+
+    // The flags of the registered entry with that timer, 0 when none has it.
+    std::uint32_t scheduleFlags(std::int32_t timerId) const;
+    // The entries loaded at the last start.
+    std::int16_t countSchedules() const { return countSchedules_; }
+
+private:
+    static constexpr int kMaxSchedules = kScheduleSlots;
+
+    bool isDataSlot(int slot) const;
+    // Deletes the entry's file, or the file of the older name; the name last looked for.
+    QString deleteFileOf(const ScheduleEntry& entry) const;
+    void unregister(ScheduleEntry& entry);
+    QString freeNewId() const;
+
+    Parts parts_;
+    std::int16_t countSchedules_ = 0;
+};
+
+}  // namespace scheduler

@@ -1,0 +1,76 @@
+#include "manager/scheduler/ScheduleEntry.h"
+
+#include "shared/Windows1252.h"
+
+#include <algorithm>
+
+namespace scheduler {
+
+namespace {
+
+// The text's code-page bytes, cut or padded with pad to the field.
+template <std::size_t N>
+void writeText(std::array<char, N>& field, const QString& text, char pad)
+{
+    const QByteArray bytes = shared::Windows1252::encode(text);
+    field.fill(pad);
+    std::copy_n(bytes.constData(), std::min<qsizetype>(bytes.size(), static_cast<qsizetype>(N)), field.begin());
+}
+
+template <std::size_t N>
+QString readText(const std::array<char, N>& field)
+{
+    return shared::Windows1252::decode(QByteArrayView(field.data(), static_cast<qsizetype>(N)));
+}
+
+}  // namespace
+
+ScheduleEntry ScheduleEntry::fromPacked(const shared::ScheduleEntry& packed)
+{
+    ScheduleEntry entry;
+    entry.index = packed.index;
+    entry.timerId = static_cast<std::int32_t>(packed.timerId);
+    entry.flags = packed.flags;
+    entry.serial = readText(packed.serial);
+    entry.names = {readText(packed.names.site), readText(packed.names.alias), readText(packed.names.group),
+        readText(packed.names.code)};
+    entry.start = packed.start;
+    entry.duration = packed.duration;
+    entry.repeat = packed.repeat;
+    return entry;
+}
+
+shared::ScheduleEntry ScheduleEntry::toPacked() const
+{
+    shared::ScheduleEntry packed{};
+    packed.index = index;
+    packed.timerId = static_cast<std::uint32_t>(timerId);
+    packed.flags = flags;
+    writeText(packed.serial, serial, ' ');
+    writeText(packed.names.site, names[0], '\0');
+    writeText(packed.names.alias, names[1], '\0');
+    writeText(packed.names.group, names[2], '\0');
+    writeText(packed.names.code, names[kIdText], ' ');
+    packed.start = start;
+    packed.duration = duration;
+    packed.repeat = repeat;
+    return packed;
+}
+
+void ScheduleEntry::takeWrittenBack(const shared::ScheduleEntry& packed)
+{
+    index = packed.index;
+    timerId = static_cast<std::int32_t>(packed.timerId);
+}
+
+QString ScheduleEntry::id() const
+{
+    return names[kIdText].trimmed();
+}
+
+void ScheduleEntry::setId(const QString& id)
+{
+    names[kIdText] = id;
+}
+
+}  // namespace scheduler

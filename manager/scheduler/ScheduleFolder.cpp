@@ -1,0 +1,136 @@
+#include "manager/scheduler/ScheduleFolder.h"
+
+#include "manager/shell/files/PosixFile.h"
+#include "manager/shell/log/LogSink.h"
+#include "manager/shell/messages/SystemError.h"
+#include "platform/paths/PathPart.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace scheduler {
+
+namespace {
+
+const QString kSuffix = QStringLiteral(".schedule");
+
+}  // namespace
+
+ScheduleFolder::ScheduleFolder(std::function<QString()> folder, shell::LogSink& log)
+    : folder_(std::move(folder)), log_(log)
+{
+}
+
+bool ScheduleFolder::exists() const
+{
+    return QFileInfo(path()).isDir();
+}
+
+void ScheduleFolder::create() const
+{
+    if (const QString folder = path(); !folder.isEmpty())
+        QDir().mkpath(folder);
+}
+
+std::optional<QStringList> ScheduleFolder::list() const
+{
+    const QDir dir(path());
+    if (!dir.isReadable()) {
+        log_.addLogLine(shell::systemErrorLine(EACCES));
+        return std::nullopt;
+    }
+    // Folders and other kinds too, so that each is reported when it cannot be read.
+    QStringList names = dir.entryList({u'*' + kSuffix}, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<ScheduleEntry> ScheduleFolder::read(const QString& name) const
+{
+    const QString filePath = pathOf(name);
+    if (filePath.isEmpty()) {
+        logUnreadable(name, QStringLiteral("outside the folder"));
+        return std::nullopt;
+    }
+    shell::PosixFile file = shell::PosixFile::openForReading(filePath);
+    const std::optional<QByteArray> bytes = file.isOpen() ? file.readAll(kFileSize) : std::nullopt;
+    if (!bytes) {
+        log_.addLogLine(shell::systemErrorLine(file.error()));
+        return std::nullopt;
+    }
+    if (bytes->size() != kFileSize) {
+        logUnreadable(name, QString::number(bytes->size()) + QStringLiteral(" bytes"));
+        return std::nullopt;
+    }
+    shared::ScheduleEntry packed{};
+    std::memcpy(&packed, bytes->constData(), sizeof(packed));
+    ScheduleEntry entry = ScheduleEntry::fromPacked(packed);
+    if (!isWellFormedId(entry.id())) {
+        logUnreadable(name, QStringLiteral("no valid id"));
+        return std::nullopt;
+    }
+    entry.fileName = name;
+    return entry;
+}
+
+bool ScheduleFolder::contains(const QString& name) const
+{
+    const QString filePath = pathOf(name);
+    return !filePath.isEmpty() && QFileInfo(filePath).exists();
+}
+
+bool ScheduleFolder::remove(const QString& name) const
+{
+    const QString filePath = pathOf(name);
+    if (!filePath.isEmpty() && ::unlink(QFile::encodeName(filePath).constData()) == 0)
+        return true;
+    log_.addLogLine(shell::systemErrorLine(filePath.isEmpty() ? EACCES : errno));
+    return false;
+}
+
+shell::AtomicFile::Result ScheduleFolder::save(const QString& name, const ScheduleEntry& entry) const
+{
+    const QString filePath = pathOf(name);
+    if (filePath.isEmpty())
+        return {EACCES};
+    const shared::ScheduleEntry packed = entry.toPacked();
+    return shell::AtomicFile::save(filePath, QByteArrayView(reinterpret_cast<const char*>(&packed), sizeof(packed)));
+}
+
+QString ScheduleFolder::fileNameOf(const QString& id)
+{
+    return QStringLiteral("Schedule ") + id + kSuffix;
+}
+
+QString ScheduleFolder::olderFileNameOf(const QString& id)
+{
+    return id + kSuffix;
+}
+
+bool ScheduleFolder::isWellFormedId(const QString& id)
+{
+    static const QRegularExpression kId(QStringLiteral(R"(^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}\.[0-9]{2}\.[0-9]{2}$)"));
+    return kId.match(id).hasMatch();
+}
+
+QString ScheduleFolder::pathOf(const QString& name) const
+{
+    const QString folder = path();
+    if (folder.isEmpty() || name.isEmpty() || name.contains(u'/'))
+        return {};
+    const QString filePath = QDir(folder).filePath(name);
+    return platform::isUnderRoot(folder, filePath) ? filePath : QString();
+}
+
+void ScheduleFolder::logUnreadable(const QString& name, const QString& reason) const
+{
+    log_.addLogLine(QStringLiteral("Schedule file \"") + name + QStringLiteral("\" unreadable: ") + reason);
+}
+
+}  // namespace scheduler

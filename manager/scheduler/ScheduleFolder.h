@@ -1,0 +1,55 @@
+#pragma once
+
+#include "manager/scheduler/ScheduleEntry.h"
+#include "manager/shell/files/AtomicFile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace shell {
+class LogSink;
+}
+
+namespace scheduler {
+
+// The schedules folder: one file per entry, "Schedule <id>.schedule", holding exactly the packed
+// form. Every path is checked to lie inside the folder, as the names come from files.
+class ScheduleFolder {
+public:
+    static constexpr qsizetype kFileSize = sizeof(shared::ScheduleEntry);
+
+    // folder names the schedules folder as the settings hold it when asked.
+    ScheduleFolder(std::function<QString()> folder, shell::LogSink& log);
+
+    QString path() const { return folder_(); }
+    bool exists() const;
+    void create() const;
+
+    // The names ending in ".schedule", sorted; nothing when the folder cannot be listed (logged).
+    std::optional<QStringList> list() const;
+    // The entry of a regular file of exactly the packed size whose id is well formed, its file
+    // name remembered; nothing otherwise (logged).
+    std::optional<ScheduleEntry> read(const QString& name) const;
+    bool contains(const QString& name) const;
+    // False with the error logged when the file stays.
+    bool remove(const QString& name) const;
+    shell::AtomicFile::Result save(const QString& name, const ScheduleEntry& entry) const;
+
+    static QString fileNameOf(const QString& id);
+    // The name files had before they carried the "Schedule " prefix.
+    static QString olderFileNameOf(const QString& id);
+    static bool isWellFormedId(const QString& id);
+
+private:
+    // Empty when the name would lead outside the folder.
+    QString pathOf(const QString& name) const;
+    void logUnreadable(const QString& name, const QString& reason) const;
+
+    const std::function<QString()> folder_;
+    shell::LogSink& log_;
+};
+
+}  // namespace scheduler

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "manager/scheduler/ScheduleEntry.h"
+#include "manager/scheduler/ScheduleRows.h"
+#include "manager/shell/common/FormTimer.h"
+
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fleet {
+class Grid;
+}
+
+namespace platform {
+class TimerHost;
+}
+
+namespace shell {
+class MessageTable;
+}
+
+namespace scheduler {
+
+// The scheduler window's grid: one row per entry of the table, its texts and colours, and the
+// operations the store, the steps and the window call.
+class ScheduleGrid final : public ScheduleRows {
+public:
+    enum Column : int {
+        kNumberColumn = 0,
+        kSerialColumn = 1,
+        kDateColumn = 2,
+        kTimeColumn = 3,
+        kDurationColumn = 4,
+        kRepeatColumn = 5,
+        kStatusColumn = 14,
+        kDisabledColumn = 15,
+        kColumns = 16,
+    };
+    static constexpr std::uint32_t kDisabledColor = 0xE0E0E0;
+    static constexpr std::uint32_t kExpiredColor = 0x0000FF;
+    // The columns left of "Status" and the slack the window keeps beside the grid, in twips.
+    static constexpr int kWidthBesideStatus = 9113 + 850;
+
+    struct Parts {
+        fleet::Grid& grid;
+        ScheduleTable& table;
+        const shell::MessageTable& messages;
+        platform::TimerHost& timers;
+        std::chrono::milliseconds labelHold;
+        // Disables the window's row commands "Copy", "Modify" and "Delete".
+        std::function<void()> disableRowCommands;
+    };
+
+    explicit ScheduleGrid(Parts parts);
+    ~ScheduleGrid() override;
+
+    // The header row, the columns and their widths; "Status" fills what the grid's width leaves.
+    void load(int gridWidthTwips);
+
+    int count() const override;
+    std::optional<QString> appendRow(const ScheduleEntry& entry) override;
+    void deleteRow(int row) override;
+    void deselectAll() override;
+    void showDisabled(int row) override;
+
+    // The step's text in the "Status" cell of the entry in slot index.
+    void updateStatusLabel(std::int64_t index, std::int64_t step);
+    void setRowColor(int row, std::uint32_t oleColor);
+    // A one-shot timer that keeps the index and text while it runs; nothing shows.
+    void setTimerLabel(int index, const QString& text);
+    int activeTimerLabels() const;
+
+    // The row the window's "Delete" acts on; -1 when none.
+    int selectedRow = 0;
+
+private:
+    struct TimerLabel {
+        std::unique_ptr<shell::FormTimer> timer;
+        QString tag;
+    };
+
+    void writeCell(int row, int col, const QString& text, bool bold);
+    void writeStatus(int row, const QString& text, bool bold);
+    QString cellText(const ScheduleEntry& entry, int col) const;
+
+    Parts parts_;
+    std::vector<TimerLabel> timerLabels_;
+};
+
+}  // namespace scheduler

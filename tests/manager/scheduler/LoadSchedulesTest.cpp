@@ -1,0 +1,150 @@
+// Loading the stored schedules at start: which files become entries, which are deleted, which
+// are kept untouched, and what the log says.
+
+#include "tests/manager/scheduler/ScheduleHarness.h"
+
+#include "shared/ScheduleFlags.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using scheduler::ScheduleGrid;
+using scheduletest::PackedFields;
+using scheduletest::ScheduleHarness;
+namespace F = shared::ScheduleFlags;
+
+QString nameOf(const QString& id)
+{
+    return QStringLiteral("Schedule ") + id + QStringLiteral(".schedule");
+}
+
+// Ids one second apart from 6 March 2014, 00:00:00.
+QString idAt(int second)
+{
+    return QDateTime(QDate(2014, 3, 6), QTime(0, 0)).addSecs(second).toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+}
+
+TEST(LoadSchedulesTest, MissingFolderIsMadeAndEmptyFolderLoadsNothing)
+{
+    ScheduleHarness harness;
+    harness.module.initSchedules();
+    EXPECT_TRUE(QFileInfo(harness.folderPath).isDir());
+    EXPECT_EQ(harness.gridWidget.Rows(), 1);
+
+    harness.module.initSchedules();
+    EXPECT_EQ(harness.gridWidget.Rows(), 1);
+    EXPECT_TRUE(harness.log.lines.isEmpty());
+    EXPECT_TRUE(harness.bridge.namesOf({QStringLiteral("setSchedule")}).isEmpty());
+}
+
+TEST(LoadSchedulesTest, SixtyFiveFilesLoadTheFirstSixtyFourInNameOrder)
+{
+    ScheduleHarness harness;
+    // Written in reverse, so that only sorting gives name order.
+    for (int i = 64; i >= 0; --i)
+        harness.storeEntry(idAt(i));
+    const QByteArray last = *harness.fileBytes(nameOf(idAt(64)));
+
+    harness.module.initSchedules();
+
+    EXPECT_EQ(harness.gridWidget.Rows(), 65);
+    for (int slot = 0; slot < 64; ++slot) {
+        EXPECT_EQ(harness.table[static_cast<std::size_t>(slot)].fileName, nameOf(idAt(slot))) << slot;
+        EXPECT_EQ(harness.table[static_cast<std::size_t>(slot)].index, slot);
+    }
+    EXPECT_EQ(harness.log.lines.count(QStringLiteral("Max. schedule: 64")), 1);
+    EXPECT_EQ(harness.fileBytes(nameOf(idAt(64))), last);
+    EXPECT_EQ(harness.module.countSchedules(), 64);
+}
+
+TEST(LoadSchedulesTest, FileWithoutValidFlagIsDeletedUnlessKept)
+{
+    ScheduleHarness harness;
+    harness.storeEntry(idAt(0), 0);
+    harness.storeEntry(idAt(1), F::kKeep);
+    harness.storeEntry(idAt(2));
+
+    harness.module.initSchedules();
+
+    EXPECT_EQ(harness.files(), (QStringList{nameOf(idAt(1)), nameOf(idAt(2))}));
+    EXPECT_EQ(harness.gridWidget.Rows(), 2);
+    EXPECT_EQ(harness.table[0].fileName, nameOf(idAt(2)));
+    EXPECT_TRUE(harness.log.lines.isEmpty()) << harness.log.lines.join(u'\n').toStdString();
+}
+
+TEST(LoadSchedulesTest, UnreadableFilesAreReportedAndKept)
+{
+    ScheduleHarness harness;
+    harness.writeFile(nameOf(idAt(0)), QByteArray(100, '\x02'));
+    QDir().mkpath(harness.path(QStringLiteral("Schedule x.schedule")));
+    PackedFields escaping;
+    escaping.id = "../../x";
+    escaping.flags = 0;
+    harness.writeFile(nameOf(idAt(1)), scheduletest::packed(escaping));
+    harness.storeEntry(idAt(2));
+    const QStringList before = harness.files();
+    const QStringList outside = QDir(harness.temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    harness.module.initSchedules();
+
+    EXPECT_EQ(harness.log.lines.size(), 3) << harness.log.lines.join(u'\n').toStdString();
+    EXPECT_EQ(harness.files(), before);
+    EXPECT_EQ(QDir(harness.temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outside);
+    EXPECT_EQ(harness.gridWidget.Rows(), 2);
+    EXPECT_EQ(harness.table[0].fileName, nameOf(idAt(2)));
+}
+
+TEST(LoadSchedulesTest, ExpiredEntryIsDeletedUnlessKept)
+{
+    const QString expired = QStringLiteral("2014-03-05 09.07.03");
+    for (const bool keep : {false, true}) {
+        ScheduleHarness harness;
+        PackedFields fields;
+        fields.id = expired.toLatin1();
+        fields.start = scheduletest::frozenNow().addSecs(-3600);
+        fields.flags = F::kByTime | (keep ? F::kKeep : 0);
+        harness.writeFile(nameOf(expired), scheduletest::packed(fields));
+
+        harness.module.initSchedules();
+        harness.deliverSteps();
+
+        if (!keep) {
+            EXPECT_TRUE(harness.files().isEmpty());
+            EXPECT_EQ(harness.log.lines,
+                QStringList{QStringLiteral("Deleting \"Schedule 2014-03-05 09.07.03.schedule\" (for expired)")});
+            EXPECT_EQ(harness.gridWidget.Rows(), 1);
+        } else {
+            EXPECT_EQ(harness.files(), QStringList{nameOf(expired)});
+            ASSERT_EQ(harness.gridWidget.Rows(), 2);
+            EXPECT_EQ(harness.text(1, ScheduleGrid::kStatusColumn), QStringLiteral("End schedule."));
+        }
+    }
+}
+
+TEST(LoadSchedulesTest, StoredSlotAndTimerAreTheBridgesOwn)
+{
+    ScheduleHarness harness;
+    for (int i = 0; i < 2; ++i) {
+        PackedFields fields;
+        fields.id = idAt(i).toLatin1();
+        fields.index = 40 + i;
+        fields.timerId = 77 + i;
+        harness.writeFile(nameOf(idAt(i)), scheduletest::packed(fields));
+    }
+
+    harness.module.initSchedules();
+
+    for (int slot = 0; slot < 2; ++slot) {
+        const scheduler::ScheduleEntry& entry = harness.table[static_cast<std::size_t>(slot)];
+        EXPECT_EQ(entry.index, slot);
+        EXPECT_EQ(static_cast<std::uint32_t>(entry.timerId), harness.scheduler.entry(slot).timerId);
+        EXPECT_EQ(entry.fileName, nameOf(idAt(slot)));
+    }
+    EXPECT_EQ(harness.scheduler.scheduleCount(), 2u);
+}
+
+}  // namespace
