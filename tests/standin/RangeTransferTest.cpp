@@ -40,6 +40,7 @@ protected:
     void SetUp() override
     {
         SimFixture::SetUp();
+        ASSERT_EQ(sim().configure(zvtest::kRampSignal), 0);
         ASSERT_TRUE(memory_.loaded());
         ASSERT_TRUE(sim().setTimeScale(1000));
         handle_ = openNode(0, 200);
