@@ -1,4 +1,5 @@
 #include "shared/ByteOrder.h"
+#include "tests/support/RampSignal.h"
 #include "tests/support/SimFixture.h"
 #include "tests/support/SimMemory.h"
 

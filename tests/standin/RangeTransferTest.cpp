@@ -1,5 +1,6 @@
 #include "shared/ByteOrder.h"
 #include "standin/SimControl.h"
+#include "tests/support/RampSignal.h"
 #include "tests/support/SimFixture.h"
 #include "tests/support/SimMemory.h"
 

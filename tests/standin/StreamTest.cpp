@@ -1,3 +1,4 @@
+#include "tests/support/RampSignal.h"
 #include "tests/support/SimFixture.h"
 
 #include "standin/SimControl.h"

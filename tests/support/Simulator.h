@@ -9,10 +9,6 @@
 
 namespace zvtest {
 
-// The configuration line that gives every instrument the ramp in place of its waves, for tests
-// that check where each sample went.
-inline constexpr const char* kRampSignal = "signal = ramp\n";
-
 // The test controls of the simulated instruments (standin/SimControl.h), resolved from the
 // library file that the D2XX loader opens, so that both reach the same instance.
 class Simulator {
