@@ -64,6 +64,7 @@ InstrumentState initialState(const NodeConfig& config)
         state.thresholds.setSlot(threshold.module, threshold.slot, threshold.values);
     for (const auto& [module, mask] : config.alarmMasks)
         state.thresholds.setMask(module, mask);
+    state.signal.setShape(config.signal, config.signalSeed);
     state.signal.setQuietChannels(config.quietChannels);
     for (const SampleSignal::Spike& spike : config.spikes)
         state.signal.addSpike(spike);

@@ -57,6 +57,7 @@ NodeConfig NodeConfig::defaults(int index, int model)
     node.alias = "ZELVARK " + std::to_string(index + 1);
     node.group = "001 1";
     node.code = "01-01-2000";
+    node.signalSeed = static_cast<std::uint32_t>(index);
     return node;
 }
 

@@ -57,7 +57,8 @@ struct NodeConfig {
     std::map<int, std::uint16_t> statusWords;
 
     // What the instrument's alarms work on: thresholds and alarm masks in effect per module,
-    // and the signal it samples (quiet channels, sines by channel and spikes).
+    // and the signal it samples (its own shape, seeded by the node's place on the bus, with
+    // quiet channels, sines by channel and spikes).
     struct Threshold {
         int module = 1;
         int slot = 1;
@@ -65,6 +66,8 @@ struct NodeConfig {
     };
     std::vector<Threshold> thresholds;
     std::map<int, std::uint16_t> alarmMasks;
+    SampleSignal::Shape signal = SampleSignal::Shape::Waves;
+    std::uint32_t signalSeed = 0;
     std::uint32_t quietChannels = 0;
     std::vector<SampleSignal::Spike> spikes;
     std::map<int, SampleSignal::Sine> sines;

@@ -3,7 +3,6 @@
 #include "shared/ByteOrder.h"
 #include "standin/InstrumentMemory.h"
 #include "standin/InstrumentState.h"
-#include "standin/StreamCommands.h"
 
 #include <algorithm>
 
@@ -76,9 +75,9 @@ std::vector<std::uint8_t> PartitionMemory::rangeSectors(InstrumentState& state, 
     if (!found)
         return {};
     const std::vector<std::uint8_t>& region = *InstrumentMemory::headerRegion(state, partition);
-    // The recording being made holds what the instrument samples; earlier ones the generator.
-    const SampleSignal* signal = partition == kRecordingPartition ? &state.signal : nullptr;
-    const Source source{partition, signal, state.statusWords[kRateWord]};
+    // The recording being made holds what the instrument samples; earlier ones its own signal
+    // alone, whatever a test put on the stream since.
+    const Source source{partition, state.signal, partition == kRecordingPartition, state.statusWords[kRateWord]};
     std::vector<std::uint8_t> sectors(std::size_t{count} * kSectorBytes, 0);
     for (std::uint32_t i = 0; i < count; ++i)
         putSector(region, *found, source, start + i, sectors.data() + std::size_t{i} * kSectorBytes);
@@ -138,8 +137,8 @@ void PartitionMemory::putRingSector(const Geometry& geometry, std::uint32_t ring
         const std::uint64_t sample = firstSample + i;
         const auto frame = static_cast<std::uint32_t>(sample / channels);
         const auto channel = static_cast<int>(sample % channels);
-        const std::uint16_t value = source.signal ? source.signal->sample(frame, channel, source.rate)
-                                                   : StreamCommands::sample(frame, channel);
+        const std::uint16_t value = source.recording ? source.signal.sample(frame, channel, source.rate)
+                                                      : source.signal.ownSample(frame, channel, source.rate);
         shared::writeU16Le(out + 2 * i, value);
     }
 }

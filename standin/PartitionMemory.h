@@ -38,11 +38,12 @@ public:
     static std::vector<std::uint8_t> image(InstrumentState& state, int partition);
 
 private:
-    // A partition and what its ring holds: the signal sampled at the instrument's rate, or the
-    // generator when null.
+    // A partition and what its ring holds: the signal sampled at the instrument's rate, whole
+    // for the recording being made, else the instrument's own signal alone.
     struct Source {
         int partition;
-        const SampleSignal* signal;
+        const SampleSignal& signal;
+        bool recording;
         std::uint32_t rate;
     };
 

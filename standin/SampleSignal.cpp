@@ -20,6 +20,12 @@ std::uint16_t sineSample(const SampleSignal::Sine& sine, std::uint32_t frame, st
 
 }  // namespace
 
+void SampleSignal::setShape(Shape shape, std::uint32_t seed)
+{
+    shape_ = shape;
+    waves_ = BackgroundWaves(seed);
+}
+
 std::uint16_t SampleSignal::sample(std::uint32_t frame, int channel, std::uint32_t rate) const
 {
     for (const Spike& spike : spikes_) {
@@ -30,7 +36,12 @@ std::uint16_t SampleSignal::sample(std::uint32_t frame, int channel, std::uint32
         return kZero;
     if (const auto sine = sines_.find(channel); sine != sines_.end())
         return sineSample(sine->second, frame, rate);
-    return StreamCommands::sample(frame, channel);
+    return ownSample(frame, channel, rate);
+}
+
+std::uint16_t SampleSignal::ownSample(std::uint32_t frame, int channel, std::uint32_t rate) const
+{
+    return shape_ == Shape::Ramp ? StreamCommands::sample(frame, channel) : waves_.sample(frame, channel, rate);
 }
 
 }  // namespace standin

@@ -16,6 +16,7 @@ struct SimConfig {
     static constexpr double kFullSpeedLinkRate = 300'000.0;
 
     std::vector<NodeConfig> nodes;
+    SampleSignal::Shape signal = SampleSignal::Shape::Waves;
     double timeScale = 1.0;
     double linkRate = kFullSpeedLinkRate;
 

@@ -169,8 +169,10 @@ SimConfig SimConfigParser::parse(std::string_view text)
             perNode[*index].push_back(std::move(entry));
         }
     }
-    for (int i = 0; i < nodeCount; ++i)
+    for (int i = 0; i < nodeCount; ++i) {
         config.nodes.push_back(buildNode(i, perNode[static_cast<std::size_t>(i)]));
+        config.nodes.back().signal = config.signal;
+    }
 
     std::stable_sort(errors_.begin(), errors_.end(),
                      [](const Error& a, const Error& b) { return a.line < b.line; });
@@ -230,6 +232,8 @@ void SimConfigParser::applyGlobal(const Entry& entry, int& nodeCount, SimConfig&
             config.timeScale = *scale;
         else
             fail(entry.line, "time_scale must be a number from 0.001 to 1e9");
+    } else if (entry.key == "signal") {
+        applySignal(entry, config);
     } else if (entry.key == "link_rate") {
         const auto rate = parseDouble(entry.value);
         if (rate && (*rate == 0.0 || (*rate >= kSlowestLinkRate && *rate <= 1e12)))
@@ -239,6 +243,16 @@ void SimConfigParser::applyGlobal(const Entry& entry, int& nodeCount, SimConfig&
     } else {
         fail(entry.line, "unknown key " + entry.key);
     }
+}
+
+void SimConfigParser::applySignal(const Entry& entry, SimConfig& config)
+{
+    if (entry.value == "waves")
+        config.signal = SampleSignal::Shape::Waves;
+    else if (entry.value == "ramp")
+        config.signal = SampleSignal::Shape::Ramp;
+    else
+        fail(entry.line, "signal must be waves or ramp");
 }
 
 NodeConfig SimConfigParser::buildNode(int index, const std::vector<Entry>& entries)

@@ -12,6 +12,10 @@ namespace standin {
 //
 //   nodes = 2                      number of nodes, 0..128 (default 3)
 //   time_scale = 10                simulated ms per real ms (default 1)
+//   signal = ramp                  what every instrument samples: waves (default), slow sines
+//                                  and a little noise within 20 counts of the zero, different
+//                                  on each node; or ramp, 16,384 + 16 x (frame mod 2,048) +
+//                                  channel, which tells where each sample went
 //   link_rate = 300000             bytes per simulated second from each instrument to the host,
 //                                  every reply and the stream (default 300,000: a full-speed USB
 //                                  serial bridge at 3 Mbaud); 0 sends every reply at once
@@ -38,7 +42,7 @@ namespace standin {
 //   node.0.alarm_mask = 1 0x1      module and its alarm mask in effect
 //   node.0.quiet = 0x7             channels whose samples stay at the zero (bit 0: channel 0)
 //   node.0.sine = 1 0.5 2000       channel, frequency in Hz (above 0, up to 512), amplitude
-//                                  0-32767: a sine centred on the zero in place of the pattern
+//                                  0-32767: a sine centred on the zero in place of the signal
 //                                  (one line per channel, the last one counts)
 //   node.0.spike = 0 300 3 101     channel, first frame, frames, amplitude over the zero (one
 //                                  line per spike; frames counted as the stream counts them)
@@ -67,6 +71,7 @@ private:
 
     std::vector<Entry> entries(std::string_view text);
     void applyGlobal(const Entry& entry, int& nodeCount, SimConfig& config);
+    void applySignal(const Entry& entry, SimConfig& config);
     NodeConfig buildNode(int index, const std::vector<Entry>& entries);
     void applyNodeField(const Entry& entry, std::string_view field, NodeConfig& node);
     void applyRecordWord(const Entry& entry, std::string_view field, NodeConfig& node);

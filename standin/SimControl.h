@@ -104,8 +104,9 @@ ZV_SIM_API int ZvSim_SetHeaderBytes(int node, int partition, int offset, const v
  * it: sectors 0-31 are zero, 32 to S + 31 the header region (filler past its 64 sectors), and
  * S + 32 onward the data ring of B sectors. The ring holds the recorded stream: frames of the
  * partition's channel count with the samples of the stream of 20,1, running on across
- * sectors. Ring sector r holds stream sector r; once wrapped (A > B) the oldest kept sector,
- * stream sector A - B, sits at W. A block carries at most 128 sectors.
+ * sectors (partitions 1 and up: the instrument's own signal alone). Ring sector r holds
+ * stream sector r; once wrapped (A > B) the oldest kept sector, stream sector A - B, sits at W.
+ * A block carries at most 128 sectors.
  * By default partition p of 1 and above has S 64, A 150 x p, B 1,000, W 0 and the channels
  * of StatusBlock word 1 unless the configuration sets S, A, B and W (node.N.partition.P); partition
  * 0, the current one, has A 0. The ring's sectors are generated when sent, so a partition may
@@ -238,9 +239,9 @@ ZV_SIM_API int ZvSim_AlarmMask(int node, int module);
 enum ZvSimAckFault { ZV_ACK_NORMAL = 0, ZV_ACK_TAIL_SWAPPED = 1, ZV_ACK_SHORT = 2 };
 ZV_SIM_API int ZvSim_SetModuleAckFault(int node, int module, int kind, int persistent);
 
-/* The stream's signal: the counting pattern, or every sample at 32,768 on the channels whose bit
- * is set in quietChannels (bit 0: the first channel of a frame; 0 brings the pattern back
- * everywhere); and spikes on it: from frame firstFrame (counted as the StreamReply counts),
+/* The stream's signal: the instrument's own (the configuration's signal key), or every sample
+ * at 32,768 on the channels whose bit is set in quietChannels (bit 0: the first channel of a
+ * frame; 0 brings the own signal back everywhere); and spikes on it: from frame firstFrame (counted as the StreamReply counts),
  * frames frames of channel at 32,768 + amplitude. Spikes add up until ZvSim_ClearSpikes. */
 ZV_SIM_API int ZvSim_SetQuietSignal(int node, unsigned int quietChannels);
 ZV_SIM_API int ZvSim_AddSpike(int node, unsigned int firstFrame, unsigned int frames, int channel, int amplitude);

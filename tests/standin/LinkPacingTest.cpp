@@ -1,4 +1,5 @@
 #include "shared/ByteOrder.h"
+#include "tests/support/RampSignal.h"
 #include "tests/support/SimFixture.h"
 #include "tests/support/SimMemory.h"
 
@@ -24,7 +25,7 @@ protected:
     // One instrument of three channels whose partition 1 is the given S A B W.
     void configure(const std::string& linkRate, const std::string& partition, double timeScale)
     {
-        ASSERT_EQ(sim().configure("nodes = 1\nnode.0.model = 192\nlink_rate = " + linkRate
+        ASSERT_EQ(sim().configure(zvtest::kRampSignal + std::string("nodes = 1\nnode.0.model = 192\nlink_rate = ") + linkRate
                                   + "\nnode.0.partition.1 = " + partition + "\n"),
                   0);
         ASSERT_TRUE(sim().setTimeScale(timeScale));

@@ -1,5 +1,6 @@
 #include "standin/SimControl.h"
 #include "tests/engine/orchestration/SimRecording.h"
+#include "tests/support/RampSignal.h"
 #include "tests/support/SimFixture.h"
 #include "tests/support/SimMemory.h"
 
@@ -28,6 +29,7 @@ protected:
     void SetUp() override
     {
         SimFixture::SetUp();
+        ASSERT_EQ(sim().configure(zvtest::kRampSignal), 0);
         ASSERT_TRUE(recording_.loaded());
         ASSERT_TRUE(sim().setTimeScale(1000));
         handle_ = openNode(0, 4000);

@@ -1,5 +1,6 @@
 #include "shared/ByteOrder.h"
 #include "standin/SimControl.h"
+#include "tests/support/RampSignal.h"
 #include "tests/support/SimFixture.h"
 #include "tests/support/SimMemory.h"
 
@@ -40,6 +41,7 @@ protected:
     void SetUp() override
     {
         SimFixture::SetUp();
+        ASSERT_EQ(sim().configure(zvtest::kRampSignal), 0);
         ASSERT_TRUE(memory_.loaded());
         ASSERT_TRUE(sim().setTimeScale(1000));
         handle_ = openNode(0, 200);

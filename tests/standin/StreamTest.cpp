@@ -1,3 +1,4 @@
+#include "tests/support/RampSignal.h"
 #include "tests/support/SimFixture.h"
 
 #include "standin/SimControl.h"
@@ -21,6 +22,7 @@ protected:
     void SetUp() override
     {
         SimFixture::SetUp();
+        ASSERT_EQ(sim().configure(zvtest::kRampSignal), 0);
         ASSERT_TRUE(sim().setTimeScale(1000));
         handle_ = openNode(0, 4000);
         ASSERT_NE(handle_, nullptr);
@@ -130,7 +132,9 @@ TEST_F(StreamTest, StopOfAcquisitionEndsTheStream)
 TEST_F(StreamTest, AnInstrumentLeftAcquiringStreamsOn20Comma1WithItsSine)
 {
     d2xx().close(handle_);
-    ASSERT_EQ(sim().configure("nodes = 1\nnode.0.acquiring = 1\nnode.0.sine = 1 2 1000\ntime_scale = 1000\n"), 0);
+    ASSERT_EQ(sim().configure(zvtest::kRampSignal
+                              + std::string("nodes = 1\nnode.0.acquiring = 1\nnode.0.sine = 1 2 1000\ntime_scale = 1000\n")),
+              0);
     handle_ = openNode(0, 4000);
     ASSERT_NE(handle_, nullptr);
     const std::vector<std::uint8_t> info = exchange(handle_, frame(1, 0), 48);

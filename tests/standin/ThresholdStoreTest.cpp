@@ -1,5 +1,6 @@
 #include "standin/SimControl.h"
 #include "tests/engine/alarms/ThresholdSim.h"
+#include "tests/support/RampSignal.h"
 #include "tests/support/SimFixture.h"
 #include "tests/support/SimMemory.h"
 
@@ -167,14 +168,15 @@ TEST_F(ThresholdStoreTest, TheSignalIsQuietWhereAskedAndSpikesWhereScripted)
          }},
         {"by the configuration",
          [this] {
-             ASSERT_EQ(sim().configure("node.0.quiet = 0x1\nnode.0.spike = 0 2 2 -300\nnode.0.spike = 2\t5  1 7\n"
-                                       "time_scale = 1000\n"),
+             ASSERT_EQ(sim().configure(zvtest::kRampSignal
+                                       + std::string("node.0.quiet = 0x1\nnode.0.spike = 0 2 2 -300\n"
+                                                     "node.0.spike = 2\t5  1 7\ntime_scale = 1000\n")),
                        0);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sim().reset();
+        ASSERT_EQ(sim().configure(zvtest::kRampSignal), 0);
         ASSERT_TRUE(sim().setTimeScale(1000));
         c.script();
         open();
@@ -196,12 +198,12 @@ TEST_F(ThresholdStoreTest, TheSignalIsQuietWhereAskedAndSpikesWhereScripted)
     }
 }
 
-// The recording being made holds what the instrument samples; an earlier one the generator.
+// The recording being made holds what the instrument samples; an earlier one its own signal alone.
 TEST_F(ThresholdStoreTest, TheRecordingInMemoryHoldsTheSampledSignal)
 {
     zvtest::SimMemory memory;
     ASSERT_TRUE(memory.loaded());
-    ASSERT_EQ(sim().configure("node.0.quiet = 0x1\nnode.0.spike = 0 2 2 -300\n"), 0);
+    ASSERT_EQ(sim().configure(zvtest::kRampSignal + std::string("node.0.quiet = 0x1\nnode.0.spike = 0 2 2 -300\n")), 0);
     constexpr std::uint32_t kFirstRingSector = 32 + 64;
     struct Case {
         int partition;

@@ -7,8 +7,8 @@
 
 namespace zvtest {
 
-// The stream's sample of a frame and channel, as the instrument sends it and a recorded
-// partition holds it.
+// The stream's sample of a frame and channel under kRampSignal (RampSignal.h), as the
+// instrument sends it and a recorded partition holds it.
 inline std::uint16_t streamSample(std::uint64_t frame, int channel)
 {
     return static_cast<std::uint16_t>(16384 + 16 * (frame % 2048) + channel);

@@ -1,5 +1,7 @@
 #include "tests/engine/link/ControlOnSimFixture.h"
 
+#include "tests/support/RampSignal.h"
+
 #include <QCoreApplication>
 
 namespace zvtest {
@@ -23,7 +25,8 @@ void ControlOnSimFixture::configure(const std::string& text)
 {
     recorder_.reset();
     control_.reset();
-    ASSERT_EQ(sim().configure(text + "time_scale = 1000\n"), 0);
+    // The engine's suites follow each sample by the ramp's tags.
+    ASSERT_EQ(sim().configure(kRampSignal + text + "time_scale = 1000\n"), 0);
     makeControl();
 }
 

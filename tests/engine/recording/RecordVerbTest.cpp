@@ -1,3 +1,5 @@
+#include "tests/support/RampSignal.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -85,7 +87,7 @@ TEST(RecordVerb, PrintsEveryTraceFileItWroteWithItsHeaderFacts)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const HostRun run =
-        runZvhost(dir, kOneInstrument, {"record", "SIM00001", "--seconds", "2", "--dir", dir.path() + "/"});
+        runZvhost(dir, zvtest::kRampSignal + kOneInstrument, {"record", "SIM00001", "--seconds", "2", "--dir", dir.path() + "/"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
 
     const QStringList& lines = run.lines;
