@@ -5,6 +5,7 @@
 // core. Options: --counts 1,2,4,8,12 --channels 12 --rate 1024 --seconds 10.
 #include "CpuMeter.h"
 #include "EngineFleet.h"
+#include "InstrumentBus.h"
 #include "RawReaders.h"
 
 #include "iozelvark/stream/BlockGeometry.h"
@@ -74,26 +75,13 @@ std::optional<Options> parse(int argc, char* argv[])
             return std::nullopt;
         }
     }
-    const bool sane = options.channels >= 1 && options.channels <= 16 && options.rate >= 16 && options.seconds > 0;
+    const bool sane = zvbench::InstrumentBus::usableChannels(options.channels) && options.rate >= 16 && options.seconds > 0;
     return sane ? std::optional(options) : std::nullopt;
 }
 
-std::string serial(int node)
-{
-    return "QM3/" + std::to_string(2001 + node);
-}
-
-// A bus of instruments that stream channels at rate over links at the default full-speed rate.
 std::string configuration(const Options& options, int instruments)
 {
-    std::string text = "nodes = " + std::to_string(instruments) + "\nlink_rate = 300000\n";
-    for (int node = 0; node < instruments; ++node) {
-        const std::string prefix = "node." + std::to_string(node) + ".";
-        text += prefix + "model = 194\n" + prefix + "serial = " + serial(node) + "\n" + prefix
-                + "status.1 = " + std::to_string(options.channels) + "\n" + prefix + "status.2 = "
-                + std::to_string(options.rate) + "\n";
-    }
-    return text;
+    return zvbench::InstrumentBus{instruments, options.channels, options.rate, false}.configuration();
 }
 
 std::chrono::milliseconds stretch(const Options& options)
@@ -111,6 +99,7 @@ double hostLoopAlone(const Options& options)
 struct Figure {
     double percent = -1;
     std::uint64_t taken = 0;
+    int channels = 0;
 };
 
 // The raw readers' cost, with the GUI thread asleep rather than pumping.
@@ -132,14 +121,14 @@ Figure engineFleet(const Options& options, int instruments)
 {
     std::vector<std::string> serials;
     for (int node = 0; node < instruments; ++node)
-        serials.push_back(serial(node));
+        serials.push_back(zvbench::InstrumentBus::serial(node));
     zvbench::EngineFleet fleet(serials, std::cerr);
     if (!fleet.ready() || !platform::pumpUntil([&fleet] { return fleet.streaming(); }, kStartLimit))
         return {};
     fleet.resetCounts();
     const CpuMeter meter;
     platform::pumpUntil([] { return false; }, stretch(options));
-    return {meter.percentOfOneCore(), fleet.slotsTaken()};
+    return {meter.percentOfOneCore(), fleet.slotsTaken(), fleet.channels()};
 }
 
 }  // namespace
@@ -149,7 +138,7 @@ int main(int argc, char* argv[])
     const QCoreApplication app(argc, argv);
     const std::optional<Options> options = parse(argc, argv);
     if (!options) {
-        std::cerr << "usage: fleet_bench [--counts 1,2,4,8,12] [--channels 1-16] [--rate HZ] [--seconds S]\n";
+        std::cerr << "usage: fleet_bench [--counts 1,2,4,8,12] [--channels 3-12] [--rate HZ] [--seconds S]\n";
         return 2;
     }
     const zvtest::Simulator sim(zvtest::SimFixture::libraryPath());
@@ -172,6 +161,11 @@ int main(int argc, char* argv[])
         const Figure engine = engineFleet(*options, instruments);
         if (raw.percent < 0 || engine.percent < 0) {
             std::printf("%11d failed to stream\n", instruments);
+            complete = false;
+            continue;
+        }
+        if (engine.channels != options->channels) {
+            std::printf("%11d streamed %d channels, not %d\n", instruments, engine.channels, options->channels);
             complete = false;
             continue;
         }
