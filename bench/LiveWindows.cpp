@@ -33,7 +33,7 @@ shell::ShellContext& contextOf(manager::ManagerProgram& program)
 }  // namespace
 
 LiveWindows::LiveWindows(const std::vector<std::string>& serials, const Layout& layout)
-    : program_({QStringLiteral("/nopresentation")}), expected_(serials.size())
+    : program_({QStringLiteral("/nopresentation")}), layout_(layout), expected_(serials.size())
 {
     shell::ShellContext& context = contextOf(program_);
     context.setOnShutdown({});
@@ -47,8 +47,6 @@ LiveWindows::LiveWindows(const std::vector<std::string>& serials, const Layout& 
         return;
     }
     closeFirstRunBox();
-    const int rows = (static_cast<int>(serials.size()) + layout.columns - 1) / layout.columns;
-    context.mainWindow().resize(layout.width * layout.columns + 40, layout.height * rows + 160);
 }
 
 LiveWindows::~LiveWindows()
@@ -119,6 +117,25 @@ bool LiveWindows::allTakingPages()
             watch(*form);
     }
     return windows_.size() == expected_ && fewestPagesTaken() > 0;
+}
+
+QSize LiveWindows::tile()
+{
+    if (windows_.empty())
+        return {};
+    const QSize cell(layout_.width, layout_.height);
+    const int rows = (static_cast<int>(windows_.size()) + layout_.columns - 1) / layout_.columns;
+    shell::MDIFormMain& main = contextOf(program_).mainWindow();
+    main.resize(main.size() - main.mdiArea().size() + QSize(cell.width() * layout_.columns, cell.height() * rows));
+    for (std::size_t i = 0; i < windows_.size(); ++i) {
+        const int column = static_cast<int>(i) % layout_.columns;
+        const int row = static_cast<int>(i) / layout_.columns;
+        QMdiSubWindow& sub = windows_[i].form->subWindow();
+        if (sub.isMaximized() || sub.isMinimized())
+            sub.showNormal();
+        sub.setGeometry(QRect(QPoint(column * cell.width(), row * cell.height()), cell));
+    }
+    return windows_.front().form->frame().PlotterTraces().size();
 }
 
 bool LiveWindows::eventFilter(QObject* watched, QEvent* event)

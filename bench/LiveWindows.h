@@ -3,6 +3,7 @@
 #include "manager/program/ManagerProgram.h"
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
     const QString& error() const { return error_; }
     // True once every window is open and took a page.
     bool allTakingPages();
+    // Lays the windows side by side at the layout's size, so that none hides another (the
+    // program fits a stored place to the screen); the size of the first window's plotter.
+    QSize tile();
     void resetCounts();
     // The fewest pages any window took, and the fewest repaints of any plotter, since the last
     // reset.
@@ -58,6 +62,7 @@ private:
     void watch(devicewindow::FormPlotter& form);
 
     manager::ManagerProgram program_;
+    Layout layout_;
     std::vector<Window> windows_;
     std::size_t expected_ = 0;
     bool started_ = false;

@@ -119,6 +119,17 @@ double residentMegabytes()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The offscreen platform's screen is 800 x 600 unless configured: windows placed on it would
+// be pushed over one another, and a hidden window paints nothing.
+QString largeScreen(const QTemporaryDir& home)
+{
+    const QString path = home.path() + QStringLiteral("/screen.json");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 4096, "height": 2560}]})");
+    return path;
+}
+
 // A home, settings and instruments of the run's own, set before the application reads them.
 void prepareEnvironment(const QTemporaryDir& home, const Options& options)
 {
@@ -126,6 +137,8 @@ void prepareEnvironment(const QTemporaryDir& home, const Options& options)
         qputenv(name, home.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QStringLiteral("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + largeScreen(home).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("ZELVARK_D2XX"))
         qputenv("ZELVARK_D2XX", ZV_STANDIN_PATH);
     if (qEnvironmentVariableIsEmpty("ZELVARK_BRIDGE"))
@@ -158,6 +171,9 @@ int measureWindows(int argc, char* argv[], const Options& options)
                   << " windows open, fewest pages taken " << live.fewestPagesTaken() << "\n";
         return 1;
     }
+    const QSize plotter = live.tile();
+    std::cerr << "program_bench: " << options.windows << " windows tiled, each plotter " << plotter.width() << " x "
+              << plotter.height() << "\n";
     runFor(options.settle);
     live.resetCounts();
     const zvbench::CpuMeter meter;
