@@ -3,6 +3,7 @@
 // two baselines measured in the same run: the host's wait loop alone, and the same instruments
 // read by a minimal raw reader. Figures are processor time per second of real time, in % of one
 // core. Options: --counts 1,2,4,8,12 --channels 12 --rate 1024 --seconds 10.
+#include "BenchArguments.h"
 #include "CpuMeter.h"
 #include "EngineFleet.h"
 #include "InstrumentBus.h"
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,31 +39,14 @@ struct Options {
     double seconds = 10;
 };
 
-std::optional<std::vector<int>> countsOf(const std::string& text)
-{
-    std::vector<int> counts;
-    std::istringstream list(text);
-    for (std::string item; std::getline(list, item, ',');) {
-        const int count = std::atoi(item.c_str());
-        if (count < 1 || count > 64)
-            return std::nullopt;
-        counts.push_back(count);
-    }
-    return counts.empty() ? std::nullopt : std::optional(counts);
-}
-
 std::optional<Options> parse(int argc, char* argv[])
 {
     Options options;
-    if (argc % 2 == 0)
-        return std::nullopt;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        const std::string value = argv[i + 1];
+    const auto take = [&options](const std::string& name, const std::string& value) {
         if (name == "--counts") {
-            const auto counts = countsOf(value);
+            const auto counts = zvbench::BenchArguments::countsOf(value, 64);
             if (!counts)
-                return std::nullopt;
+                return false;
             options.counts = *counts;
         } else if (name == "--channels") {
             options.channels = std::atoi(value.c_str());
@@ -72,9 +55,12 @@ std::optional<Options> parse(int argc, char* argv[])
         } else if (name == "--seconds") {
             options.seconds = std::atof(value.c_str());
         } else {
-            return std::nullopt;
+            return false;
         }
-    }
+        return true;
+    };
+    if (!zvbench::BenchArguments::forEachPair(argc, argv, take))
+        return std::nullopt;
     const bool sane = zvbench::InstrumentBus::usableChannels(options.channels) && options.rate >= 16 && options.seconds > 0;
     return sane ? std::optional(options) : std::nullopt;
 }

@@ -7,6 +7,7 @@
 // Each N runs in a process of its own; a verdict against the goals follows.
 // Options: --counts 1,4,8,12 --channels 12 --rate 1024 --seconds 60 --settle 10. Exit code 0 when every window of every
 // run took pages; the verdict does not change it.
+#include "BenchArguments.h"
 #include "CpuMeter.h"
 #include "InstrumentBus.h"
 #include "LiveWindows.h"
@@ -30,7 +31,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,31 +52,14 @@ struct Options {
     int windows = 0;
 };
 
-std::optional<std::vector<int>> countsOf(const std::string& text)
-{
-    std::vector<int> counts;
-    std::istringstream list(text);
-    for (std::string item; std::getline(list, item, ',');) {
-        const int count = std::atoi(item.c_str());
-        if (count < 1 || count > 12)
-            return std::nullopt;
-        counts.push_back(count);
-    }
-    return counts.empty() ? std::nullopt : std::optional(counts);
-}
-
 std::optional<Options> parse(int argc, char* argv[])
 {
     Options options;
-    if (argc % 2 == 0)
-        return std::nullopt;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        const std::string value = argv[i + 1];
+    const auto take = [&options](const std::string& name, const std::string& value) {
         if (name == "--counts") {
-            const auto counts = countsOf(value);
+            const auto counts = zvbench::BenchArguments::countsOf(value, 12);
             if (!counts)
-                return std::nullopt;
+                return false;
             options.counts = *counts;
         } else if (name == "--channels") {
             options.channels = std::atoi(value.c_str());
@@ -89,9 +72,12 @@ std::optional<Options> parse(int argc, char* argv[])
         } else if (name == "--windows") {
             options.windows = std::atoi(value.c_str());
         } else {
-            return std::nullopt;
+            return false;
         }
-    }
+        return true;
+    };
+    if (!zvbench::BenchArguments::forEachPair(argc, argv, take))
+        return std::nullopt;
     const bool sane = zvbench::InstrumentBus::usableChannels(options.channels) && options.rate >= 16
                       && options.seconds > 0 && options.settle >= 0 && options.windows >= 0 && options.windows <= 12;
     return sane ? std::optional(options) : std::nullopt;
