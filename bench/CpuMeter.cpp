@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include <ctime>
+
 namespace zvbench {
 
 namespace {
@@ -13,13 +15,23 @@ double seconds(const timeval& time)
 
 }  // namespace
 
-CpuMeter::CpuMeter() : realStart_(std::chrono::steady_clock::now()), cpuStart_(processSeconds()) {}
+CpuMeter::CpuMeter()
+    : realStart_(std::chrono::steady_clock::now()), cpuStart_(processSeconds()), threadStart_(threadSeconds())
+{
+}
 
 double CpuMeter::processSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double CpuMeter::threadSeconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
 
 double CpuMeter::realSeconds() const
@@ -31,6 +43,12 @@ double CpuMeter::percentOfOneCore() const
 {
     const double real = realSeconds();
     return real > 0.0 ? 100.0 * (processSeconds() - cpuStart_) / real : 0.0;
+}
+
+double CpuMeter::threadPercentOfOneCore() const
+{
+    const double real = realSeconds();
+    return real > 0.0 ? 100.0 * (threadSeconds() - threadStart_) / real : 0.0;
 }
 
 }  // namespace zvbench

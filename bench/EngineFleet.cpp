@@ -4,6 +4,7 @@
 #include "tools/zvhost/Acquisition.h"
 #include "tools/zvhost/OpenedControl.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace zvbench {
@@ -67,6 +68,16 @@ std::uint64_t EngineFleet::slotsTaken() const
     for (const auto& member : members_)
         total += member->taken;
     return total;
+}
+
+int EngineFleet::channels() const
+{
+    int fewest = 0;
+    for (const auto& member : members_) {
+        const int channels = member->opened.control().channels();
+        fewest = fewest == 0 ? channels : std::min(fewest, channels);
+    }
+    return fewest;
 }
 
 void EngineFleet::resetCounts()

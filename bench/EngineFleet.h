@@ -30,6 +30,8 @@ public:
     bool streaming() const;
     // Slots taken so far by the host, over all controls (one slot: a page of every channel).
     std::uint64_t slotsTaken() const;
+    // The fewest channels any control streams.
+    int channels() const;
     void resetCounts();
 
 private:

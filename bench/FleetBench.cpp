@@ -3,8 +3,10 @@
 // two baselines measured in the same run: the host's wait loop alone, and the same instruments
 // read by a minimal raw reader. Figures are processor time per second of real time, in % of one
 // core. Options: --counts 1,2,4,8,12 --channels 12 --rate 1024 --seconds 10.
+#include "BenchArguments.h"
 #include "CpuMeter.h"
 #include "EngineFleet.h"
+#include "InstrumentBus.h"
 #include "RawReaders.h"
 
 #include "iozelvark/stream/BlockGeometry.h"
@@ -19,7 +21,6 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,31 +39,14 @@ struct Options {
     double seconds = 10;
 };
 
-std::optional<std::vector<int>> countsOf(const std::string& text)
-{
-    std::vector<int> counts;
-    std::istringstream list(text);
-    for (std::string item; std::getline(list, item, ',');) {
-        const int count = std::atoi(item.c_str());
-        if (count < 1 || count > 64)
-            return std::nullopt;
-        counts.push_back(count);
-    }
-    return counts.empty() ? std::nullopt : std::optional(counts);
-}
-
 std::optional<Options> parse(int argc, char* argv[])
 {
     Options options;
-    if (argc % 2 == 0)
-        return std::nullopt;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        const std::string value = argv[i + 1];
+    const auto take = [&options](const std::string& name, const std::string& value) {
         if (name == "--counts") {
-            const auto counts = countsOf(value);
+            const auto counts = zvbench::BenchArguments::countsOf(value, 64);
             if (!counts)
-                return std::nullopt;
+                return false;
             options.counts = *counts;
         } else if (name == "--channels") {
             options.channels = std::atoi(value.c_str());
@@ -71,29 +55,19 @@ std::optional<Options> parse(int argc, char* argv[])
         } else if (name == "--seconds") {
             options.seconds = std::atof(value.c_str());
         } else {
-            return std::nullopt;
+            return false;
         }
-    }
-    const bool sane = options.channels >= 1 && options.channels <= 16 && options.rate >= 16 && options.seconds > 0;
+        return true;
+    };
+    if (!zvbench::BenchArguments::forEachPair(argc, argv, take))
+        return std::nullopt;
+    const bool sane = zvbench::InstrumentBus::usableChannels(options.channels) && options.rate >= 16 && options.seconds > 0;
     return sane ? std::optional(options) : std::nullopt;
 }
 
-std::string serial(int node)
-{
-    return "QM3/" + std::to_string(2001 + node);
-}
-
-// A bus of instruments that stream channels at rate over links at the default full-speed rate.
 std::string configuration(const Options& options, int instruments)
 {
-    std::string text = "nodes = " + std::to_string(instruments) + "\nlink_rate = 300000\n";
-    for (int node = 0; node < instruments; ++node) {
-        const std::string prefix = "node." + std::to_string(node) + ".";
-        text += prefix + "model = 194\n" + prefix + "serial = " + serial(node) + "\n" + prefix
-                + "status.1 = " + std::to_string(options.channels) + "\n" + prefix + "status.2 = "
-                + std::to_string(options.rate) + "\n";
-    }
-    return text;
+    return zvbench::InstrumentBus{instruments, options.channels, options.rate, false}.configuration();
 }
 
 std::chrono::milliseconds stretch(const Options& options)
@@ -111,6 +85,7 @@ double hostLoopAlone(const Options& options)
 struct Figure {
     double percent = -1;
     std::uint64_t taken = 0;
+    int channels = 0;
 };
 
 // The raw readers' cost, with the GUI thread asleep rather than pumping.
@@ -132,14 +107,14 @@ Figure engineFleet(const Options& options, int instruments)
 {
     std::vector<std::string> serials;
     for (int node = 0; node < instruments; ++node)
-        serials.push_back(serial(node));
+        serials.push_back(zvbench::InstrumentBus::serial(node));
     zvbench::EngineFleet fleet(serials, std::cerr);
     if (!fleet.ready() || !platform::pumpUntil([&fleet] { return fleet.streaming(); }, kStartLimit))
         return {};
     fleet.resetCounts();
     const CpuMeter meter;
     platform::pumpUntil([] { return false; }, stretch(options));
-    return {meter.percentOfOneCore(), fleet.slotsTaken()};
+    return {meter.percentOfOneCore(), fleet.slotsTaken(), fleet.channels()};
 }
 
 }  // namespace
@@ -149,7 +124,7 @@ int main(int argc, char* argv[])
     const QCoreApplication app(argc, argv);
     const std::optional<Options> options = parse(argc, argv);
     if (!options) {
-        std::cerr << "usage: fleet_bench [--counts 1,2,4,8,12] [--channels 1-16] [--rate HZ] [--seconds S]\n";
+        std::cerr << "usage: fleet_bench [--counts 1,2,4,8,12] [--channels 3-12] [--rate HZ] [--seconds S]\n";
         return 2;
     }
     const zvtest::Simulator sim(zvtest::SimFixture::libraryPath());
@@ -172,6 +147,11 @@ int main(int argc, char* argv[])
         const Figure engine = engineFleet(*options, instruments);
         if (raw.percent < 0 || engine.percent < 0) {
             std::printf("%11d failed to stream\n", instruments);
+            complete = false;
+            continue;
+        }
+        if (engine.channels != options->channels) {
+            std::printf("%11d streamed %d channels, not %d\n", instruments, engine.channels, options->channels);
             complete = false;
             continue;
         }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace plotter {
 
@@ -325,7 +326,7 @@ void Label::blendAll() {
         return;
     }
     copyBeneath(visibleRect_, QPoint(0, 0));
-    renderText();
+    renderText(QRect(QPoint(0, 0), visibleRect_.size()));
     blendPart(visibleRect_, 0, 0);
 }
 
@@ -339,7 +340,7 @@ void Label::blendRect(const QRect& clip) {
     }
     const QPoint source = part.topLeft() - visibleRect_.topLeft();
     copyBeneath(part, source);
-    renderText();
+    renderText(QRect(source, part.size()));
     blendPart(part, source.x(), source.y());
 }
 
@@ -426,37 +427,22 @@ void Label::copyBeneath(const QRect& area, QPoint into) {
     }
 }
 
-// The text cell's top-left is the reference point; rotated text turns about the corner of its
-// whole rectangle so that it stays inside it. The bitmap holds the visible part of that
-// rectangle; what falls outside it is clipped away.
-void Label::renderText() {
+// The bitmap holds the visible part of the text's rectangle; what falls outside it is clipped
+// away. Only area, the part about to be blended, is drawn.
+void Label::renderText(const QRect& area) {
     QImage& bitmap = editableBitmap();
     if (bitmap.isNull()) {
         return;
     }
+    std::optional<QColor> back;
+    if (backStyle_ != PlotterEnums::TRANSPARENT) {
+        back = QColor::fromRgb(platform::OleColor::toArgb(backColor_));
+    }
     const QRect whole = rects()[0];
+    const LabelPicture::Look look{lines(), font_, QColor::fromRgb(brushColor()), back, textOrientation_,
+                                  whole.size(), whole.topLeft() - visibleRect_.topLeft(), bitmap.size()};
     QPainter painter(&bitmap);
-    painter.translate(whole.topLeft() - visibleRect_.topLeft());
-    if (textOrientation_ == PlotterEnums::TEXT_ROTATE_90CW) {
-        painter.translate(whole.width(), 0);
-        painter.rotate(90.0);
-    } else if (textOrientation_ == PlotterEnums::TEXT_ROTATE_90CCW) {
-        painter.translate(0, whole.height());
-        painter.rotate(-90.0);
-    }
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(font_);
-    painter.setPen(QColor::fromRgb(brushColor()));
-    const QFontMetrics metrics(font_);
-    const QColor back = QColor::fromRgb(platform::OleColor::toArgb(backColor_));
-    int y = 0;
-    for (const QString& line : lines()) {
-        if (backStyle_ != PlotterEnums::TRANSPARENT) {
-            painter.fillRect(QRect(0, y, metrics.horizontalAdvance(line), metrics.height()), back);
-        }
-        painter.drawText(QPoint(0, y + metrics.ascent()), line);
-        y += metrics.height();
-    }
+    picture_.draw(painter, look, area);
 }
 
 }  // namespace plotter

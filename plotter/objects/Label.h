@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plotter/objects/GraphicObject.h"
+#include "plotter/objects/LabelPicture.h"
 #include "plotter/objects/LogFont.h"
 
 #include <QFont>
@@ -104,7 +105,7 @@ private:
     bool settle();
     int fullAlpha() const;
     void copyBeneath(const QRect& area, QPoint into);
-    void renderText();
+    void renderText(const QRect& area);
 
     QString text_;
     LogFont logFont_;
@@ -131,6 +132,7 @@ private:
     int32_t fadeStep_ = 0;
     int32_t fadeSteps_ = 0;
     int alpha_ = 0;
+    LabelPicture picture_;
 };
 
 }  // namespace plotter

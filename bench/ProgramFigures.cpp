@@ -1,0 +1,77 @@
+#include "ProgramFigures.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zvbench {
+
+namespace {
+
+constexpr const char* kLineFormat = "%7d %8.2f %8.2f %8.2f %8.2f %9.2f %8.1f %9.1f";
+constexpr const char* kScanFormat = "%d %lf %lf %*f %lf %lf %lf";
+constexpr int kScanned = 6;
+
+constexpr int kManyWindows = 12;
+constexpr double kManyWindowsPercent = 10;
+constexpr double kPagesPerSecond = 16;
+constexpr double kMegabytesPerWindow = 8;
+constexpr double kOneWindowPercent = 1;
+
+std::string format(const char* pattern, auto... values)
+{
+    char text[320];
+    std::snprintf(text, sizeof text, pattern, values...);
+    return text;
+}
+
+const char* met(bool held)
+{
+    return held ? "met" : "NOT met";
+}
+
+}  // namespace
+
+std::string ProgramFigures::header()
+{
+    return format("%7s %8s %8s %8s %8s %9s %8s %9s", "windows", "cpu_%", "gui_%", "other_%", "pages/s", "paints/s",
+                  "rss_MB", "MB/window");
+}
+
+std::string ProgramFigures::line() const
+{
+    return format(kLineFormat, windows, cpuPercent, guiPercent, cpuPercent - guiPercent, pagesPerSecond,
+                  paintsPerSecond, rssMegabytes, megabytesPerWindow());
+}
+
+std::optional<ProgramFigures> ProgramFigures::fromLine(const std::string& line)
+{
+    ProgramFigures figures;
+    const int read = std::sscanf(line.c_str(), kScanFormat, &figures.windows, &figures.cpuPercent,
+                                 &figures.guiPercent, &figures.pagesPerSecond, &figures.paintsPerSecond,
+                                 &figures.rssMegabytes);
+    return read == kScanned ? std::optional(figures) : std::nullopt;
+}
+
+std::string ProgramFigures::verdict(const std::vector<ProgramFigures>& figures)
+{
+    std::string text;
+    for (const ProgramFigures& run : figures) {
+        if (run.windows == kManyWindows) {
+            // A page counted at either end of the stretch reads as a fraction of one.
+            const bool pages = std::round(run.pagesPerSecond) >= kPagesPerSecond;
+            const bool cpu = run.cpuPercent < kManyWindowsPercent;
+            const bool memory = run.megabytesPerWindow() < kMegabytesPerWindow;
+            text += format("goal 12 windows: %.2f %% of one core (under %.0f %%) %s; %.2f pages/s a window (%.0f) %s; "
+                           "%.1f MB a window (under %.0f) %s\n",
+                           run.cpuPercent, kManyWindowsPercent, met(cpu), run.pagesPerSecond, kPagesPerSecond,
+                           met(pages), run.megabytesPerWindow(), kMegabytesPerWindow, met(memory));
+        } else if (run.windows == 1) {
+            const bool cpu = run.cpuPercent < kOneWindowPercent;
+            text += format("goal one window: %.2f %% of one core (under %.0f %%) %s\n", run.cpuPercent,
+                           kOneWindowPercent, met(cpu));
+        }
+    }
+    return text;
+}
+
+}  // namespace zvbench

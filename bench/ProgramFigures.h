@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zvbench {
+
+// What program_bench measures of one run with a number of live device windows, and how it
+// reads against the goals: twelve windows under 10 % of one core with every window at 16 pages a
+// second and under 8 MB a window, one window under 1 %.
+struct ProgramFigures {
+    int windows = 0;
+    double cpuPercent = 0;
+    double guiPercent = 0;
+    // The fewest pages any window took per second, and the fewest repaints of any plotter.
+    double pagesPerSecond = 0;
+    double paintsPerSecond = 0;
+    double rssMegabytes = 0;
+
+    static std::string header();
+    std::string line() const;
+    static std::optional<ProgramFigures> fromLine(const std::string& line);
+    double megabytesPerWindow() const { return windows > 0 ? rssMegabytes / windows : 0; }
+
+    // One line per goal whose run is among figures, each saying whether it was met.
+    static std::string verdict(const std::vector<ProgramFigures>& figures);
+};
+
+}  // namespace zvbench
