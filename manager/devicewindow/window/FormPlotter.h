@@ -306,9 +306,10 @@ private:
     SplitSurface* surface_;
     WindowFrame frame_;
     WindowTimers timers_;
-    ToolState toolState_{*this};
-    ChannelTools channelTools_{*this};
-    ViewComboTools viewTools_{*this};
+    ToolState toolState_{state_, toolbars_.set(), *engine_, context_, identity_, lists_, channelTools_};
+    ChannelTools channelTools_{
+        state_, toolbars_.set(), *engine_, context_, toolState_, traces_, gains_, boundConfig()};
+    ViewComboTools viewTools_{state_, toolbars_.set(), layout_};
     InfoBanner banner_{*this};
     PaneLayout layout_{*this};
     SecondsPerPage seconds_{*this};
@@ -317,7 +318,7 @@ private:
     TimeMarkers markers_{*this};
     TraceReadouts readouts_{*this};
     AlarmPane alarms_;
-    AcquisitionLists lists_{*this};
+    AcquisitionLists lists_{state_, toolbars_.set(), *engine_};
     WindowPictures pictures_;
     WindowIdentity identity_{*this};
     TraceSetup traces_{*this};
