@@ -310,12 +310,15 @@ private:
     ChannelTools channelTools_{
         state_, toolbars_.set(), *engine_, context_, toolState_, traces_, gains_, boundConfig()};
     ViewComboTools viewTools_{state_, toolbars_.set(), layout_};
-    InfoBanner banner_{*this};
+    InfoBanner banner_{
+        state_, frame_, timers_, context_, [this](const QString& caption) { subWindow_->setWindowTitle(caption); }};
     PaneLayout layout_{*this};
-    SecondsPerPage seconds_{*this};
-    TraceGainsAndGrid gains_{*this};
+    SecondsPerPage seconds_{
+        state_, toolbars_.set(), *engine_, frame_.plotter(), viewTools_, traces_, gains_, boundConfig()};
+    TraceGainsAndGrid gains_{state_, toolbars_.set(), *engine_, frame_.plotter(), context_.messages, viewTools_, seconds_,
+        banner_, markers_, boundConfig()};
     StoredTracePaging paging_{*this};
-    TimeMarkers markers_{*this};
+    TimeMarkers markers_{state_, frame_.plotter(), *engine_, boundConfig()};
     TraceReadouts readouts_{*this};
     AlarmPane alarms_;
     AcquisitionLists lists_{state_, toolbars_.set(), *engine_};
