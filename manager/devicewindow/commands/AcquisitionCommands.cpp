@@ -1,7 +1,12 @@
 #include "manager/devicewindow/commands/AcquisitionCommands.h"
 
 #include "manager/devicewindow/binding/EnginePort.h"
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/alarms/AlarmPane.h"
+#include "manager/devicewindow/commands/CommandKey.h"
+#include "manager/devicewindow/toolbars/QuietPress.h"
+#include "manager/devicewindow/window/DeviceWindowContext.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/ports/FleetPort.h"
 #include "manager/shell/ports/MainFramePort.h"
 #include "manager/shell/messages/MsgBox.h"
@@ -23,22 +28,21 @@ constexpr const char* kRadioLockedTools[] = {"ID_Acquire", "ID_High", "ID_Low", 
 
 void AcquisitionCommands::acquire()
 {
-    shell::ToolSet& tools = form_.tools();
-    if (tools.tool(QStringLiteral("ID_Acquire")).isPressed()) {
-        form_.context().fleet.setAcquisition(form_.commandKey(), true);
+    if (tools_.tool(QStringLiteral("ID_Acquire")).isPressed()) {
+        context_.fleet.setAcquisition(commandKey(context_.globals, state_), true);
         return;
     }
-    tools.tool(QStringLiteral("ID_Radio")).setEnabled(true);
-    if (form_.context().globals.allDevicesMode)
+    tools_.tool(QStringLiteral("ID_Radio")).setEnabled(true);
+    if (context_.globals.allDevicesMode)
         askStopAll();
     else
-        form_.context().fleet.setAcquisition(form_.state().windowKey, false);
+        context_.fleet.setAcquisition(state_.windowKey, false);
 }
 
 void AcquisitionCommands::askStopAll()
 {
-    form_.setPressedQuietly(QStringLiteral("ID_Acquire"), true);
-    shell::MsgBox& box = form_.context().msgBox;
+    pressQuietly(tools_, state_.enableKeys, QStringLiteral("ID_Acquire"), true);
+    shell::MsgBox& box = context_.msgBox;
     box.setTypeOfMessage(kOkCancelStopsAll);
     box.msgBx(QStringLiteral("Are you sure to stop\r\nall Zelvarks?"));
     // Changing the window flags hides the box, so it is shown again afterwards.
@@ -52,60 +56,58 @@ void AcquisitionCommands::askStopAll()
 
 void AcquisitionCommands::radio()
 {
-    form_.context().mainFrame.setStatusText(QString());
+    context_.mainFrame.setStatusText(QString());
     QCoreApplication::processEvents();
-    shell::ToolSet& tools = form_.tools();
-    const bool on = tools.tool(QStringLiteral("ID_Radio")).isPressed();
-    form_.setPressedQuietly(QStringLiteral("ID_SaveOnZelvark"), on);
-    form_.context().fleet.setRadio(form_.state().windowKey, on);
+    const bool on = tools_.tool(QStringLiteral("ID_Radio")).isPressed();
+    pressQuietly(tools_, state_.enableKeys, QStringLiteral("ID_SaveOnZelvark"), on);
+    context_.fleet.setRadio(state_.windowKey, on);
     if (on) {
-        tools.tool(QStringLiteral("ID_SaveOnZelvark")).setEnabled(false);
-        setRadioLockedTools(form_.engine().moduleLinked() <= 1);
+        tools_.tool(QStringLiteral("ID_SaveOnZelvark")).setEnabled(false);
+        setRadioLockedTools(engine_.moduleLinked() <= 1);
     } else {
         setRadioLockedTools(true);
     }
-    form_.alarms().clearPlotAlarm();
+    alarms_.clearPlotAlarm();
 }
 
 void AcquisitionCommands::setRadioLockedTools(bool enabled)
 {
     for (const char* key : kRadioLockedTools)
-        form_.tools().tool(QString::fromLatin1(key)).setEnabled(enabled);
+        tools_.tool(QString::fromLatin1(key)).setEnabled(enabled);
 }
 
 void AcquisitionCommands::setClock()
 {
-    if (form_.context().globals.allDevicesMode) {
-        form_.context().fleet.setClockAll();
+    if (context_.globals.allDevicesMode) {
+        context_.fleet.setClockAll();
         return;
     }
-    form_.tools().tool(QStringLiteral("ID_SetClock")).setEnabled(false);
-    form_.engine().setLocalTime();
+    tools_.tool(QStringLiteral("ID_SetClock")).setEnabled(false);
+    engine_.setLocalTime();
 }
 
 void AcquisitionCommands::beep()
 {
-    if (form_.context().globals.allDevicesMode)
-        form_.context().fleet.beepAll();
+    if (context_.globals.allDevicesMode)
+        context_.fleet.beepAll();
     else
-        form_.engine().beep();
+        engine_.beep();
 }
 
 void AcquisitionCommands::remoteKey(RemoteKey key)
 {
-    EnginePort& engine = form_.engine();
     switch (key) {
     case RemoteKey::Down:
-        engine.ButtonDown();
+        engine_.ButtonDown();
         break;
     case RemoteKey::Up:
-        engine.ButtonUp();
+        engine_.ButtonUp();
         break;
     case RemoteKey::Left:
-        engine.ButtonLeft();
+        engine_.ButtonLeft();
         break;
     case RemoteKey::Right:
-        engine.ButtonRight();
+        engine_.ButtonRight();
         break;
     }
 }

@@ -1,8 +1,15 @@
 #pragma once
 
+namespace shell {
+class ToolSet;
+}
+
 namespace devicewindow {
 
-class FormPlotter;
+class AlarmPane;
+class EnginePort;
+struct DeviceWindowContext;
+struct WindowState;
 
 // The toolbar commands that run the instrument: acquisition for this window or, confirmed,
 // for all, the radio link of its modules, its clock, its beep and its remote keys.
@@ -10,7 +17,11 @@ class AcquisitionCommands {
 public:
     enum class RemoteKey { Down, Up, Left, Right };
 
-    explicit AcquisitionCommands(FormPlotter& form) : form_(form) {}
+    AcquisitionCommands(WindowState& state, shell::ToolSet& tools, EnginePort& engine, const DeviceWindowContext& context,
+        AlarmPane& alarms)
+        : state_(state), tools_(tools), engine_(engine), context_(context), alarms_(alarms)
+    {
+    }
 
     void acquire();
     void radio();
@@ -24,7 +35,11 @@ private:
     void askStopAll();
     void setRadioLockedTools(bool enabled);
 
-    FormPlotter& form_;
+    WindowState& state_;
+    shell::ToolSet& tools_;
+    EnginePort& engine_;
+    const DeviceWindowContext& context_;
+    AlarmPane& alarms_;
 };
 
 }  // namespace devicewindow

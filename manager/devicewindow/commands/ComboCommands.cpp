@@ -1,7 +1,14 @@
 #include "manager/devicewindow/commands/ComboCommands.h"
 
 #include "manager/devicewindow/binding/EnginePort.h"
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/panes/SecondsPerPage.h"
+#include "manager/devicewindow/panes/TraceGainsAndGrid.h"
+#include "manager/devicewindow/toolbars/AcquisitionLists.h"
+#include "manager/devicewindow/toolbars/ViewComboTools.h"
+#include "manager/devicewindow/window/DeviceWindowContext.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/tools/ToolSet.h"
+#include "plotter/core/PlotterCore.h"
 #include "manager/shell/ports/FleetPort.h"
 #include "manager/shell/common/KeysOff.h"
 #include "manager/shell/common/ProgramGlobals.h"
@@ -16,17 +23,20 @@ const QString kFirstChannel = QStringLiteral("ID_FirstChannel");
 }  // namespace
 
 const ComboCommands::ViewList ComboCommands::kViewLists[] = {
-    {"ID_Second", &FormPlotter::setIDSecond, &shell::FleetPort::setSecondAll},
-    {"ID_GainViewVel", &FormPlotter::setIDGainViewVel, &shell::FleetPort::setGainViewVelAll},
-    {"ID_Grid", &FormPlotter::setIDGrid, &shell::FleetPort::setGridAll},
-    {"ID_GainViewAcc", &FormPlotter::setIDGainViewAcc, &shell::FleetPort::setGainViewAccAll},
+    {"ID_Second", [](ComboCommands& c, std::int32_t index) { c.seconds_.setIDSecond(index); },
+        &shell::FleetPort::setSecondAll},
+    {"ID_GainViewVel", [](ComboCommands& c, std::int32_t index) { c.gains_.setIDGainViewVel(index); },
+        &shell::FleetPort::setGainViewVelAll},
+    {"ID_Grid", [](ComboCommands& c, std::int32_t index) { c.gains_.setIDGrid(index); }, &shell::FleetPort::setGridAll},
+    {"ID_GainViewAcc", [](ComboCommands& c, std::int32_t index) { c.gains_.setIDGainViewAcc(index); },
+        &shell::FleetPort::setGainViewAccAll},
 };
 
 void ComboCommands::onComboChange(const QString& key)
 {
-    if (!form_.state().enableKeys)
+    if (!state_.enableKeys)
         return;
-    const int index = form_.tools().has(key) ? form_.tools().tool(key).index() : -1;
+    const int index = tools_.has(key) ? tools_.tool(key).index() : -1;
     for (const ViewList& list : kViewLists) {
         if (key == QLatin1String(list.key)) {
             viewList(list, index);
@@ -45,63 +55,61 @@ void ComboCommands::onComboChange(const QString& key)
 
 void ComboCommands::viewList(const ViewList& list, int index)
 {
-    if (form_.context().globals.allDevicesMode)
-        (form_.context().fleet.*list.all)(index);
+    if (context_.globals.allDevicesMode)
+        (context_.fleet.*list.all)(index);
     else
-        (form_.*list.single)(index);
+        list.single(*this, index);
 }
 
 void ComboCommands::frequency(int index)
 {
-    if (form_.context().globals.allDevicesMode)
-        form_.context().fleet.setFrequencyAll(index);
+    if (context_.globals.allDevicesMode)
+        context_.fleet.setFrequencyAll(index);
     else
-        form_.engine().setFrequency(AcquisitionLists::rateOf(form_.tools().tool(QStringLiteral("ID_Freq")).text()));
+        engine_.setFrequency(AcquisitionLists::rateOf(tools_.tool(QStringLiteral("ID_Freq")).text()));
 }
 
 void ComboCommands::siteNumber(int index)
 {
     const std::int32_t site = index + 1;
-    if (form_.context().globals.allDevicesMode) {
-        form_.context().fleet.setSiteNumberAll(site);
+    if (context_.globals.allDevicesMode) {
+        context_.fleet.setSiteNumberAll(site);
         return;
     }
-    form_.tools().tool(QStringLiteral("ID_ImportSiteNumber")).setCaption(QString::number(site));
-    form_.engine().setSiteNumber(site);
+    tools_.tool(QStringLiteral("ID_ImportSiteNumber")).setCaption(QString::number(site));
+    engine_.setSiteNumber(site);
 }
 
 void ComboCommands::duration()
 {
-    if (!form_.context().globals.allDevicesMode) {
-        form_.setIDDuration(true);
+    if (!context_.globals.allDevicesMode) {
+        lists_.setIDDuration(true);
         return;
     }
-    const std::int32_t seconds = form_.setIDDuration(false);
-    form_.context().fleet.setDurationAll(seconds);
+    const std::int32_t seconds = lists_.setIDDuration(false);
+    context_.fleet.setDurationAll(seconds);
 }
 
 void ComboCommands::viewChannels(bool channelsChanged, int index)
 {
-    WindowState& state = form_.state();
-    std::int32_t& changed = channelsChanged ? state.channelsView : state.firstChannelView;
-    std::int32_t& other = channelsChanged ? state.firstChannelView : state.channelsView;
+    std::int32_t& changed = channelsChanged ? state_.channelsView : state_.firstChannelView;
+    std::int32_t& other = channelsChanged ? state_.firstChannelView : state_.channelsView;
     changed = index + 1;
-    const std::int32_t traces = form_.plotter().NumTraces();
-    if (state.channelsView + state.firstChannelView > traces + 1) {
-        const shell::KeysOff quiet(state.enableKeys, true);
+    const std::int32_t traces = plotter_.NumTraces();
+    if (state_.channelsView + state_.firstChannelView > traces + 1) {
+        const shell::KeysOff quiet(state_.enableKeys, true);
         const int otherIndex = traces - changed;
-        form_.tools().setComboIndex(channelsChanged ? kFirstChannel : kChannels, otherIndex);
+        tools_.setComboIndex(channelsChanged ? kFirstChannel : kChannels, otherIndex);
         other = otherIndex + 1;
     }
     if (traces > 0)
         refreshAmplitudeLabels();
-    form_.updateButtonTop();
+    viewTools_.updateButtonTop();
 }
 
 void ComboCommands::refreshAmplitudeLabels()
 {
-    TraceGainsAndGrid& gains = form_.gains();
-    form_.setAmplitudeLabels(gains.selectedDivisions(), gains.selectedVelScale(), gains.selectedAccScale());
+    gains_.setAmplitudeLabels(gains_.selectedDivisions(), gains_.selectedVelScale(), gains_.selectedAccScale());
 }
 
 }  // namespace devicewindow

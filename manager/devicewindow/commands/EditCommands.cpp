@@ -1,6 +1,9 @@
 #include "manager/devicewindow/commands/EditCommands.h"
 
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/commands/CommandKey.h"
+#include "manager/devicewindow/window/DeviceWindowContext.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "manager/devicewindow/commands/SavingTools.h"
 #include "manager/shell/common/CommonFunctions.h"
 #include "manager/shell/ports/FleetPort.h"
@@ -31,18 +34,18 @@ QString EditCommands::cleanSiteText(const QString& text)
 
 void EditCommands::onEditChange(const QString& key)
 {
-    if (!form_.state().enableKeys || key != kSite)
+    if (!state_.enableKeys || key != kSite)
         return;
-    if (form_.context().globals.allDevicesMode) {
-        form_.context().fleet.setSiteTextAll(form_.state().indexPlot, form_.tools().tool(kSite).text());
+    if (context_.globals.allDevicesMode) {
+        context_.fleet.setSiteTextAll(state_.indexPlot, tools_.tool(kSite).text());
         return;
     }
-    form_.tools().tool(QStringLiteral("ID_Explorer")).setToolTip(SavingTools(form_).recordingFolder());
+    tools_.tool(QStringLiteral("ID_Explorer")).setToolTip(saving_.recordingFolder());
 }
 
 void EditCommands::onEditEnd(const QString& key)
 {
-    if (!form_.state().enableKeys)
+    if (!state_.enableKeys)
         return;
     if (key == kSite)
         siteEnded();
@@ -54,27 +57,27 @@ void EditCommands::onEditEnd(const QString& key)
 // sees it.
 void EditCommands::siteEnded()
 {
-    const QString site = cleanSiteText(form_.tools().tool(kSite).text());
+    const QString site = cleanSiteText(tools_.tool(kSite).text());
     if (site.isEmpty()) {
-        form_.tools().setText(kSite, form_.context().messages.message(kSiteDefault));
+        tools_.setText(kSite, context_.messages.message(kSiteDefault));
         return;
     }
-    form_.tools().setText(kSite, site);
-    form_.context().fleet.setSite(form_.commandKey(), site);
+    tools_.setText(kSite, site);
+    context_.fleet.setSite(commandKey(context_.globals, state_), site);
 }
 
 void EditCommands::aliasEnded()
 {
-    const QString alias = cleanSiteText(form_.tools().tool(kAlias).text());
+    const QString alias = cleanSiteText(tools_.tool(kAlias).text());
     if (alias.isEmpty()) {
-        const QString serial = form_.getSerialNumber();
+        const QString serial = state_.windowKey;
         const QString fromSerial = QString(serial).replace(u'/', u'-').trimmed();
-        form_.tools().setText(kAlias, fromSerial);
-        form_.context().fleet.setAlias(serial, fromSerial);
+        tools_.setText(kAlias, fromSerial);
+        context_.fleet.setAlias(serial, fromSerial);
         return;
     }
-    form_.tools().setText(kAlias, alias);
-    form_.context().fleet.setAlias(form_.commandKey(), alias);
+    tools_.setText(kAlias, alias);
+    context_.fleet.setAlias(commandKey(context_.globals, state_), alias);
 }
 
 }  // namespace devicewindow

@@ -2,15 +2,24 @@
 
 #include <QString>
 
+namespace shell {
+class ToolSet;
+}
+
 namespace devicewindow {
 
-class FormPlotter;
+class SavingTools;
+struct DeviceWindowContext;
+struct WindowState;
 
 // The site and alias text boxes: the data folder shown while the site is typed, and the
 // cleaned texts handed to the fleet when the operator leaves or confirms a box.
 class EditCommands {
 public:
-    explicit EditCommands(FormPlotter& form) : form_(form) {}
+    EditCommands(WindowState& state, shell::ToolSet& tools, const DeviceWindowContext& context, const SavingTools& saving)
+        : state_(state), tools_(tools), context_(context), saving_(saving)
+    {
+    }
 
     void onEditChange(const QString& key);
     void onEditEnd(const QString& key);
@@ -23,7 +32,10 @@ private:
     void siteEnded();
     void aliasEnded();
 
-    FormPlotter& form_;
+    WindowState& state_;
+    shell::ToolSet& tools_;
+    const DeviceWindowContext& context_;
+    const SavingTools& saving_;
 };
 
 }  // namespace devicewindow

@@ -1,6 +1,11 @@
 #include "manager/devicewindow/commands/KeyStepping.h"
 
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/panes/PaneLayout.h"
+#include "manager/devicewindow/window/DeviceWindowContext.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/devicewindow/window/WindowTimers.h"
+#include "manager/shell/log/LogSink.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/ports/FleetPort.h"
 #include "manager/shell/common/ProgramGlobals.h"
 
@@ -17,47 +22,45 @@ constexpr const char* kGainLists[] = {"ID_GainViewVel", "ID_GainViewAcc"};
 
 void KeyStepping::setUpDown(const QString& key, std::int32_t step)
 {
-    const shell::Tool& combo = form_.tools().tool(key);
+    const shell::Tool& combo = tools_.tool(key);
     const int target = combo.index() + step;
     if (target < 0 || target >= combo.entries().size())
         return;
-    form_.tools().setComboIndex(key, target);
+    tools_.setComboIndex(key, target);
 }
 
 void KeyStepping::setHorizontal(float value)
 {
-    WindowState& state = form_.state();
-    if (!state.horizontalEnabled)
+    if (!state_.horizontalEnabled)
         return;
-    state.horizontalEnabled = false;
-    form_.setLineHorizontalValue(value);
-    state.horizontalEnabled = true;
+    state_.horizontalEnabled = false;
+    layout_.setLineHorizontalValue(value);
+    state_.horizontalEnabled = true;
 }
 
 void KeyStepping::keyPress(std::int16_t KeyAscii)
 {
-    WindowState& state = form_.state();
-    if (!state.keyReady)
+    if (!state_.keyReady)
         return;
-    state.keyReady = false;
-    form_.addLogLine(QStringLiteral("key: ") + QString::number(KeyAscii));
+    state_.keyReady = false;
+    context_.log.addLogLine(state_.windowKey + QStringLiteral("key: ") + QString::number(KeyAscii));
     const std::int32_t step = KeyAscii == kLarger ? -1 : KeyAscii == kSmaller ? 1 : 0;
     if (step != 0) {
         for (const char* list : kGainLists) {
             const QString key = QString::fromLatin1(list);
-            if (form_.context().globals.allDevicesMode)
-                form_.context().fleet.setUpDownAll(key, step);
+            if (context_.globals.allDevicesMode)
+                context_.fleet.setUpDownAll(key, step);
             else
                 setUpDown(key, step);
         }
     }
-    form_.timers().TimerTimeOutKeyPress.start();
+    timers_.TimerTimeOutKeyPress.start();
 }
 
 void KeyStepping::keyLockEnded()
 {
-    form_.timers().TimerTimeOutKeyPress.stop();
-    form_.state().keyReady = true;
+    timers_.TimerTimeOutKeyPress.stop();
+    state_.keyReady = true;
 }
 
 }  // namespace devicewindow

@@ -4,15 +4,26 @@
 
 #include <cstdint>
 
+namespace shell {
+class ToolSet;
+}
+
 namespace devicewindow {
 
-class FormPlotter;
+class PaneLayout;
+class WindowTimers;
+struct DeviceWindowContext;
+struct WindowState;
 
 // Stepping a list by one entry, moving the split line, and the window's keyboard: "+" and "-"
 // step both gain lists; after any key the keyboard rests for the key-lock interval.
 class KeyStepping {
 public:
-    explicit KeyStepping(FormPlotter& form) : form_(form) {}
+    KeyStepping(WindowState& state, shell::ToolSet& tools, const DeviceWindowContext& context, WindowTimers& timers,
+        PaneLayout& layout)
+        : state_(state), tools_(tools), context_(context), timers_(timers), layout_(layout)
+    {
+    }
 
     // Moves the combo by step entries, never past either end; its change notification then
     // applies the entry.
@@ -24,7 +35,11 @@ public:
     void keyLockEnded();
 
 private:
-    FormPlotter& form_;
+    WindowState& state_;
+    shell::ToolSet& tools_;
+    const DeviceWindowContext& context_;
+    WindowTimers& timers_;
+    PaneLayout& layout_;
 };
 
 }  // namespace devicewindow

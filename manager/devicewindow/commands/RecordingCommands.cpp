@@ -1,7 +1,14 @@
 #include "manager/devicewindow/commands/RecordingCommands.h"
 
 #include "manager/devicewindow/binding/EnginePort.h"
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/alarms/AlarmPane.h"
+#include "manager/devicewindow/commands/CommandKey.h"
+#include "manager/devicewindow/panes/InfoBanner.h"
+#include "manager/devicewindow/toolbars/QuietPress.h"
+#include "manager/devicewindow/window/DeviceWindowContext.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/settings/DeviceConfig.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/ports/FleetPort.h"
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/common/ProgramGlobals.h"
@@ -21,75 +28,77 @@ constexpr std::int32_t kExportDisabledSeconds = 6;
 
 bool RecordingCommands::pressed(const char* key) const
 {
-    return form_.tools().tool(QString::fromLatin1(key)).isPressed();
+    return tools_.tool(QString::fromLatin1(key)).isPressed();
+}
+
+void RecordingCommands::showInfo(const QString& text, std::int32_t seconds)
+{
+    banner_.setInfoLabel(text, static_cast<std::uint32_t>(config_().block2.display.infoColour), seconds);
 }
 
 // Without an acquisition there is nothing to save: the click only takes the tool back.
 void RecordingCommands::save()
 {
-    if (!form_.engine().acquiring()) {
-        form_.setPressedQuietly(QStringLiteral("ID_Save"), false);
+    if (!engine_.acquiring()) {
+        pressQuietly(tools_, state_.enableKeys, QStringLiteral("ID_Save"), false);
         return;
     }
-    if (form_.context().globals.allDevicesMode)
-        form_.context().fleet.startSavingAll();
+    if (context_.globals.allDevicesMode)
+        context_.fleet.startSavingAll();
     else
         saveHere();
 }
 
 void RecordingCommands::saveHere()
 {
-    form_.setInfoLabel(form_.context().messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral("..."), form_.infoColour(),
-        kWaitSeconds);
-    EnginePort& engine = form_.engine();
-    engine.setExportTrace(pressed("ID_ExpFile"));
+    showInfo(context_.messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral("..."), kWaitSeconds);
+    engine_.setExportTrace(pressed("ID_ExpFile"));
     for (const char* key : {"ID_Acquire", "ID_Save", "ID_ExpFile", "ID_ViewTraces"})
-        form_.tools().tool(QString::fromLatin1(key)).setEnabled(false);
-    form_.alarms().startAlarms();
-    form_.startTimerSecond();
-    std::int32_t& flags = form_.deviceConfig().block2.recordFlags;
-    if (engine.exportTrace())
+        tools_.tool(QString::fromLatin1(key)).setEnabled(false);
+    alarms_.startAlarms();
+    banner_.startTimerSecond();
+    std::int32_t& flags = config_().block2.recordFlags;
+    if (engine_.exportTrace())
         flags |= shell::DeviceConfig::kExportOnSave;
     else
         flags &= ~shell::DeviceConfig::kExportOnSave;
-    engine.setSaving(true);
+    engine_.setSaving(true);
 }
 
 void RecordingCommands::saveOnZelvark()
 {
     if (!pressed("ID_SaveOnZelvark"))
         return;
-    shell::FleetPort& fleet = form_.context().fleet;
-    if (form_.context().globals.allDevicesMode) {
+    shell::FleetPort& fleet = context_.fleet;
+    if (context_.globals.allDevicesMode) {
         fleet.startSavingOnDevice(QString(), true, true);
         return;
     }
-    form_.setInfoLabel(form_.context().messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral(" ..."), form_.infoColour(),
-        kWaitSeconds);
-    fleet.setTransmittingToDisplay(form_.state().windowKey, false);
-    fleet.startSavingOnDevice(form_.state().windowKey, true, true);
+    showInfo(context_.messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral(" ..."), kWaitSeconds);
+    fleet.setTransmittingToDisplay(state_.windowKey, false);
+    fleet.startSavingOnDevice(state_.windowKey, true, true);
 }
 
 void RecordingCommands::saveOnFile()
 {
-    form_.context().fleet.startSavingOnFile(form_.commandKey(), pressed("ID_SaveOnFile"));
+    context_.fleet.startSavingOnFile(commandKey(context_.globals, state_), pressed("ID_SaveOnFile"));
 }
 
 void RecordingCommands::exportFlag()
 {
     const bool on = pressed("ID_ExpFile");
-    if (form_.context().globals.allDevicesMode) {
-        form_.context().fleet.setExportFileAll(on);
+    if (context_.globals.allDevicesMode) {
+        context_.fleet.setExportFileAll(on);
         return;
     }
-    const shell::MessageTable& messages = form_.context().messages;
-    form_.setInfoLabel(messages.message(kExportFile) + QStringLiteral(": ") + messages.message(on ? kEnabled : kDisabled),
-        form_.infoColour(), on ? kExportEnabledSeconds : kExportDisabledSeconds);
+    const shell::MessageTable& messages = context_.messages;
+    showInfo(messages.message(kExportFile) + QStringLiteral(": ") + messages.message(on ? kEnabled : kDisabled),
+        on ? kExportEnabledSeconds : kExportDisabledSeconds);
 }
 
 void RecordingCommands::viewTraces()
 {
-    form_.context().fleet.setTransmittingToDisplay(form_.commandKey(), pressed("ID_ViewTraces"));
+    context_.fleet.setTransmittingToDisplay(commandKey(context_.globals, state_), pressed("ID_ViewTraces"));
 }
 
 }  // namespace devicewindow

@@ -1,14 +1,34 @@
 #pragma once
 
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace shell {
+class ToolSet;
+struct DeviceConfig;
+}  // namespace shell
+
 namespace devicewindow {
 
-class FormPlotter;
+class AlarmPane;
+class EnginePort;
+class InfoBanner;
+struct DeviceWindowContext;
+struct WindowState;
 
 // The toolbar commands that record: saving on the PC and in the instrument together, in the
 // instrument's memory, on the PC, the text-export flag of saving, and the live traces.
 class RecordingCommands {
 public:
-    explicit RecordingCommands(FormPlotter& form) : form_(form) {}
+    // config is the bound configuration, the recording flags of which a save keeps.
+    RecordingCommands(WindowState& state, shell::ToolSet& tools, EnginePort& engine, const DeviceWindowContext& context,
+        InfoBanner& banner, AlarmPane& alarms, std::function<shell::DeviceConfig&()> config)
+        : state_(state), tools_(tools), engine_(engine), context_(context), banner_(banner), alarms_(alarms),
+          config_(std::move(config))
+    {
+    }
 
     void save();
     void saveOnZelvark();
@@ -19,8 +39,16 @@ public:
 private:
     void saveHere();
     bool pressed(const char* key) const;
+    // The banner in the configuration's information colour.
+    void showInfo(const QString& text, std::int32_t seconds);
 
-    FormPlotter& form_;
+    WindowState& state_;
+    shell::ToolSet& tools_;
+    EnginePort& engine_;
+    const DeviceWindowContext& context_;
+    InfoBanner& banner_;
+    AlarmPane& alarms_;
+    std::function<shell::DeviceConfig&()> config_;
 };
 
 }  // namespace devicewindow

@@ -1,7 +1,11 @@
 #include "manager/devicewindow/commands/SavingTools.h"
 
 #include "manager/devicewindow/binding/EnginePort.h"
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/panes/TimeMarkers.h"
+#include "manager/devicewindow/window/DeviceWindowContext.h"
+#include "manager/devicewindow/window/WindowIdentity.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/common/KeysOff.h"
 #include "manager/shell/ports/DeviceListPort.h"
 #include "plotter/core/PlotterCore.h"
@@ -16,47 +20,45 @@ constexpr std::int32_t kRunningStatus = 13;
 
 void SavingTools::showSaving(std::initializer_list<const char*> savingTools, bool clearTraces)
 {
-    shell::ToolSet& tools = form_.tools();
-    const shell::KeysOff quiet(form_.state().enableKeys, true);
-    tools.tool(QStringLiteral("ID_Acquire")).setEnabled(true);
-    tools.tool(QStringLiteral("ID_ViewTraces")).setEnabled(true);
+    const shell::KeysOff quiet(state_.enableKeys, true);
+    tools_.tool(QStringLiteral("ID_Acquire")).setEnabled(true);
+    tools_.tool(QStringLiteral("ID_ViewTraces")).setEnabled(true);
     for (const char* key : savingTools) {
-        tools.setPressed(QString::fromLatin1(key), true);
-        tools.tool(QString::fromLatin1(key)).setEnabled(false);
+        tools_.setPressed(QString::fromLatin1(key), true);
+        tools_.tool(QString::fromLatin1(key)).setEnabled(false);
     }
-    tools.tool(QStringLiteral("ID_ExpFile")).setEnabled(false);
+    tools_.tool(QStringLiteral("ID_ExpFile")).setEnabled(false);
     if (clearTraces) {
-        form_.plotter().ClearSamples();
-        form_.markers().restartPage();
+        plotter_.ClearSamples();
+        markers_.restartPage();
     }
     liveViewCheck();
 }
 
 void SavingTools::liveViewCheck()
 {
-    EnginePort& engine = form_.engine();
-    const bool transmitting = engine.transmittingToDisplay();
-    form_.tools().setPressed(QStringLiteral("ID_ViewTraces"), transmitting);
+    const bool transmitting = engine_.transmittingToDisplay();
+    tools_.setPressed(QStringLiteral("ID_ViewTraces"), transmitting);
     if (transmitting)
-        form_.context().deviceList.setStatus(engine.serialNumber(), kRunningStatus, QStringLiteral("-2"));
+        context_.deviceList.setStatus(engine_.serialNumber(), kRunningStatus, QStringLiteral("-2"));
 }
 
 QString SavingTools::recordingFolder() const
 {
     // The data folder is kept with its separator; one is added when it lacks it.
-    QString folder = form_.state().lastPath;
+    QString folder = state_.lastPath;
     if (!folder.endsWith(u'/'))
         folder += u'/';
-    folder += form_.tools().tool(QStringLiteral("ID_Site")).text().trimmed();
-    if (!form_.identity().hasOption(WindowIdentity::kShortNaming))
-        folder += u'/' + form_.engine().partPath();
+    folder += tools_.tool(QStringLiteral("ID_Site")).text().trimmed();
+    if (!identity_.hasOption(WindowIdentity::kShortNaming))
+        folder += u'/' + engine_.partPath();
     return folder;
 }
 
 void SavingTools::showRecordingFile()
 {
-    form_.tools().tool(QStringLiteral("ID_FileName")).setCaption(form_.engine().nameTRC());
-    form_.tools().tool(QStringLiteral("ID_Explorer")).setToolTip(recordingFolder());
+    tools_.tool(QStringLiteral("ID_FileName")).setCaption(engine_.nameTRC());
+    tools_.tool(QStringLiteral("ID_Explorer")).setToolTip(recordingFolder());
 }
 
 }  // namespace devicewindow

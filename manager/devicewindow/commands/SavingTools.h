@@ -4,15 +4,32 @@
 
 #include <initializer_list>
 
+namespace plotter {
+class PlotterCore;
+}
+
+namespace shell {
+class ToolSet;
+}
+
 namespace devicewindow {
 
-class FormPlotter;
+class EnginePort;
+class TimeMarkers;
+class WindowIdentity;
+struct DeviceWindowContext;
+struct WindowState;
 
 // The tools of a recording that has begun: the saving tools pressed and locked, the live view
 // shown as the engine transmits, and where the recording goes.
 class SavingTools {
 public:
-    explicit SavingTools(FormPlotter& form) : form_(form) {}
+    SavingTools(WindowState& state, shell::ToolSet& tools, EnginePort& engine, const DeviceWindowContext& context,
+        plotter::PlotterCore& plotter, TimeMarkers& markers, const WindowIdentity& identity)
+        : state_(state), tools_(tools), engine_(engine), context_(context), plotter_(plotter), markers_(markers),
+          identity_(identity)
+    {
+    }
 
     // The saving tools named pressed and disabled, then the live-view check; clearTraces
     // empties the traces before that check.
@@ -25,7 +42,13 @@ public:
     void showRecordingFile();
 
 private:
-    FormPlotter& form_;
+    WindowState& state_;
+    shell::ToolSet& tools_;
+    EnginePort& engine_;
+    const DeviceWindowContext& context_;
+    plotter::PlotterCore& plotter_;
+    TimeMarkers& markers_;
+    const WindowIdentity& identity_;
 };
 
 }  // namespace devicewindow

@@ -1,6 +1,6 @@
 #include "manager/devicewindow/commands/ToolCommands.h"
 
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/WindowState.h"
 
 namespace devicewindow {
 
@@ -62,11 +62,16 @@ const ToolCommands::Row ToolCommands::kRows[] = {
     {"ID_SetAlarms", nullptr},
 };
 
-ToolCommands::ToolCommands(FormPlotter& form) : form_(form), acquisition_(form), recording_(form), transfers_(form) {}
+ToolCommands::ToolCommands(const WindowState& state, AcquisitionCommands acquisition, RecordingCommands recording,
+    TransferCommands transfers)
+    : state_(state), acquisition_(std::move(acquisition)), recording_(std::move(recording)),
+      transfers_(std::move(transfers))
+{
+}
 
 void ToolCommands::onToolClick(const QString& key)
 {
-    if (!form_.state().enableKeys)
+    if (!state_.enableKeys)
         return;
     for (const Row& row : kRows) {
         if (key == QLatin1String(row.key)) {

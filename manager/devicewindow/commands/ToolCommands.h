@@ -9,13 +9,14 @@
 
 namespace devicewindow {
 
-class FormPlotter;
+struct WindowState;
 
 // Every click on a tool of the window: the key, compared exactly, picks its command. Clicks
 // raised while program code changes tools (enableKeys False) are ignored.
 class ToolCommands {
 public:
-    explicit ToolCommands(FormPlotter& form);
+    ToolCommands(const WindowState& state, AcquisitionCommands acquisition, RecordingCommands recording,
+        TransferCommands transfers);
 
     void onToolClick(const QString& key);
     // Every key that has a command, in table order.
@@ -30,7 +31,7 @@ private:
     };
     static const Row kRows[];
 
-    FormPlotter& form_;
+    const WindowState& state_;
     AcquisitionCommands acquisition_;
     RecordingCommands recording_;
     TransferCommands transfers_;

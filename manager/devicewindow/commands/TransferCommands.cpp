@@ -1,7 +1,13 @@
 #include "manager/devicewindow/commands/TransferCommands.h"
 
 #include "manager/devicewindow/binding/EnginePort.h"
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/commands/CommandKey.h"
+#include "manager/devicewindow/panes/InfoBanner.h"
+#include "manager/devicewindow/toolbars/QuietPress.h"
+#include "manager/devicewindow/window/DeviceWindowContext.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/settings/DeviceConfig.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/ports/FleetPort.h"
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/messages/Prompter.h"
@@ -21,45 +27,45 @@ constexpr std::int32_t kAbortExport = 2;
 
 void TransferCommands::download()
 {
-    shell::Tool& tool = form_.tools().tool(QStringLiteral("ID_Import"));
+    shell::Tool& tool = tools_.tool(QStringLiteral("ID_Import"));
     if (tool.isPressed()) {
         tool.setCaption(QStringLiteral("Abort"));
-        const int site = form_.tools().tool(QStringLiteral("ID_SiteNumber")).index() + 1;
-        form_.context().fleet.startDownload(form_.commandKey(), true, site);
+        const int site = tools_.tool(QStringLiteral("ID_SiteNumber")).index() + 1;
+        context_.fleet.startDownload(commandKey(context_.globals, state_), true, site);
     } else {
         tool.setCaption(QStringLiteral("Import"));
-        form_.context().fleet.startDownload(form_.commandKey(), false, 0);
+        context_.fleet.startDownload(commandKey(context_.globals, state_), false, 0);
     }
 }
 
 void TransferCommands::exportText()
 {
-    if (form_.state().nameFile.isEmpty())
+    if (state_.nameFile.isEmpty())
         return;
-    if (form_.tools().tool(QStringLiteral("ID_ExportFile")).isPressed())
+    if (tools_.tool(QStringLiteral("ID_ExportFile")).isPressed())
         startExport();
     else
-        form_.engine().aborting(kAbortExport);
+        engine_.aborting(kAbortExport);
 }
 
 void TransferCommands::startExport()
 {
-    const QString target = form_.state().nameFile + QStringLiteral(".dat");
+    const QString target = state_.nameFile + QStringLiteral(".dat");
     if (QFileInfo::exists(target) && !mayOverwrite(target)) {
-        form_.setPressedQuietly(QStringLiteral("ID_ExportFile"), false);
+        pressQuietly(tools_, state_.enableKeys, QStringLiteral("ID_ExportFile"), false);
         return;
     }
-    form_.setInfoLabel(form_.context().messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral(" ..."), form_.infoColour(),
-        kWaitSeconds);
+    banner_.setInfoLabel(context_.messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral(" ..."),
+        static_cast<std::uint32_t>(config_().block2.display.infoColour), kWaitSeconds);
     QCoreApplication::processEvents();
-    form_.engine().exportTRC2DAT(QString(), 0, -1);
+    engine_.exportTRC2DAT(QString(), 0, -1);
 }
 
 bool TransferCommands::mayOverwrite(const QString& target) const
 {
     const QString question = QStringLiteral("Overwrite:\r\n\r\n\"") + shell::ModuleBrowser::getFileName(target)
                              + QStringLiteral("\" ?\t\r\n");
-    return form_.context().prompter.ask(shell::Prompter::Icon::Question, form_.context().version.product, question,
+    return context_.prompter.ask(shell::Prompter::Icon::Question, context_.version.product, question,
                shell::Prompter::Buttons::YesNo)
            == shell::Prompter::Answer::Yes;
 }

@@ -16,7 +16,7 @@ class FormPlotter;
 // scheduler's hand-back.
 class EngineEvents {
 public:
-    explicit EngineEvents(FormPlotter& form) : form_(form), saving_(form), schedule_(form) {}
+    EngineEvents(FormPlotter& form, SavingTools& saving) : form_(form), saving_(saving), schedule_(form) {}
 
     void statusChange(std::int32_t statusLink_, std::int32_t status_);
     void infoError(std::int32_t error_, std::int32_t type_);
@@ -61,7 +61,7 @@ private:
     std::int32_t errorColour() const;
 
     FormPlotter& form_;
-    SavingTools saving_;
+    SavingTools& saving_;
     ScheduleRelease schedule_;
     // From a lost link until the instrument reports a state again.
     bool linkLost_ = false;

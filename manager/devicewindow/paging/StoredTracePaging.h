@@ -20,6 +20,7 @@ public:
     static constexpr double kMostScrollPages = 32767;
     static constexpr double kScrollParts = 32768;
 
+    // Drives the engine, frame, tools, banner, scales, markers and cursor of the window together: the whole window.
     explicit StoredTracePaging(FormPlotter& form) : form_(form) {}
 
     // Handles the scroll bar's moves; once, after the frame exists.

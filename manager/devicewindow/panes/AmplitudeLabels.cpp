@@ -1,7 +1,12 @@
 #include "manager/devicewindow/panes/AmplitudeLabels.h"
 
 #include "manager/devicewindow/binding/EnginePort.h"
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/panes/InfoBanner.h"
+#include "manager/devicewindow/panes/TimeMarkers.h"
+#include "manager/devicewindow/panes/TraceGainsAndGrid.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/settings/DeviceConfig.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/common/CommonFunctions.h"
 #include "platform/OleColor.h"
 #include "plotter/core/PlotterCore.h"
@@ -40,35 +45,33 @@ std::int32_t AmplitudeLabels::at(const std::vector<std::int32_t>& table, int tra
 
 void AmplitudeLabels::setAmplitudeLabels(std::int32_t divisionY, float velPerDiv, float accPerDiv)
 {
-    plotter::PlotterCore& plotter = form_.plotter();
-    const std::int16_t visible = plotter.NumTracesVisible();
+    const std::int16_t visible = plotter_.NumTracesVisible();
     if (visible == 0)
         return;
     storeInConfig(divisionY, velPerDiv, accPerDiv);
-    plotter.DeleteLabels();
-    form_.banner().infoLabelIndex = -1;
-    traces_ = plotter.NumTraces();
+    plotter_.DeleteLabels();
+    banner_.infoLabelIndex = -1;
+    traces_ = plotter_.NumTraces();
     divisions_ = std::max(divisionY, 0);
     const std::size_t size = static_cast<std::size_t>(traces_) * static_cast<std::size_t>(divisions_) * 2;
     labels_.assign(size, -1);
     shadows_.assign(size, -1);
     if (divisionY > 1) {
         addLabels(divisionY, velPerDiv, accPerDiv);
-        if (form_.deviceConfig().block3.display.amplitudeLabelsShown != 0)
+        if (config_().block3.display.amplitudeLabelsShown != 0)
             placeLabels(divisionY);
     }
-    WindowState& state = form_.state();
-    state.gridDivisionY = 2 * visible;
-    state.subGridDivisionY = divisionY;
-    form_.gains().applyGridTools();
-    form_.markers().initTimeMarkers();
+    state_.gridDivisionY = 2 * visible;
+    state_.subGridDivisionY = divisionY;
+    gains_.applyGridTools();
+    markers_.initTimeMarkers();
 }
 
 void AmplitudeLabels::storeInConfig(std::int32_t divisionY, float velPerDiv, float accPerDiv)
 {
-    if (form_.state().indexDeviceConfig == -1)
+    if (state_.indexDeviceConfig == -1)
         return;
-    shell::DeviceConfigBlock3& view = form_.deviceConfig().block3;
+    shell::DeviceConfigBlock3& view = config_().block3;
     view.subGridDivisions = divisionY;
     view.velocityPerDivision = velPerDiv;
     view.accelerationPerDivision = accPerDiv;
@@ -76,14 +79,13 @@ void AmplitudeLabels::storeInConfig(std::int32_t divisionY, float velPerDiv, flo
 
 void AmplitudeLabels::addLabels(std::int32_t divisionY, float velPerDiv, float accPerDiv)
 {
-    plotter::PlotterCore& plotter = form_.plotter();
-    const shell::DeviceConfig& config = form_.deviceConfig();
-    const bool rotated = form_.tools().tool(QStringLiteral("ID_Rotate")).isPressed();
+    const shell::DeviceConfig& config = config_();
+    const bool rotated = tools_.tool(QStringLiteral("ID_Rotate")).isPressed();
     const std::int16_t orientation = rotated ? PlotterEnums::TEXT_ROTATE_90CCW : PlotterEnums::TEXT_ROTATE_0;
     for (int i = 0; i < traces_; ++i) {
-        if (!plotter.TraceVisible(static_cast<std::int16_t>(i)))
+        if (!plotter_.TraceVisible(static_cast<std::int16_t>(i)))
             continue;
-        const std::int32_t kind = form_.engine().read2Plot(i);
+        const std::int32_t kind = engine_.read2Plot(i);
         const bool acceleration = isAcceleration(kind);
         const QString unit = acceleration ? QStringLiteral("m/s²") : QStringLiteral("m/s");
         const float scale = acceleration ? accPerDiv : velPerDiv;
@@ -104,41 +106,39 @@ void AmplitudeLabels::addLabels(std::int32_t divisionY, float velPerDiv, float a
 
 std::int16_t AmplitudeLabels::addLabel(const QString& text, std::uint32_t colour, std::int16_t orientation)
 {
-    plotter::PlotterCore& plotter = form_.plotter();
-    const std::int16_t index = plotter.AddLabel(text);
-    plotter.setLabelTextOrientation(index, orientation);
-    plotter.setLabelTextAlignmentHor(index, PlotterEnums::TEXT_ALIGN_LEFT);
-    plotter.setLabelTextAlignmentVer(index, PlotterEnums::TEXT_ALIGN_CENTER_VER);
-    plotter.setLabelOffsetX(index, 0);
-    plotter.setLabelFontBold(index, true);
-    plotter.setLabelOpacity(index, 1.0F);
-    plotter.setLabelColor(index, colour);
-    plotter.setLabelTimeFadeIn(index, kFadeMs);
-    plotter.setLabelTimeFadeOut(index, kFadeMs);
+    const std::int16_t index = plotter_.AddLabel(text);
+    plotter_.setLabelTextOrientation(index, orientation);
+    plotter_.setLabelTextAlignmentHor(index, PlotterEnums::TEXT_ALIGN_LEFT);
+    plotter_.setLabelTextAlignmentVer(index, PlotterEnums::TEXT_ALIGN_CENTER_VER);
+    plotter_.setLabelOffsetX(index, 0);
+    plotter_.setLabelFontBold(index, true);
+    plotter_.setLabelOpacity(index, 1.0F);
+    plotter_.setLabelColor(index, colour);
+    plotter_.setLabelTimeFadeIn(index, kFadeMs);
+    plotter_.setLabelTimeFadeOut(index, kFadeMs);
     return index;
 }
 
 void AmplitudeLabels::placeLabels(std::int32_t divisionY)
 {
-    plotter::PlotterCore& plotter = form_.plotter();
-    const float half = 1.0F / (2.0F * static_cast<float>(plotter.NumTracesVisible()));
+    const float half = 1.0F / (2.0F * static_cast<float>(plotter_.NumTracesVisible()));
     for (int i = 0; i < traces_; ++i) {
         const auto trace = static_cast<std::int16_t>(i);
-        if (!plotter.TraceVisible(trace))
+        if (!plotter_.TraceVisible(trace))
             continue;
-        const float baseline = plotter.TraceBaselinePosition(trace);
+        const float baseline = plotter_.TraceBaselinePosition(trace);
         for (const int side : {kPlus, kMinus}) {
             for (int k = 0; k <= divisionY - 2; ++k) {
                 const float step = half / static_cast<float>(divisionY) * static_cast<float>(k + 1);
                 const float y = side == kPlus ? baseline + step : baseline - step;
                 const auto shadow = static_cast<std::int16_t>(shadows_[slot(i, k, side)]);
                 const auto label = static_cast<std::int16_t>(labels_[slot(i, k, side)]);
-                plotter.setLabelOffsetY(shadow, y);
-                plotter.setLabelPixelFromOffsetX(shadow, 1);
-                plotter.setLabelPixelFromOffsetY(shadow, 1);
-                plotter.setLabelVisible(shadow, true);
-                plotter.setLabelOffsetY(label, y);
-                plotter.setLabelVisible(label, true);
+                plotter_.setLabelOffsetY(shadow, y);
+                plotter_.setLabelPixelFromOffsetX(shadow, 1);
+                plotter_.setLabelPixelFromOffsetY(shadow, 1);
+                plotter_.setLabelVisible(shadow, true);
+                plotter_.setLabelOffsetY(label, y);
+                plotter_.setLabelVisible(label, true);
             }
         }
     }

@@ -3,11 +3,25 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+namespace plotter {
+class PlotterCore;
+}
+
+namespace shell {
+class ToolSet;
+struct DeviceConfig;
+}  // namespace shell
 
 namespace devicewindow {
 
-class FormPlotter;
+class EnginePort;
+class InfoBanner;
+class TimeMarkers;
+class TraceGainsAndGrid;
+struct WindowState;
 
 // The amplitude labels beside each visible trace (a sign, a value and a unit at each inner
 // division line, each with a white shadow) and the amplitude grid that goes with them.
@@ -16,7 +30,13 @@ public:
     static constexpr int kPlus = 0;
     static constexpr int kMinus = 1;
 
-    explicit AmplitudeLabels(FormPlotter& form) : form_(form) {}
+    // config is the bound configuration, whose display settings the labels follow.
+    AmplitudeLabels(WindowState& state, const shell::ToolSet& tools, EnginePort& engine, plotter::PlotterCore& plotter,
+        InfoBanner& banner, TraceGainsAndGrid& gains, TimeMarkers& markers, std::function<shell::DeviceConfig&()> config)
+        : state_(state), tools_(tools), engine_(engine), plotter_(plotter), banner_(banner), gains_(gains),
+          markers_(markers), config_(std::move(config))
+    {
+    }
 
     // Nothing without a visible trace. Deletes every plotter label, so the banner and the time
     // markers are made again; stores the three in the configuration.
@@ -34,7 +54,14 @@ private:
     std::int16_t addLabel(const QString& text, std::uint32_t colour, std::int16_t orientation);
     void placeLabels(std::int32_t divisionY);
 
-    FormPlotter& form_;
+    WindowState& state_;
+    const shell::ToolSet& tools_;
+    EnginePort& engine_;
+    plotter::PlotterCore& plotter_;
+    InfoBanner& banner_;
+    TraceGainsAndGrid& gains_;
+    TimeMarkers& markers_;
+    std::function<shell::DeviceConfig&()> config_;
     int traces_ = 0;
     int divisions_ = 0;
     std::vector<std::int32_t> labels_;

@@ -1,6 +1,9 @@
 #include "manager/devicewindow/panes/InfoBanner.h"
 
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/DeviceWindowContext.h"
+#include "manager/devicewindow/window/WindowFrame.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/devicewindow/window/WindowTimers.h"
 #include "manager/devicewindow/panes/PaneGeometry.h"
 #include "manager/shell/common/CommonFunctions.h"
 #include "manager/shell/messages/MessageTable.h"
@@ -9,7 +12,6 @@
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"
 
-#include <QMdiSubWindow>
 #include <QProgressBar>
 
 #include <algorithm>
@@ -30,18 +32,18 @@ constexpr float kCentre = 0.5F;
 
 bool InfoBanner::hasLabels() const
 {
-    const std::int16_t count = form_.plotter().NumLabels();
+    const std::int16_t count = frame_.plotter().NumLabels();
     return std::ranges::all_of(labelIndexes(), [count](std::int16_t index) { return index >= 0 && index < count; });
 }
 
 QString InfoBanner::bannerText() const
 {
-    return hasLabels() ? form_.plotter().LabelText(infoLabelIndex) : QString();
+    return hasLabels() ? frame_.plotter().LabelText(infoLabelIndex) : QString();
 }
 
 std::int16_t InfoBanner::addBannerLabel(std::uint32_t colour, std::int32_t fadeOut, std::int32_t pixelShift)
 {
-    plotter::PlotterCore& plotter = form_.plotter();
+    plotter::PlotterCore& plotter = frame_.plotter();
     const std::int16_t index = plotter.AddLabel(QStringLiteral("Test"));
     plotter.setLabelTextAlignmentHor(index, PlotterEnums::TEXT_ALIGN_CENTER_HOR);
     plotter.setLabelTextAlignmentVer(index, PlotterEnums::TEXT_ALIGN_CENTER_VER);
@@ -63,20 +65,20 @@ void InfoBanner::initInfoLabel()
         infoLabelShadowIndex = addBannerLabel(kWhite, 0, 1);
         infoLabelIndex = addBannerLabel(kRed, kTextFadeOutMs, 0);
     }
-    form_.plotter().setLabelColor(infoLabelIndex, kRed);
+    frame_.plotter().setLabelColor(infoLabelIndex, kRed);
     hideLabels();
 }
 
 void InfoBanner::hideLabels()
 {
     for (const std::int16_t index : labelIndexes())
-        form_.plotter().setLabelVisible(index, false);
+        frame_.plotter().setLabelVisible(index, false);
 }
 
 void InfoBanner::showLabels()
 {
     for (const std::int16_t index : labelIndexes())
-        form_.plotter().setLabelVisible(index, true);
+        frame_.plotter().setLabelVisible(index, true);
 }
 
 void InfoBanner::setInfoLabel(const QString& text, std::uint32_t color, std::int32_t seconds)
@@ -92,20 +94,19 @@ void InfoBanner::setInfoLabel(QString& text, std::uint32_t color, std::int32_t& 
     keptUntilNext_ = false;
     if (!hasLabels())
         initInfoLabel();
-    QTimer& timeOut = form_.timers().TimerInfoLabel;
+    QTimer& timeOut = timers_.TimerInfoLabel;
     timeOut.stop();
-    const WindowFrame& frame = form_.frame();
-    const QProgressBar& progress = frame.ProgressBarImport();
+    const QProgressBar& progress = frame_.ProgressBarImport();
     const int progressHeight = progress.isHidden() ? 0 : shell::pixelsToTwips(progress.height());
     hideLabels();
     if (seconds == -1)
         return;
     if (text.isEmpty())
         text = QStringLiteral(" ");
-    const QWidget& area = frame.PlotterTraces();
+    const QWidget& area = frame_.PlotterTraces();
     fontSize_ = PaneGeometry::bannerFontSize(shell::pixelsToTwips(area.width()),
         shell::pixelsToTwips(area.height()) + progressHeight, static_cast<int>(text.size()));
-    plotter::PlotterCore& plotter = form_.plotter();
+    plotter::PlotterCore& plotter = frame_.plotter();
     for (const std::int16_t index : labelIndexes()) {
         plotter.setLabelFontSize(index, static_cast<std::int16_t>(fontSize_));
         plotter.setLabelText(index, text);
@@ -119,7 +120,7 @@ void InfoBanner::setInfoLabel(QString& text, std::uint32_t color, std::int32_t& 
     if (seconds <= 0)
         return;
     seconds = std::min(seconds, kMaxSeconds);
-    timeOut.setInterval(form_.context().timing.bannerSecond * seconds);
+    timeOut.setInterval(context_.timing.bannerSecond * seconds);
     timeOut.start();
 }
 
@@ -150,28 +151,27 @@ void InfoBanner::releaseStanding()
 
 void InfoBanner::timerInfoLabelTick()
 {
-    if (form_.plotter().NumLabels() > 0 && hasLabels())
+    if (frame_.plotter().NumLabels() > 0 && hasLabels())
         hideLabels();
-    form_.timers().TimerInfoLabel.stop();
+    timers_.TimerInfoLabel.stop();
     if (hasStanding())
         setInfoLabel(standingText_, standingColour_, 0);
 }
 
 void InfoBanner::startTimerSecond()
 {
-    QTimer& clock = form_.timers().TimerSeconds;
+    QTimer& clock = timers_.TimerSeconds;
     clock.stop();
-    form_.state().alarmsCurrentTime = 0;
+    state_.alarmsCurrentTime = 0;
     clock.start();
 }
 
 void InfoBanner::timerSecondsTick()
 {
-    WindowState& state = form_.state();
-    const QString relative = form_.context().messages.message(shell::MessageTable::kRelativeTime);
-    form_.subWindow().setWindowTitle(state.title + QStringLiteral("    [") + relative + QStringLiteral(": ")
-        + shell::formatSeconds(state.alarmsCurrentTime, false, false) + u']');
-    state.alarmsCurrentTime += 1;
+    const QString relative = context_.messages.message(shell::MessageTable::kRelativeTime);
+    showCaption_(state_.title + QStringLiteral("    [") + relative + QStringLiteral(": ")
+        + shell::formatSeconds(state_.alarmsCurrentTime, false, false) + u']');
+    state_.alarmsCurrentTime += 1;
 }
 
 }  // namespace devicewindow

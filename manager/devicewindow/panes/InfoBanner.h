@@ -4,10 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace devicewindow {
 
-class FormPlotter;
+class WindowFrame;
+class WindowTimers;
+struct DeviceWindowContext;
+struct WindowState;
 
 // The banner over the trace area (a text on a white and a black shadow, centred) with its
 // time-out, and the window clock that counts the relative time in the caption.
@@ -16,7 +20,12 @@ public:
     // The longest time-out, in seconds.
     static constexpr std::int32_t kMaxSeconds = 60;
 
-    explicit InfoBanner(FormPlotter& form) : form_(form) {}
+    // showCaption sets the window's caption, where the clock counts.
+    InfoBanner(WindowState& state, WindowFrame& frame, WindowTimers& timers, const DeviceWindowContext& context,
+        std::function<void(const QString&)> showCaption)
+        : state_(state), frame_(frame), timers_(timers), context_(context), showCaption_(std::move(showCaption))
+    {
+    }
 
     // Shows text for seconds (at most 60; 0 or less: until the next banner; -1: only hides).
     // An empty text becomes " " and seconds over 60 become 60, also for the caller.
@@ -61,7 +70,11 @@ private:
     std::int16_t addBannerLabel(std::uint32_t colour, std::int32_t fadeOut, std::int32_t pixelShift);
     void hideLabels();
 
-    FormPlotter& form_;
+    WindowState& state_;
+    WindowFrame& frame_;
+    WindowTimers& timers_;
+    const DeviceWindowContext& context_;
+    std::function<void(const QString&)> showCaption_;
     int fontSize_ = 0;
     bool keptUntilNext_ = false;
     QString standingText_;

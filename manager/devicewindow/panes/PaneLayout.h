@@ -13,6 +13,7 @@ class FormPlotter;
 // display switches that reshape the trace pane: alarm pane, panning and rotated drawing.
 class PaneLayout {
 public:
+    // Lays out every pane of the window from its frame, toolbars, banner, gains and place: the whole window.
     explicit PaneLayout(FormPlotter& form);
 
     // Nothing while the window is minimised, not resizable or without height; a bound window

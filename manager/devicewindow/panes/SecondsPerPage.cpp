@@ -1,7 +1,12 @@
 #include "manager/devicewindow/panes/SecondsPerPage.h"
 
 #include "manager/devicewindow/binding/EnginePort.h"
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/panes/TraceGainsAndGrid.h"
+#include "manager/devicewindow/panes/TraceSetup.h"
+#include "manager/devicewindow/toolbars/ViewComboTools.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/settings/DeviceConfig.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/common/KeysOff.h"
 #include "plotter/core/PlotterCore.h"
 
@@ -43,50 +48,47 @@ std::int16_t SecondsPerPage::buildSecondList(std::int16_t mode)
 
 void SecondsPerPage::initSecond(std::int16_t setIndex, std::int16_t secondIndexDefault)
 {
-    shell::ToolSet& tools = form_.tools();
-    shell::Tool& combo = tools.tool(secondKey());
-    const shell::KeysOff quiet(form_.state().enableKeys, true);
+    shell::Tool& combo = tools_.tool(secondKey());
+    const shell::KeysOff quiet(state_.enableKeys, true);
     const bool enabled = combo.isEnabled();
     combo.setEnabled(false);
     const std::int16_t count = buildSecondList(setIndex);
     QStringList entries;
     for (const QString& caption : secondCaptions_)
         entries.append(u' ' + caption);
-    tools.setComboEntries(secondKey(), entries);
-    tools.setComboIndex(secondKey(), secondIndexDefault >= 0 && secondIndexDefault < count ? secondIndexDefault : 0);
+    tools_.setComboEntries(secondKey(), entries);
+    tools_.setComboIndex(secondKey(), secondIndexDefault >= 0 && secondIndexDefault < count ? secondIndexDefault : 0);
     combo.setEnabled(enabled);
 }
 
 void SecondsPerPage::setSecond(std::int16_t index)
 {
-    shell::ToolSet& tools = form_.tools();
-    const shell::KeysOff quiet(form_.state().enableKeys, true);
-    const auto count = tools.tool(secondKey()).entries().size();
-    tools.setComboIndex(secondKey(), index >= 0 && index < count ? index : 0);
+    const shell::KeysOff quiet(state_.enableKeys, true);
+    const auto count = tools_.tool(secondKey()).entries().size();
+    tools_.setComboIndex(secondKey(), index >= 0 && index < count ? index : 0);
 }
 
 void SecondsPerPage::setSecondValue(double sec)
 {
     if (secondList_.empty())
         return;
-    shell::ToolSet& tools = form_.tools();
     if (sec <= 0) {
-        tools.setComboIndex(secondKey(), 0);
+        tools_.setComboIndex(secondKey(), 0);
         return;
     }
     const int last = static_cast<int>(secondList_.size()) - 1;
     if (sec > secondList_.back()) {
-        tools.setComboIndex(secondKey(), last);
+        tools_.setComboIndex(secondKey(), last);
         return;
     }
     for (int i = 0; i <= last; ++i) {
         const double seconds = secondList_[static_cast<std::size_t>(i)];
         if (seconds == sec) {
-            tools.setComboIndex(secondKey(), i);
+            tools_.setComboIndex(secondKey(), i);
             return;
         }
         if (seconds > sec) {
-            tools.setComboIndex(secondKey(), i - 1);
+            tools_.setComboIndex(secondKey(), i - 1);
             return;
         }
     }
@@ -101,7 +103,7 @@ float SecondsPerPage::getSecondList(std::int32_t index) const
 
 bool SecondsPerPage::overCap(double seconds) const
 {
-    return form_.engine().frequency() * seconds > kMaxPageSamples;
+    return engine_.frequency() * seconds > kMaxPageSamples;
 }
 
 std::int16_t SecondsPerPage::maxSecondIndex(std::int16_t& indexOld)
@@ -118,12 +120,12 @@ std::int16_t SecondsPerPage::maxSecondIndex(std::int16_t& indexOld)
 
 void SecondsPerPage::setIDSecond(std::int32_t index)
 {
-    form_.updateButtonTop();
+    viewTools_.updateButtonTop();
     if (index < 0 || static_cast<std::size_t>(index) >= secondList_.size())
         return;
     const double seconds = secondList_[static_cast<std::size_t>(index)];
     if (overCap(seconds)) {
-        setSecondValue(kMaxPageSamples / form_.engine().frequency());
+        setSecondValue(kMaxPageSamples / engine_.frequency());
         return;
     }
     applySecondsPerPage(seconds);
@@ -131,14 +133,14 @@ void SecondsPerPage::setIDSecond(std::int32_t index)
 
 void SecondsPerPage::applySecondsPerPage(double secondi)
 {
-    form_.setTraces(form_.plotter().NumTraces(), secondi, form_.gains().selectedVelScale());
-    if (form_.state().indexDeviceConfig != -1)
-        form_.deviceConfig().block3.secondsPerPage = static_cast<float>(secondi);
+    traces_.setTraces(plotter_.NumTraces(), secondi, gains_.selectedVelScale());
+    if (state_.indexDeviceConfig != -1)
+        config_().block3.secondsPerPage = static_cast<float>(secondi);
 }
 
 double SecondsPerPage::selectedSeconds() const
 {
-    const int index = form_.tools().tool(secondKey()).index();
+    const int index = tools_.tool(secondKey()).index();
     return index >= 0 && static_cast<std::size_t>(index) < secondList_.size()
         ? secondList_[static_cast<std::size_t>(index)]
         : 0;

@@ -3,11 +3,25 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+namespace plotter {
+class PlotterCore;
+}
+
+namespace shell {
+class ToolSet;
+struct DeviceConfig;
+}  // namespace shell
 
 namespace devicewindow {
 
-class FormPlotter;
+class EnginePort;
+class TraceGainsAndGrid;
+class TraceSetup;
+class ViewComboTools;
+struct WindowState;
 
 // The page lengths of "ID_Second": the list and its captions, the combo, the cap that keeps a
 // page within the plotter's sample limit, and applying a length to the traces.
@@ -18,7 +32,14 @@ public:
     // The window's list: 1 s to 60 min.
     static constexpr std::int16_t kLongList = 1;
 
-    explicit SecondsPerPage(FormPlotter& form) : form_(form) {}
+    // config is the bound configuration, which keeps the seconds per page chosen.
+    SecondsPerPage(WindowState& state, shell::ToolSet& tools, EnginePort& engine, plotter::PlotterCore& plotter,
+        ViewComboTools& viewTools, TraceSetup& traces, const TraceGainsAndGrid& gains,
+        std::function<shell::DeviceConfig&()> config)
+        : state_(state), tools_(tools), engine_(engine), plotter_(plotter), viewTools_(viewTools), traces_(traces),
+          gains_(gains), config_(std::move(config))
+    {
+    }
 
     // Mode 0: 1 s to 10 min. (9 entries); any other mode: 1 s to 60 min. (11 entries).
     std::int16_t buildSecondList(std::int16_t mode);
@@ -48,7 +69,14 @@ public:
 private:
     bool overCap(double seconds) const;
 
-    FormPlotter& form_;
+    WindowState& state_;
+    shell::ToolSet& tools_;
+    EnginePort& engine_;
+    plotter::PlotterCore& plotter_;
+    ViewComboTools& viewTools_;
+    TraceSetup& traces_;
+    const TraceGainsAndGrid& gains_;
+    std::function<shell::DeviceConfig&()> config_;
     std::vector<double> secondList_;
     QStringList secondCaptions_;
 };

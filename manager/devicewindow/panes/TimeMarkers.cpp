@@ -1,7 +1,8 @@
 #include "manager/devicewindow/panes/TimeMarkers.h"
 
 #include "manager/devicewindow/binding/EnginePort.h"
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/settings/DeviceConfig.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/objects/Trace.h"
 
@@ -22,61 +23,57 @@ float markerOffset(int m)
 
 void TimeMarkers::initTimeMarkers()
 {
-    plotter::PlotterCore& plotter = form_.plotter();
     addMarkers();
     for (int m = 0; m < kMarkers; ++m) {
         const auto at = static_cast<std::size_t>(m);
         timeShadowIndex[at] = addLabel(timeShadowText[at], m, kShadowColour);
         timeLabelIndex[at] = addLabel(timeLabelText[at], m, kLabelColour);
-        plotter.setLabelPixelFromOffsetX(timeLabelIndex[at], -1);
-        plotter.setLabelPixelFromOffsetY(timeLabelIndex[at], -1);
+        plotter_.setLabelPixelFromOffsetX(timeLabelIndex[at], -1);
+        plotter_.setLabelPixelFromOffsetY(timeLabelIndex[at], -1);
     }
 }
 
 // New markers have not fired, whatever the sweep did before.
 void TimeMarkers::addMarkers()
 {
-    plotter::PlotterCore& plotter = form_.plotter();
-    plotter.RemoveCursorMarkers();
+    plotter_.RemoveCursorMarkers();
     for (int m = 0; m < kMarkers; ++m)
-        plotter.AddCursorMarker(markerOffset(m));
+        plotter_.AddCursorMarker(markerOffset(m));
 }
 
 std::int16_t TimeMarkers::addLabel(const QString& text, int m, std::uint32_t colour)
 {
-    plotter::PlotterCore& plotter = form_.plotter();
-    const std::int16_t index = plotter.AddLabel(text);
-    plotter.setLabelColor(index, colour);
-    plotter.setLabelFontBold(index, true);
-    plotter.setLabelOffsetX(index, markerOffset(m));
-    plotter.setLabelOffsetY(index, 0);
-    plotter.setLabelOpacity(index, 1.0F);
-    plotter.setLabelTextAlignmentVer(index, plotter::PlotterEnums::TEXT_ALIGN_BOTTOM);
-    plotter.setLabelTimeFadeIn(index, kFadeInMs);
-    plotter.setLabelVisible(index, true);
+    const std::int16_t index = plotter_.AddLabel(text);
+    plotter_.setLabelColor(index, colour);
+    plotter_.setLabelFontBold(index, true);
+    plotter_.setLabelOffsetX(index, markerOffset(m));
+    plotter_.setLabelOffsetY(index, 0);
+    plotter_.setLabelOpacity(index, 1.0F);
+    plotter_.setLabelTextAlignmentVer(index, plotter::PlotterEnums::TEXT_ALIGN_BOTTOM);
+    plotter_.setLabelTimeFadeIn(index, kFadeInMs);
+    plotter_.setLabelVisible(index, true);
     return index;
 }
 
 bool TimeMarkers::hasLabel(std::int16_t index) const
 {
-    return index >= 0 && index < form_.plotter().NumLabels();
+    return index >= 0 && index < plotter_.NumLabels();
 }
 
 void TimeMarkers::setLabel(std::int16_t index, const QString& text, bool shown)
 {
     if (!hasLabel(index))
         return;
-    plotter::PlotterCore& plotter = form_.plotter();
-    plotter.setLabelText(index, text);
+    plotter_.setLabelText(index, text);
     if (shown)
-        plotter.setLabelVisible(index, true);
+        plotter_.setLabelVisible(index, true);
 }
 
 void TimeMarkers::timerLabelVisible(bool view)
 {
     for (const std::int16_t index : timeLabelIndex) {
         if (hasLabel(index))
-            form_.plotter().setLabelVisible(index, view);
+            plotter_.setLabelVisible(index, view);
     }
 }
 
@@ -103,18 +100,16 @@ void TimeMarkers::setMarkerText(int m, const QString& text)
 
 QString TimeMarkers::markerTime(std::int16_t index)
 {
-    WindowState& state = form_.state();
-    EnginePort& engine = form_.engine();
-    if (state.isCurrentTime) {
-        const std::int32_t frequency = engine.frequency();
+    if (state_.isCurrentTime) {
+        const std::int32_t frequency = engine_.frequency();
         if (frequency != 0)
-            state.alarmsCurrentTime = static_cast<double>(engine.currentSamples()) / frequency;
-        return engine.getTimeFromStart(state.alarmsCurrentTime);
+            state_.alarmsCurrentTime = static_cast<double>(engine_.currentSamples()) / frequency;
+        return engine_.getTimeFromStart(state_.alarmsCurrentTime);
     }
-    const shell::DeviceConfigBlock3& view = form_.deviceConfig().block3;
+    const shell::DeviceConfigBlock3& view = config_().block3;
     const double viewLength = view.traceViewLength;
-    const double start = state.isFile ? static_cast<double>(view.traceViewStart) : state.startViewTraces;
-    return engine.getTimeFromStart(engine.lostTime() + index * viewLength / kMarkers + start);
+    const double start = state_.isFile ? static_cast<double>(view.traceViewStart) : state_.startViewTraces;
+    return engine_.getTimeFromStart(engine_.lostTime() + index * viewLength / kMarkers + start);
 }
 
 void TimeMarkers::cursorMarker(std::int16_t index, float)
@@ -124,18 +119,18 @@ void TimeMarkers::cursorMarker(std::int16_t index, float)
     if (index == 0)
         reached_.fill(false);
     showTime(index);
-    if (form_.state().isFile && index == 0) {
+    if (state_.isFile && index == 0) {
         for (std::size_t m = 1; m < kMarkers; ++m) {
             setLabel(timeLabelIndex[m], QStringLiteral(" "), false);
             setLabel(timeShadowIndex[m], QStringLiteral(" "), false);
         }
     }
-    form_.plotter().Redraw();
+    plotter_.Redraw();
 }
 
 void TimeMarkers::slotDrawn()
 {
-    if (form_.plotter().Panning())
+    if (plotter_.Panning())
         return;
     for (int m = 0; m < kMarkers; ++m) {
         if (!reached_[static_cast<std::size_t>(m)] && reachedBySweep(m))
@@ -151,7 +146,7 @@ void TimeMarkers::slotDrawn()
 // samples lies at s / n of the time axis.
 bool TimeMarkers::reachedBySweep(int m) const
 {
-    const plotter::TraceList& traces = form_.plotter().traces();
+    const plotter::TraceList& traces = plotter_.traces();
     if (traces.empty())
         return false;
     const plotter::Trace& first = *traces.front();
@@ -173,7 +168,7 @@ bool TimeMarkers::pageFilled() const
 void TimeMarkers::showTime(std::int16_t index)
 {
     const QString text = markerTime(index);
-    if (form_.plotter().NumLabels() < kMarkers)
+    if (plotter_.NumLabels() < kMarkers)
         initTimeMarkers();
     reached_[static_cast<std::size_t>(index)] = true;
     setMarkerText(index, text);

@@ -4,10 +4,20 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+
+namespace plotter {
+class PlotterCore;
+}
+
+namespace shell {
+struct DeviceConfig;
+}
 
 namespace devicewindow {
 
-class FormPlotter;
+class EnginePort;
+struct WindowState;
 
 // Five cursor markers at 0, 0.2 ... 0.8 of the page, each with a black time label standing one
 // pixel left of and above its white shadow.
@@ -15,7 +25,12 @@ class TimeMarkers {
 public:
     static constexpr int kMarkers = 5;
 
-    explicit TimeMarkers(FormPlotter& form) : form_(form) {}
+    // config is the bound configuration, whose view settings the labels follow.
+    TimeMarkers(WindowState& state, plotter::PlotterCore& plotter, EnginePort& engine,
+        std::function<shell::DeviceConfig&()> config)
+        : state_(state), plotter_(plotter), engine_(engine), config_(std::move(config))
+    {
+    }
 
     // Makes the markers and their labels again, with the texts they last had.
     void initTimeMarkers();
@@ -52,7 +67,10 @@ private:
     std::int16_t addLabel(const QString& text, int m, std::uint32_t colour);
     QString markerTime(std::int16_t index);
 
-    FormPlotter& form_;
+    WindowState& state_;
+    plotter::PlotterCore& plotter_;
+    EnginePort& engine_;
+    std::function<shell::DeviceConfig&()> config_;
     // The markers that show a time of the present sweep.
     std::array<bool, kMarkers> reached_{};
 };

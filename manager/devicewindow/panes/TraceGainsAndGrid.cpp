@@ -1,7 +1,11 @@
 #include "manager/devicewindow/panes/TraceGainsAndGrid.h"
 
 #include "manager/devicewindow/binding/EnginePort.h"
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/panes/SecondsPerPage.h"
+#include "manager/devicewindow/toolbars/ViewComboTools.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/settings/DeviceConfig.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/common/CommonFunctions.h"
 #include "manager/shell/common/HalfEven.h"
 #include "manager/shell/common/KeysOff.h"
@@ -83,17 +87,16 @@ void TraceGainsAndGrid::initGainView(const char* key, std::int16_t mode, std::ve
     QStringList& captions, std::int32_t indexDefault)
 {
     const QString name = QString::fromLatin1(key);
-    shell::ToolSet& tools = form_.tools();
-    shell::Tool& combo = tools.tool(name);
-    const shell::KeysOff quiet(form_.state().enableKeys, true);
+    shell::Tool& combo = tools_.tool(name);
+    const shell::KeysOff quiet(state_.enableKeys, true);
     const bool enabled = combo.isEnabled();
     combo.setEnabled(false);
     const std::int16_t count = buildGainList(mode, values, captions);
     QStringList entries;
     for (const QString& caption : captions)
         entries.append(u' ' + caption);
-    tools.setComboEntries(name, entries);
-    tools.setComboIndex(name, indexDefault >= 0 && indexDefault < count ? indexDefault : 0);
+    tools_.setComboEntries(name, entries);
+    tools_.setComboIndex(name, indexDefault >= 0 && indexDefault < count ? indexDefault : 0);
     combo.setEnabled(enabled);
 }
 
@@ -109,12 +112,11 @@ void TraceGainsAndGrid::initGainViewAcc(std::int32_t gainViewIndexDefault)
 
 void TraceGainsAndGrid::setGainValue(float gainVel, float gainAcc)
 {
-    shell::ToolSet& tools = form_.tools();
-    const shell::KeysOff quiet(form_.state().enableKeys, true);
-    const auto select = [&tools](const char* key, const std::vector<float>& list, float value) {
+    const shell::KeysOff quiet(state_.enableKeys, true);
+    const auto select = [this](const char* key, const std::vector<float>& list, float value) {
         const auto found = std::find_if(list.begin(), list.end(), [value](float entry) { return entry >= value; });
         if (found != list.end())
-            tools.setComboIndex(QString::fromLatin1(key), static_cast<int>(found - list.begin()));
+            tools_.setComboIndex(QString::fromLatin1(key), static_cast<int>(found - list.begin()));
     };
     select("ID_GainViewVel", gainVelList_, gainVel);
     select("ID_GainViewAcc", gainAccList_, gainAcc);
@@ -124,144 +126,132 @@ void TraceGainsAndGrid::setIDGainViewVel(std::int32_t index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= gainVelList_.size())
         return;
-    WindowState& state = form_.state();
-    state.measureVelXdiv = gainVelList_[static_cast<std::size_t>(index)];
-    if (form_.plotter().NumTracesVisible() > 0)
-        setAmplitudeLabels(selectedDivisions(), state.measureVelXdiv, state.measureAccXdiv);
-    if (state.indexDeviceConfig != -1)
-        form_.deviceConfig().block3.velocityPerDivision = state.measureVelXdiv;
+    state_.measureVelXdiv = gainVelList_[static_cast<std::size_t>(index)];
+    if (plotter_.NumTracesVisible() > 0)
+        setAmplitudeLabels(selectedDivisions(), state_.measureVelXdiv, state_.measureAccXdiv);
+    if (state_.indexDeviceConfig != -1)
+        config_().block3.velocityPerDivision = state_.measureVelXdiv;
     gainMoving();
-    form_.updateButtonTop();
+    viewTools_.updateButtonTop();
 }
 
 void TraceGainsAndGrid::setIDGainViewAcc(std::int32_t index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= gainAccList_.size())
         return;
-    WindowState& state = form_.state();
-    state.measureAccXdiv = gainAccList_[static_cast<std::size_t>(index)];
-    if (form_.plotter().NumTracesVisible() > 0)
-        setAmplitudeLabels(selectedDivisions(), state.measureVelXdiv, state.measureAccXdiv);
-    if (state.indexDeviceConfig != -1)
-        form_.deviceConfig().block3.accelerationPerDivision = state.measureAccXdiv;
+    state_.measureAccXdiv = gainAccList_[static_cast<std::size_t>(index)];
+    if (plotter_.NumTracesVisible() > 0)
+        setAmplitudeLabels(selectedDivisions(), state_.measureVelXdiv, state_.measureAccXdiv);
+    if (state_.indexDeviceConfig != -1)
+        config_().block3.accelerationPerDivision = state_.measureAccXdiv;
     gainMoving();
-    form_.updateButtonTop();
+    viewTools_.updateButtonTop();
 }
 
 void TraceGainsAndGrid::gainMoving()
 {
-    WindowState& state = form_.state();
-    if (state.channelsView <= 0)
+    if (state_.channelsView <= 0)
         return;
-    plotter::PlotterCore& plotter = form_.plotter();
-    const bool rotated = form_.tools().tool(QStringLiteral("ID_Rotate")).isPressed();
-    const auto extent = static_cast<float>(rotated ? plotter.TraceRectWidth() : plotter.TraceRectHeight());
+    const bool rotated = tools_.tool(QStringLiteral("ID_Rotate")).isPressed();
+    const auto extent = static_cast<float>(rotated ? plotter_.TraceRectWidth() : plotter_.TraceRectHeight());
     // A sub-grid of no rows would make every gain infinite; it counts as one row.
-    const auto rows = static_cast<float>(std::max<std::int16_t>(plotter.SubGridDivisionY(), 1));
-    state.pixelXdiv = extent / (2.0F * static_cast<float>(state.channelsView)) / rows;
-    for (std::int16_t i = 0; i < plotter.NumTraces(); ++i) {
-        const bool acceleration = isAcceleration(form_.engine().read2Plot(i));
-        plotter.setTraceGain(i, state.pixelXdiv / (acceleration ? state.measureAccXdiv : state.measureVelXdiv));
+    const auto rows = static_cast<float>(std::max<std::int16_t>(plotter_.SubGridDivisionY(), 1));
+    state_.pixelXdiv = extent / (2.0F * static_cast<float>(state_.channelsView)) / rows;
+    for (std::int16_t i = 0; i < plotter_.NumTraces(); ++i) {
+        const bool acceleration = isAcceleration(engine_.read2Plot(i));
+        plotter_.setTraceGain(i, state_.pixelXdiv / (acceleration ? state_.measureAccXdiv : state_.measureVelXdiv));
     }
-    plotter.Redraw();
+    plotter_.Redraw();
 }
 
 void TraceGainsAndGrid::initGrid()
 {
-    shell::ToolSet& tools = form_.tools();
     const QString key = QStringLiteral("ID_Grid");
-    const int remembered = tools.tool(key).index();
+    const int remembered = tools_.tool(key).index();
     QStringList entries;
     for (int n = 1; n <= kGridEntries; ++n)
         entries.append(QStringLiteral(" %1 div/ch").arg(n));
-    tools.setComboEntries(key, entries);
-    tools.setComboIndex(key, remembered >= 0 && remembered < kGridEntries ? remembered : kDefaultGridEntry);
+    tools_.setComboEntries(key, entries);
+    tools_.setComboIndex(key, remembered >= 0 && remembered < kGridEntries ? remembered : kDefaultGridEntry);
     setGrid();
     applyGridTools();
 }
 
 void TraceGainsAndGrid::setIDGrid(std::int32_t index)
 {
-    if (form_.plotter().NumTraces() > 0)
+    if (plotter_.NumTraces() > 0)
         setAmplitudeLabels(index + 1, selectedVelScale(), selectedAccScale());
     gainMoving();
-    form_.updateButtonTop();
+    viewTools_.updateButtonTop();
 }
 
 void TraceGainsAndGrid::setGrid()
 {
-    if (form_.tools().tool(QStringLiteral("ID_Second")).index() < 0)
+    if (tools_.tool(QStringLiteral("ID_Second")).index() < 0)
         return;
     setAmplitudeLabels(selectedDivisions(), selectedVelScale(), selectedAccScale());
-    applyTimeGrid(form_.seconds().selectedSeconds());
-    plotter::PlotterCore& plotter = form_.plotter();
-    gridDivisionColor_ = plotter.GridColor();
-    subGridDivisionColor_ = plotter.SubGridColor();
+    applyTimeGrid(seconds_.selectedSeconds());
+    gridDivisionColor_ = plotter_.GridColor();
+    subGridDivisionColor_ = plotter_.SubGridColor();
     applyGridTools();
-    plotter.Redraw();
+    plotter_.Redraw();
 }
 
 void TraceGainsAndGrid::applyTimeGrid(double seconds)
 {
     const TimeGrid row = timeGridOf(seconds);
-    plotter::PlotterCore& plotter = form_.plotter();
-    WindowState& state = form_.state();
-    plotter.setGridStyle(row.gridStyle);
-    state.gridDivisionX = static_cast<std::int32_t>(shell::roundHalfEven(row.gridDivisionX));
-    plotter.setSubGridStyle(row.subGridStyle);
-    state.subGridDivisionX = row.subGridDivisionX;
+    plotter_.setGridStyle(row.gridStyle);
+    state_.gridDivisionX = static_cast<std::int32_t>(shell::roundHalfEven(row.gridDivisionX));
+    plotter_.setSubGridStyle(row.subGridStyle);
+    state_.subGridDivisionX = row.subGridDivisionX;
     if (row.greys) {
-        plotter.setGridColor(kGridGrey);
-        plotter.setSubGridColor(kSubGridGrey);
+        plotter_.setGridColor(kGridGrey);
+        plotter_.setSubGridColor(kSubGridGrey);
     }
 }
 
 void TraceGainsAndGrid::applyGridTools()
 {
-    const shell::ToolSet& tools = form_.tools();
-    setGridShow(tools.tool(QStringLiteral("ID_GridDivision")).isPressed(),
-        tools.tool(QStringLiteral("ID_SubGridDivision")).isPressed());
+    setGridShow(tools_.tool(QStringLiteral("ID_GridDivision")).isPressed(),
+        tools_.tool(QStringLiteral("ID_SubGridDivision")).isPressed());
 }
 
 void TraceGainsAndGrid::setGridShow(bool grid, bool subGrid)
 {
-    plotter::PlotterCore& plotter = form_.plotter();
-    shell::ToolSet& tools = form_.tools();
-    const WindowState& state = form_.state();
-    tools.setPressed(QStringLiteral("ID_GridDivision"), grid);
-    tools.setPressed(QStringLiteral("ID_SubGridDivision"), subGrid);
-    // The plotter takes 1 to 1000 cells; a list without a selection asks for none.
+    tools_.setPressed(QStringLiteral("ID_GridDivision"), grid);
+    tools_.setPressed(QStringLiteral("ID_SubGridDivision"), subGrid);
+    // The plotter_ takes 1 to 1000 cells; a list without a selection asks for none.
     const auto narrow = [](std::int32_t value) {
         return static_cast<std::int16_t>(std::clamp(value, kFewestCells, kMostCells));
     };
     if (!grid && !subGrid) {
-        plotter.setSubGridVisible(false);
-        plotter.setGridVisible(false);
+        plotter_.setSubGridVisible(false);
+        plotter_.setGridVisible(false);
         return;
     }
     if (grid && !subGrid) {
-        plotter.setSubGridDivisionX(1);
-        plotter.setSubGridDivisionY(1);
-        plotter.setGridDivisionX(narrow(state.gridDivisionX));
-        plotter.setGridDivisionY(narrow(state.gridDivisionY));
-        plotter.setGridColor(gridDivisionColor_);
+        plotter_.setSubGridDivisionX(1);
+        plotter_.setSubGridDivisionY(1);
+        plotter_.setGridDivisionX(narrow(state_.gridDivisionX));
+        plotter_.setGridDivisionY(narrow(state_.gridDivisionY));
+        plotter_.setGridColor(gridDivisionColor_);
     } else if (!grid) {
-        plotter.setGridDivisionX(1);
-        plotter.setGridDivisionY(1);
-        plotter.setSubGridDivisionX(narrow(state.subGridDivisionX * state.gridDivisionX));
-        plotter.setSubGridDivisionY(narrow(state.subGridDivisionY * state.gridDivisionY));
-        plotter.setSubGridColor(subGridDivisionColor_);
-        plotter.setGridColor(plotter.BackColor());
+        plotter_.setGridDivisionX(1);
+        plotter_.setGridDivisionY(1);
+        plotter_.setSubGridDivisionX(narrow(state_.subGridDivisionX * state_.gridDivisionX));
+        plotter_.setSubGridDivisionY(narrow(state_.subGridDivisionY * state_.gridDivisionY));
+        plotter_.setSubGridColor(subGridDivisionColor_);
+        plotter_.setGridColor(plotter_.BackColor());
     } else {
-        plotter.setSubGridDivisionX(narrow(state.subGridDivisionX));
-        plotter.setSubGridDivisionY(narrow(state.subGridDivisionY));
-        plotter.setGridDivisionX(narrow(state.gridDivisionX));
-        plotter.setGridDivisionY(narrow(state.gridDivisionY));
-        plotter.setSubGridColor(subGridDivisionColor_);
-        plotter.setGridColor(gridDivisionColor_);
+        plotter_.setSubGridDivisionX(narrow(state_.subGridDivisionX));
+        plotter_.setSubGridDivisionY(narrow(state_.subGridDivisionY));
+        plotter_.setGridDivisionX(narrow(state_.gridDivisionX));
+        plotter_.setGridDivisionY(narrow(state_.gridDivisionY));
+        plotter_.setSubGridColor(subGridDivisionColor_);
+        plotter_.setGridColor(gridDivisionColor_);
     }
-    plotter.setSubGridVisible(true);
-    plotter.setGridVisible(true);
+    plotter_.setSubGridVisible(true);
+    plotter_.setGridVisible(true);
 }
 
 float TraceGainsAndGrid::gainEntry(const std::vector<float>& list, std::int32_t index)
@@ -271,69 +261,65 @@ float TraceGainsAndGrid::gainEntry(const std::vector<float>& list, std::int32_t 
 
 float TraceGainsAndGrid::selectedVelScale() const
 {
-    return entryOr(gainVelList_, form_.tools().tool(QStringLiteral("ID_GainViewVel")).index(), form_.state().measureVelXdiv);
+    return entryOr(gainVelList_, tools_.tool(QStringLiteral("ID_GainViewVel")).index(), state_.measureVelXdiv);
 }
 
 float TraceGainsAndGrid::selectedAccScale() const
 {
-    return entryOr(gainAccList_, form_.tools().tool(QStringLiteral("ID_GainViewAcc")).index(), form_.state().measureAccXdiv);
+    return entryOr(gainAccList_, tools_.tool(QStringLiteral("ID_GainViewAcc")).index(), state_.measureAccXdiv);
 }
 
 std::int32_t TraceGainsAndGrid::selectedDivisions() const
 {
-    return std::max(form_.tools().tool(QStringLiteral("ID_Grid")).index() + 1, 1);
+    return std::max(tools_.tool(QStringLiteral("ID_Grid")).index() + 1, 1);
 }
 
 void TraceGainsAndGrid::setChannels(std::int32_t totalChannels)
 {
     if (totalChannels <= 0)
         return;
-    shell::ToolSet& tools = form_.tools();
     const QString key = QStringLiteral("ID_Channels");
-    shell::Tool& combo = tools.tool(key);
+    shell::Tool& combo = tools_.tool(key);
     const bool enabled = combo.isEnabled();
     const int previous = combo.index();
-    const QString channel = form_.context().messages.message(shell::MessageTable::kChannel);
+    const QString channel = messages_.message(shell::MessageTable::kChannel);
     QStringList entries;
     for (int n = 1; n <= totalChannels; ++n)
         entries.append(QStringLiteral(" %1 %2").arg(n).arg(channel));
-    tools.setComboEntries(key, entries);
+    tools_.setComboEntries(key, entries);
     {
-        const shell::KeysOff quiet(form_.state().enableKeys);
-        tools.setComboIndex(key, previous >= 0 && previous < totalChannels ? previous : 0);
+        const shell::KeysOff quiet(state_.enableKeys);
+        tools_.setComboIndex(key, previous >= 0 && previous < totalChannels ? previous : 0);
     }
     combo.setEnabled(enabled);
 }
 
 void TraceGainsAndGrid::setFirstChannel(std::int32_t totalChannels)
 {
-    shell::ToolSet& tools = form_.tools();
     QStringList entries;
     for (std::int32_t n = 0; n < totalChannels && n < traceLabelList_.size(); ++n)
         entries.append(u' ' + traceLabelList_[n]);
-    tools.setComboEntries(QStringLiteral("ID_FirstChannel"), entries);
-    tools.tool(QStringLiteral("ID_FirstChannel")).setEnabled(true);
+    tools_.setComboEntries(QStringLiteral("ID_FirstChannel"), entries);
+    tools_.tool(QStringLiteral("ID_FirstChannel")).setEnabled(true);
 }
 
 void TraceGainsAndGrid::initChannel(std::int32_t totalChannels, const QStringList& traceLabel,
     std::int32_t channelsIndexDefault, std::int32_t firstChannelIndexDefault)
 {
-    WindowState& state = form_.state();
-    shell::ToolSet& tools = form_.tools();
     traceLabelList_ = traceLabel;
     {
-        const shell::KeysOff quiet(state.enableKeys);
+        const shell::KeysOff quiet(state_.enableKeys);
         setChannels(totalChannels);
-        if (channelsIndexDefault < tools.tool(QStringLiteral("ID_Channels")).entries().size())
-            tools.setComboIndex(QStringLiteral("ID_Channels"), channelsIndexDefault);
-        state.channelsView = channelsIndexDefault + 1;
+        if (channelsIndexDefault < tools_.tool(QStringLiteral("ID_Channels")).entries().size())
+            tools_.setComboIndex(QStringLiteral("ID_Channels"), channelsIndexDefault);
+        state_.channelsView = channelsIndexDefault + 1;
         setFirstChannel(totalChannels);
-        if (firstChannelIndexDefault < tools.tool(QStringLiteral("ID_FirstChannel")).entries().size())
-            tools.setComboIndex(QStringLiteral("ID_FirstChannel"), firstChannelIndexDefault);
-        state.firstChannelView = firstChannelIndexDefault + 1;
+        if (firstChannelIndexDefault < tools_.tool(QStringLiteral("ID_FirstChannel")).entries().size())
+            tools_.setComboIndex(QStringLiteral("ID_FirstChannel"), firstChannelIndexDefault);
+        state_.firstChannelView = firstChannelIndexDefault + 1;
     }
     setGrid();
-    form_.updateButtonTop();
+    viewTools_.updateButtonTop();
 }
 
 }  // namespace devicewindow

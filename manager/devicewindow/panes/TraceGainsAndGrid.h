@@ -5,11 +5,17 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+namespace shell {
+class MessageTable;
+}
 
 namespace devicewindow {
 
-class FormPlotter;
+class SecondsPerPage;
+class ViewComboTools;
 
 // The amplitude scales of "ID_GainViewVel" and "ID_GainViewAcc" and the trace gains that
 // follow from them, the divisions of "ID_Grid", the time grid of the page length, the grid
@@ -21,7 +27,15 @@ public:
     static constexpr std::uint32_t kGridGrey = 0x00808080;
     static constexpr std::uint32_t kSubGridGrey = 0x00C0C0C0;
 
-    explicit TraceGainsAndGrid(FormPlotter& form) : form_(form), labels_(form) {}
+    // config is the bound configuration, which keeps the scales chosen; banner and markers are
+    // the amplitude labels' neighbours on the plotter.
+    TraceGainsAndGrid(WindowState& state, shell::ToolSet& tools, EnginePort& engine, plotter::PlotterCore& plotter,
+        const shell::MessageTable& messages, ViewComboTools& viewTools, const SecondsPerPage& seconds,
+        InfoBanner& banner, TimeMarkers& markers, const std::function<shell::DeviceConfig&()>& config)
+        : state_(state), tools_(tools), engine_(engine), plotter_(plotter), messages_(messages), viewTools_(viewTools),
+          seconds_(seconds), config_(config), labels_(state, tools, engine, plotter, banner, *this, markers, config)
+    {
+    }
 
     // Modes 2 (m/s) and 3 (m/s²): 16 entries of 1, 2.5 and 5 times a power of ten. Any other
     // mode leaves both lists empty.
@@ -86,7 +100,14 @@ private:
         std::int32_t indexDefault);
     void applyTimeGrid(double seconds);
 
-    FormPlotter& form_;
+    WindowState& state_;
+    shell::ToolSet& tools_;
+    EnginePort& engine_;
+    plotter::PlotterCore& plotter_;
+    const shell::MessageTable& messages_;
+    ViewComboTools& viewTools_;
+    const SecondsPerPage& seconds_;
+    std::function<shell::DeviceConfig&()> config_;
     AmplitudeLabels labels_;
     std::vector<float> gainVelList_;
     std::vector<float> gainAccList_;

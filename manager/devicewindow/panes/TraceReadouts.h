@@ -20,6 +20,7 @@ public:
     static constexpr int kPointerGap = 200;
     static constexpr int kBandPopupHeight = 800;
 
+    // Reads the traces, gains, banner, timers, frame and place of the window and takes its focus: the whole window.
     explicit TraceReadouts(FormPlotter& form) : form_(form) {}
 
     // Connects the plotter's events and watches the trace picture and the plotter; once.

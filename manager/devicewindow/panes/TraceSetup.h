@@ -19,6 +19,7 @@ public:
     static constexpr std::uint32_t kEmptyBarColor = 0x00C0FFC0;
     static constexpr std::int32_t kTimeGainChange = 500;
 
+    // Sets up the plotter, channel tools, scales, markers, banner and paging together: the whole window.
     explicit TraceSetup(FormPlotter& form) : form_(form) {}
 
     // numtracce 0 keeps the plotter's number; secondi 0 takes the selected seconds per page.

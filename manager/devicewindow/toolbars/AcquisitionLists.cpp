@@ -1,7 +1,8 @@
 #include "manager/devicewindow/toolbars/AcquisitionLists.h"
 
 #include "manager/devicewindow/binding/EnginePort.h"
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/common/KeysOff.h"
 #include "manager/shell/common/CommonFunctions.h"
 #include "manager/shell/common/HalfEven.h"
@@ -41,29 +42,29 @@ int roundedIndex(double value)
 
 void AcquisitionLists::fillFrequencyList(std::int16_t model)
 {
-    const shell::KeysOff quiet(form_.state().enableKeys, true);
+    const shell::KeysOff quiet(state_.enableKeys, true);
     const QStringList rates = model == kModelOfHundreds
         ? QStringList{QStringLiteral("100 Hz"), QStringLiteral("200 Hz"), QStringLiteral("400 Hz"),
               QStringLiteral("800 Hz"), QStringLiteral("1600 Hz"), QStringLiteral("3200 Hz")}
         : QStringList{QStringLiteral("128 Hz"), QStringLiteral("256 Hz"), QStringLiteral("512 Hz"),
               QStringLiteral("1024 Hz")};
-    form_.tools().setComboEntries(kFreq, rates);
-    form_.tools().setComboIndex(kFreq, 0);
+    tools_.setComboEntries(kFreq, rates);
+    tools_.setComboIndex(kFreq, 0);
 }
 
 bool AcquisitionLists::setFrequenza(std::int32_t freq)
 {
-    const QStringList entries = form_.tools().tool(kFreq).entries();
+    const QStringList entries = tools_.tool(kFreq).entries();
     for (int i = 0; i < entries.size(); ++i) {
         if (rateOf(entries[i]) == freq) {
-            form_.tools().setComboIndex(kFreq, i);
+            tools_.setComboIndex(kFreq, i);
             return true;
         }
     }
     // A rate the model's list lacks is still the instrument's: shown, with no entry chosen.
     if (freq > 0) {
-        form_.tools().setText(kFreq, QStringLiteral("%1 Hz").arg(freq));
-        form_.tools().setComboIndex(kFreq, -1);
+        tools_.setText(kFreq, QStringLiteral("%1 Hz").arg(freq));
+        tools_.setComboIndex(kFreq, -1);
     }
     return false;
 }
@@ -79,7 +80,7 @@ void AcquisitionLists::doListMinute()
     for (int minutes = kMinuteStep; minutes <= kLastMinuteEntry; minutes += kMinuteStep)
         entries.append(durationEntry(minutes));
     entries.append(QStringLiteral(" hours"));
-    form_.tools().setComboEntries(kDuration, entries);
+    tools_.setComboEntries(kDuration, entries);
     isMinuteList_ = true;
 }
 
@@ -88,7 +89,7 @@ void AcquisitionLists::doListHour()
     QStringList entries{QStringLiteral(" mins.")};
     for (int minutes = kFirstHourEntry; minutes <= kLastHourEntry; minutes += kHalfHour)
         entries.append(durationEntry(minutes));
-    form_.tools().setComboEntries(kDuration, entries);
+    tools_.setComboEntries(kDuration, entries);
     isMinuteList_ = false;
 }
 
@@ -104,42 +105,40 @@ void AcquisitionLists::setDuration(std::int32_t duration)
         index = roundedIndex(minutes / static_cast<double>(kHalfHour) - 1);
     }
     // A free duration (0 or less) is " Free"; nothing longer than the last entry exists.
-    const int last = static_cast<int>(form_.tools().tool(kDuration).entries().size()) - 1;
-    form_.tools().setComboIndex(kDuration, std::clamp(index, isMinuteList_ ? 0 : 1, isMinuteList_ ? last - 1 : last));
+    const int last = static_cast<int>(tools_.tool(kDuration).entries().size()) - 1;
+    tools_.setComboIndex(kDuration, std::clamp(index, isMinuteList_ ? 0 : 1, isMinuteList_ ? last - 1 : last));
 }
 
 void AcquisitionLists::setFreeTimeLoop(std::int32_t durationLoop)
 {
-    shell::Tool& loop = form_.tools().tool(kTimeLoop);
+    shell::Tool& loop = tools_.tool(kTimeLoop);
     loop.setCaption(QStringLiteral("Loop: ") + shell::formatSeconds(durationLoop, true, true));
-    loop.setVisible(isMinuteList_ && form_.tools().tool(kDuration).index() == 0);
+    loop.setVisible(isMinuteList_ && tools_.tool(kDuration).index() == 0);
 }
 
 std::int32_t AcquisitionLists::setIDDuration(bool toDoSetting)
 {
-    WindowState& state = form_.state();
-    shell::ToolSet& tools = form_.tools();
-    const int index = tools.tool(kDuration).index();
+    const int index = tools_.tool(kDuration).index();
     if (isMinuteList_ && index == 0) {
-        state.freeTimeLoopIndex = 1;
-        form_.engine().setDuration(0, 1);
-        tools.tool(kTimeLoop).setVisible(true);
+        state_.freeTimeLoopIndex = 1;
+        engine_.setDuration(0, 1);
+        tools_.tool(kTimeLoop).setVisible(true);
         return 0;
     }
-    if (isMinuteList_ && index == tools.tool(kDuration).entries().size() - 1) {
+    if (isMinuteList_ && index == tools_.tool(kDuration).entries().size() - 1) {
         doListHour();
-        tools.setComboIndex(kDuration, 1);
+        tools_.setComboIndex(kDuration, 1);
     } else if (!isMinuteList_ && index == 0) {
         doListMinute();
-        tools.setComboIndex(kDuration, 1);
+        tools_.setComboIndex(kDuration, 1);
     }
-    tools.tool(kTimeLoop).setVisible(false);
-    const QString text = tools.tool(kDuration).text();
+    tools_.tool(kTimeLoop).setVisible(false);
+    const QString text = tools_.tool(kDuration).text();
     const std::int32_t seconds =
         text.left(3).trimmed().toInt() * kSecondsPerHour + text.right(2).toInt() * kSecondsPerMinute;
     if (toDoSetting) {
-        state.freeTimeLoopIndex = 1;
-        form_.engine().setDuration(seconds, 1);
+        state_.freeTimeLoopIndex = 1;
+        engine_.setDuration(seconds, 1);
     }
     return seconds;
 }
@@ -148,17 +147,16 @@ void AcquisitionLists::initSiteNumber(std::int16_t total, std::int16_t current)
 {
     current = std::max<std::int16_t>(current, 1);
     total = std::max(total, current);
-    shell::ToolSet& tools = form_.tools();
-    shell::Tool& sites = tools.tool(kSiteNumber);
+    shell::Tool& sites = tools_.tool(kSiteNumber);
     const bool enabled = sites.isEnabled();
     sites.setEnabled(false);
     QStringList entries;
     for (int site = 1; site <= total; ++site)
         entries.append(QStringLiteral(" %1").arg(site));
-    tools.setComboEntries(kSiteNumber, entries);
-    tools.setComboIndex(kSiteNumber, current - 1);
+    tools_.setComboEntries(kSiteNumber, entries);
+    tools_.setComboIndex(kSiteNumber, current - 1);
     sites.setEnabled(enabled);
-    tools.tool(QStringLiteral("ID_ImportSiteNumber")).setCaption(QString::number(sites.index() + 1));
+    tools_.tool(QStringLiteral("ID_ImportSiteNumber")).setCaption(QString::number(sites.index() + 1));
 }
 
 }  // namespace devicewindow

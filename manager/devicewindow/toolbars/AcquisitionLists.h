@@ -4,15 +4,23 @@
 
 #include <cstdint>
 
+namespace shell {
+class ToolSet;
+}
+
 namespace devicewindow {
 
-class FormPlotter;
+class EnginePort;
+struct WindowState;
 
 // The acquisition setting lists of the toolbar: sampling frequency, recording duration with
 // its loop label, and site number; each entry's value is read back from its text.
 class AcquisitionLists {
 public:
-    explicit AcquisitionLists(FormPlotter& form) : form_(form) {}
+    AcquisitionLists(WindowState& state, shell::ToolSet& tools, EnginePort& engine)
+        : state_(state), tools_(tools), engine_(engine)
+    {
+    }
 
     // The rates of the model; the first selected.
     void fillFrequencyList(std::int16_t model);
@@ -36,7 +44,9 @@ public:
     static std::int32_t rateOf(const QString& entry);
 
 private:
-    FormPlotter& form_;
+    WindowState& state_;
+    shell::ToolSet& tools_;
+    EnginePort& engine_;
     bool isMinuteList_ = true;
 };
 

@@ -1,7 +1,14 @@
 #include "manager/devicewindow/toolbars/ChannelTools.h"
 
 #include "manager/devicewindow/binding/EnginePort.h"
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/panes/TraceGainsAndGrid.h"
+#include "manager/devicewindow/panes/TraceSetup.h"
+#include "manager/devicewindow/toolbars/QuietPress.h"
+#include "manager/devicewindow/toolbars/ToolState.h"
+#include "manager/devicewindow/window/DeviceWindowContext.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/settings/DeviceConfig.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/common/KeysOff.h"
 #include "manager/shell/ports/FleetPort.h"
 #include "manager/shell/ports/SetAlarmPort.h"
@@ -56,105 +63,99 @@ bool ChannelTools::isChannelToolPressed(std::int16_t kind) const
 {
     if (kind < 0 || kind >= kChannelKinds)
         return false;
-    return form_.tools().tool(channelToolKeys()[static_cast<std::size_t>(kind)]).isPressed();
+    return tools_.tool(channelToolKeys()[static_cast<std::size_t>(kind)]).isPressed();
 }
 
 void ChannelTools::pressAllChannels()
 {
-    const shell::KeysOff quiet(form_.state().enableKeys, true);
+    const shell::KeysOff quiet(state_.enableKeys, true);
     for (const QString& key : channelToolKeys())
-        form_.tools().setPressed(key, true);
+        tools_.setPressed(key, true);
 }
 
 void ChannelTools::updateChannelTools()
 {
-    const shell::KeysOff quiet(form_.state().enableKeys, true);
-    EnginePort& engine = form_.engine();
-    if (engine.frequency() == kPulseModeRate) {
+    const shell::KeysOff quiet(state_.enableKeys, true);
+    if (engine_.frequency() == kPulseModeRate) {
         holdSampleRateGroups();
         enableGroupTools(false);
         return;
     }
-    showGroupsOfTheEngine(engine.kindOfChannels(), form_.deviceConfig().block3.channelMask);
-    enableGroupTools(!form_.toolState().isBusy());
+    showGroupsOfTheEngine(engine_.kindOfChannels(), config_().block3.channelMask);
+    enableGroupTools(!toolState_.isBusy());
 }
 
 void ChannelTools::showGroupsOfTheEngine(std::int16_t kinds, std::int32_t channelMask)
 {
-    shell::ToolSet& tools = form_.tools();
     for (const Group& group : kGroups) {
         const QString key = QString::fromLatin1(group.tool);
         const bool present = (kinds & group.bit) != 0;
-        tools.setPressed(key, present);
-        tools.tool(key).setValue(present ? group.bit : 0);
+        tools_.setPressed(key, present);
+        tools_.tool(key).setValue(present ? group.bit : 0);
         for (int kind = group.firstKind; kind < group.firstKind + group.kinds; ++kind) {
             const QString& channel = channelToolKeys()[static_cast<std::size_t>(kind)];
-            tools.tool(channel).setVisible(present);
+            tools_.tool(channel).setVisible(present);
             if (present && kind != kSyncKind)
-                tools.setPressed(channel, (channelMask & (1 << kind)) != 0);
+                tools_.setPressed(channel, (channelMask & (1 << kind)) != 0);
         }
     }
 }
 
 void ChannelTools::holdSampleRateGroups()
 {
-    form_.context().setAlarm.hide();
-    shell::ToolSet& tools = form_.tools();
-    tools.setPressed(QStringLiteral("ID_High"), true);
-    tools.setPressed(QStringLiteral("ID_Low"), true);
-    tools.setPressed(QStringLiteral("ID_Accelerometer"), false);
-    tools.setPressed(QStringLiteral("ID_Trigger"), false);
+    context_.setAlarm.hide();
+    tools_.setPressed(QStringLiteral("ID_High"), true);
+    tools_.setPressed(QStringLiteral("ID_Low"), true);
+    tools_.setPressed(QStringLiteral("ID_Accelerometer"), false);
+    tools_.setPressed(QStringLiteral("ID_Trigger"), false);
 }
 
 void ChannelTools::enableGroupTools(bool enabled)
 {
     for (const char* key : kSelectableGroups)
-        form_.tools().tool(QString::fromLatin1(key)).setEnabled(enabled);
+        tools_.tool(QString::fromLatin1(key)).setEnabled(enabled);
 }
 
 void ChannelTools::checkAndSendChannels()
 {
-    shell::ToolSet& tools = form_.tools();
     std::int32_t mask = 0;
     for (const Group& group : kGroups)
-        mask += tools.tool(QString::fromLatin1(group.tool)).value().toInt();
+        mask += tools_.tool(QString::fromLatin1(group.tool)).value().toInt();
     if (mask == 0 || mask == kTriggerOnly) {
-        form_.setPressedQuietly(QStringLiteral("ID_High"), true);
+        pressQuietly(tools_, state_.enableKeys, QStringLiteral("ID_High"), true);
         return;
     }
-    form_.context().fleet.setKindOfChannels(form_.state().windowKey, mask);
-    EnginePort& engine = form_.engine();
-    // The engine keeps its groups for a mask it cannot record; the tools then show its groups.
-    if (engine.kindOfChannels() != mask) {
+    context_.fleet.setKindOfChannels(state_.windowKey, mask);
+    // The engine_ keeps its groups for a mask it cannot record; the tools_ then show its groups.
+    if (engine_.kindOfChannels() != mask) {
         updateChannelTools();
         return;
     }
     gainViewVisible();
-    form_.setTraces(static_cast<std::int16_t>(engine.channels()), 0, 0);
+    traces_.setTraces(static_cast<std::int16_t>(engine_.channels()), 0, 0);
     pressButton();
-    form_.gains().gainMoving();
+    gains_.gainMoving();
 }
 
 void ChannelTools::pressButton()
 {
-    const shell::KeysOff quiet(form_.state().enableKeys);
-    shell::ToolSet& tools = form_.tools();
+    const shell::KeysOff quiet(state_.enableKeys);
     for (const Group& group : kGroups) {
-        const bool pressed = tools.tool(QString::fromLatin1(group.tool)).isPressed();
+        const bool pressed = tools_.tool(QString::fromLatin1(group.tool)).isPressed();
         for (int kind = group.firstKind; kind < group.firstKind + group.kinds; ++kind)
-            tools.tool(channelToolKeys()[static_cast<std::size_t>(kind)]).setVisible(pressed);
+            tools_.tool(channelToolKeys()[static_cast<std::size_t>(kind)]).setVisible(pressed);
     }
 }
 
 void ChannelTools::gainViewVisible()
 {
-    const std::int16_t kinds = form_.engine().kindOfChannels();
+    const std::int16_t kinds = engine_.kindOfChannels();
     const bool velocity = kinds != kAccelerometerOnly;
     const bool acceleration = kinds == kAccelerometerOnly || (kinds & kAccelerometerBit) != 0;
     for (const char* key : kVelocityGainTools)
-        form_.tools().tool(QString::fromLatin1(key)).setVisible(velocity);
+        tools_.tool(QString::fromLatin1(key)).setVisible(velocity);
     for (const char* key : kAccelerationGainTools)
-        form_.tools().tool(QString::fromLatin1(key)).setVisible(acceleration);
+        tools_.tool(QString::fromLatin1(key)).setVisible(acceleration);
 }
 
 }  // namespace devicewindow

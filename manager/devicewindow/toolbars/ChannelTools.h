@@ -4,10 +4,21 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+
+namespace shell {
+class ToolSet;
+struct DeviceConfig;
+}  // namespace shell
 
 namespace devicewindow {
 
-class FormPlotter;
+class EnginePort;
+class ToolState;
+class TraceGainsAndGrid;
+class TraceSetup;
+struct DeviceWindowContext;
+struct WindowState;
 
 // The channel-group tools and the per-channel tools: what the engine records and which traces
 // show, the mask sent when the operator changes the groups, and the gain tools by group.
@@ -17,7 +28,14 @@ public:
     // The per-channel tool of each channel kind.
     static const std::array<QString, kChannelKinds>& channelToolKeys();
 
-    explicit ChannelTools(FormPlotter& form) : form_(form) {}
+    // config is the bound configuration, whose channel mask the tools show.
+    ChannelTools(WindowState& state, shell::ToolSet& tools, EnginePort& engine, const DeviceWindowContext& context,
+        const ToolState& toolState, TraceSetup& traces, TraceGainsAndGrid& gains,
+        std::function<shell::DeviceConfig&()> config)
+        : state_(state), tools_(tools), engine_(engine), context_(context), toolState_(toolState), traces_(traces),
+          gains_(gains), config_(std::move(config))
+    {
+    }
 
     // False for a number that is no channel kind.
     bool isChannelToolPressed(std::int16_t kind) const;
@@ -36,7 +54,14 @@ private:
     void holdSampleRateGroups();
     void enableGroupTools(bool enabled);
 
-    FormPlotter& form_;
+    WindowState& state_;
+    shell::ToolSet& tools_;
+    EnginePort& engine_;
+    const DeviceWindowContext& context_;
+    const ToolState& toolState_;
+    TraceSetup& traces_;
+    TraceGainsAndGrid& gains_;
+    std::function<shell::DeviceConfig&()> config_;
 };
 
 }  // namespace devicewindow

@@ -1,7 +1,12 @@
 #include "manager/devicewindow/toolbars/ToolState.h"
 
 #include "manager/devicewindow/binding/EnginePort.h"
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/toolbars/AcquisitionLists.h"
+#include "manager/devicewindow/toolbars/ChannelTools.h"
+#include "manager/devicewindow/window/DeviceWindowContext.h"
+#include "manager/devicewindow/window/WindowIdentity.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "manager/devicewindow/binding/LiveStream.h"
 #include "manager/shell/common/KeysOff.h"
 #include "manager/shell/ports/MainFramePort.h"
@@ -68,34 +73,32 @@ constexpr int kStopCaption = 25;
 
 bool ToolState::isLinkedToOtherModule() const
 {
-    const EnginePort& engine = form_.engine();
-    return engine.radio() && engine.moduleLinked() >= 2;
+    return engine_.radio() && engine_.moduleLinked() >= 2;
 }
 
 bool ToolState::isBusy() const
 {
-    return form_.engine().acquiring() || isLinkedToOtherModule();
+    return engine_.acquiring() || isLinkedToOtherModule();
 }
 
 void ToolState::checkButton()
 {
-    WindowState& state = form_.state();
     {
-        const shell::KeysOff quiet(state.enableKeys, true);
-        form_.context().mainFrame.setToolEnabled(QStringLiteral("ID_AllWindows"), true);
+        const shell::KeysOff quiet(state_.enableKeys, true);
+        context_.mainFrame.setToolEnabled(QStringLiteral("ID_AllWindows"), true);
         showActiveWindow();
         showNames();
-        if (form_.engine().acquiring())
+        if (engine_.acquiring())
             applyBranch(Branch::Acquiring);
-        else if (state.downloading)
+        else if (state_.downloading)
             applyBranch(Branch::Transfer);
         else
             applyBranch(Branch::Idle);
-        if (!sendsLiveTraces(form_.engine().device()))
-            form_.tools().tool(QStringLiteral("ID_ViewTraces")).setEnabled(false);
+        if (!sendsLiveTraces(engine_.device()))
+            tools_.tool(QStringLiteral("ID_ViewTraces")).setEnabled(false);
     }
-    if (!state.downloading) {
-        form_.updateChannelTools();
+    if (!state_.downloading) {
+        channelTools_.updateChannelTools();
         updateFrequencyTool();
         updateDurationTool();
         updateSiteNumberTool();
@@ -104,71 +107,65 @@ void ToolState::checkButton()
 
 void ToolState::showActiveWindow()
 {
-    const WindowState& state = form_.state();
     QString text;
-    if (form_.context().globals.allDevicesMode)
+    if (context_.globals.allDevicesMode)
         text = QStringLiteral(" All devices selected");
-    else if (state.isFile)
-        text = QString::number(state.windowKey.toInt() + 1);
+    else if (state_.isFile)
+        text = QString::number(state_.windowKey.toInt() + 1);
     else
-        text = state.windowKey.trimmed();
-    form_.context().mainFrame.setStatusWindowText(text);
+        text = state_.windowKey.trimmed();
+    context_.mainFrame.setStatusWindowText(text);
 }
 
 void ToolState::showNames()
 {
-    shell::ToolSet& tools = form_.tools();
-    tools.setText(QStringLiteral("ID_Site"), form_.engine().site().trimmed());
-    tools.setText(QStringLiteral("ID_Alias"), form_.engine().alias().trimmed());
+    tools_.setText(QStringLiteral("ID_Site"), engine_.site().trimmed());
+    tools_.setText(QStringLiteral("ID_Alias"), engine_.alias().trimmed());
 }
 
 void ToolState::applyBranch(Branch branch)
 {
-    EnginePort& engine = form_.engine();
-    shell::ToolSet& tools = form_.tools();
     const bool otherModule = isLinkedToOtherModule();
-    const bool aliasIsSerial = form_.identity().hasOption(WindowIdentity::kAliasIsSerial);
+    const bool aliasIsSerial = identity_.hasOption(WindowIdentity::kAliasIsSerial);
     for (const ToolRow& row : kToolRows) {
         const Cell cell = branch == Branch::Acquiring ? row.acquiring : branch == Branch::Transfer ? row.transfer : row.idle;
         const QString key = QString::fromLatin1(row.key);
         switch (cell.enable) {
         case Enable::Keep: break;
-        case Enable::Off: tools.tool(key).setEnabled(false); break;
-        case Enable::On: tools.tool(key).setEnabled(true); break;
-        case Enable::UnlessOtherModule: tools.tool(key).setEnabled(!otherModule); break;
-        case Enable::UnlessAliasIsSerial: tools.tool(key).setEnabled(!aliasIsSerial); break;
+        case Enable::Off: tools_.tool(key).setEnabled(false); break;
+        case Enable::On: tools_.tool(key).setEnabled(true); break;
+        case Enable::UnlessOtherModule: tools_.tool(key).setEnabled(!otherModule); break;
+        case Enable::UnlessAliasIsSerial: tools_.tool(key).setEnabled(!aliasIsSerial); break;
         }
         switch (cell.press) {
         case Press::Keep: break;
-        case Press::Released: tools.setPressed(key, false); break;
-        case Press::Pressed: tools.setPressed(key, true); break;
-        case Press::AsRadio: tools.setPressed(key, engine.radio()); break;
-        case Press::AsTransmitting: tools.setPressed(key, engine.transmittingToDisplay()); break;
+        case Press::Released: tools_.setPressed(key, false); break;
+        case Press::Pressed: tools_.setPressed(key, true); break;
+        case Press::AsRadio: tools_.setPressed(key, engine_.radio()); break;
+        case Press::AsTransmitting: tools_.setPressed(key, engine_.transmittingToDisplay()); break;
         }
     }
-    const shell::MessageTable& messages = form_.context().messages;
+    const shell::MessageTable& messages = context_.messages;
     if (branch == Branch::Acquiring)
-        tools.tool(QStringLiteral("ID_Acquire")).setCaption(messages.message(kStopCaption));
+        tools_.tool(QStringLiteral("ID_Acquire")).setCaption(messages.message(kStopCaption));
     else if (branch == Branch::Idle) {
-        tools.tool(QStringLiteral("ID_Acquire")).setCaption(messages.message(kRunCaption));
+        tools_.tool(QStringLiteral("ID_Acquire")).setCaption(messages.message(kRunCaption));
         refreshThresholdDialog();
     }
 }
 
 void ToolState::refreshThresholdDialog()
 {
-    const WindowState& state = form_.state();
-    shell::SetAlarmPort& dialog = form_.context().setAlarm;
-    if (!state.withAlarms) {
+    shell::SetAlarmPort& dialog = context_.setAlarm;
+    if (!state_.withAlarms) {
         dialog.hide();
         return;
     }
-    if (state.isInitializing || !dialog.isVisible())
+    if (state_.isInitializing || !dialog.isVisible())
         return;
-    const EnginePort& engine = form_.engine();
-    dialog.setTitle(state.title);
-    if (engine.activeModules() == 1)
-        dialog.readSoglie(state.indexPlot, engine.moduleLinked());
+    dialog.setTitle(state_.title);
+    if (engine_.activeModules() == 1)
+        dialog.readSoglie(state_.indexPlot, engine_.moduleLinked());
     else
         dialog.readSoglieFromCombo();
     dialog.setEnabled(true);
@@ -177,30 +174,27 @@ void ToolState::refreshThresholdDialog()
 
 void ToolState::updateFrequencyTool()
 {
-    const shell::KeysOff quiet(form_.state().enableKeys, true);
-    const bool found = form_.lists().setFrequenza(form_.engine().frequency());
-    form_.tools().tool(QStringLiteral("ID_Freq")).setEnabled(!isBusy() && found);
+    const shell::KeysOff quiet(state_.enableKeys, true);
+    const bool found = lists_.setFrequenza(engine_.frequency());
+    tools_.tool(QStringLiteral("ID_Freq")).setEnabled(!isBusy() && found);
 }
 
 void ToolState::updateDurationTool()
 {
-    WindowState& state = form_.state();
-    const shell::KeysOff quiet(state.enableKeys, true);
-    AcquisitionLists& lists = form_.lists();
-    lists.setFreeTimeLoop(state.freeTimeLoop);
-    const std::int32_t duration = form_.engine().duration();
-    lists.setDuration(duration);
-    state.isFreeTimeLoop = duration <= 0;
-    form_.tools().tool(QStringLiteral("ID_Duration")).setEnabled(!isBusy());
+    const shell::KeysOff quiet(state_.enableKeys, true);
+    lists_.setFreeTimeLoop(state_.freeTimeLoop);
+    const std::int32_t duration = engine_.duration();
+    lists_.setDuration(duration);
+    state_.isFreeTimeLoop = duration <= 0;
+    tools_.tool(QStringLiteral("ID_Duration")).setEnabled(!isBusy());
 }
 
 void ToolState::updateSiteNumberTool()
 {
-    const shell::KeysOff quiet(form_.state().enableKeys, true);
-    const EnginePort& engine = form_.engine();
-    form_.lists().initSiteNumber(
-        static_cast<std::int16_t>(engine.siteNumberTotal()), static_cast<std::int16_t>(engine.siteNumber()));
-    form_.tools().tool(QStringLiteral("ID_SiteNumber")).setEnabled(!isBusy());
+    const shell::KeysOff quiet(state_.enableKeys, true);
+    lists_.initSiteNumber(
+        static_cast<std::int16_t>(engine_.siteNumberTotal()), static_cast<std::int16_t>(engine_.siteNumber()));
+    tools_.tool(QStringLiteral("ID_SiteNumber")).setEnabled(!isBusy());
 }
 
 }  // namespace devicewindow

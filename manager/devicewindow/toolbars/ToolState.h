@@ -2,16 +2,30 @@
 
 #include <cstdint>
 
+namespace shell {
+class ToolSet;
+}
+
 namespace devicewindow {
 
-class FormPlotter;
+class AcquisitionLists;
+class ChannelTools;
+class EnginePort;
+class WindowIdentity;
+struct DeviceWindowContext;
+struct WindowState;
 
 // The device tools as the engine's state says: acquiring, a transfer running, or idle; the
 // main window's status panel, the site and alias texts, an open threshold dialog, and the
 // frequency, duration and site-number tools.
 class ToolState {
 public:
-    explicit ToolState(FormPlotter& form) : form_(form) {}
+    ToolState(WindowState& state, shell::ToolSet& tools, EnginePort& engine, const DeviceWindowContext& context,
+        const WindowIdentity& identity, AcquisitionLists& lists, ChannelTools& channelTools)
+        : state_(state), tools_(tools), engine_(engine), context_(context), identity_(identity), lists_(lists),
+          channelTools_(channelTools)
+    {
+    }
 
     void checkButton();
     void updateFrequencyTool();
@@ -30,7 +44,13 @@ private:
     void applyBranch(Branch branch);
     void refreshThresholdDialog();
 
-    FormPlotter& form_;
+    WindowState& state_;
+    shell::ToolSet& tools_;
+    EnginePort& engine_;
+    const DeviceWindowContext& context_;
+    const WindowIdentity& identity_;
+    AcquisitionLists& lists_;
+    ChannelTools& channelTools_;
 };
 
 }  // namespace devicewindow

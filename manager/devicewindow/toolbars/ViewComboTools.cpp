@@ -1,6 +1,8 @@
 #include "manager/devicewindow/toolbars/ViewComboTools.h"
 
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/panes/PaneLayout.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/common/KeysOff.h"
 
 namespace devicewindow {
@@ -13,43 +15,39 @@ constexpr int kTriple = 3;
 
 void ViewComboTools::updateButtonTop()
 {
-    const QStringList& keys = form_.state().gainComboTriples;
-    shell::ToolSet& tools = form_.tools();
+    const QStringList& keys = state_.gainComboTriples;
     for (qsizetype at = 0; at + kTriple <= keys.size(); at += kTriple) {
-        const shell::Tool& combo = tools.tool(keys[at + 1]);
+        const shell::Tool& combo = tools_.tool(keys[at + 1]);
         const int index = combo.index();
         if (index == -1)
             continue;
-        tools.tool(keys[at]).setEnabled(index != 0);
-        tools.tool(keys[at + 2]).setEnabled(index != combo.entries().size() - 1);
+        tools_.tool(keys[at]).setEnabled(index != 0);
+        tools_.tool(keys[at + 2]).setEnabled(index != combo.entries().size() - 1);
     }
 }
 
 void ViewComboTools::enableTriple(const char* combo, bool en)
 {
     const QString key = QString::fromLatin1(combo);
-    shell::ToolSet& tools = form_.tools();
-    tools.tool(key).setEnabled(en);
-    tools.tool(key + QStringLiteral("Down")).setEnabled(en);
-    tools.tool(key + QStringLiteral("Up")).setEnabled(en);
+    tools_.tool(key).setEnabled(en);
+    tools_.tool(key + QStringLiteral("Down")).setEnabled(en);
+    tools_.tool(key + QStringLiteral("Up")).setEnabled(en);
 }
 
 void ViewComboTools::setToolBarHidden(bool hidden)
 {
-    WindowState& state = form_.state();
-    shell::ToolSet& tools = form_.tools();
-    state.isToolBarHidden = hidden;
-    state.resizable = false;
+    state_.isToolBarHidden = hidden;
+    state_.resizable = false;
     {
-        const shell::KeysOff quiet(state.enableKeys, true);
-        tools.setPressed(QStringLiteral("ID_ToolBarUpDown"), hidden);
-        tools.tool(QStringLiteral("ID_ToolBarUpDown"))
+        const shell::KeysOff quiet(state_.enableKeys, true);
+        tools_.setPressed(QStringLiteral("ID_ToolBarUpDown"), hidden);
+        tools_.tool(QStringLiteral("ID_ToolBarUpDown"))
             .setToolTip(hidden ? QStringLiteral("Show toolBar") : QStringLiteral("Hide toolBar"));
     }
-    tools.setToolBarVisible(QStringLiteral("ToolBarTop3"), !hidden);
-    tools.setToolBarVisible(QStringLiteral("ToolBarTop2"), !hidden);
-    state.resizable = true;
-    form_.resize();
+    tools_.setToolBarVisible(QStringLiteral("ToolBarTop3"), !hidden);
+    tools_.setToolBarVisible(QStringLiteral("ToolBarTop2"), !hidden);
+    state_.resizable = true;
+    layout_.resize();
 }
 
 }  // namespace devicewindow

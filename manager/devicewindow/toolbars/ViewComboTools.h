@@ -1,13 +1,21 @@
 #pragma once
 
+namespace shell {
+class ToolSet;
+}
+
 namespace devicewindow {
 
-class FormPlotter;
+class PaneLayout;
+struct WindowState;
 
 // The view combos with their Down and Up tools, and the two extra top toolbars.
 class ViewComboTools {
 public:
-    explicit ViewComboTools(FormPlotter& form) : form_(form) {}
+    ViewComboTools(WindowState& state, shell::ToolSet& tools, PaneLayout& layout)
+        : state_(state), tools_(tools), layout_(layout)
+    {
+    }
 
     // Down disabled on the first entry, Up on the last; a combo without a selection untouched.
     void updateButtonTop();
@@ -21,7 +29,9 @@ public:
 private:
     void enableTriple(const char* combo, bool en);
 
-    FormPlotter& form_;
+    WindowState& state_;
+    shell::ToolSet& tools_;
+    PaneLayout& layout_;
 };
 
 }  // namespace devicewindow

@@ -1,12 +1,11 @@
 #include "manager/devicewindow/window/FormPlotter.h"
 
 #include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/toolbars/QuietPress.h"
 #include "manager/devicewindow/window/SplitSurface.h"
 #include "manager/devicewindow/window/WindowInputFilter.h"
 #include "manager/shell/settings/DeviceConfigStore.h"
-#include "manager/shell/common/KeysOff.h"
 #include "manager/shell/log/LogSink.h"
-#include "manager/shell/common/ProgramGlobals.h"
 #include "manager/shell/windows/Twips.h"
 #include "plotter/core/PlotterCore.h"
 
@@ -115,13 +114,12 @@ void FormPlotter::addLogLine(const QString& text) const
 
 void FormPlotter::setPressedQuietly(const QString& key, bool pressed)
 {
-    const shell::KeysOff quiet(state_.enableKeys, true);
-    toolbars_.set().setPressed(key, pressed);
+    pressQuietly(toolbars_.set(), state_.enableKeys, key, pressed);
 }
 
-QString FormPlotter::commandKey() const
+std::function<shell::DeviceConfig&()> FormPlotter::boundConfig()
 {
-    return context_.globals.allDevicesMode ? QString() : state_.windowKey;
+    return [this]() -> shell::DeviceConfig& { return deviceConfig(); };
 }
 
 std::int32_t FormPlotter::infoColour()

@@ -42,6 +42,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -96,8 +97,6 @@ public:
     std::uint32_t windowHandle() const { return handle_.value(); }
     // One log line, beginning with the window key.
     void addLogLine(const QString& text) const;
-    // The key a command hands the fleet: this window's, or "" for all in all-devices mode.
-    QString commandKey() const;
     // Presses or releases a tool without its click reaching the toolbar handlers.
     void setPressedQuietly(const QString& key, bool pressed);
     // The banner colours of the bound configuration.
@@ -296,6 +295,8 @@ protected:
 
 private:
     void connectEvents(QMdiArea& area);
+    // The bound configuration as the parts look it up when they use it.
+    std::function<shell::DeviceConfig&()> boundConfig();
 
     DeviceWindowContext context_;
     WindowState state_;
@@ -305,18 +306,22 @@ private:
     SplitSurface* surface_;
     WindowFrame frame_;
     WindowTimers timers_;
-    ToolState toolState_{*this};
-    ChannelTools channelTools_{*this};
-    ViewComboTools viewTools_{*this};
-    InfoBanner banner_{*this};
+    ToolState toolState_{state_, toolbars_.set(), *engine_, context_, identity_, lists_, channelTools_};
+    ChannelTools channelTools_{
+        state_, toolbars_.set(), *engine_, context_, toolState_, traces_, gains_, boundConfig()};
+    ViewComboTools viewTools_{state_, toolbars_.set(), layout_};
+    InfoBanner banner_{
+        state_, frame_, timers_, context_, [this](const QString& caption) { subWindow_->setWindowTitle(caption); }};
     PaneLayout layout_{*this};
-    SecondsPerPage seconds_{*this};
-    TraceGainsAndGrid gains_{*this};
+    SecondsPerPage seconds_{
+        state_, toolbars_.set(), *engine_, frame_.plotter(), viewTools_, traces_, gains_, boundConfig()};
+    TraceGainsAndGrid gains_{state_, toolbars_.set(), *engine_, frame_.plotter(), context_.messages, viewTools_, seconds_,
+        banner_, markers_, boundConfig()};
     StoredTracePaging paging_{*this};
-    TimeMarkers markers_{*this};
+    TimeMarkers markers_{state_, frame_.plotter(), *engine_, boundConfig()};
     TraceReadouts readouts_{*this};
     AlarmPane alarms_;
-    AcquisitionLists lists_{*this};
+    AcquisitionLists lists_{state_, toolbars_.set(), *engine_};
     WindowPictures pictures_;
     WindowIdentity identity_{*this};
     TraceSetup traces_{*this};
@@ -325,13 +330,17 @@ private:
     InstrumentBinding binding_{*this};
     FileBinding fileBinding_{*this};
     WindowLifecycle lifecycle_{*this};
-    EngineEvents events_{*this};
+    SavingTools saving_{state_, toolbars_.set(), *engine_, context_, frame_.plotter(), markers_, identity_};
+    EngineEvents events_{*this, saving_};
     TransferEvents transfers_{*this};
     MailTrigger mail_{*this, [this] { return Snapshot(); }};
-    ToolCommands commands_{*this};
-    ComboCommands combos_{*this};
-    EditCommands edits_{*this};
-    KeyStepping stepping_{*this};
+    ToolCommands commands_{state_, {state_, toolbars_.set(), *engine_, context_, alarms_},
+        {state_, toolbars_.set(), *engine_, context_, banner_, alarms_, boundConfig()},
+        {state_, toolbars_.set(), *engine_, context_, banner_, boundConfig()}};
+    ComboCommands combos_{
+        state_, toolbars_.set(), *engine_, context_, frame_.plotter(), seconds_, gains_, viewTools_, lists_};
+    EditCommands edits_{state_, toolbars_.set(), context_, saving_};
+    KeyStepping stepping_{state_, toolbars_.set(), context_, timers_, layout_};
     WindowInputFilter* inputFilter_ = nullptr;
     int unloadMode_ = shell::WindowOpener::kClosedByOperator;
     QPointer<QMdiSubWindow> subWindow_;
