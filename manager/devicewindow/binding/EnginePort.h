@@ -28,7 +28,6 @@ public:
     virtual void setProgram(std::int32_t prog, std::int32_t second) = 0;
     virtual void setVersion(std::int16_t major, std::int16_t minor, std::int16_t revision, std::int16_t last) = 0;
 
-    virtual QString site() const = 0;
     virtual void setSite(const QString& site) = 0;
     virtual QString alias() const = 0;
     virtual void setAlias(const QString& alias) = 0;

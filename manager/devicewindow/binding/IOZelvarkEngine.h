@@ -93,6 +93,7 @@ public:
     std::int32_t duration() const override;
     void debug() override;
     void beep() override;
+    void clearAllAlarmsFile() override;
 
 private:
     void forwardEvents();

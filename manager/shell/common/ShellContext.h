@@ -22,6 +22,7 @@ class QMdiArea;
 
 namespace platform {
 class Clock;
+class TimerHost;
 }
 
 namespace shell {
@@ -55,6 +56,8 @@ public:
         Prompter& prompter;
         const ScreenInfo& screen;
         const platform::Clock& clock;
+        // Runs the shell's timers on that clock.
+        platform::TimerHost& timerHost;
         FileChooser& files;
         // Configuration and data live below it.
         QString baseFolder;
@@ -84,6 +87,8 @@ public:
     const VersionInfo& version() const { return services_.version; }
     const ShellTiming& timing() const { return services_.timing; }
     const QString& baseFolder() const { return services_.baseFolder; }
+    const platform::Clock& clock() const { return services_.clock; }
+    platform::TimerHost& timerHost() { return services_.timerHost; }
     BridgeApi& bridge() { return services_.bridge; }
     Prompter& prompter() { return services_.prompter; }
     const ScreenInfo& screen() const { return services_.screen; }

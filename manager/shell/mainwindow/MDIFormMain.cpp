@@ -31,7 +31,8 @@ constexpr int kHourglass = 11;
 }  // namespace
 
 MDIFormMain::MDIFormMain(ShellContext& context)
-    : context_(context),
+    : TimerSendMail(context.timerHost(), context.timing().sendMailTick, [this] { mailTiming_.timerSendMail(); }),
+      context_(context),
       area_(new QMdiArea(this)),
       tools_(*this, context.messages()),
       status_(*this),
@@ -39,13 +40,16 @@ MDIFormMain::MDIFormMain(ShellContext& context)
       recent_(context.settings().recentFiles),
       commands_(context, *this),
       notifications_(context),
+      mailSender_(*this, TimerSendMail, context.settings(), context.clock(), context.globals(),
+          context.plotterWindows(), {context.neighbours().mailer, context.mailMessage(), context.log(), *this}),
+      mailTiming_(*this, TimerSendMail, context.settings(), context.globals(), mailSender_,
+          {context.neighbours().fleet, context.bridge(), context.log()}),
       handle_(this)
 {
     setObjectName(QStringLiteral("MDIFormMain"));
     area_->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(area_);
     setAcceptDrops(true);
-    TimerSendMail.setObjectName(QStringLiteral("TimerSendMail"));
     connectTools();
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "manager/shell/common/FormTimer.h"
+#include "manager/shell/mail/AlarmMailSender.h"
+#include "manager/shell/mail/MailCounters.h"
+#include "manager/shell/mail/MailTiming.h"
 #include "manager/shell/ports/MainFramePort.h"
 #include "manager/shell/mainwindow/BridgeSubscription.h"
 #include "manager/shell/mainwindow/FullScreenSwitch.h"
@@ -12,7 +16,6 @@
 #include "platform/messages/WindowHandle.h"
 
 #include <QMainWindow>
-#include <QTimer>
 #include <QUrl>
 
 class QMdiArea;
@@ -23,8 +26,9 @@ namespace shell {
 class ShellContext;
 
 // The program's frame window: the MDI area of the device windows and dialogs, its tools,
-// status bar and commands, and the receiver of the bridge's notifications.
-class MDIFormMain final : public QMainWindow, public MainFramePort {
+// status bar and commands, the receiver of the bridge's notifications, and the timing of the
+// alarm e-mails over its counters.
+class MDIFormMain final : public QMainWindow, public MainFramePort, public MailCounters {
     Q_OBJECT
 
 public:
@@ -48,8 +52,10 @@ public:
     void setTimerSendMailTag(const QString& tag) override { timerSendMailTag = tag; }
     bool isTimerSendMailRunning() const override { return TimerSendMail.isActive(); }
     void addAlarmEvents(std::int32_t events) override;
-    // The e-mail policy comes with the alarm mailing; until then no e-mail goes out.
-    bool toSendMail(std::int16_t) override { return false; }
+    bool toSendMail(std::int16_t window) override { return mailTiming_.toSendMail(window); }
+    void startTimerSendMail() override { mailTiming_.startTimerSendMail(); }
+    bool sendMail(std::int16_t window) { return mailSender_.sendMail(window); }
+    MailTiming& mailTiming() { return mailTiming_; }
 
     void MDIForm_Load();
     // False when the close is refused; otherwise the program has shut down.
@@ -89,13 +95,8 @@ public:
     void setMousePointer(int pointer);
     int mousePointer() const { return mousePointer_; }
 
-    // Alarm e-mail timing.
-    std::int32_t countEvents = 0;
-    std::int32_t countEventsTotal = 0;
-    std::int32_t countDownToSendMail = 1;
-    bool sendMailEnabled = true;
-    QTimer TimerSendMail;
-    QString timerSendMailTag;
+    // The alarm e-mail count-down: one tick a minute while it runs.
+    FormTimer TimerSendMail;
 
     MainCommands& commands() { return commands_; }
     NotificationHandler& notifications() { return notifications_; }
@@ -125,6 +126,8 @@ private:
     MainCommands commands_;
     NotificationHandler notifications_;
     BridgeSubscription subscription_;
+    AlarmMailSender mailSender_;
+    MailTiming mailTiming_;
     bool enableKeys_ = true;
     bool closed_ = false;
     int mousePointer_ = 0;

@@ -99,4 +99,10 @@ bool MainFrameProxy::toSendMail(std::int16_t window)
     return frame_ && frame_->toSendMail(window);
 }
 
+void MainFrameProxy::startTimerSendMail()
+{
+    if (frame_)
+        frame_->startTimerSendMail();
+}
+
 }  // namespace shell

@@ -31,6 +31,7 @@ public:
     bool isTimerSendMailRunning() const override;
     void addAlarmEvents(std::int32_t events) override;
     bool toSendMail(std::int16_t window) override;
+    void startTimerSendMail() override;
 
 private:
     const ScreenInfo& screen_;

@@ -21,6 +21,8 @@ public:
     virtual std::int32_t siteNumberTotal() const = 0;
     virtual std::int32_t frequency() = 0;
     virtual std::int32_t duration() const = 0;
+    // The instrument's site text, blank-padded.
+    virtual QString site() const = 0;
 
     // 2 stops whatever transfer runs.
     virtual std::int32_t aborting(std::int32_t type) = 0;
@@ -32,6 +34,8 @@ public:
     virtual void debug() = 0;
     // Has the instrument beep; the control reports the command sent.
     virtual void beep() = 0;
+    // Empties the instrument's all-alarms file.
+    virtual void clearAllAlarmsFile() = 0;
 };
 
 }  // namespace shell

@@ -41,6 +41,7 @@ public:
     virtual bool isTimerSendMailRunning() const = 0;
     virtual void addAlarmEvents(std::int32_t events) = 0;
     virtual bool toSendMail(std::int16_t window) = 0;
+    virtual void startTimerSendMail() = 0;
 };
 
 }  // namespace shell

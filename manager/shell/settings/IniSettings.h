@@ -83,14 +83,24 @@ struct IniSettings {
     QString mailBcc;
     QString mailSubject;
     std::int32_t mailFlags = 0;
-    // Bits of mailFlags: mail every eventsPerMail events, only once every alarming device has
-    // alarmed, with pictures of the windows attached.
+    // Bits of mailFlags: a carbon copy; mail every mailInterval minutes or every eventsPerMail
+    // events; only once every alarming device has alarmed; the all-alarms file in the body,
+    // attached; pictures of the windows attached.
+    static constexpr std::int32_t kMailCarbonCopy = 2;
+    static constexpr std::int32_t kMailByInterval = 4;
     static constexpr std::int32_t kMailByEvents = 8;
     static constexpr std::int32_t kMailOnlyAllAlerted = 16;
+    static constexpr std::int32_t kMailAlarmsInBody = 32;
+    static constexpr std::int32_t kMailAlarmsAttached = 64;
     static constexpr std::int32_t kMailAlarmsAsPicture = 128;
-    bool isMailByEvents() const { return (mailFlags & kMailByEvents) != 0; }
-    bool isMailOnlyAllAlerted() const { return (mailFlags & kMailOnlyAllAlerted) != 0; }
-    bool isMailAlarmsAsPicture() const { return (mailFlags & kMailAlarmsAsPicture) != 0; }
+    bool isMailCarbonCopy() const { return hasMailFlag(kMailCarbonCopy); }
+    bool isMailByInterval() const { return hasMailFlag(kMailByInterval); }
+    bool isMailByEvents() const { return hasMailFlag(kMailByEvents); }
+    bool isMailOnlyAllAlerted() const { return hasMailFlag(kMailOnlyAllAlerted); }
+    bool isMailAlarmsInBody() const { return hasMailFlag(kMailAlarmsInBody); }
+    bool isMailAlarmsAttached() const { return hasMailFlag(kMailAlarmsAttached); }
+    bool isMailAlarmsAsPicture() const { return hasMailFlag(kMailAlarmsAsPicture); }
+    bool hasMailFlag(std::int32_t bit) const { return (mailFlags & bit) != 0; }
     std::int32_t mailReserved = 0;
     std::int32_t mailInterval = 0;
     std::int32_t eventsPerMail = 0;

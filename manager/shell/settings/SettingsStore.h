@@ -72,13 +72,6 @@ public:
     // The settings half of choosing a data folder, then the windows get it.
     void setDataFolder(const QString& folder);
 
-    bool isMailCarbonCopy() const { return hasMailFlag(2); }
-    bool isMailByInterval() const { return hasMailFlag(4); }
-    bool isMailByEvents() const { return hasMailFlag(8); }
-    bool isMailOnlyAllAlerted() const { return hasMailFlag(16); }
-    bool isMailAlarmsInBody() const { return hasMailFlag(32); }
-    bool isMailAlarmsAttached() const { return hasMailFlag(64); }
-    bool isMailAlarmsAsPicture() const { return hasMailFlag(128); }
     std::int32_t getEventsPerMail() const { return settings_.eventsPerMail; }
 
     const QString& settingsFilePath() const { return settingsFilePath_; }
@@ -88,7 +81,6 @@ public:
     const QString& allAlarmsFile() const { return allAlarmsFile_; }
 
 private:
-    bool hasMailFlag(std::int32_t bit) const { return (settings_.mailFlags & bit) != 0; }
     QString programFolder() const;
     QString defaultSettingsFilePath() const;
     QString filesFolder() const;

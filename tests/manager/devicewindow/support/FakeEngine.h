@@ -186,6 +186,7 @@ public:
     std::int32_t duration() const override { return durationSeconds; }
     void debug() override {}
     void beep() override { ++beeps; }
+    void clearAllAlarmsFile() override { calls.append(QStringLiteral("clearAllAlarmsFile()")); }
 
 private:
     mutable int readyToExitAsked_ = 0;

@@ -29,7 +29,7 @@ public:
     shell::EnginePort& control() override { return engine; }
     QMdiSubWindow& subWindow() override { return *subWindow_; }
     QString getSerialNumber() const override { return serial; }
-    QString getAlias() const override { return {}; }
+    QString getAlias() const override { return alias; }
     QString getLastImage() const override { return {}; }
     void Snapshot() override {}
     bool isToolPressed(const QString& key) const override { return pressedTools.contains(key); }
@@ -50,6 +50,7 @@ public:
     bool unload() override;
 
     QString serial;
+    QString alias;
     bool readyToClose = true;
     std::int32_t openResult = 0;
     std::function<void()> duringOpen;

@@ -44,6 +44,7 @@ public:
         mailsFor.push_back(window);
         return false;
     }
+    void startTimerSendMail() override { ++mailRunsStarted; }
 
     QString statusText;
     std::vector<std::pair<QString, bool>> toolVisibility;
@@ -57,6 +58,7 @@ public:
     std::int32_t countEvents = 0;
     std::int32_t countEventsTotal = 0;
     std::vector<std::int16_t> mailsFor;
+    int mailRunsStarted = 0;
 };
 
 }  // namespace shelltest

@@ -24,7 +24,7 @@ public:
     void setKindOfChannels(const QString& serial, std::int32_t mask) override { kindsOfChannels.emplace_back(serial, mask); }
     void applyDataFolder(const QString& folder) override { dataFolders.append(folder); }
     bool isAllAlarmsReady() override { return allAlarmsReady; }
-    void resetAlarmCountersAll() override {}
+    void resetAlarmCountersAll() override { ++alarmCounterResets; }
     void setFullScreenAll(bool full) override { fullScreenAll.push_back(full); }
     void startSavingAll() override { note(QStringLiteral("startSavingAll()")); }
     void startSavingOnDevice(const QString& serial, bool start, bool noWarning) override
@@ -80,6 +80,7 @@ public:
     std::vector<bool> fullScreenAll;
     QStringList journal;
     bool allAlarmsReady = true;
+    int alarmCounterResets = 0;
     // Told of each call as it is journaled.
     std::function<void(const QString&)> observer;
 

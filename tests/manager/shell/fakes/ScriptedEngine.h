@@ -17,7 +17,8 @@ public:
     std::int32_t link = 2;
     bool onZelvark = false;
     bool toDisplay = false;
-    std::int32_t site = 1;
+    QString siteText;
+    std::int32_t siteIndex = 1;
     std::int32_t sites = 1;
     std::int32_t rate = 128;
     std::int32_t seconds = 0;
@@ -27,7 +28,8 @@ public:
     std::int32_t statusLink() const override { return link; }
     bool savingOnZelvark() const override { return onZelvark; }
     bool transmittingToDisplay() const override { return toDisplay; }
-    std::int32_t siteNumber() const override { return site; }
+    QString site() const override { return siteText; }
+    std::int32_t siteNumber() const override { return siteIndex; }
     std::int32_t siteNumberTotal() const override { return sites; }
     std::int32_t frequency() override { return rate; }
     std::int32_t duration() const override { return seconds; }
@@ -46,6 +48,7 @@ public:
     bool readyToClose() const override { return true; }
     void debug() override { calls_.append(QStringLiteral("debug")); }
     void beep() override { calls_.append(QStringLiteral("beep")); }
+    void clearAllAlarmsFile() override { calls_.append(QStringLiteral("clearAllAlarmsFile")); }
 
 private:
     QStringList& calls_;

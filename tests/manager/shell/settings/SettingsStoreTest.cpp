@@ -429,20 +429,20 @@ TEST(MailCodeDigits, OtherLengthsAreStoredAsZeros)
 
 TEST_F(SettingsStoreTest, EachMailBitTurnsOnItsOwnAccessor)
 {
-    using Accessor = bool (shell::SettingsStore::*)() const;
+    using Accessor = bool (shell::IniSettings::*)() const;
     const std::pair<std::int32_t, Accessor> accessors[] = {
-        {2, &shell::SettingsStore::isMailCarbonCopy},
-        {4, &shell::SettingsStore::isMailByInterval},
-        {8, &shell::SettingsStore::isMailByEvents},
-        {16, &shell::SettingsStore::isMailOnlyAllAlerted},
-        {32, &shell::SettingsStore::isMailAlarmsInBody},
-        {64, &shell::SettingsStore::isMailAlarmsAttached},
-        {128, &shell::SettingsStore::isMailAlarmsAsPicture},
+        {2, &shell::IniSettings::isMailCarbonCopy},
+        {4, &shell::IniSettings::isMailByInterval},
+        {8, &shell::IniSettings::isMailByEvents},
+        {16, &shell::IniSettings::isMailOnlyAllAlerted},
+        {32, &shell::IniSettings::isMailAlarmsInBody},
+        {64, &shell::IniSettings::isMailAlarmsAttached},
+        {128, &shell::IniSettings::isMailAlarmsAsPicture},
     };
     for (const auto& [bit, _] : accessors) {
         store_.settings().mailFlags = bit | 1 | 256;
         for (const auto& [otherBit, accessor] : accessors)
-            EXPECT_EQ((store_.*accessor)(), otherBit == bit) << "flags " << bit << ", accessor of " << otherBit;
+            EXPECT_EQ((store_.settings().*accessor)(), otherBit == bit) << "flags " << bit << ", accessor of " << otherBit;
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include "manager/shell/log/LogWindow.h"
 #include "manager/shell/common/ShellContext.h"
-#include "manager/shell/interim/InterimMailer.h"
 #include "tests/manager/shell/fakes/RecordingSetAlarm.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/startup/Startup.h"
 #include "platform/time/ManualClock.h"
+#include "platform/timers/TimerHost.h"
 #include "tests/manager/shell/fakes/FakeDeviceWindow.h"
 #include "tests/manager/shell/fakes/FakeFileChooser.h"
 #include "tests/manager/shell/fakes/FakeWindowOpener.h"
@@ -18,6 +18,7 @@
 #include "tests/manager/shell/fakes/RecordingSchedule.h"
 #include "tests/manager/shell/fakes/RecordingTestBench.h"
 #include "tests/manager/shell/fakes/FakeScreen.h"
+#include "tests/manager/shell/fakes/ScriptedMailer.h"
 #include "tests/manager/shell/fakes/ScriptedPrompter.h"
 
 #include <QTemporaryDir>
@@ -54,6 +55,8 @@ public:
     ScriptedPrompter prompter;
     FakeScreen screen;
     platform::ManualClock clock;
+    // The shell's timers, counting on the clock and checking it every millisecond.
+    platform::TimerHost timerHost{clock, std::chrono::milliseconds(1)};
     FakeFileChooser files;
     RecordingDeviceList deviceList;
     RecordingFleet fleet;
@@ -61,7 +64,7 @@ public:
     RecordingOptions options;
     RecordingAlert alert;
     RecordingSetAlarm setAlarm;
-    shell::InterimMailer mailer;
+    ScriptedMailer mailer;
     RecordingTestBench testBench;
     FakeWindowOpener windows;
     QStringList windowCalls;

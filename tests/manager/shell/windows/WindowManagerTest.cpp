@@ -289,7 +289,7 @@ TEST_F(WindowManagerTest, AFileWindowClosesByItsNumberWithoutInstrumentSteps)
     takeSlotWhenBound(3, QStringLiteral("/data/rec3.trc"), true);
     ASSERT_EQ(manager_.openWindow(QStringLiteral("/data/rec3.trc"), true, true), 0);
     ASSERT_EQ(window(3).getSerialNumber(), QStringLiteral("3"));
-    window(3).engine.site = 9;
+    window(3).engine.siteIndex = 9;
     window(3).engine.rate = 1024;
     harness_.deviceList.calls.clear();
     harness_.bridge.recordsSet.clear();
@@ -325,7 +325,7 @@ TEST_F(WindowManagerTest, TheViewIsStoredWithTheConfiguration)
         ASSERT_EQ(manager_.openWindow(QStringLiteral("QMB123"), false, true), 0);
         FakeDeviceWindow& w = window(0);
         w.engine.toDisplay = c.toDisplay;
-        w.engine.site = 2;
+        w.engine.siteIndex = 2;
         w.engine.sites = 3;
         w.engine.rate = 256;
         w.engine.seconds = 600;
@@ -379,7 +379,7 @@ TEST_F(WindowManagerTest, TheLastCloseResetsTheStateTheSplitAndTheMailTiming)
     shell::MDIFormMain& main = harness_.main();
     main.tool(QStringLiteral("ID_Link")).setEnabled(false);
     main.tool(QStringLiteral("ID_AllWindows")).setEnabled(true);
-    main.TimerSendMail.start(60000);
+    main.TimerSendMail.start();
     main.timerSendMailTag = QStringLiteral("0");
     main.countEvents = 4;
     main.countEventsTotal = 9;

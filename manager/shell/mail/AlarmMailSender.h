@@ -1,0 +1,64 @@
+#pragma once
+
+#include "manager/shell/mail/MailCounters.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class Clock;
+}
+
+namespace shell {
+
+class DeviceWindowPort;
+class FormTimer;
+class LogSink;
+class Mailer;
+class MainFramePort;
+struct IniSettings;
+struct MailMessage;
+struct ProgramGlobals;
+
+// One alarm e-mail for a device window: the subject from the template and the window, the
+// all-alarms file as body and attachment as the settings ask, then the send. A failed send
+// switches e-mail off for the run and says so in the status bar.
+class AlarmMailSender {
+public:
+    // Where the e-mail goes and what hears of it.
+    struct Outlets {
+        Mailer& mailer;
+        MailMessage& message;
+        LogSink& log;
+        // Status panel 1 shows a failure.
+        MainFramePort& mainFrame;
+    };
+
+    AlarmMailSender(MailCounters& counters, FormTimer& timer, IniSettings& settings, const platform::Clock& clock,
+        const ProgramGlobals& globals, const std::vector<std::unique_ptr<DeviceWindowPort>>& windows,
+        Outlets outlets);
+
+    // True when the e-mail went out; false at once without an event counted, while another
+    // send runs, or for an index that is no device window.
+    bool sendMail(std::int16_t indexDevice);
+
+private:
+    DeviceWindowPort* windowAt(std::int16_t index) const;
+    QString allAlarmsPath() const;
+    void composeMessage(DeviceWindowPort& window, const QString& allAlarms);
+    void noteSent(std::int16_t indexDevice);
+    void noteFailure(const QString& failure);
+
+    MailCounters& counters_;
+    FormTimer& timer_;
+    IniSettings& settings_;
+    const platform::Clock& clock_;
+    const ProgramGlobals& globals_;
+    const std::vector<std::unique_ptr<DeviceWindowPort>>& windows_;
+    Outlets outlets_;
+};
+
+}  // namespace shell

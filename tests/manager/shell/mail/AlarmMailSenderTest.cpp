@@ -1,0 +1,137 @@
+#include "tests/manager/shell/mail/AlarmMailFixture.h"
+
+namespace shelltest {
+namespace {
+
+// Three events counted of seventeen, pictures "p1" and "p2" attached by the window.
+class AlarmMailSenderTest : public AlarmMailFixture {
+protected:
+    void SetUp() override
+    {
+        AlarmMailFixture::SetUp();
+        main().countEvents = 3;
+        main().countEventsTotal = 17;
+        message().attachments = QStringLiteral("p1;p2");
+    }
+    shell::MailMessage& message() { return harness.context().mailMessage(); }
+};
+
+TEST_F(AlarmMailSenderTest, TheAllAlarmsFileIsTheBodyAndTheLastAttachment)
+{
+    settings().mailFlags |= kInBody | kAttached;
+    writeAllAlarms("SN1 07/03/2014 09:04:58 Z 1.25 \x80\r\n");
+    ASSERT_TRUE(main().sendMail(0));
+    ASSERT_EQ(mailsSent(), 1);
+    const shell::MailMessage& sent = harness.mailer.sent[0];
+    EXPECT_EQ(sent.body, QString::fromUtf8("SN1 07/03/2014 09:04:58 Z 1.25 €\r\n"));
+    EXPECT_EQ(sent.attachments, QStringLiteral("p1;p2;") + allAlarmsFile());
+    EXPECT_TRUE(message().attachments.isEmpty());
+    EXPECT_EQ(main().countEvents, 0);
+    EXPECT_EQ(main().countEventsTotal, 17);
+    EXPECT_TRUE(main().sendMailEnabled);
+    EXPECT_TRUE(harness.logged(QStringLiteral("Spedito con successo. countAlm: 3 eventi,  09:05:00")));
+    EXPECT_TRUE(harness.logged(QStringLiteral("Spedito con successo. countEventsAlm: 7 eventi,  09:05:00")));
+    EXPECT_EQ(engineClearings(), 1);
+}
+
+TEST_F(AlarmMailSenderTest, WithoutTheOptionsTheFileIsNeitherBodyNorAttachment)
+{
+    writeAllAlarms("alarm\r\n");
+    message().body = QStringLiteral("kept");
+    ASSERT_TRUE(main().sendMail(0));
+    ASSERT_EQ(mailsSent(), 1);
+    EXPECT_EQ(harness.mailer.sent[0].body, QStringLiteral("kept"));
+    EXPECT_EQ(harness.mailer.sent[0].attachments, QStringLiteral("p1;p2"));
+}
+
+TEST_F(AlarmMailSenderTest, TheSubjectTakesTheWindowsTextsWithoutTheirPadding)
+{
+    settings().mailSubject = QStringLiteral("[%_SERIAL_%] [%_ALIAS_%] [%_SITE_%] %_LAST_EVENT_%/%_TOTAL_EVENTS_% %_TIME_%");
+    ASSERT_TRUE(main().sendMail(0));
+    ASSERT_EQ(mailsSent(), 1);
+    EXPECT_EQ(harness.mailer.sent[0].subject, QStringLiteral("[SN1] [Bridge] [Rome] 3/17 09:05:00"));
+}
+
+TEST_F(AlarmMailSenderTest, AMissingAllAlarmsFileSendsAnEmptyBodyAndStopsTheTimer)
+{
+    settings().mailFlags |= kInBody;
+    message().body = QStringLiteral("previous");
+    main().TimerSendMail.start();
+    ASSERT_TRUE(main().sendMail(0));
+    ASSERT_EQ(mailsSent(), 1);
+    EXPECT_TRUE(harness.mailer.sent[0].body.isEmpty());
+    EXPECT_FALSE(main().TimerSendMail.isActive());
+    EXPECT_TRUE(harness.logged(QStringLiteral("Status Error (timerSendMailError): 0")));
+    EXPECT_TRUE(harness.logged(QStringLiteral("(2) No such file or directory")));
+}
+
+// The instrument's own all-alarms file is emptied only while its window still shows it.
+TEST_F(AlarmMailSenderTest, TheInstrumentsFileIsEmptiedOnlyForAWindowStillBound)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> duringSend;
+        int clearings;
+    };
+    const Case cases[] = {
+        {"bound", [] {}, 1},
+        {"freed meanwhile", [this] { window().members().indexPlot = -1; }, 0},
+        {"no window open", [this] { harness.globals().openWindowCount = 0; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window().members().indexPlot = 0;
+        harness.globals().openWindowCount = 1;
+        harness.windowCalls.clear();
+        main().countEvents = 3;
+        harness.mailer.duringSend = c.duringSend;
+        ASSERT_TRUE(main().sendMail(0));
+        EXPECT_EQ(engineClearings(), c.clearings);
+    }
+}
+
+TEST_F(AlarmMailSenderTest, AFailedSendIsShownAndSwitchesEMailOff)
+{
+    settings().mailFlags |= kAttached;
+    harness.mailer.succeeds = false;
+    harness.mailer.failure = QStringLiteral("(421) Service not available");
+    main().TimerSendMail.start();
+    EXPECT_FALSE(main().sendMail(0));
+    EXPECT_TRUE(harness.logged(QStringLiteral("Errore nella spedizione.")));
+    EXPECT_EQ(main().statusBarInfo().panel1(),
+        QStringLiteral("Alarm e-mail failed, e-mail switched off: (421) Service not available"));
+    EXPECT_EQ(settings().mailEnabled, 0);
+    EXPECT_FALSE(main().TimerSendMail.isActive());
+    EXPECT_EQ(message().attachments, QStringLiteral("p1;p2;") + allAlarmsFile());
+    EXPECT_EQ(main().countEvents, 3);
+    EXPECT_TRUE(main().sendMailEnabled);
+    EXPECT_EQ(engineClearings(), 0);
+}
+
+TEST_F(AlarmMailSenderTest, NothingGoesWithoutAnEventOrAWindow)
+{
+    struct Case {
+        std::int32_t countEvents;
+        std::int16_t index;
+    };
+    for (const Case c : {Case{0, 0}, Case{-2, 0}, Case{3, -1}, Case{3, 12}}) {
+        SCOPED_TRACE(testing::Message() << c.countEvents << " events, window " << c.index);
+        main().countEvents = c.countEvents;
+        EXPECT_FALSE(main().sendMail(c.index));
+        EXPECT_EQ(mailsSent(), 0);
+        EXPECT_TRUE(main().sendMailEnabled);
+        EXPECT_EQ(main().countEvents, c.countEvents);
+    }
+}
+
+TEST_F(AlarmMailSenderTest, WhileASendRunsAnotherIsRefused)
+{
+    bool nested = true;
+    harness.mailer.duringSend = [&] { nested = main().sendMail(0); };
+    EXPECT_TRUE(main().sendMail(0));
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(mailsSent(), 1);
+}
+
+}  // namespace
+}  // namespace shelltest
