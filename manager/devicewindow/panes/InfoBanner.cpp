@@ -168,10 +168,12 @@ void InfoBanner::startTimerSecond()
 void InfoBanner::timerSecondsTick()
 {
     WindowState& state = form_.state();
+    form_.alarms().showClockCaption();
     const QString relative = form_.context().messages.message(shell::MessageTable::kRelativeTime);
     form_.subWindow().setWindowTitle(state.title + QStringLiteral("    [") + relative + QStringLiteral(": ")
         + shell::formatSeconds(state.alarmsCurrentTime, false, false) + u']');
     state.alarmsCurrentTime += 1;
+    form_.alarms().followCurrentTime();
 }
 
 }  // namespace devicewindow

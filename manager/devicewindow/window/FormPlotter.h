@@ -296,6 +296,7 @@ protected:
 
 private:
     void connectEvents(QMdiArea& area);
+    AlarmPaneLinks alarmLinks();
 
     DeviceWindowContext context_;
     WindowState state_;

@@ -50,6 +50,7 @@ public:
     void addAlarmEvents(std::int32_t events) override;
     // The e-mail policy comes with the alarm mailing; until then no e-mail goes out.
     bool toSendMail(std::int16_t) override { return false; }
+    void startTimerSendMail() override {}
 
     void MDIForm_Load();
     // False when the close is refused; otherwise the program has shut down.
@@ -76,7 +77,7 @@ public:
     bool isFullScreen() const { return fullScreen_.isFullScreen(); }
     FullScreenSwitch& fullScreenSwitch() { return fullScreen_; }
 
-    void activeIDAlertButton(bool active);
+    void activeIDAlertButton(bool active) override;
     void setComboFreq(const QStringList& labels);
     void fullScreen(bool full) { fullScreen_.fullScreen(full); }
     void addLastFile(const QString& path);

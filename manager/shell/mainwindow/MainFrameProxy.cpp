@@ -99,4 +99,16 @@ bool MainFrameProxy::toSendMail(std::int16_t window)
     return frame_ && frame_->toSendMail(window);
 }
 
+void MainFrameProxy::startTimerSendMail()
+{
+    if (frame_)
+        frame_->startTimerSendMail();
+}
+
+void MainFrameProxy::activeIDAlertButton(bool active)
+{
+    if (frame_)
+        frame_->activeIDAlertButton(active);
+}
+
 }  // namespace shell

@@ -31,6 +31,8 @@ public:
     bool isTimerSendMailRunning() const override;
     void addAlarmEvents(std::int32_t events) override;
     bool toSendMail(std::int16_t window) override;
+    void startTimerSendMail() override;
+    void activeIDAlertButton(bool active) override;
 
 private:
     const ScreenInfo& screen_;

@@ -44,6 +44,15 @@ public:
         mailsFor.push_back(window);
         return false;
     }
+    void startTimerSendMail() override { ++sendMailTimerStarts; }
+    void activeIDAlertButton(bool active) override
+    {
+        if (active)
+            pressedTools.append(QStringLiteral("ID_Alert"));
+        else
+            pressedTools.removeAll(QStringLiteral("ID_Alert"));
+        alertButtonChanges.push_back(active);
+    }
 
     QString statusText;
     std::vector<std::pair<QString, bool>> toolVisibility;
@@ -57,6 +66,8 @@ public:
     std::int32_t countEvents = 0;
     std::int32_t countEventsTotal = 0;
     std::vector<std::int16_t> mailsFor;
+    int sendMailTimerStarts = 0;
+    std::vector<bool> alertButtonChanges;
 };
 
 }  // namespace shelltest
