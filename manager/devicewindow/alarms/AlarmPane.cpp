@@ -14,6 +14,7 @@ AlarmPane::AlarmPane(const AlarmPaneLinks& links)
     , legend_(links.frameAlarm, links.engine, links.context.setAlarm, links.config, rows_)
     , track_(links, rows_, legend_)
     , paging_(links, track_, legend_)
+    , pointer_(links, track_, legend_)
 {
 }
 

@@ -3,6 +3,7 @@
 #include "manager/devicewindow/alarms/AlarmLegend.h"
 #include "manager/devicewindow/alarms/AlarmPaging.h"
 #include "manager/devicewindow/alarms/AlarmPaneLinks.h"
+#include "manager/devicewindow/alarms/AlarmPointer.h"
 #include "manager/devicewindow/alarms/AlarmRows.h"
 #include "manager/devicewindow/alarms/AlarmTrack.h"
 
@@ -21,6 +22,7 @@ public:
     AlarmTrack& track() { return track_; }
     AlarmLegend& legend() { return legend_; }
     AlarmPaging& paging() { return paging_; }
+    AlarmPointer& pointer() { return pointer_; }
     const AlarmRows& rows() const { return rows_; }
     AlarmTimeLine& PictureAlarm() const { return track_.PictureAlarm(); }
 
@@ -32,7 +34,11 @@ public:
     {
         track_.alarmReady(index, modulo, channel, start, leng, total, peak);
     }
-    void initAlarm() { track_.initAlarm(); }
+    void initAlarm()
+    {
+        track_.initAlarm();
+        pointer_.initPopup();
+    }
     void clearPlotAlarm() { track_.clearPlotAlarm(); }
     void resizeAlarm() { track_.resizeAlarm(); }
     bool startAlarms() { return paging_.startAlarms(); }
@@ -55,6 +61,7 @@ private:
     AlarmLegend legend_;
     AlarmTrack track_;
     AlarmPaging paging_;
+    AlarmPointer pointer_;
 };
 
 }  // namespace devicewindow

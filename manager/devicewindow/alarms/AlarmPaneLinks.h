@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+class QTimer;
 class QWidget;
 
 namespace shell {
@@ -25,6 +26,8 @@ struct AlarmPaneLinks {
     std::function<shell::DeviceConfig&()> config;
     // The pane's frame below the split line, placed by the window's layout.
     QWidget& frameAlarm;
+    // The popup's time-out.
+    QTimer& popupTimer;
     // The banner over the traces: text, OLE colour, seconds.
     std::function<void(const QString&, std::int32_t, std::int32_t)> showBanner;
     // One log line of the window.

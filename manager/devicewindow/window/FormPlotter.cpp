@@ -103,7 +103,7 @@ void FormPlotter::connectEvents(QMdiArea& area)
 
 AlarmPaneLinks FormPlotter::alarmLinks()
 {
-    return {state_, *engine_, context_, [this]() -> shell::DeviceConfig& { return deviceConfig(); }, layout_.FrameAlarm(),
+    return {state_, *engine_, context_, [this]() -> shell::DeviceConfig& { return deviceConfig(); }, layout_.FrameAlarm(), timers_.TimerInfoAlarm,
         [this](const QString& text, std::int32_t colour, std::int32_t seconds) { setInfoLabel(text, colour, seconds); },
         [this](const QString& text) { addLogLine(text); }, [this] { return geometryTwips().width; },
         [this](int width) {

@@ -192,7 +192,8 @@ TEST_F(ToolCommandsTest, SaveStartsBothRecordingsKeepingTheOtherFlagBits)
         EXPECT_TRUE(form.timers().TimerSeconds.isActive());
         EXPECT_EQ(harness.boundConfig().block2.recordFlags, c.flagsAfter);
         const QString exportCall = QStringLiteral("exportTrace=%1").arg(c.exportPressed ? "True" : "False");
-        EXPECT_EQ(engine.calls, (QStringList{exportCall, QStringLiteral("saving=True")}));
+        EXPECT_EQ(engine.calls, (QStringList{exportCall, QStringLiteral("plotAlarmFrame(0, 172800, 60)"),
+                                    QStringLiteral("saving=True")}));
         EXPECT_TRUE(fleetCalls().isEmpty());
     }
 }
