@@ -96,6 +96,7 @@ TEST_F(AlarmPointerTest, HoverOverABoxAddsItsDetails)
     ++engine.alarmsFired;
     emit engine.alarmReady(-1, 0, 0, 52512, 60, 3, 0.00125);
     const QRectF place = box(1).place;
+    pane().track().ScrollbarPage().setValue(52000);
     QTest::mouseMove(&timeLine(), at(place.center().x(), place.center().y()));
     ASSERT_TRUE(popup().isVisible());
     const QStringList texts = popupTexts();
