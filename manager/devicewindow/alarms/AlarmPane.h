@@ -1,49 +1,67 @@
 #pragma once
 
+#include "manager/devicewindow/alarms/AlarmLegend.h"
+#include "manager/devicewindow/alarms/AlarmPaging.h"
+#include "manager/devicewindow/alarms/AlarmPaneLinks.h"
+#include "manager/devicewindow/alarms/AlarmPointer.h"
+#include "manager/devicewindow/alarms/AlarmRows.h"
+#include "manager/devicewindow/alarms/AlarmTrack.h"
+
 #include <cstdint>
 
 namespace devicewindow {
 
-class EnginePort;
+class AlarmTimeLine;
 
-// The alarm time line, its paging and legend. Until the pane is built a live alarm is only
-// acknowledged, so that the engine's worker goes on.
+// The alarm pane below the split line: its time line with the alarm boxes, the legend and the
+// paging. The window's members of the pane forward here.
 class AlarmPane {
 public:
-    explicit AlarmPane(EnginePort& engine) : engine_(engine) {}
+    explicit AlarmPane(const AlarmPaneLinks& links);
+
+    AlarmTrack& track() { return track_; }
+    AlarmLegend& legend() { return legend_; }
+    AlarmPaging& paging() { return paging_; }
+    AlarmPointer& pointer() { return pointer_; }
+    const AlarmRows& rows() const { return rows_; }
+    AlarmTimeLine& PictureAlarm() const { return track_.PictureAlarm(); }
+
+    // Form load: the legend's six rows.
+    void loadLegend() { legend_.loadRows(); }
 
     void alarmReady(std::int32_t index, std::int16_t modulo, std::int16_t channel, double start, double leng,
-        double total, double peak);
-
-    void initAlarm() {}
-    void clearPlotAlarm() { note(requests.clearPlotAlarm, "clearPlotAlarm"); }
-    bool startAlarms()
+        double total, double peak)
     {
-        note(requests.startAlarms, "startAlarms");
-        return false;
+        track_.alarmReady(index, modulo, channel, start, leng, total, peak);
     }
-    void presentTime() { note(requests.presentTime, "presentTime"); }
-    void updateAlarmCounters() { note(requests.updateAlarmCounters, "updateAlarmCounters"); }
-    void unloadAllAlarms() {}
+    void initAlarm()
+    {
+        track_.initAlarm();
+        pointer_.initPopup();
+    }
+    void clearPlotAlarm() { track_.clearPlotAlarm(); }
+    void resizeAlarm() { track_.resizeAlarm(); }
+    bool startAlarms() { return paging_.startAlarms(); }
+    void presentTime() { paging_.presentTime(); }
+    void unloadAllAlarms() { paging_.unloadAllAlarms(); }
+    void updateAlarmCounters() { legend_.updateAlarmCounters(); }
+    void resizeZoom() { legend_.resizeZoom(); }
+    std::int16_t mask2Order(std::int16_t module, std::int16_t channel) const { return legend_.mask2Order(module, channel); }
 
-    // Until the pane is drawn, how often each drawing was asked for, and the last one.
-    struct Requests {
-        int clearPlotAlarm = 0;
-        int startAlarms = 0;
-        int presentTime = 0;
-        int updateAlarmCounters = 0;
-        const char* last = "";
-    };
-    Requests requests;
+    // The clock's steps around its count.
+    void showClockCaption() { paging_.showClockCaption(); }
+    void followCurrentTime() { paging_.followCurrentTime(); }
+    // Brings a time (seconds from the recording's start) to the visible window's left edge;
+    // false, with the time line at its start, when the time is not on the page shown.
+    bool alignTimeLine(double seconds);
 
 private:
-    void note(int& count, const char* name)
-    {
-        ++count;
-        requests.last = name;
-    }
-
-    EnginePort& engine_;
+    std::function<shell::DeviceConfig&()> config_;
+    AlarmRows rows_;
+    AlarmLegend legend_;
+    AlarmTrack track_;
+    AlarmPaging paging_;
+    AlarmPointer pointer_;
 };
 
 }  // namespace devicewindow

@@ -72,6 +72,19 @@ public:
     // Replays a window of the recording as pages; start counts from the recording's start in
     // a file, else it is an absolute time.
     virtual void plotTraceFrame(double start, double len) = 0;
+    // The inverse of getAbsoluteTime; the date and the weekday (0 Sunday) of a position.
+    virtual double getRelativeTime(double absoluteTime) const = 0;
+    virtual QString getDateFromStart(double seconds) const = 0;
+    virtual std::int16_t getDayOfWeekFromStart(double seconds) const = 0;
+
+    // Alarm thresholds by module (levels by module from 1) and channel, and the alarms counted.
+    virtual bool getAlarmActiveChannel(std::int16_t modulo, std::int16_t channel) const = 0;
+    virtual std::int32_t getAlarmLevel(std::int16_t modulo, std::int16_t channel) const = 0;
+    virtual std::int32_t getAlarmMask(std::int16_t modulo) const = 0;
+    virtual std::int16_t getCurrentAlarms(std::int16_t channel) const = 0;
+    // Replays the stored alarms of a page as alarmReady events with index -1, one by one, each
+    // waiting for endPlotAlarm.
+    virtual void plotAlarmFrame(double start, double len, double step) = 0;
 
     virtual std::int32_t samplesForPage() const = 0;
     virtual void setSamplesForPage(std::int32_t samples) = 0;

@@ -86,6 +86,20 @@ double IOZelvarkEngine::lostTime() const { return control_->lostTime(); }
 QString IOZelvarkEngine::getTimeFromStart(double seconds) const { return control_->getTimeFromStart(seconds); }
 double IOZelvarkEngine::getAbsoluteTime(double relativeTime) const { return control_->getAbsoluteTime(relativeTime); }
 void IOZelvarkEngine::plotTraceFrame(double start, double len) { control_->plotTraceFrame(start, len); }
+double IOZelvarkEngine::getRelativeTime(double absoluteTime) const { return control_->getRelativeTime(absoluteTime); }
+QString IOZelvarkEngine::getDateFromStart(double seconds) const { return control_->getDateFromStart(seconds); }
+std::int16_t IOZelvarkEngine::getDayOfWeekFromStart(double seconds) const { return control_->getDayOfWeekFromStart(seconds); }
+bool IOZelvarkEngine::getAlarmActiveChannel(std::int16_t modulo, std::int16_t channel) const
+{
+    return control_->getAlarmActiveChannel(modulo, channel);
+}
+std::int32_t IOZelvarkEngine::getAlarmLevel(std::int16_t modulo, std::int16_t channel) const
+{
+    return control_->getAlarmLevel(modulo, channel);
+}
+std::int32_t IOZelvarkEngine::getAlarmMask(std::int16_t modulo) const { return control_->getAlarmMask(modulo); }
+std::int16_t IOZelvarkEngine::getCurrentAlarms(std::int16_t channel) const { return control_->getCurrentAlarms(channel); }
+void IOZelvarkEngine::plotAlarmFrame(double start, double len, double step) { control_->plotAlarmFrame(start, len, step); }
 
 std::int32_t IOZelvarkEngine::samplesForPage() const { return control_->samplesForPage(); }
 void IOZelvarkEngine::setSamplesForPage(std::int32_t samples) { control_->setSamplesForPage(samples); }

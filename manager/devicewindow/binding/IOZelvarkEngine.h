@@ -70,6 +70,14 @@ public:
     QString getTimeFromStart(double seconds) const override;
     double getAbsoluteTime(double relativeTime) const override;
     void plotTraceFrame(double start, double len) override;
+    double getRelativeTime(double absoluteTime) const override;
+    QString getDateFromStart(double seconds) const override;
+    std::int16_t getDayOfWeekFromStart(double seconds) const override;
+    bool getAlarmActiveChannel(std::int16_t modulo, std::int16_t channel) const override;
+    std::int32_t getAlarmLevel(std::int16_t modulo, std::int16_t channel) const override;
+    std::int32_t getAlarmMask(std::int16_t modulo) const override;
+    std::int16_t getCurrentAlarms(std::int16_t channel) const override;
+    void plotAlarmFrame(double start, double len, double step) override;
 
     std::int32_t samplesForPage() const override;
     void setSamplesForPage(std::int32_t samples) override;

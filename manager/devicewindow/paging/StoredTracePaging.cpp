@@ -45,7 +45,7 @@ void StoredTracePaging::connectScrollBar()
     });
 }
 
-void StoredTracePaging::plotTraceFrame(double startTrace, double leng, double)
+void StoredTracePaging::plotTraceFrame(double startTrace, double leng, double absoluteTime)
 {
     WindowState& state = form_.state();
     EnginePort& engine = form_.engine();
@@ -57,6 +57,8 @@ void StoredTracePaging::plotTraceFrame(double startTrace, double leng, double)
         return;
     }
     if (!state.isFile) {
+        if (absoluteTime > 0 && !form_.alarms().alignTimeLine(absoluteTime - origin))
+            form_.setInfoLabel(form_.context().messages.message(kTracesNotFound), errorColour, kNotFoundSeconds);
         state.isCurrentTime = false;
         leaveLiveView();
     }

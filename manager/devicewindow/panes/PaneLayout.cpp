@@ -77,6 +77,7 @@ void PaneLayout::resize()
     resizeTrace();
     resizeLineHorizontal();
     placeAlarmFrame();
+    form_.alarms().resizeAlarm();
     if (state.indexDeviceConfig != -1)
         storeGeometry();
 }

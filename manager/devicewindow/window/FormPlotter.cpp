@@ -30,7 +30,7 @@ FormPlotter::FormPlotter(QMdiArea& area, DeviceWindowContext context)
       surface_(new SplitSurface(this)),
       frame_(*surface_),
       timers_(context_.timing, context_.timerHost, [this] { TimerTimeOutEvents_Timer(); }),
-      alarms_(*engine_),
+      alarms_(alarmLinks()),
       pageSink_(frame_.plotter(), markers_),
       pages_(*engine_, pageSink_, context_.log,
           {[this] { return subWindow_ && !subWindow_->isHidden(); }, [this] { return state_.windowKey; }})
@@ -80,7 +80,11 @@ void FormPlotter::connectEvents(QMdiArea& area)
         [this](int y, bool leftHeld) { lifecycle_.splitLineMove(y, leftHeld); }, [this] { lifecycle_.splitLineUp(); },
         [this] { layout_.resize(); }});
     connect(&frame_.CommandNormalSize(), &QToolButton::clicked, this, [this] { CommandNormalSize_Click(); });
-    connect(&timers_.TimerSeconds, &QTimer::timeout, this, [this] { banner_.timerSecondsTick(); });
+    connect(&timers_.TimerSeconds, &QTimer::timeout, this, [this] {
+        alarms_.showClockCaption();
+        banner_.timerSecondsTick();
+        alarms_.followCurrentTime();
+    });
     connect(&timers_.TimerInfoLabel, &QTimer::timeout, this, [this] { banner_.timerInfoLabelTick(); });
     connect(&toolbars_.set(), &shell::ToolSet::toolClicked, this, &FormPlotter::onToolClick);
     connect(&toolbars_.set(), &shell::ToolSet::comboChanged, this, [this](const QString& key) { onComboChange(key); });
@@ -98,6 +102,18 @@ void FormPlotter::connectEvents(QMdiArea& area)
     connect(&plotter(), &plotter::PlotterCore::CursorMarker, this,
         [this](std::int16_t index, float offset) { markers_.cursorMarker(index, offset); });
     readouts_.connectEvents();
+}
+
+AlarmPaneLinks FormPlotter::alarmLinks()
+{
+    return {state_, *engine_, context_, [this]() -> shell::DeviceConfig& { return deviceConfig(); }, layout_.FrameAlarm(), timers_.TimerInfoAlarm,
+        [this](const QString& text, std::int32_t colour, std::int32_t seconds) { setInfoLabel(text, colour, seconds); },
+        [this](const QString& text) { addLogLine(text); }, [this] { return geometryTwips().width; },
+        [this](int width) {
+            subWindow_->resize((width + shell::kTwipsPerPixel - 1) / shell::kTwipsPerPixel, subWindow_->height());
+        },
+        [this] { return subWindow_ && subWindow_->isMinimized(); }, [this] { return !subWindow_ || subWindow_->isHidden(); },
+        [this](double start, double leng, double absoluteTime) { plotTraceFrame(start, leng, absoluteTime); }};
 }
 
 shell::DeviceConfig& FormPlotter::deviceConfig()

@@ -297,6 +297,7 @@ private:
     void connectEvents(QMdiArea& area);
     // The bound configuration as the parts look it up when they use it.
     std::function<shell::DeviceConfig&()> boundConfig();
+    AlarmPaneLinks alarmLinks();
 
     DeviceWindowContext context_;
     WindowState state_;

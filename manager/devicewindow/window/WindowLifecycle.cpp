@@ -59,6 +59,7 @@ void WindowLifecycle::formLoad()
         QStringLiteral("ID_FirstChannelUp")};
     loadTools();
     state.keyReady = true;
+    form_.alarms().loadLegend();
     banner.initInfoLabel();
     loadVariables();
     form_.gains().initGrid();

@@ -11,6 +11,9 @@ public:
     void setKindOfChannels(const QString&, std::int32_t) override {}
     void applyDataFolder(const QString&) override {}
     bool isAllAlarmsReady() override { return true; }
+    std::int32_t countAlarmingWindows() override { return 1; }
+    void presentTimeAll() override {}
+    void plotTraceFrameAll(double, double, double) override {}
     void resetAlarmCountersAll() override {}
     void setFullScreenAll(bool) override {}
     void startSavingAll() override {}

@@ -18,6 +18,7 @@ public:
     void redraw() override {}
     void setEnabled(bool) override {}
     void unload() override { loaded_ = false; }
+    double getKLowGain() const override { return 39.0625; }
 
 private:
     bool loaded_ = false;

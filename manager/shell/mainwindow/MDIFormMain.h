@@ -82,7 +82,7 @@ public:
     bool isFullScreen() const { return fullScreen_.isFullScreen(); }
     FullScreenSwitch& fullScreenSwitch() { return fullScreen_; }
 
-    void activeIDAlertButton(bool active);
+    void activeIDAlertButton(bool active) override;
     void setComboFreq(const QStringList& labels);
     void fullScreen(bool full) { fullScreen_.fullScreen(full); }
     void addLastFile(const QString& path);

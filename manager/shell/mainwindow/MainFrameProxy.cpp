@@ -105,4 +105,10 @@ void MainFrameProxy::startTimerSendMail()
         frame_->startTimerSendMail();
 }
 
+void MainFrameProxy::activeIDAlertButton(bool active)
+{
+    if (frame_)
+        frame_->activeIDAlertButton(active);
+}
+
 }  // namespace shell

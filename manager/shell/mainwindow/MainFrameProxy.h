@@ -32,6 +32,7 @@ public:
     void addAlarmEvents(std::int32_t events) override;
     bool toSendMail(std::int16_t window) override;
     void startTimerSendMail() override;
+    void activeIDAlertButton(bool active) override;
 
 private:
     const ScreenInfo& screen_;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <cstdint>
+
 namespace shell {
 
 // The alert window.
@@ -12,6 +16,15 @@ public:
     virtual void setAlert(bool alert) = 0;
     virtual void load() = 0;
     virtual void unload() = 0;
+
+    // The multiple-alarm window: how many device windows alarmed in it, its length in seconds
+    // and its count-down.
+    virtual int countMultipleAlarmOnZelvark() const = 0;
+    virtual void setCountMultipleAlarmOnZelvark(int count) = 0;
+    virtual void setMultipleAlarmTimeTemp(std::int32_t seconds) = 0;
+    virtual void startTimerMultipleAlarm() = 0;
+    // Adds the line of an alarming device ("alias  (key)") to the alert list.
+    virtual void setAlertName(const QString& name) = 0;
 };
 
 }  // namespace shell

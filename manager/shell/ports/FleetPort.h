@@ -59,6 +59,13 @@ public:
     virtual void setAlias(const QString& serial, const QString& alias) = 0;
     // Moves a combo tool of every open window by step entries.
     virtual void setUpDownAll(const QString& key, std::int32_t step) = 0;
+
+    // The alarm panes together: how many windows take part in an alert, every bound window to
+    // its last alarm page, and the stored traces of an absolute time in every bound window with
+    // a recording, each alarm time line aligned to alarmTime.
+    virtual std::int32_t countAlarmingWindows() = 0;
+    virtual void presentTimeAll() = 0;
+    virtual void plotTraceFrameAll(double absoluteTime, double length, double alarmTime) = 0;
 };
 
 }  // namespace shell

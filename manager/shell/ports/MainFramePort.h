@@ -42,6 +42,8 @@ public:
     virtual void addAlarmEvents(std::int32_t events) = 0;
     virtual bool toSendMail(std::int16_t window) = 0;
     virtual void startTimerSendMail() = 0;
+    // Presses (true) or releases the main window's "ID_Alert" tool as an alert starts or ends.
+    virtual void activeIDAlertButton(bool active) = 0;
 };
 
 }  // namespace shell

@@ -25,6 +25,8 @@ public:
     virtual void redraw() = 0;
     virtual void setEnabled(bool enabled) = 0;
     virtual void unload() = 0;
+    // The gain between the high- and low-gain channels' counts.
+    virtual double getKLowGain() const = 0;
 };
 
 }  // namespace shell

@@ -1,8 +1,10 @@
 #include "tests/manager/devicewindow/support/EventsFixture.h"
 
+#include "manager/devicewindow/alarms/AlarmTimeLine.h"
 #include "manager/devicewindow/commands/ToolCommands.h"
 
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -185,12 +187,13 @@ TEST_F(ToolCommandsTest, SaveStartsBothRecordingsKeepingTheOtherFlagBits)
         EXPECT_EQ(form.banner().infoLabelSeconds, 5);
         for (const char* key : {"ID_Acquire", "ID_Save", "ID_ExpFile", "ID_ViewTraces"})
             EXPECT_FALSE(enabled(key)) << key;
-        EXPECT_EQ(form.alarms().requests.startAlarms, 1);
+        EXPECT_TRUE(form.alarms().legend().FrameZoom().title().startsWith(QStringLiteral("Current time: ")));
         EXPECT_EQ(state.alarmsCurrentTime, 0);
         EXPECT_TRUE(form.timers().TimerSeconds.isActive());
         EXPECT_EQ(harness.boundConfig().block2.recordFlags, c.flagsAfter);
         const QString exportCall = QStringLiteral("exportTrace=%1").arg(c.exportPressed ? "True" : "False");
-        EXPECT_EQ(engine.calls, (QStringList{exportCall, QStringLiteral("saving=True")}));
+        EXPECT_EQ(engine.calls, (QStringList{exportCall, QStringLiteral("plotAlarmFrame(0, 172800, 60)"),
+                                    QStringLiteral("saving=True")}));
         EXPECT_TRUE(fleetCalls().isEmpty());
     }
 }
@@ -317,7 +320,7 @@ TEST_F(ToolCommandsTest, RadioLocksTheAcquisitionToolsWhileModulesAreLinked)
         }
         for (const char* key : locked)
             EXPECT_EQ(enabled(key), c.toolsEnabled) << key;
-        EXPECT_EQ(form.alarms().requests.clearPlotAlarm, 1);
+        EXPECT_FALSE(form.alarms().PictureAlarm().lines().empty());
         EXPECT_TRUE(state.enableKeys);
     }
 }

@@ -1,7 +1,11 @@
 #include "tests/manager/devicewindow/support/EventsFixture.h"
 
+#include "manager/devicewindow/alarms/AlarmTimeLine.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/objects/Trace.h"
+
+#include <QGroupBox>
+#include <QLabel>
 
 #include <functional>
 
@@ -112,7 +116,7 @@ const StatusCase kStatusCases[] = {
             EXPECT_EQ(t.storedSamples(), 0);
             EXPECT_EQ(t.tool("ID_FileName").caption(), QStringLiteral("SN1_0001.trc"));
             EXPECT_EQ(t.tool("ID_Explorer").toolTip(), t.recordingFolder());
-            EXPECT_EQ(t.form.alarms().requests.startAlarms, 1);
+            EXPECT_TRUE(t.form.alarms().legend().FrameZoom().title().startsWith(QStringLiteral("Current time: ")));
             EXPECT_EQ(t.journal.last(), QStringLiteral("enabledCommand(False)"));
         }},
     {"saving on both resumed", [](T& t) { t.pushSamples(); }, 6, 2,
@@ -120,7 +124,7 @@ const StatusCase kStatusCases[] = {
             for (const char* key : {"ID_Save", "ID_SaveOnFile", "ID_SaveOnZelvark"})
                 EXPECT_TRUE(t.pressed(key) && !t.enabled(key)) << key;
             EXPECT_GT(t.storedSamples(), 0);
-            EXPECT_EQ(t.form.alarms().requests.startAlarms, 0);
+            EXPECT_TRUE(t.form.alarms().legend().FrameZoom().title().isEmpty());
             EXPECT_EQ(t.tool("ID_FileName").caption(), QStringLiteral("SN1_0001.trc"));
         }},
     {"saving on both, live view", [](T& t) { t.engine.transmittingFlag = true; }, 6, 0,
@@ -193,18 +197,18 @@ const StatusCase kStatusCases[] = {
             t.state.alarmsCurrentTime = 4;
         },
         15, 1280, [](T& t) { EXPECT_EQ(t.state.alarmsCurrentTime, 4.0); }},
-    {"alarm counts", nullptr, 16, 0, [](T& t) { EXPECT_EQ(t.form.alarms().requests.updateAlarmCounters, 1); }},
+    {"alarm counts", [](T& t) { t.engine.currentAlarms = {0, 7}; }, 16, 0,
+        [](T& t) { EXPECT_EQ(t.form.alarms().legend().row(0).total->text(), QStringLiteral("7")); }},
     {"continuation file", nullptr, 21, 0,
         [](T& t) {
             EXPECT_EQ(t.tool("ID_FileName").caption(), QStringLiteral("SN1_0001.trc"));
-            EXPECT_EQ(t.form.alarms().requests.clearPlotAlarm, 0);
+            EXPECT_TRUE(t.form.alarms().PictureAlarm().lines().empty());
         }},
-    {"alarm file created", nullptr, 21, 1, [](T& t) { EXPECT_EQ(t.form.alarms().requests.clearPlotAlarm, 1); }},
-    {"alarm file exists", nullptr, 22, 1,
+    {"alarm file created", nullptr, 21, 1, [](T& t) { EXPECT_FALSE(t.form.alarms().PictureAlarm().lines().empty()); }},
+    {"alarm file exists", [](T& t) { t.form.deviceConfig().block3.alarmPageIndex = -1; }, 22, 1,
         [](T& t) {
-            EXPECT_EQ(t.form.alarms().requests.clearPlotAlarm, 1);
-            EXPECT_EQ(t.form.alarms().requests.presentTime, 1);
-            EXPECT_STREQ(t.form.alarms().requests.last, "presentTime");
+            EXPECT_FALSE(t.form.alarms().PictureAlarm().lines().empty());
+            EXPECT_TRUE(t.engine.calls.contains(QStringLiteral("plotAlarmFrame(0, 172800, 60)")));
         }},
     {"beep sent", nullptr, 24, 1,
         [](T& t) {

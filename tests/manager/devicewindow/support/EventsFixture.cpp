@@ -1,5 +1,9 @@
 #include "tests/manager/devicewindow/support/EventsFixture.h"
 
+#include "manager/devicewindow/alarms/AlarmTimeLine.h"
+
+#include <QGroupBox>
+
 namespace devicewindowtest {
 
 EventsFixture::EventsFixture()
@@ -29,7 +33,8 @@ void EventsFixture::clearRecords()
     form.banner().infoLabelText.clear();
     form.banner().infoLabelColor = 0;
     form.banner().infoLabelSeconds = 0;
-    form.alarms().requests = {};
+    form.alarms().legend().FrameZoom().setTitle(QString());
+    form.alarms().PictureAlarm().clearPicture();
 }
 
 }  // namespace devicewindowtest

@@ -1,5 +1,7 @@
 #include "tests/manager/devicewindow/support/FakeEngine.h"
 
+#include <QDate>
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,6 +32,53 @@ void FakeEngine::fireAlarm()
 {
     ++alarmsFired;
     emit alarmReady(0, 0, 0, 1.0, 1.0, 1.0, 0.5);
+}
+
+void FakeEngine::fireAlarm(std::int16_t modulo, std::int16_t channel, double start, double total, double peak)
+{
+    ++alarmsFired;
+    emit alarmReady(0, modulo, channel, start, 1.0, total, peak);
+}
+
+QString FakeEngine::getDateFromStart(double seconds) const
+{
+    return QDate(2013, 11, 11).addDays(static_cast<qint64>(std::floor(seconds / 86400))).toString(QStringLiteral("MM/dd/yyyy"));
+}
+
+std::int16_t FakeEngine::getDayOfWeekFromStart(double seconds) const
+{
+    return static_cast<std::int16_t>((1 + static_cast<qint64>(std::floor(seconds / 86400))) % 7);
+}
+
+std::int32_t FakeEngine::getAlarmLevel(std::int16_t modulo, std::int16_t channel) const
+{
+    const auto module = static_cast<std::size_t>(modulo - 1);
+    if (module >= alarmLevelTable.size() || channel < 0 || channel >= 6)
+        return 0;
+    return alarmLevelTable[module][static_cast<std::size_t>(channel)];
+}
+
+std::int32_t FakeEngine::getAlarmMask(std::int16_t modulo) const
+{
+    const auto module = static_cast<std::size_t>(modulo);
+    return module < alarmMasks.size() ? alarmMasks[module] : 0;
+}
+
+std::int16_t FakeEngine::getCurrentAlarms(std::int16_t channel) const
+{
+    const auto index = static_cast<std::size_t>(channel);
+    return index < currentAlarms.size() ? currentAlarms[index] : 0;
+}
+
+void FakeEngine::plotAlarmFrame(double start, double len, double step)
+{
+    calls.append(QStringLiteral("plotAlarmFrame(%1, %2, %3)").arg(start).arg(len).arg(step));
+    for (const StoredAlarm& alarm : storedAlarms) {
+        if (alarm.start < start || alarm.start >= start + len)
+            continue;
+        ++alarmsFired;
+        emit alarmReady(-1, alarm.modulo, alarm.channel, alarm.start, step, alarm.total, alarm.peak);
+    }
 }
 
 void FakeEngine::getDevicesInfoLink(shared::DevicesInfoLink&)
@@ -116,6 +165,8 @@ void FakeEngine::setTransmittingToDisplay(bool on)
 
 QString FakeEngine::getTimeFromStart(double seconds) const
 {
+    if (noStartTime)
+        return {};
     const auto tenths = static_cast<qint64>(std::floor(seconds * 10.0 + 0.5));
     const qint64 whole = tenths / 10;
     return QStringLiteral("%1:%2:%3.%4")

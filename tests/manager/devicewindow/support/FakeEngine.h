@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -54,6 +55,22 @@ public:
     double lostSeconds = 0;
     // getAbsoluteTime(0); getTimeFromStart counts from midnight.
     double absoluteOrigin = 0;
+    // getTimeFromStart answers "" as for a recording without a start time.
+    bool noStartTime = false;
+    // By module from 0: the alarm masks (active channels) and the levels by channel; by module
+    // from 1 the alarms counted.
+    std::vector<std::int32_t> alarmMasks{0b1};
+    std::vector<std::array<std::int32_t, 6>> alarmLevelTable{{1000, 1000, 1000, 1000, 1000, 1000}};
+    std::vector<std::int16_t> currentAlarms{0, 0};
+    // One stored alarm; plotAlarmFrame replays those whose start lies in the page asked for.
+    struct StoredAlarm {
+        std::int16_t modulo = 0;
+        std::int16_t channel = 0;
+        double start = 0;
+        double total = 1;
+        double peak = 0;
+    };
+    std::vector<StoredAlarm> storedAlarms;
     // readyToExit answers False this many times first.
     int notReadyToExit = 0;
     bool readyToCloseFlag = true;
@@ -78,6 +95,8 @@ public:
     // Fires the events now, as the engine's queued calls deliver them.
     void firePage(std::int32_t channel, std::int32_t point = 0);
     void fireAlarm();
+    // A live alarm (index 0) with those values.
+    void fireAlarm(std::int16_t modulo, std::int16_t channel, double start, double total, double peak);
 
     void getDevicesInfoLink(shared::DevicesInfoLink& infoLink) override;
     std::int32_t Open(const QString& serial, std::int32_t handle) override;
@@ -155,6 +174,19 @@ public:
         if (onPlotTraceFrame)
             onPlotTraceFrame();
     }
+
+    double getRelativeTime(double absoluteTime) const override { return absoluteTime - absoluteOrigin; }
+    // 11/11/2013, a Monday, at the recording's start.
+    QString getDateFromStart(double seconds) const override;
+    std::int16_t getDayOfWeekFromStart(double seconds) const override;
+    bool getAlarmActiveChannel(std::int16_t modulo, std::int16_t channel) const override
+    {
+        return (getAlarmMask(modulo) & (1 << channel)) != 0;
+    }
+    std::int32_t getAlarmLevel(std::int16_t modulo, std::int16_t channel) const override;
+    std::int32_t getAlarmMask(std::int16_t modulo) const override;
+    std::int16_t getCurrentAlarms(std::int16_t channel) const override;
+    void plotAlarmFrame(double start, double len, double step) override;
 
     std::int32_t samplesForPage() const override { return pageSamples; }
     void setSamplesForPage(std::int32_t count) override;

@@ -45,6 +45,14 @@ public:
         return false;
     }
     void startTimerSendMail() override { ++mailRunsStarted; }
+    void activeIDAlertButton(bool active) override
+    {
+        if (active)
+            pressedTools.append(QStringLiteral("ID_Alert"));
+        else
+            pressedTools.removeAll(QStringLiteral("ID_Alert"));
+        alertButtonChanges.push_back(active);
+    }
 
     QString statusText;
     std::vector<std::pair<QString, bool>> toolVisibility;
@@ -59,6 +67,7 @@ public:
     std::int32_t countEventsTotal = 0;
     std::vector<std::int16_t> mailsFor;
     int mailRunsStarted = 0;
+    std::vector<bool> alertButtonChanges;
 };
 
 }  // namespace shelltest

@@ -24,6 +24,13 @@ public:
     void setKindOfChannels(const QString& serial, std::int32_t mask) override { kindsOfChannels.emplace_back(serial, mask); }
     void applyDataFolder(const QString& folder) override { dataFolders.append(folder); }
     bool isAllAlarmsReady() override { return allAlarmsReady; }
+    std::int32_t countAlarmingWindows() override { return alarmingWindows; }
+    void presentTimeAll() override { note(QStringLiteral("presentTimeAll()")); }
+    void plotTraceFrameAll(double absoluteTime, double length, double alarmTime) override
+    {
+        note(QStringLiteral("plotTraceFrameAll(%1, %2, %3)").arg(absoluteTime).arg(length).arg(alarmTime));
+    }
+    std::int32_t alarmingWindows = 1;
     void resetAlarmCountersAll() override { ++alarmCounterResets; }
     void setFullScreenAll(bool full) override { fullScreenAll.push_back(full); }
     void startSavingAll() override { note(QStringLiteral("startSavingAll()")); }

@@ -24,6 +24,7 @@ public:
     void redraw() override { record(QStringLiteral("setAlarm.redraw()")); }
     void setEnabled(bool enabled) override { record(QStringLiteral("setAlarm.setEnabled(%1)").arg(enabled ? 1 : 0)); }
     void unload() override { loaded_ = false; }
+    double getKLowGain() const override { return 39.0625; }
 
 private:
     bool loaded_ = false;
