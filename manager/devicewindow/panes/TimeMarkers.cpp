@@ -139,7 +139,7 @@ void TimeMarkers::slotDrawn()
     // Strips drawn over a label while it fades in leave it and its shadow blended out of
     // order; the filled page is composed whole, so it looks the same however its pieces came.
     if (pageFilled())
-        form_.plotter().Redraw();
+        plotter_.Redraw();
 }
 
 // The newest sample drawn stands in slot sweepPos - 1 of trace 0; slot s of a page of n
@@ -157,7 +157,7 @@ bool TimeMarkers::reachedBySweep(int m) const
 
 bool TimeMarkers::pageFilled() const
 {
-    const plotter::TraceList& traces = form_.plotter().traces();
+    const plotter::TraceList& traces = plotter_.traces();
     if (traces.empty())
         return false;
     const plotter::Trace& first = *traces.front();
