@@ -25,6 +25,7 @@ public:
     static constexpr int kStripHeight = 300;
     static constexpr int kScrollHeight = 275;
 
+    // Takes the whole window: a binding prepares every part of it from the recording.
     explicit FileBinding(FormPlotter& form) : form_(form) {}
 
     // 0, kFileNotFound, kFolderError, kFileError, the missing-slot result, or the engine's

@@ -21,6 +21,7 @@ public:
     // No configuration slot could be had.
     static constexpr std::int32_t kNoSlot = 5;
 
+    // Takes the whole window: a binding prepares every part of it from the instrument.
     explicit InstrumentBinding(FormPlotter& form) : form_(form) {}
 
     // 0, kNoSlot, or the engine's failure of Open. An empty path becomes the program's

@@ -37,6 +37,14 @@ constexpr std::int32_t kBeepSeconds = 1;
 
 }  // namespace
 
+EngineEvents::EngineEvents(FormPlotter& form, SavingTools& saving)
+    : form_(form),
+      saving_(saving),
+      schedule_(form.state(), form.context().schedule, form.context().bridge,
+          [&form](const QString& text) { form.addLogLine(text); })
+{
+}
+
 // By code; codes not listed change nothing beyond the device list.
 const EngineEvents::StatusRow EngineEvents::kStatusRows[] = {
     {1, &EngineEvents::linkError},

@@ -16,7 +16,8 @@ class FormPlotter;
 // scheduler's hand-back.
 class EngineEvents {
 public:
-    EngineEvents(FormPlotter& form, SavingTools& saving) : form_(form), saving_(saving), schedule_(form) {}
+    // Takes the whole window: an engine event may change its tools, banner, panes, alarm pane and timers.
+    EngineEvents(FormPlotter& form, SavingTools& saving);
 
     void statusChange(std::int32_t statusLink_, std::int32_t status_);
     void infoError(std::int32_t error_, std::int32_t type_);

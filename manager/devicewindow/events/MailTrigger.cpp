@@ -1,43 +1,44 @@
 #include "manager/devicewindow/events/MailTrigger.h"
 
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/DeviceWindowContext.h"
+#include "manager/devicewindow/window/WindowState.h"
 #include "manager/shell/bridge/BridgeApi.h"
 #include "manager/shell/ports/FleetPort.h"
 #include "manager/shell/settings/IniSettings.h"
 #include "manager/shell/ports/MailMessage.h"
 #include "manager/shell/ports/MainFramePort.h"
+#include "manager/shell/common/FormTimer.h"
 
 namespace devicewindow {
 
 void MailTrigger::sendMailReady(std::int32_t evento, double)
 {
-    const std::int16_t indexPlot = form_.state().indexPlot;
+    const std::int16_t indexPlot = state_.indexPlot;
     if (indexPlot == -1)
         return;
-    shell::MainFramePort& mainFrame = form_.context().mainFrame;
+    shell::MainFramePort& mainFrame = context_.mainFrame;
     mainFrame.setTimerSendMailTag(QString::number(indexPlot));
     mainFrame.addAlarmEvents(evento);
-    if (form_.context().settings.isMailAlarmsAsPicture())
+    if (context_.settings.isMailAlarmsAsPicture())
         attachPicture();
     if (mainFrame.isTimerSendMailRunning())
         return;
     if (othersReady()) {
         mainFrame.toSendMail(indexPlot);
-    } else if (form_.context().settings.isMailByEvents()) {
-        shell::FormTimer& wait = form_.timers().TimerTimeOutEvents;
-        wait.stop();
-        wait.start();
+    } else if (context_.settings.isMailByEvents()) {
+        wait_.stop();
+        wait_.start();
     }
 }
 
 void MailTrigger::timerTimeOutEvents()
 {
-    form_.timers().TimerTimeOutEvents.stop();
+    wait_.stop();
     if (othersReady())
         return;
-    form_.state().countAlm = 0;
-    form_.state().countAlmReady = 0;
-    form_.context().bridge.clearAllAlarmsFile();
+    state_.countAlm = 0;
+    state_.countAlmReady = 0;
+    context_.bridge.clearAllAlarmsFile();
 }
 
 void MailTrigger::attachPicture()
@@ -46,13 +47,13 @@ void MailTrigger::attachPicture()
     const QString path = snapshot_();
     if (path.isEmpty())
         return;
-    QString& attachments = form_.context().mailMessage.attachments;
+    QString& attachments = context_.mailMessage.attachments;
     attachments = attachments.isEmpty() ? path : attachments + u';' + path;
 }
 
 bool MailTrigger::othersReady() const
 {
-    return !form_.context().settings.isMailOnlyAllAlerted() || form_.context().fleet.isAllAlarmsReady();
+    return !context_.settings.isMailOnlyAllAlerted() || context_.fleet.isAllAlarmsReady();
 }
 
 }  // namespace devicewindow

@@ -13,6 +13,7 @@ class FormPlotter;
 // its banner, progress bar and tools; and the ends of a replayed recording.
 class TransferEvents {
 public:
+    // Takes the whole window: a transfer drives its banner, tools, bar, paging, alarm pane and schedule.
     explicit TransferEvents(FormPlotter& form) : form_(form) {}
 
     void exportFileStatus(std::int32_t status, std::int32_t data);

@@ -76,8 +76,8 @@ void FormPlotter::connectEvents(QMdiArea& area)
         [this](qint32 index, qint16 modulo, qint16 channel, double start, double leng, double total, double peak) {
             alarms_.alarmReady(index, modulo, channel, start, leng, total, peak);
         });
-    surface_->setHandlers({[this] { lifecycle_.splitLineDown(); },
-        [this](int y, bool leftHeld) { lifecycle_.splitLineMove(y, leftHeld); }, [this] { lifecycle_.splitLineUp(); },
+    surface_->setHandlers({[this] { sizing_.splitLineDown(); },
+        [this](int y, bool leftHeld) { sizing_.splitLineMove(y, leftHeld); }, [this] { sizing_.splitLineUp(); },
         [this] { layout_.resize(); }});
     connect(&frame_.CommandNormalSize(), &QToolButton::clicked, this, [this] { CommandNormalSize_Click(); });
     connect(&timers_.TimerSeconds, &QTimer::timeout, this, [this] {

@@ -30,6 +30,7 @@
 #include "manager/devicewindow/window/WindowIdentity.h"
 #include "manager/devicewindow/window/WindowLifecycle.h"
 #include "manager/devicewindow/window/WindowPictures.h"
+#include "manager/devicewindow/window/WindowSizing.h"
 #include "manager/devicewindow/window/WindowState.h"
 #include "manager/devicewindow/window/WindowTimers.h"
 #include "manager/shell/settings/DeviceConfig.h"
@@ -118,10 +119,10 @@ public:
     QString Snapshot() { return pictures_.Snapshot(); }
 
     // The frame.
-    void fullScreen(bool full) { lifecycle_.fullScreen(full); }
+    void fullScreen(bool full) { sizing_.fullScreen(full); }
     void setBounds(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width)
     {
-        lifecycle_.setBounds(top, left, height, width);
+        sizing_.setBounds(top, left, height, width);
     }
     // Closes the window as the program does (any mode but the operator's 0 unloads it); false
     // when the engine did not become ready to close in time.
@@ -132,7 +133,7 @@ public:
     shell::FormGeometry geometryTwips() const;
     // Normal state at that place and size in twips, laying nothing out meanwhile.
     void setBoundsQuietly(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width);
-    void CommandNormalSize_Click() { lifecycle_.commandNormalSizeClick(); }
+    void CommandNormalSize_Click() { sizing_.commandNormalSizeClick(); }
     bool engineReadyToExit() const;
     bool engineReadyToClose() const;
 
@@ -324,17 +325,22 @@ private:
     AlarmPane alarms_;
     AcquisitionLists lists_{state_, toolbars_.set(), *engine_};
     WindowPictures pictures_;
-    WindowIdentity identity_{*this};
+    WindowIdentity identity_{state_, context_, *engine_, [this]() -> shell::DeviceConfig& { return deviceConfig(); },
+        [this](const QString& title) { subWindow_->setWindowTitle(title); }};
     TraceSetup traces_{*this};
     PlotterPageSink pageSink_;
     TracePages pages_;
     InstrumentBinding binding_{*this};
     FileBinding fileBinding_{*this};
+    WindowSizing sizing_{state_, frame_, layout_, *this, context_.globals, context_.fleet,
+        [this](std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width) {
+            setBoundsQuietly(top, left, height, width);
+        }};
     WindowLifecycle lifecycle_{*this};
     SavingTools saving_{state_, toolbars_.set(), *engine_, context_, frame_.plotter(), markers_, identity_};
     EngineEvents events_{*this, saving_};
     TransferEvents transfers_{*this};
-    MailTrigger mail_{*this, [this] { return Snapshot(); }};
+    MailTrigger mail_{state_, context_, timers_.TimerTimeOutEvents, [this] { return Snapshot(); }};
     ToolCommands commands_{state_, {state_, toolbars_.set(), *engine_, context_, alarms_},
         {state_, toolbars_.set(), *engine_, context_, banner_, alarms_, boundConfig()},
         {state_, toolbars_.set(), *engine_, context_, banner_, boundConfig()}};

@@ -1,7 +1,9 @@
 #include "manager/devicewindow/window/WindowIdentity.h"
 
 #include "manager/devicewindow/binding/EnginePort.h"
-#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/DeviceWindowContext.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/settings/DeviceConfig.h"
 #include "manager/shell/settings/DeviceConfigStore.h"
 #include "manager/shell/ports/DeviceListPort.h"
 #include "manager/shell/files/FixedText.h"
@@ -9,69 +11,77 @@
 #include "manager/shell/ports/MainFramePort.h"
 #include "manager/shell/mainwindow/MainTools.h"
 
-#include <QMdiSubWindow>
+#include <utility>
 
 namespace devicewindow {
 
+WindowIdentity::WindowIdentity(WindowState& state, const DeviceWindowContext& context, EnginePort& engine,
+    std::function<shell::DeviceConfig&()> boundConfig, std::function<void(const QString&)> showTitle)
+    : state_(state),
+      context_(context),
+      engine_(engine),
+      boundConfig_(std::move(boundConfig)),
+      showTitle_(std::move(showTitle))
+{
+}
+
 void WindowIdentity::setSerialNumber(const QString& serial)
 {
-    form_.state().windowKey = serial;
+    state_.windowKey = serial;
 }
 
 QString WindowIdentity::getSerialNumber() const
 {
-    return form_.state().windowKey;
+    return state_.windowKey;
 }
 
 bool WindowIdentity::hasOption(int bit) const
 {
-    return (form_.context().settings.fileNameFlags & bit) != 0;
+    return (context_.settings.fileNameFlags & bit) != 0;
 }
 
 void WindowIdentity::setAlias(const QString& alias)
 {
-    WindowState& state = form_.state();
     const QString trimmed = alias.trimmed();
-    if (state.isFile) {
-        state.title = trimmed;
+    if (state_.isFile) {
+        state_.title = trimmed;
     } else {
-        state.title = hasOption(kAliasIsSerial) ? shell::DeviceConfigStore::deviceKey(state.windowKey)
-                                                : trimmed + QStringLiteral(" (") + state.windowKey.trimmed() + u')';
-        form_.context().deviceList.setAlias(state.windowKey, trimmed);
+        state_.title = hasOption(kAliasIsSerial) ? shell::DeviceConfigStore::deviceKey(state_.windowKey)
+                                                 : trimmed + QStringLiteral(" (") + state_.windowKey.trimmed() + u')';
+        context_.deviceList.setAlias(state_.windowKey, trimmed);
     }
-    form_.subWindow().setWindowTitle(state.title);
-    shell::setFixedText(form_.deviceConfig().block2.alias, trimmed);
-    if (state.indexPlot != -1) {
-        const QString key = shell::MainTools::windowToolKey(state.indexPlot);
-        form_.context().mainFrame.setToolCaption(key, state.title);
-        form_.context().mainFrame.setToolVisible(key, true);
+    showTitle_(state_.title);
+    shell::setFixedText(boundConfig_().block2.alias, trimmed);
+    if (state_.indexPlot != -1) {
+        const QString key = shell::MainTools::windowToolKey(state_.indexPlot);
+        context_.mainFrame.setToolCaption(key, state_.title);
+        context_.mainFrame.setToolVisible(key, true);
     }
 }
 
 QString WindowIdentity::getAlias() const
 {
-    return form_.engine().alias();
+    return engine_.alias();
 }
 
 void WindowIdentity::setSite(const QString& site)
 {
-    EnginePort& engine = form_.engine();
-    if (site == engine.site())
+    if (site == engine_.site())
         return;
-    engine.setSite(site);
-    form_.context().deviceList.setSite(form_.state().windowKey, site);
-    shell::setFixedText(form_.deviceConfig().block2.site, site);
+    engine_.setSite(site);
+    context_.deviceList.setSite(state_.windowKey, site);
+    shell::setFixedText(boundConfig_().block2.site, site);
 }
 
 void WindowIdentity::setPathFile(QString& path)
 {
     if (path.isEmpty()) {
-        QString base = form_.context().baseFolder;
+        QString base = context_.baseFolder;
         if (base.endsWith(u'/'))
             base.chop(1);
         path = base + QStringLiteral("/Files");
     }
-    form_.engine().setPathFile(path);
+    engine_.setPathFile(path);
 }
 
 }  // namespace devicewindow

@@ -2,9 +2,17 @@
 
 #include <QString>
 
+#include <functional>
+
+namespace shell {
+struct DeviceConfig;
+}
+
 namespace devicewindow {
 
-class FormPlotter;
+class EnginePort;
+struct DeviceWindowContext;
+struct WindowState;
 
 // Who the window is: its key, title, alias, site and data folder.
 class WindowIdentity {
@@ -13,7 +21,9 @@ public:
     static constexpr int kShortNaming = 1;
     static constexpr int kAliasIsSerial = 2;
 
-    explicit WindowIdentity(FormPlotter& form) : form_(form) {}
+    // boundConfig answers the window's configuration slot; showTitle puts the title on its frame.
+    WindowIdentity(WindowState& state, const DeviceWindowContext& context, EnginePort& engine,
+        std::function<shell::DeviceConfig&()> boundConfig, std::function<void(const QString&)> showTitle);
 
     void setSerialNumber(const QString& serial);
     QString getSerialNumber() const;
@@ -26,7 +36,11 @@ public:
     bool hasOption(int bit) const;
 
 private:
-    FormPlotter& form_;
+    WindowState& state_;
+    const DeviceWindowContext& context_;
+    EnginePort& engine_;
+    std::function<shell::DeviceConfig&()> boundConfig_;
+    std::function<void(const QString&)> showTitle_;
 };
 
 }  // namespace devicewindow

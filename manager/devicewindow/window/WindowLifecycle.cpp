@@ -2,26 +2,19 @@
 
 #include "manager/devicewindow/binding/EnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
-#include "manager/devicewindow/window/SplitSurface.h"
-#include "manager/shell/ports/FleetPort.h"
 #include "manager/shell/log/LogSink.h"
 #include "manager/shell/ports/MainFramePort.h"
 #include "manager/shell/messages/MessageTable.h"
-#include "manager/shell/common/ProgramGlobals.h"
 #include "manager/shell/windows/WindowOpener.h"
 #include "platform/sync/PumpUntil.h"
 
 #include <QMdiSubWindow>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace devicewindow {
 
 namespace {
 
 constexpr std::int32_t kLoadBannerSeconds = 5;
-
-const char* const kFullScreenBars[] = {"ToolBarTop", "ToolBarRight", "ToolBarLeft", "ToolBarBottom"};
 
 }  // namespace
 
@@ -106,32 +99,6 @@ void WindowLifecycle::activate()
     context.mainFrame.setStatusWindowText(text);
 }
 
-void WindowLifecycle::splitLineDown()
-{
-    form_.state().enabledMoveLineHorizontal = true;
-}
-
-void WindowLifecycle::splitLineMove(int y, bool leftHeld)
-{
-    WindowState& state = form_.state();
-    SplitSurface& surface = form_.frame().surface();
-    if (leftHeld && state.enabledMoveLineHorizontal && !state.enabledMoving && surface.height() > 0) {
-        state.enabledMoving = true;
-        state.lineHorizontalValue = static_cast<float>(y) / static_cast<float>(surface.height());
-        form_.layout().resize();
-        state.enabledMoving = false;
-        surface.update();
-    }
-    if (state.enabledWindowAlarm)
-        surface.setCursor(Qt::SizeVerCursor);
-}
-
-void WindowLifecycle::splitLineUp()
-{
-    form_.state().enabledMoveLineHorizontal = false;
-    form_.frame().surface().unsetCursor();
-}
-
 void WindowLifecycle::waitFor(bool (FormPlotter::*ready)() const, const char* what)
 {
     FormPlotter& form = form_;
@@ -156,32 +123,6 @@ bool WindowLifecycle::queryUnload(int unloadMode)
     if (!form_.engineReadyToClose())
         waitFor(&FormPlotter::engineReadyToClose, "readyToClose");
     return cancel;
-}
-
-void WindowLifecycle::fullScreen(bool full)
-{
-    form_.state().isFullScreen = full;
-    form_.frame().CommandNormalSize().setVisible(full);
-    for (const char* name : kFullScreenBars) {
-        if (QToolBar* bar = form_.findChild<QToolBar*>(QString::fromLatin1(name)); bar && !bar->isHidden() == full)
-            bar->setVisible(!full);
-    }
-}
-
-void WindowLifecycle::commandNormalSizeClick()
-{
-    const DeviceWindowContext& context = form_.context();
-    if (context.globals.allDevicesMode)
-        context.fleet.setFullScreenAll(false);
-    else
-        fullScreen(false);
-}
-
-void WindowLifecycle::setBounds(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width)
-{
-    form_.setBoundsQuietly(top, left, height, width);
-    form_.state().resizable = true;
-    form_.layout().resize();
 }
 
 }  // namespace devicewindow

@@ -28,7 +28,7 @@ public:
 
     QString picturePath = QStringLiteral("p.jpg");
     int pictures = 0;
-    devicewindow::MailTrigger trigger{form, [this] {
+    devicewindow::MailTrigger trigger{state, form.context(), wait(), [this] {
         ++pictures;
         return picturePath;
     }};
