@@ -1,6 +1,6 @@
 #include "LiveWindows.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/devicewindow/window/WindowFrame.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
@@ -98,8 +98,8 @@ void LiveWindows::watch(devicewindow::FormPlotter& form)
 {
     windows_.push_back({&form, 0, 0});
     const std::size_t index = windows_.size() - 1;
-    devicewindow::EnginePort& engine = form.engine();
-    connect(&engine, &devicewindow::EnginePort::traceReady, this, [this, index, &engine](qint32 channel, qint32) {
+    devicewindow::WindowEnginePort& engine = form.engine();
+    connect(&engine, &devicewindow::WindowEnginePort::traceReady, this, [this, index, &engine](qint32 channel, qint32) {
         // A page hands over every channel; its last one ends it.
         if (channel == engine.channels() - 1)
             ++windows_[index].pages;

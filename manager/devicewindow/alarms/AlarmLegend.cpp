@@ -1,7 +1,7 @@
 #include "manager/devicewindow/alarms/AlarmLegend.h"
 
 #include "manager/devicewindow/alarms/AlarmColours.h"
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/WindowFrame.h"
 #include "manager/shell/common/CommonFunctions.h"
 #include "manager/shell/ports/SetAlarmPort.h"
@@ -51,7 +51,7 @@ void setForeground(QLabel& label, std::uint32_t colour)
 
 }  // namespace
 
-AlarmLegend::AlarmLegend(QWidget& frameAlarm, EnginePort& engine, const shell::SetAlarmPort& setAlarm,
+AlarmLegend::AlarmLegend(QWidget& frameAlarm, WindowEnginePort& engine, const shell::SetAlarmPort& setAlarm,
     std::function<shell::DeviceConfig&()> config, const AlarmRows& rows)
     : engine_(engine)
     , setAlarm_(setAlarm)

@@ -20,7 +20,7 @@ struct DeviceConfig;
 
 namespace devicewindow {
 
-class EnginePort;
+class WindowEnginePort;
 
 // The legend beside the alarm time line (FrameZoom): per alarm channel one row of five labels
 // (names, threshold, part and total counters with a slash between) and a caption per module.
@@ -35,7 +35,7 @@ public:
         QLabel* total = nullptr;
     };
 
-    AlarmLegend(QWidget& frameAlarm, EnginePort& engine, const shell::SetAlarmPort& setAlarm,
+    AlarmLegend(QWidget& frameAlarm, WindowEnginePort& engine, const shell::SetAlarmPort& setAlarm,
         std::function<shell::DeviceConfig&()> config, const AlarmRows& rows);
 
     QGroupBox& FrameZoom() const { return *frame_; }
@@ -69,7 +69,7 @@ private:
     // Runs step for every module and alarm channel of its mask.
     void forEachAlarmChannel(const std::function<void(int module, int channel)>& step) const;
 
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     const shell::SetAlarmPort& setAlarm_;
     std::function<shell::DeviceConfig&()> config_;
     const AlarmRows& rowsGeometry_;

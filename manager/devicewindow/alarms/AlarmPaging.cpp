@@ -3,7 +3,7 @@
 #include "manager/devicewindow/alarms/AlarmLegend.h"
 #include "manager/devicewindow/alarms/AlarmTimeLine.h"
 #include "manager/devicewindow/alarms/AlarmTrack.h"
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/WindowState.h"
 #include "manager/shell/common/CommonFunctions.h"
@@ -123,7 +123,7 @@ void AlarmPaging::updateButtonAndLineCurrentTime()
 
 void AlarmPaging::plotAlarmFrame(double absoluteTime)
 {
-    EnginePort& engine = links_.engine;
+    WindowEnginePort& engine = links_.engine;
     shell::DeviceConfigBlock3& block = links_.config().block3;
     const double origin = engine.getAbsoluteTime(0);
     const double now = engine.getAbsoluteTime(links_.state.alarmsCurrentTime);
@@ -158,7 +158,7 @@ void AlarmPaging::unloadAllAlarms()
 
 bool AlarmPaging::startAlarms()
 {
-    EnginePort& engine = links_.engine;
+    WindowEnginePort& engine = links_.engine;
     if (engine.maxAlarms() <= 0)
         return false;
     const DeviceWindowContext& context = links_.context;
@@ -195,7 +195,7 @@ void AlarmPaging::showClockCaption()
     const WindowState& state = links_.state;
     if (!state.withAlarms || !state.enabledWindowAlarm)
         return;
-    EnginePort& engine = links_.engine;
+    WindowEnginePort& engine = links_.engine;
     const double latest = static_cast<double>(engine.currentSamples()) / static_cast<double>(engine.frequency());
     legend_.setCaption(links_.context.messages.message(kCurrentTime) + QStringLiteral(": ")
         + engine.getTimeFromStart(latest).left(kClockCharacters));

@@ -14,14 +14,14 @@ struct DeviceConfig;
 
 namespace devicewindow {
 
-class EnginePort;
+class WindowEnginePort;
 struct DeviceWindowContext;
 struct WindowState;
 
 // What the alarm pane uses of its window.
 struct AlarmPaneLinks {
     WindowState& state;
-    EnginePort& engine;
+    WindowEnginePort& engine;
     const DeviceWindowContext& context;
     std::function<shell::DeviceConfig&()> config;
     // The pane's frame below the split line, placed by the window's layout.

@@ -4,7 +4,7 @@
 #include "manager/devicewindow/alarms/AlarmPopup.h"
 #include "manager/devicewindow/alarms/AlarmTimeLine.h"
 #include "manager/devicewindow/alarms/AlarmTrack.h"
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/WindowState.h"
 #include "manager/shell/common/CommonFunctions.h"
@@ -296,7 +296,7 @@ void AlarmPointer::selectAlarmTime(double x, double y)
 void AlarmPointer::printAlarmTimeInfo(double t)
 {
     const shell::MessageTable& messages = links_.context.messages;
-    const EnginePort& engine = links_.engine;
+    const WindowEnginePort& engine = links_.engine;
     const shell::DeviceConfigBlock3& block = links_.config().block3;
     const auto colour = static_cast<std::uint32_t>(block.display.selectionColour);
     popup_->clear();
@@ -341,7 +341,7 @@ void AlarmPointer::printAlarmBoxInfo(const AlarmBox& box)
 void AlarmPointer::openTraces(double t)
 {
     const shell::DeviceConfigBlock3& block = links_.config().block3;
-    const EnginePort& engine = links_.engine;
+    const WindowEnginePort& engine = links_.engine;
     if (links_.context.globals.allDevicesMode) {
         const double edge =
             engine.getAbsoluteTime(block.alarmPageStart - track_.PictureAlarm().leftTwips() * block.alarmTimeScale);

@@ -3,7 +3,7 @@
 #include "manager/devicewindow/alarms/AlarmColours.h"
 #include "manager/devicewindow/alarms/AlarmLegend.h"
 #include "manager/devicewindow/alarms/AlarmTimeLine.h"
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/WindowFrame.h"
 #include "manager/devicewindow/window/WindowState.h"
@@ -38,13 +38,13 @@ constexpr std::uint32_t kModuleLineColour = 0;
 // The engine's worker waits for every alarm event's acknowledgement, whatever happens here.
 class AcknowledgeAlarm {
 public:
-    explicit AcknowledgeAlarm(EnginePort& engine) : engine_(engine) {}
+    explicit AcknowledgeAlarm(WindowEnginePort& engine) : engine_(engine) {}
     ~AcknowledgeAlarm() { engine_.endPlotAlarm(); }
     AcknowledgeAlarm(const AcknowledgeAlarm&) = delete;
     AcknowledgeAlarm& operator=(const AcknowledgeAlarm&) = delete;
 
 private:
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
 };
 
 Qt::PenStyle penStyle(std::int16_t drawStyle)
@@ -183,7 +183,7 @@ void AlarmTrack::createVerticalTime(double absoluteTime)
     if (config.block3.hourGridShown == 0)
         return;
     timeLine_->clearPicture();
-    const EnginePort& engine = links_.engine;
+    const WindowEnginePort& engine = links_.engine;
     const double relative = engine.getRelativeTime(absoluteTime);
     const QString clock = engine.getTimeFromStart(relative);
     const int pastHour = clock.mid(6, 2).toInt() + 60 * clock.mid(3, 2).toInt();

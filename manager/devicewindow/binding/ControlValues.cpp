@@ -1,10 +1,10 @@
 #include "manager/devicewindow/binding/ControlValues.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 
 namespace devicewindow {
 
-shell::DeviceControlValues controlValuesOf(EnginePort& engine)
+shell::DeviceControlValues controlValuesOf(WindowEnginePort& engine)
 {
     shell::DeviceControlValues values;
     values.device = engine.device();

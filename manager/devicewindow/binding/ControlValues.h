@@ -4,9 +4,9 @@
 
 namespace devicewindow {
 
-class EnginePort;
+class WindowEnginePort;
 
 // What the configuration store keeps of a bound engine control.
-shell::DeviceControlValues controlValuesOf(EnginePort& engine);
+shell::DeviceControlValues controlValuesOf(WindowEnginePort& engine);
 
 }  // namespace devicewindow

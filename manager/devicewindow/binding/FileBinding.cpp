@@ -1,7 +1,7 @@
 #include "manager/devicewindow/binding/FileBinding.h"
 
 #include "manager/devicewindow/binding/ControlValues.h"
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/devicewindow/panes/PaneLayout.h"
 #include "manager/devicewindow/panes/ViewScales.h"
@@ -48,7 +48,7 @@ std::int32_t FileBinding::bind(std::int16_t indexPlot, const QString& nameFile)
 {
     WindowState& state = form_.state();
     const DeviceWindowContext& context = form_.context();
-    EnginePort& engine = form_.engine();
+    WindowEnginePort& engine = form_.engine();
     state.nameFile = nameFile;
     if (nameFile.isEmpty())
         return kFileNotFound;

@@ -15,19 +15,19 @@ void IOZelvarkEngine::forwardEvents()
 {
     using iozelvark::IOZelvark;
     IOZelvark* c = control_.get();
-    connect(c, &IOZelvark::durationLoop, this, &EnginePort::durationLoop);
-    connect(c, &IOZelvark::infoError, this, &EnginePort::infoError);
-    connect(c, &IOZelvark::traceReady, this, &EnginePort::traceReady);
-    connect(c, &IOZelvark::statusChange, this, &EnginePort::statusChange);
-    connect(c, &IOZelvark::debugEvent, this, &EnginePort::debugEvent);
-    connect(c, &IOZelvark::importFileStatus, this, &EnginePort::importFileStatus);
-    connect(c, &IOZelvark::sendMailReady, this, &EnginePort::sendMailReady);
-    connect(c, &IOZelvark::alarmReady, this, &EnginePort::alarmReady);
-    connect(c, &IOZelvark::exportFileStatus, this, &EnginePort::exportFileStatus);
-    connect(c, &IOZelvark::plotFileStatus, this, &EnginePort::plotFileStatus);
-    connect(c, &IOZelvark::synchronizeFileStatus, this, &EnginePort::synchronizeFileStatus);
-    connect(c, &IOZelvark::message, this, &EnginePort::message);
-    connect(c, &IOZelvark::log, this, &EnginePort::log);
+    connect(c, &IOZelvark::durationLoop, this, &WindowEnginePort::durationLoop);
+    connect(c, &IOZelvark::infoError, this, &WindowEnginePort::infoError);
+    connect(c, &IOZelvark::traceReady, this, &WindowEnginePort::traceReady);
+    connect(c, &IOZelvark::statusChange, this, &WindowEnginePort::statusChange);
+    connect(c, &IOZelvark::debugEvent, this, &WindowEnginePort::debugEvent);
+    connect(c, &IOZelvark::importFileStatus, this, &WindowEnginePort::importFileStatus);
+    connect(c, &IOZelvark::sendMailReady, this, &WindowEnginePort::sendMailReady);
+    connect(c, &IOZelvark::alarmReady, this, &WindowEnginePort::alarmReady);
+    connect(c, &IOZelvark::exportFileStatus, this, &WindowEnginePort::exportFileStatus);
+    connect(c, &IOZelvark::plotFileStatus, this, &WindowEnginePort::plotFileStatus);
+    connect(c, &IOZelvark::synchronizeFileStatus, this, &WindowEnginePort::synchronizeFileStatus);
+    connect(c, &IOZelvark::message, this, &WindowEnginePort::message);
+    connect(c, &IOZelvark::log, this, &WindowEnginePort::log);
 }
 
 void IOZelvarkEngine::getDevicesInfoLink(shared::DevicesInfoLink& infoLink) { iozelvark::IOZelvark::getDevicesInfoLink(infoLink); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class IOZelvark;
 namespace devicewindow {
 
 // One IOZelvark behind the engine port, its events passed on as the port's.
-class IOZelvarkEngine : public EnginePort {
+class IOZelvarkEngine : public WindowEnginePort {
     Q_OBJECT
 
 public:

@@ -2,7 +2,7 @@
 
 #include "manager/devicewindow/events/AlarmMailBlock.h"
 #include "manager/devicewindow/binding/ControlValues.h"
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/devicewindow/toolbars/LetterIcon.h"
 #include "manager/devicewindow/binding/LiveStream.h"
@@ -52,7 +52,7 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
 {
     WindowState& state = form_.state();
     const DeviceWindowContext& context = form_.context();
-    EnginePort& engine = form_.engine();
+    WindowEnginePort& engine = form_.engine();
     state.isInitializing = true;
     const auto bound = qScopeGuard([&state] { state.isInitializing = false; });
 
@@ -127,7 +127,7 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
 // reads the same is left alone.
 void InstrumentBinding::writeNamesIfChanged(const QString& site, const QString& alias)
 {
-    EnginePort& engine = form_.engine();
+    WindowEnginePort& engine = form_.engine();
     if (site.trimmed() != engine.site().trimmed())
         engine.setSite(site);
     if (alias.trimmed() != engine.alias().trimmed())
@@ -191,7 +191,7 @@ void InstrumentBinding::prepareView(const shell::DeviceConfig& config)
 
 void InstrumentBinding::prepareAlarmPane(shell::DeviceConfig& config)
 {
-    EnginePort& engine = form_.engine();
+    WindowEnginePort& engine = form_.engine();
     form_.state().withAlarms = true;
     form_.alarms().initAlarm();
     const auto module = static_cast<std::int16_t>(engine.moduleLinked());
@@ -236,7 +236,7 @@ std::pair<int, int> InstrumentBinding::showAccelerometerTools()
 
 void InstrumentBinding::writeIdleNames(const shell::DeviceConfig& config)
 {
-    EnginePort& engine = form_.engine();
+    WindowEnginePort& engine = form_.engine();
     if (engine.acquiring())
         return;
     writeNamesIfChanged(shell::fixedText(config.block2.site),
@@ -247,7 +247,7 @@ void InstrumentBinding::writeIdleNames(const shell::DeviceConfig& config)
 void InstrumentBinding::showNames(const QString& path)
 {
     WindowState& state = form_.state();
-    EnginePort& engine = form_.engine();
+    WindowEnginePort& engine = form_.engine();
     shell::ToolSet& tools = form_.tools();
     const shell::KeysOff quiet(state.enableKeys, true);
     tools.setText(QStringLiteral("ID_Site"), engine.site().trimmed());
@@ -302,7 +302,7 @@ void InstrumentBinding::takeOver()
 {
     WindowState& state = form_.state();
     const DeviceWindowContext& context = form_.context();
-    EnginePort& engine = form_.engine();
+    WindowEnginePort& engine = form_.engine();
     shell::ToolSet& tools = form_.tools();
     const shell::DeviceConfig& config = form_.deviceConfig();
     const std::int32_t infoColour = config.block2.display.infoColour;

@@ -1,6 +1,6 @@
 #include "manager/devicewindow/commands/AcquisitionCommands.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/alarms/AlarmPane.h"
 #include "manager/devicewindow/commands/CommandKey.h"
 #include "manager/devicewindow/toolbars/QuietPress.h"

@@ -7,7 +7,7 @@ class ToolSet;
 namespace devicewindow {
 
 class AlarmPane;
-class EnginePort;
+class WindowEnginePort;
 struct DeviceWindowContext;
 struct WindowState;
 
@@ -17,7 +17,7 @@ class AcquisitionCommands {
 public:
     enum class RemoteKey { Down, Up, Left, Right };
 
-    AcquisitionCommands(WindowState& state, shell::ToolSet& tools, EnginePort& engine, const DeviceWindowContext& context,
+    AcquisitionCommands(WindowState& state, shell::ToolSet& tools, WindowEnginePort& engine, const DeviceWindowContext& context,
         AlarmPane& alarms)
         : state_(state), tools_(tools), engine_(engine), context_(context), alarms_(alarms)
     {
@@ -37,7 +37,7 @@ private:
 
     WindowState& state_;
     shell::ToolSet& tools_;
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     const DeviceWindowContext& context_;
     AlarmPane& alarms_;
 };

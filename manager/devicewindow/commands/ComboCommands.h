@@ -16,7 +16,7 @@ class ToolSet;
 namespace devicewindow {
 
 class AcquisitionLists;
-class EnginePort;
+class WindowEnginePort;
 class SecondsPerPage;
 class TraceGainsAndGrid;
 class ViewComboTools;
@@ -29,7 +29,7 @@ struct WindowState;
 class ComboCommands {
 public:
     // Every list of the toolbars has its own part: the lists reach all of them.
-    ComboCommands(WindowState& state, shell::ToolSet& tools, EnginePort& engine, const DeviceWindowContext& context,
+    ComboCommands(WindowState& state, shell::ToolSet& tools, WindowEnginePort& engine, const DeviceWindowContext& context,
         plotter::PlotterCore& plotter, SecondsPerPage& seconds, TraceGainsAndGrid& gains, ViewComboTools& viewTools,
         AcquisitionLists& lists)
         : state_(state), tools_(tools), engine_(engine), context_(context), plotter_(plotter), seconds_(seconds),
@@ -59,7 +59,7 @@ private:
 
     WindowState& state_;
     shell::ToolSet& tools_;
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     const DeviceWindowContext& context_;
     plotter::PlotterCore& plotter_;
     SecondsPerPage& seconds_;

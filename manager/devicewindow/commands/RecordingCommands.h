@@ -13,7 +13,7 @@ struct DeviceConfig;
 namespace devicewindow {
 
 class AlarmPane;
-class EnginePort;
+class WindowEnginePort;
 class InfoBanner;
 struct DeviceWindowContext;
 struct WindowState;
@@ -23,7 +23,7 @@ struct WindowState;
 class RecordingCommands {
 public:
     // config is the bound configuration, the recording flags of which a save keeps.
-    RecordingCommands(WindowState& state, shell::ToolSet& tools, EnginePort& engine, const DeviceWindowContext& context,
+    RecordingCommands(WindowState& state, shell::ToolSet& tools, WindowEnginePort& engine, const DeviceWindowContext& context,
         InfoBanner& banner, AlarmPane& alarms, std::function<shell::DeviceConfig&()> config)
         : state_(state), tools_(tools), engine_(engine), context_(context), banner_(banner), alarms_(alarms),
           config_(std::move(config))
@@ -44,7 +44,7 @@ private:
 
     WindowState& state_;
     shell::ToolSet& tools_;
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     const DeviceWindowContext& context_;
     InfoBanner& banner_;
     AlarmPane& alarms_;

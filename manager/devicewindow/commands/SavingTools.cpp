@@ -1,6 +1,6 @@
 #include "manager/devicewindow/commands/SavingTools.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/panes/TimeMarkers.h"
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/WindowIdentity.h"

@@ -14,7 +14,7 @@ class ToolSet;
 
 namespace devicewindow {
 
-class EnginePort;
+class WindowEnginePort;
 class TimeMarkers;
 class WindowIdentity;
 struct DeviceWindowContext;
@@ -24,7 +24,7 @@ struct WindowState;
 // shown as the engine transmits, and where the recording goes.
 class SavingTools {
 public:
-    SavingTools(WindowState& state, shell::ToolSet& tools, EnginePort& engine, const DeviceWindowContext& context,
+    SavingTools(WindowState& state, shell::ToolSet& tools, WindowEnginePort& engine, const DeviceWindowContext& context,
         plotter::PlotterCore& plotter, TimeMarkers& markers, const WindowIdentity& identity)
         : state_(state), tools_(tools), engine_(engine), context_(context), plotter_(plotter), markers_(markers),
           identity_(identity)
@@ -44,7 +44,7 @@ public:
 private:
     WindowState& state_;
     shell::ToolSet& tools_;
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     const DeviceWindowContext& context_;
     plotter::PlotterCore& plotter_;
     TimeMarkers& markers_;

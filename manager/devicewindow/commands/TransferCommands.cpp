@@ -1,6 +1,6 @@
 #include "manager/devicewindow/commands/TransferCommands.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/commands/CommandKey.h"
 #include "manager/devicewindow/panes/InfoBanner.h"
 #include "manager/devicewindow/toolbars/QuietPress.h"

@@ -11,7 +11,7 @@ struct DeviceConfig;
 
 namespace devicewindow {
 
-class EnginePort;
+class WindowEnginePort;
 class InfoBanner;
 struct DeviceWindowContext;
 struct WindowState;
@@ -22,7 +22,7 @@ struct WindowState;
 class TransferCommands {
 public:
     // config is the bound configuration, whose information colour the banner takes.
-    TransferCommands(WindowState& state, shell::ToolSet& tools, EnginePort& engine, const DeviceWindowContext& context,
+    TransferCommands(WindowState& state, shell::ToolSet& tools, WindowEnginePort& engine, const DeviceWindowContext& context,
         InfoBanner& banner, std::function<shell::DeviceConfig&()> config)
         : state_(state), tools_(tools), engine_(engine), context_(context), banner_(banner), config_(std::move(config))
     {
@@ -38,7 +38,7 @@ private:
 
     WindowState& state_;
     shell::ToolSet& tools_;
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     const DeviceWindowContext& context_;
     InfoBanner& banner_;
     std::function<shell::DeviceConfig&()> config_;

@@ -3,7 +3,7 @@
 #include "iozelvark/CodeSets.h"
 
 #include "manager/devicewindow/events/EngineMessageRows.h"
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/events/ErrorNames.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/shell/common/KeysOff.h"

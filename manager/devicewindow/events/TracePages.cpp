@@ -1,6 +1,6 @@
 #include "manager/devicewindow/events/TracePages.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/events/PageSink.h"
 #include "manager/shell/log/LogSink.h"
 
@@ -10,7 +10,7 @@
 
 namespace devicewindow {
 
-TracePages::TracePages(EnginePort& engine, PageSink& sink, shell::LogSink& log, Window window)
+TracePages::TracePages(WindowEnginePort& engine, PageSink& sink, shell::LogSink& log, Window window)
     : engine_(engine), sink_(sink), log_(log), window_(std::move(window))
 {
 }

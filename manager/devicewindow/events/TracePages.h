@@ -12,7 +12,7 @@ class LogSink;
 
 namespace devicewindow {
 
-class EnginePort;
+class WindowEnginePort;
 class PageSink;
 
 // The live and replayed pages of the engine: each channel's page is copied into the one page
@@ -28,7 +28,7 @@ public:
         std::function<QString()> key;
     };
 
-    TracePages(EnginePort& engine, PageSink& sink, shell::LogSink& log, Window window);
+    TracePages(WindowEnginePort& engine, PageSink& sink, shell::LogSink& log, Window window);
 
     void traceReady(std::int32_t channel, std::int32_t point);
     // A new binding may log a channel without a trace once again.
@@ -44,7 +44,7 @@ private:
     bool copyPage(std::int32_t channel, std::int32_t point);
     void handPage();
 
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     PageSink& sink_;
     shell::LogSink& log_;
     Window window_;

@@ -1,7 +1,7 @@
 #include "manager/devicewindow/events/TransferEvents.h"
 
 #include "iozelvark/CodeSets.h"
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/shell/common/KeysOff.h"
 #include "manager/shell/log/LogSink.h"

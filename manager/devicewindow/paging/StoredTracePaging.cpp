@@ -1,6 +1,6 @@
 #include "manager/devicewindow/paging/StoredTracePaging.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/devicewindow/panes/TimeMarkers.h"
 #include "manager/shell/common/CommonFunctions.h"
@@ -48,7 +48,7 @@ void StoredTracePaging::connectScrollBar()
 void StoredTracePaging::plotTraceFrame(double startTrace, double leng, double absoluteTime)
 {
     WindowState& state = form_.state();
-    EnginePort& engine = form_.engine();
+    WindowEnginePort& engine = form_.engine();
     const std::int32_t errorColour = form_.errorColour();
     form_.setInfoLabel(QString(), errorColour, kBlankBannerSeconds);
     const double origin = state.isFile ? 0.0 : engine.getAbsoluteTime(0);

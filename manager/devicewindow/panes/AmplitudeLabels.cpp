@@ -1,6 +1,6 @@
 #include "manager/devicewindow/panes/AmplitudeLabels.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/panes/InfoBanner.h"
 #include "manager/devicewindow/panes/TimeMarkers.h"
 #include "manager/devicewindow/panes/TraceGainsAndGrid.h"

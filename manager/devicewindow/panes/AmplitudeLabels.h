@@ -17,7 +17,7 @@ struct DeviceConfig;
 
 namespace devicewindow {
 
-class EnginePort;
+class WindowEnginePort;
 class InfoBanner;
 class TimeMarkers;
 class TraceGainsAndGrid;
@@ -31,7 +31,7 @@ public:
     static constexpr int kMinus = 1;
 
     // config is the bound configuration, whose display settings the labels follow.
-    AmplitudeLabels(WindowState& state, const shell::ToolSet& tools, EnginePort& engine, plotter::PlotterCore& plotter,
+    AmplitudeLabels(WindowState& state, const shell::ToolSet& tools, WindowEnginePort& engine, plotter::PlotterCore& plotter,
         InfoBanner& banner, TraceGainsAndGrid& gains, TimeMarkers& markers, std::function<shell::DeviceConfig&()> config)
         : state_(state), tools_(tools), engine_(engine), plotter_(plotter), banner_(banner), gains_(gains),
           markers_(markers), config_(std::move(config))
@@ -56,7 +56,7 @@ private:
 
     WindowState& state_;
     const shell::ToolSet& tools_;
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     plotter::PlotterCore& plotter_;
     InfoBanner& banner_;
     TraceGainsAndGrid& gains_;

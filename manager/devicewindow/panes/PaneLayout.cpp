@@ -1,6 +1,6 @@
 #include "manager/devicewindow/panes/PaneLayout.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/devicewindow/window/SplitSurface.h"
 #include "manager/shell/common/HalfEven.h"

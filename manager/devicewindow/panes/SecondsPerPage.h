@@ -17,7 +17,7 @@ struct DeviceConfig;
 
 namespace devicewindow {
 
-class EnginePort;
+class WindowEnginePort;
 class TraceGainsAndGrid;
 class TraceSetup;
 class ViewComboTools;
@@ -33,7 +33,7 @@ public:
     static constexpr std::int16_t kLongList = 1;
 
     // config is the bound configuration, which keeps the seconds per page chosen.
-    SecondsPerPage(WindowState& state, shell::ToolSet& tools, EnginePort& engine, plotter::PlotterCore& plotter,
+    SecondsPerPage(WindowState& state, shell::ToolSet& tools, WindowEnginePort& engine, plotter::PlotterCore& plotter,
         ViewComboTools& viewTools, TraceSetup& traces, const TraceGainsAndGrid& gains,
         std::function<shell::DeviceConfig&()> config)
         : state_(state), tools_(tools), engine_(engine), plotter_(plotter), viewTools_(viewTools), traces_(traces),
@@ -71,7 +71,7 @@ private:
 
     WindowState& state_;
     shell::ToolSet& tools_;
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     plotter::PlotterCore& plotter_;
     ViewComboTools& viewTools_;
     TraceSetup& traces_;

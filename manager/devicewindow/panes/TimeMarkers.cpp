@@ -1,6 +1,6 @@
 #include "manager/devicewindow/panes/TimeMarkers.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/WindowState.h"
 #include "manager/shell/settings/DeviceConfig.h"
 #include "plotter/core/PlotterCore.h"

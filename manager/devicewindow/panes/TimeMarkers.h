@@ -16,7 +16,7 @@ struct DeviceConfig;
 
 namespace devicewindow {
 
-class EnginePort;
+class WindowEnginePort;
 struct WindowState;
 
 // Five cursor markers at 0, 0.2 ... 0.8 of the page, each with a black time label standing one
@@ -26,7 +26,7 @@ public:
     static constexpr int kMarkers = 5;
 
     // config is the bound configuration, whose view settings the labels follow.
-    TimeMarkers(WindowState& state, plotter::PlotterCore& plotter, EnginePort& engine,
+    TimeMarkers(WindowState& state, plotter::PlotterCore& plotter, WindowEnginePort& engine,
         std::function<shell::DeviceConfig&()> config)
         : state_(state), plotter_(plotter), engine_(engine), config_(std::move(config))
     {
@@ -69,7 +69,7 @@ private:
 
     WindowState& state_;
     plotter::PlotterCore& plotter_;
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     std::function<shell::DeviceConfig&()> config_;
     // The markers that show a time of the present sweep.
     std::array<bool, kMarkers> reached_{};

@@ -1,6 +1,6 @@
 #include "manager/devicewindow/panes/TraceGainsAndGrid.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/panes/SecondsPerPage.h"
 #include "manager/devicewindow/toolbars/ViewComboTools.h"
 #include "manager/devicewindow/window/WindowState.h"

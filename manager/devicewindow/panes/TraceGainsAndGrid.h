@@ -29,7 +29,7 @@ public:
 
     // config is the bound configuration, which keeps the scales chosen; banner and markers are
     // the amplitude labels' neighbours on the plotter.
-    TraceGainsAndGrid(WindowState& state, shell::ToolSet& tools, EnginePort& engine, plotter::PlotterCore& plotter,
+    TraceGainsAndGrid(WindowState& state, shell::ToolSet& tools, WindowEnginePort& engine, plotter::PlotterCore& plotter,
         const shell::MessageTable& messages, ViewComboTools& viewTools, const SecondsPerPage& seconds,
         InfoBanner& banner, TimeMarkers& markers, const std::function<shell::DeviceConfig&()>& config)
         : state_(state), tools_(tools), engine_(engine), plotter_(plotter), messages_(messages), viewTools_(viewTools),
@@ -102,7 +102,7 @@ private:
 
     WindowState& state_;
     shell::ToolSet& tools_;
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     plotter::PlotterCore& plotter_;
     const shell::MessageTable& messages_;
     ViewComboTools& viewTools_;

@@ -1,6 +1,6 @@
 #include "manager/devicewindow/panes/TraceReadouts.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/shell/common/CommonFunctions.h"
 #include "manager/shell/messages/MessageTable.h"

@@ -1,6 +1,6 @@
 #include "manager/devicewindow/panes/TraceSetup.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "plotter/core/PlotterCore.h"
 #include "platform/OleColor.h"
@@ -70,7 +70,7 @@ void TraceSetup::setTraces(std::int16_t numtracce, double secondi, float)
 
 double TraceSetup::pageSeconds(double secondi)
 {
-    EnginePort& engine = form_.engine();
+    WindowEnginePort& engine = form_.engine();
     SecondsPerPage& seconds = form_.seconds();
     WindowState& state = form_.state();
     const std::int32_t frequency = engine.frequency();
@@ -90,7 +90,7 @@ double TraceSetup::pageSeconds(double secondi)
 void TraceSetup::addTraces(std::int16_t count)
 {
     plotter::PlotterCore& plotter = form_.plotter();
-    EnginePort& engine = form_.engine();
+    WindowEnginePort& engine = form_.engine();
     const shell::DeviceConfig& config = form_.deviceConfig();
     for (std::int16_t i = 0; i < count; ++i) {
         plotter.AddTrace(engine.samplesForPage());

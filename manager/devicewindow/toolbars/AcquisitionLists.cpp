@@ -1,6 +1,6 @@
 #include "manager/devicewindow/toolbars/AcquisitionLists.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/WindowState.h"
 #include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/common/KeysOff.h"

@@ -10,14 +10,14 @@ class ToolSet;
 
 namespace devicewindow {
 
-class EnginePort;
+class WindowEnginePort;
 struct WindowState;
 
 // The acquisition setting lists of the toolbar: sampling frequency, recording duration with
 // its loop label, and site number; each entry's value is read back from its text.
 class AcquisitionLists {
 public:
-    AcquisitionLists(WindowState& state, shell::ToolSet& tools, EnginePort& engine)
+    AcquisitionLists(WindowState& state, shell::ToolSet& tools, WindowEnginePort& engine)
         : state_(state), tools_(tools), engine_(engine)
     {
     }
@@ -46,7 +46,7 @@ public:
 private:
     WindowState& state_;
     shell::ToolSet& tools_;
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     bool isMinuteList_ = true;
 };
 

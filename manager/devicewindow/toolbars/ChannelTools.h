@@ -13,7 +13,7 @@ struct DeviceConfig;
 
 namespace devicewindow {
 
-class EnginePort;
+class WindowEnginePort;
 class ToolState;
 class TraceGainsAndGrid;
 class TraceSetup;
@@ -29,7 +29,7 @@ public:
     static const std::array<QString, kChannelKinds>& channelToolKeys();
 
     // config is the bound configuration, whose channel mask the tools show.
-    ChannelTools(WindowState& state, shell::ToolSet& tools, EnginePort& engine, const DeviceWindowContext& context,
+    ChannelTools(WindowState& state, shell::ToolSet& tools, WindowEnginePort& engine, const DeviceWindowContext& context,
         const ToolState& toolState, TraceSetup& traces, TraceGainsAndGrid& gains,
         std::function<shell::DeviceConfig&()> config)
         : state_(state), tools_(tools), engine_(engine), context_(context), toolState_(toolState), traces_(traces),
@@ -56,7 +56,7 @@ private:
 
     WindowState& state_;
     shell::ToolSet& tools_;
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     const DeviceWindowContext& context_;
     const ToolState& toolState_;
     TraceSetup& traces_;

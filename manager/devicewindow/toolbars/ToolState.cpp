@@ -1,6 +1,6 @@
 #include "manager/devicewindow/toolbars/ToolState.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/toolbars/AcquisitionLists.h"
 #include "manager/devicewindow/toolbars/ChannelTools.h"
 #include "manager/devicewindow/window/DeviceWindowContext.h"

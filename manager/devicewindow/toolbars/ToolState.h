@@ -10,7 +10,7 @@ namespace devicewindow {
 
 class AcquisitionLists;
 class ChannelTools;
-class EnginePort;
+class WindowEnginePort;
 class WindowIdentity;
 struct DeviceWindowContext;
 struct WindowState;
@@ -20,7 +20,7 @@ struct WindowState;
 // frequency, duration and site-number tools.
 class ToolState {
 public:
-    ToolState(WindowState& state, shell::ToolSet& tools, EnginePort& engine, const DeviceWindowContext& context,
+    ToolState(WindowState& state, shell::ToolSet& tools, WindowEnginePort& engine, const DeviceWindowContext& context,
         const WindowIdentity& identity, AcquisitionLists& lists, ChannelTools& channelTools)
         : state_(state), tools_(tools), engine_(engine), context_(context), identity_(identity), lists_(lists),
           channelTools_(channelTools)
@@ -46,7 +46,7 @@ private:
 
     WindowState& state_;
     shell::ToolSet& tools_;
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     const DeviceWindowContext& context_;
     const WindowIdentity& identity_;
     AcquisitionLists& lists_;

@@ -16,7 +16,7 @@ DeviceWindowContext DeviceWindowContext::fromShell(shell::ShellContext& shell, c
     return DeviceWindowContext{shell.messages(), shell.log(), shell.settings(), shell.deviceConfigs(),
         shell.devicesInfoLink(), shell.globals(), shell.mailMessage(), shell.version(), shell.baseFolder(),
         shell.timing(), *platform::TimerHost::instance(),
-        [bridgeLibrary]() -> std::unique_ptr<EnginePort> {
+        [bridgeLibrary]() -> std::unique_ptr<WindowEnginePort> {
             iozelvark::ControlOptions options;
             options.bridgeLibrary = bridgeLibrary;
             return std::make_unique<IOZelvarkEngine>(std::make_unique<iozelvark::IOZelvark>(nullptr, options));

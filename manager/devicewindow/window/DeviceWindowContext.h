@@ -40,7 +40,7 @@ struct ProgramGlobals;
 
 namespace devicewindow {
 
-class EnginePort;
+class WindowEnginePort;
 
 // What a device window uses of the program: the shell's objects, the program state, a maker
 // of its engine, and its neighbours through their ports. Filled once from the owner object.
@@ -58,7 +58,7 @@ struct DeviceWindowContext {
     shell::ShellTiming timing;
     // Runs the timers that count on the program's clock.
     platform::TimerHost& timerHost;
-    std::function<std::unique_ptr<EnginePort>()> makeEngine;
+    std::function<std::unique_ptr<WindowEnginePort>()> makeEngine;
     std::function<void(std::int16_t)> setApplicationState;
     std::function<bool()> isNoWindowAcquiring;
     std::function<std::int16_t(const QString&)> findDeviceLinkIndex;

@@ -1,6 +1,6 @@
 #include "manager/devicewindow/window/FormPlotter.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/toolbars/QuietPress.h"
 #include "manager/devicewindow/window/SplitSurface.h"
 #include "manager/devicewindow/window/WindowInputFilter.h"
@@ -60,19 +60,19 @@ void FormPlotter::connectEvents(QMdiArea& area)
         if (window && window == subWindow_)
             lifecycle_.activate();
     });
-    connect(engine_.get(), &EnginePort::traceReady, this, &FormPlotter::traceReady);
-    connect(engine_.get(), &EnginePort::statusChange, this, &FormPlotter::statusChange);
-    connect(engine_.get(), &EnginePort::infoError, this, &FormPlotter::infoError);
-    connect(engine_.get(), &EnginePort::message, this, &FormPlotter::message);
-    connect(engine_.get(), &EnginePort::log, this, &FormPlotter::log);
-    connect(engine_.get(), &EnginePort::debugEvent, this, &FormPlotter::debug);
-    connect(engine_.get(), &EnginePort::durationLoop, this, &FormPlotter::durationLoop);
-    connect(engine_.get(), &EnginePort::exportFileStatus, this, &FormPlotter::exportFileStatus);
-    connect(engine_.get(), &EnginePort::importFileStatus, this, &FormPlotter::importFileStatus);
-    connect(engine_.get(), &EnginePort::synchronizeFileStatus, this, &FormPlotter::synchronizeFileStatus);
-    connect(engine_.get(), &EnginePort::plotFileStatus, this, &FormPlotter::plotFileStatus);
-    connect(engine_.get(), &EnginePort::sendMailReady, this, &FormPlotter::sendMailReady);
-    connect(engine_.get(), &EnginePort::alarmReady, this,
+    connect(engine_.get(), &WindowEnginePort::traceReady, this, &FormPlotter::traceReady);
+    connect(engine_.get(), &WindowEnginePort::statusChange, this, &FormPlotter::statusChange);
+    connect(engine_.get(), &WindowEnginePort::infoError, this, &FormPlotter::infoError);
+    connect(engine_.get(), &WindowEnginePort::message, this, &FormPlotter::message);
+    connect(engine_.get(), &WindowEnginePort::log, this, &FormPlotter::log);
+    connect(engine_.get(), &WindowEnginePort::debugEvent, this, &FormPlotter::debug);
+    connect(engine_.get(), &WindowEnginePort::durationLoop, this, &FormPlotter::durationLoop);
+    connect(engine_.get(), &WindowEnginePort::exportFileStatus, this, &FormPlotter::exportFileStatus);
+    connect(engine_.get(), &WindowEnginePort::importFileStatus, this, &FormPlotter::importFileStatus);
+    connect(engine_.get(), &WindowEnginePort::synchronizeFileStatus, this, &FormPlotter::synchronizeFileStatus);
+    connect(engine_.get(), &WindowEnginePort::plotFileStatus, this, &FormPlotter::plotFileStatus);
+    connect(engine_.get(), &WindowEnginePort::sendMailReady, this, &FormPlotter::sendMailReady);
+    connect(engine_.get(), &WindowEnginePort::alarmReady, this,
         [this](qint32 index, qint16 modulo, qint16 channel, double start, double leng, double total, double peak) {
             alarms_.alarmReady(index, modulo, channel, start, leng, total, peak);
         });

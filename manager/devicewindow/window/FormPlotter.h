@@ -51,7 +51,7 @@ class QMdiArea;
 
 namespace devicewindow {
 
-class EnginePort;
+class WindowEnginePort;
 class SplitSurface;
 class WindowInputFilter;
 
@@ -70,7 +70,7 @@ public:
     WindowState& state() { return state_; }
     const WindowState& state() const { return state_; }
     const DeviceWindowContext& context() const { return context_; }
-    EnginePort& engine() const { return *engine_; }
+    WindowEnginePort& engine() const { return *engine_; }
     shell::ToolSet& tools() const { return toolbars_.set(); }
     WindowFrame& frame() { return frame_; }
     plotter::PlotterCore& plotter() const { return frame_.plotter(); }
@@ -302,7 +302,7 @@ private:
 
     DeviceWindowContext context_;
     WindowState state_;
-    std::unique_ptr<EnginePort> engine_;
+    std::unique_ptr<WindowEnginePort> engine_;
     shell::DeviceConfig unboundConfig_;
     DeviceToolbars toolbars_;
     SplitSurface* surface_;

@@ -1,6 +1,6 @@
 #include "manager/devicewindow/window/FormPlotterWindow.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/shell/settings/IniSettings.h"
 #include "plotter/core/PlotterCore.h"
@@ -19,7 +19,7 @@ shell::DeviceWindowMembers& FormPlotterWindow::members()
     return form_->state();
 }
 
-shell::EnginePort& FormPlotterWindow::control()
+shell::ShellEnginePort& FormPlotterWindow::control()
 {
     return form_->engine();
 }

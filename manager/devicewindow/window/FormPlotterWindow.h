@@ -17,7 +17,7 @@ public:
     FormPlotter& form() const { return *form_; }
 
     shell::DeviceWindowMembers& members() override;
-    shell::EnginePort& control() override;
+    shell::ShellEnginePort& control() override;
     QMdiSubWindow& subWindow() override;
 
     QString getSerialNumber() const override;

@@ -1,6 +1,6 @@
 #include "manager/devicewindow/window/WindowIdentity.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/WindowState.h"
 #include "manager/shell/settings/DeviceConfig.h"
@@ -15,7 +15,7 @@
 
 namespace devicewindow {
 
-WindowIdentity::WindowIdentity(WindowState& state, const DeviceWindowContext& context, EnginePort& engine,
+WindowIdentity::WindowIdentity(WindowState& state, const DeviceWindowContext& context, WindowEnginePort& engine,
     std::function<shell::DeviceConfig&()> boundConfig, std::function<void(const QString&)> showTitle)
     : state_(state),
       context_(context),

@@ -10,7 +10,7 @@ struct DeviceConfig;
 
 namespace devicewindow {
 
-class EnginePort;
+class WindowEnginePort;
 struct DeviceWindowContext;
 struct WindowState;
 
@@ -22,7 +22,7 @@ public:
     static constexpr int kAliasIsSerial = 2;
 
     // boundConfig answers the window's configuration slot; showTitle puts the title on its frame.
-    WindowIdentity(WindowState& state, const DeviceWindowContext& context, EnginePort& engine,
+    WindowIdentity(WindowState& state, const DeviceWindowContext& context, WindowEnginePort& engine,
         std::function<shell::DeviceConfig&()> boundConfig, std::function<void(const QString&)> showTitle);
 
     void setSerialNumber(const QString& serial);
@@ -38,7 +38,7 @@ public:
 private:
     WindowState& state_;
     const DeviceWindowContext& context_;
-    EnginePort& engine_;
+    WindowEnginePort& engine_;
     std::function<shell::DeviceConfig&()> boundConfig_;
     std::function<void(const QString&)> showTitle_;
 };

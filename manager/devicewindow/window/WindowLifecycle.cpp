@@ -1,6 +1,6 @@
 #include "manager/devicewindow/window/WindowLifecycle.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/shell/log/LogSink.h"
 #include "manager/shell/ports/MainFramePort.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/ports/EnginePort.h"
+#include "manager/shell/ports/ShellEnginePort.h"
 #include "manager/shell/windows/FormGeometry.h"
 
 #include <QString>
@@ -43,7 +43,7 @@ public:
     virtual ~DeviceWindowPort() = default;
 
     virtual DeviceWindowMembers& members() = 0;
-    virtual EnginePort& control() = 0;
+    virtual ShellEnginePort& control() = 0;
     // The MDI child the window lives in, for the arrangement commands.
     virtual QMdiSubWindow& subWindow() = 0;
 

@@ -242,7 +242,7 @@ void WindowManager::releaseFromDeviceList(DeviceWindowPort& window, const QStrin
     setAlarm.hide();
     setAlarm.redraw();
     list.setStatus(serial, kStatusClosing, QString());
-    EnginePort& control = window.control();
+    ShellEnginePort& control = window.control();
     list.setStatusDelay(serial, statusAfterClose(control.statusLink(), control.savingOnZelvark()), kStatusDelayMs);
     list.selectSingleRowFromSerial(serial, 0);
 }
@@ -288,7 +288,7 @@ void WindowManager::storeConfiguration(DeviceWindowPort& window)
     view.viewFlags = viewFlags(window);
     view.reserved4216 = 0;
     if (!members.isFile) {
-        EnginePort& control = window.control();
+        ShellEnginePort& control = window.control();
         view.siteNumber = static_cast<std::int16_t>(control.siteNumber());
         view.siteNumberTotal = static_cast<std::int16_t>(control.siteNumberTotal());
         view.subGridDivisions = members.subGridDivisionY;

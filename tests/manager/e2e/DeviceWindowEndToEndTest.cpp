@@ -1,7 +1,7 @@
 // The program started as main starts it, offscreen, on two simulated instruments whose
 // windows the last run left open: an idle one and one that acquires from the start.
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/program/ManagerProgram.h"
 #include "manager/shell/settings/DeviceConfigStore.h"
@@ -151,7 +151,7 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
     plotter::PlotterCore& live = acquiring->plotter();
     ASSERT_EQ(live.NumTraces(), 3);
     int pages = 0;
-    QObject::connect(&acquiring->engine(), &devicewindow::EnginePort::traceReady, [&pages] { ++pages; });
+    QObject::connect(&acquiring->engine(), &devicewindow::WindowEnginePort::traceReady, [&pages] { ++pages; });
     const QRgb bar = qRgb(192, 255, 192);
     QImage first;
     const bool drawn = QTest::qWaitFor([&] {
@@ -503,7 +503,7 @@ TEST_F(DeviceWindowEndToEndTest, SaveRecordsTheAcquiringInstrumentWhileItsTraces
 
     // The catch-up brings what the instrument recorded before the click into the new file; the
     // live traces go on after it.
-    devicewindow::EnginePort& engine = acquiring->engine();
+    devicewindow::WindowEnginePort& engine = acquiring->engine();
     const QString caughtUpLine = QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Synchronize: Successfully");
     const bool caughtUp = QTest::qWaitFor([&] {
         const QStringList lines = logLines();

@@ -264,7 +264,7 @@ TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrol
     const QRect groove = scrollBarPart(bar, QStyle::SC_ScrollBarGroove);
     int pieces = 0;
     const QMetaObject::Connection counting =
-        QObject::connect(&form_->engine(), &devicewindow::EnginePort::traceReady, [&pieces] { ++pieces; });
+        QObject::connect(&form_->engine(), &devicewindow::WindowEnginePort::traceReady, [&pieces] { ++pieces; });
     QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, thumb.center());
     for (int x = thumb.center().x(); x < groove.right(); x += 20)
         QTest::mouseMove(&bar, QPoint(x, thumb.center().y()));

@@ -1,6 +1,6 @@
 #include "tests/manager/devicewindow/support/DeviceWindowHarness.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/toolbars/LetterIcon.h"
 #include "manager/devicewindow/window/SplitSurface.h"
 #include "manager/shell/windows/Twips.h"

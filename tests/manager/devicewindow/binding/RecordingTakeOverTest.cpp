@@ -24,7 +24,7 @@ protected:
     static std::shared_ptr<int> countPages(devicewindow::FormPlotter& window)
     {
         auto pages = std::make_shared<int>(0);
-        QObject::connect(&window.engine(), &devicewindow::EnginePort::traceReady, [pages] { ++*pages; });
+        QObject::connect(&window.engine(), &devicewindow::WindowEnginePort::traceReady, [pages] { ++*pages; });
         return pages;
     }
 };
@@ -70,9 +70,9 @@ TEST_F(RecordingTakeOverTest, ACatchUpEndedWithoutLiveViewLeavesViewTracesReleas
 
     bool streamAfterCatchUp = false;
     bool caughtUp = false;
-    QObject::connect(&form.engine(), &devicewindow::EnginePort::synchronizeFileStatus,
+    QObject::connect(&form.engine(), &devicewindow::WindowEnginePort::synchronizeFileStatus,
         [&caughtUp](qint32 status, qint32) { caughtUp = caughtUp || status == 7; });
-    QObject::connect(&form.engine(), &devicewindow::EnginePort::statusChange, [&](qint32 code, qint32) {
+    QObject::connect(&form.engine(), &devicewindow::WindowEnginePort::statusChange, [&](qint32 code, qint32) {
         streamAfterCatchUp = streamAfterCatchUp || (caughtUp && code == 13);
     });
     form.engine().setSaving(true);

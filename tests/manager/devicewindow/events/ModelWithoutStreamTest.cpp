@@ -14,7 +14,7 @@ TEST_F(ModelWithoutStreamTest, AnAcquiringInstrumentShowsWhyNothingIsDrawnAndIts
 {
     ASSERT_TRUE(configure("node.0.model = 200\nnode.0.acquiring = 1\n"));
     ASSERT_EQ(harness.open(0, QStringLiteral("SN1"), harness.configFolder()), 0);
-    devicewindow::EnginePort& engine = form.engine();
+    devicewindow::WindowEnginePort& engine = form.engine();
     ASSERT_EQ(engine.device(), 200);
     ASSERT_TRUE(engine.acquiring());
 

@@ -20,7 +20,7 @@ protected:
     // The labels of the five markers, and their shadows, hold the times of the page from start.
     void expectMarkerTimes(double start) const
     {
-        const devicewindow::EnginePort& engine = form_.engine();
+        const devicewindow::WindowEnginePort& engine = form_.engine();
         const devicewindow::TimeMarkers& markers = form_.markers();
         const plotter::PlotterCore& plotter = form_.plotter();
         for (std::size_t m = 0; m < kMarkers; ++m) {
@@ -31,7 +31,7 @@ protected:
     }
     void expectReadoutsAt(double start) const
     {
-        const devicewindow::EnginePort& engine = form_.engine();
+        const devicewindow::WindowEnginePort& engine = form_.engine();
         EXPECT_EQ(caption("ID_RelativeTime"), shell::formatSeconds(engine.lostTime() + start, true, true));
         EXPECT_EQ(caption("ID_AbsoluteTime"), engine.getTimeFromStart(engine.lostTime() + start));
     }
@@ -52,7 +52,7 @@ TEST_F(ReplayPagesTest, ARedrawBetweenTheChannelsOfAPageLeavesEveryChannelShown)
     }, 5000));
     int redraws = 0;
     QImage afterLastChannel;
-    QObject::connect(&harness_.port(), &devicewindow::EnginePort::traceReady, &harness_.port(),
+    QObject::connect(&harness_.port(), &devicewindow::WindowEnginePort::traceReady, &harness_.port(),
         [&](std::int32_t channel, std::int32_t) {
             if (channel == 0) {
                 plotter.Redraw();

@@ -1,7 +1,7 @@
 #include "tests/manager/devicewindow/support/DeviceWindowHarness.h"
 #include "tests/manager/devicewindow/support/ScrollBarParts.h"
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/shell/common/KeysOff.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/objects/Trace.h"

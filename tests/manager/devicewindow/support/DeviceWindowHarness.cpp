@@ -10,7 +10,7 @@
 namespace devicewindowtest {
 
 DeviceWindowHarness::DeviceWindowHarness(bool realEngine)
-    : DeviceWindowHarness([this, realEngine]() -> std::unique_ptr<devicewindow::EnginePort> {
+    : DeviceWindowHarness([this, realEngine]() -> std::unique_ptr<devicewindow::WindowEnginePort> {
           if (realEngine)
               return std::make_unique<devicewindow::IOZelvarkEngine>(std::make_unique<iozelvark::IOZelvark>());
           auto engine = std::make_unique<FakeEngine>();
@@ -20,7 +20,7 @@ DeviceWindowHarness::DeviceWindowHarness(bool realEngine)
 {
 }
 
-DeviceWindowHarness::DeviceWindowHarness(std::function<std::unique_ptr<devicewindow::EnginePort>()> maker)
+DeviceWindowHarness::DeviceWindowHarness(std::function<std::unique_ptr<devicewindow::WindowEnginePort>()> maker)
 {
     messages.setDefaultLanguage();
     settings.configPath.folder = configFolder();

@@ -42,12 +42,12 @@ public:
     // With realEngine the window drives an IOZelvark rather than a FakeEngine.
     explicit DeviceWindowHarness(bool realEngine = false);
     // With the engine that maker makes.
-    explicit DeviceWindowHarness(std::function<std::unique_ptr<devicewindow::EnginePort>()> maker);
+    explicit DeviceWindowHarness(std::function<std::unique_ptr<devicewindow::WindowEnginePort>()> maker);
     ~DeviceWindowHarness();
 
     devicewindow::FormPlotter& form() { return *form_; }
     FakeEngine& engine() { return *engine_; }
-    devicewindow::EnginePort& port() { return form_->engine(); }
+    devicewindow::WindowEnginePort& port() { return form_->engine(); }
     // A configuration for the key with the defaults, changed by edit, stored before binding.
     void storeConfig(const QString& key, const std::function<void(shell::DeviceConfig&)>& edit);
     // openDevice(index, serial, path) with the path as a variable of the caller.

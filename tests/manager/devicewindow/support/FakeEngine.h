@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/devicewindow/binding/EnginePort.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 
 #include <QStringList>
 
@@ -13,7 +13,7 @@ namespace devicewindowtest {
 // An engine with scriptable properties and results: it logs every call that changes or asks
 // the instrument as "member(arguments)" in order, counts the acknowledgements against the
 // events it fired, and hands out pages of a set value.
-class FakeEngine final : public devicewindow::EnginePort {
+class FakeEngine final : public devicewindow::WindowEnginePort {
     Q_OBJECT
 
 public:

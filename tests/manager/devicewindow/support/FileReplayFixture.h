@@ -183,14 +183,14 @@ protected:
     }
 
     CountingEngine* engine_ = nullptr;
-    DeviceWindowHarness harness_{[this]() -> std::unique_ptr<devicewindow::EnginePort> {
+    DeviceWindowHarness harness_{[this]() -> std::unique_ptr<devicewindow::WindowEnginePort> {
         auto engine = std::make_unique<CountingEngine>();
         engine_ = engine.get();
         return engine;
     }};
     devicewindow::FormPlotter& form_ = harness_.form();
-    QSignalSpy readySpy_{&harness_.port(), &devicewindow::EnginePort::traceReady};
-    QSignalSpy fileStatusSpy_{&harness_.port(), &devicewindow::EnginePort::plotFileStatus};
+    QSignalSpy readySpy_{&harness_.port(), &devicewindow::WindowEnginePort::traceReady};
+    QSignalSpy fileStatusSpy_{&harness_.port(), &devicewindow::WindowEnginePort::plotFileStatus};
     Recording recording_;
     QTemporaryDir recordings_;
     QString path_;

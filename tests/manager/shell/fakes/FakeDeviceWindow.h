@@ -26,7 +26,7 @@ public:
     ~FakeDeviceWindow() override;
 
     shell::DeviceWindowMembers& members() override { return members_; }
-    shell::EnginePort& control() override { return engine; }
+    shell::ShellEnginePort& control() override { return engine; }
     QMdiSubWindow& subWindow() override { return *subWindow_; }
     QString getSerialNumber() const override { return serial; }
     QString getAlias() const override { return alias; }

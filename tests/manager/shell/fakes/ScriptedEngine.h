@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/ports/EnginePort.h"
+#include "manager/shell/ports/ShellEnginePort.h"
 
 #include <QStringList>
 
@@ -8,7 +8,7 @@ namespace shelltest {
 
 // A device control whose properties the test sets; the calls that act are logged, in order,
 // into the list it is given.
-class ScriptedEngine final : public shell::EnginePort {
+class ScriptedEngine final : public shell::ShellEnginePort {
 public:
     explicit ScriptedEngine(QStringList& calls) : calls_(calls) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/shell/ports/EnginePort.h"
+#include "manager/shell/ports/ShellEnginePort.h"
 #include "shared/AlarmSettingsBlock.h"
 #include "shared/DevicesInfoLink.h"
 
@@ -14,12 +14,12 @@ namespace devicewindow {
 // The device window's engine control: the members it calls and the events it handles, besides
 // those the shell calls. In production one IOZelvark per window stands behind it; tests script
 // a fake.
-class EnginePort : public QObject, public shell::EnginePort {
+class WindowEnginePort : public QObject, public shell::ShellEnginePort {
     Q_OBJECT
 
 public:
     using QObject::QObject;
-    ~EnginePort() override = default;
+    ~WindowEnginePort() override = default;
 
     virtual void getDevicesInfoLink(shared::DevicesInfoLink& infoLink) = 0;
     virtual std::int32_t Open(const QString& serial, std::int32_t handle) = 0;

@@ -8,9 +8,9 @@ namespace shell {
 
 // The device control of a device window, as the shell and its neighbours call it; production
 // forwards to the window's IOZelvark.
-class EnginePort {
+class ShellEnginePort {
 public:
-    virtual ~EnginePort() = default;
+    virtual ~ShellEnginePort() = default;
 
     virtual QString serialNumber() const = 0;
     virtual bool acquiring() const = 0;
