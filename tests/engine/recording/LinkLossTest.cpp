@@ -2,6 +2,7 @@
 // control's state, the events say so, and a file being written is finished to its last block.
 
 #include "tests/engine/recording/RecordingFixture.h"
+#include "tests/engine/stream/PageHost.h"
 
 namespace zvtest {
 
@@ -39,8 +40,10 @@ TEST_F(LinkLossTest, StreamingEndsInTheControlsState)
 {
     const Watchdog watchdog;
     openAndAcquire();
+    // Live pages go on only while a host takes them, as the window does.
+    const PageHost host(control());
     control().setTransmittingToDisplay(true);
-    ASSERT_TRUE(pumpFor([this] { return control().currentSamples() > 64; }));
+    ASSERT_TRUE(pumpFor([&] { return host.traceReadyCount() > 3 && control().currentSamples() > 64; }));
 
     pullCableAndWait();
 
