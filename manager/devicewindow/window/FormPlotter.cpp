@@ -80,11 +80,7 @@ void FormPlotter::connectEvents(QMdiArea& area)
         [this](int y, bool leftHeld) { sizing_.splitLineMove(y, leftHeld); }, [this] { sizing_.splitLineUp(); },
         [this] { layout_.resize(); }});
     connect(&frame_.CommandNormalSize(), &QToolButton::clicked, this, [this] { CommandNormalSize_Click(); });
-    connect(&timers_.TimerSeconds, &QTimer::timeout, this, [this] {
-        alarms_.showClockCaption();
-        banner_.timerSecondsTick();
-        alarms_.followCurrentTime();
-    });
+    connect(&timers_.TimerSeconds, &QTimer::timeout, this, &FormPlotter::TimerSeconds_Timer);
     connect(&timers_.TimerInfoLabel, &QTimer::timeout, this, [this] { banner_.timerInfoLabelTick(); });
     connect(&toolbars_.set(), &shell::ToolSet::toolClicked, this, &FormPlotter::onToolClick);
     connect(&toolbars_.set(), &shell::ToolSet::comboChanged, this, [this](const QString& key) { onComboChange(key); });
@@ -114,6 +110,13 @@ AlarmPaneLinks FormPlotter::alarmLinks()
         },
         [this] { return subWindow_ && subWindow_->isMinimized(); }, [this] { return !subWindow_ || subWindow_->isHidden(); },
         [this](double start, double leng, double absoluteTime) { plotTraceFrame(start, leng, absoluteTime); }};
+}
+
+void FormPlotter::TimerSeconds_Timer()
+{
+    alarms_.showClockCaption();
+    banner_.timerSecondsTick();
+    alarms_.followCurrentTime();
 }
 
 shell::DeviceConfig& FormPlotter::deviceConfig()

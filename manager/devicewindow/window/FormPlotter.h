@@ -167,6 +167,8 @@ public:
     // Alarm e-mails.
     void sendMailReady(std::int32_t evento, double alarms) { mail_.sendMailReady(evento, alarms); }
     void TimerTimeOutEvents_Timer() { mail_.timerTimeOutEvents(); }
+    // The seconds clock: the alarm pane's clock and current time around the window caption's count.
+    void TimerSeconds_Timer();
 
     // Engine state, errors and notices.
     void statusChange(std::int32_t statusLink_, std::int32_t status_) { events_.statusChange(statusLink_, status_); }

@@ -101,10 +101,10 @@ TEST_F(AlarmPagingTest, ClockAddsAPageOnlyOnTheLastPage)
     startAfter(kFiftyHours);
     form.timers().TimerSeconds.stop();
     state.alarmsCurrentTime = 2 * kPage - 1;
-    form.banner().timerSecondsTick();
+    form.TimerSeconds_Timer();
     ASSERT_FALSE(timeLine().boxes().empty());
     EXPECT_EQ(pageCount(), 2);
-    form.banner().timerSecondsTick();
+    form.TimerSeconds_Timer();
     EXPECT_TRUE(timeLine().boxes().empty());
     EXPECT_EQ(pageCount(), 3);
     EXPECT_EQ(pageIndex(), 2);
@@ -114,7 +114,7 @@ TEST_F(AlarmPagingTest, ClockAddsAPageOnlyOnTheLastPage)
 
     click(track().CommandPrec());
     state.alarmsCurrentTime = 3 * kPage + 10;
-    form.banner().timerSecondsTick();
+    form.TimerSeconds_Timer();
     EXPECT_FALSE(timeLine().currentTimeVisible());
     EXPECT_EQ(pageCount(), 3);
 }
