@@ -34,7 +34,7 @@ set(ZV_UNITY_APART
     manager/shell/log/LogWindow.cpp
     manager/shell/messages/MessageTable.cpp
     manager/shell/settings/OldSettings.cpp
-  plotter plotter/objects/CursorSymmetric.cpp plotter/objects/TraceEnvelope.cpp
+  plotter plotter/objects/cursors/CursorSymmetric.cpp plotter/objects/traces/TraceEnvelope.cpp
   plotter_bench bench/PlotterBench.cpp
   zv_alarm_file_creation_tests tests/engine/alarms/AlarmFileAppendTest.cpp
   zv_bridge_tests
@@ -115,10 +115,10 @@ set(ZV_UNITY_APART
     tools/zvhost/ViewVerb.cpp
   zvplatform platform/timers/WindowTimers.cpp
   zvstandin
-    standin/AlarmHistoryCommands.cpp
-    standin/MemoryRecording.cpp
-    standin/ParameterEffects.cpp
-    standin/RangeCommands.cpp
-    standin/SimControlExports.cpp
-    standin/StreamCommands.cpp
+    standin/memory/AlarmHistoryCommands.cpp
+    standin/memory/MemoryRecording.cpp
+    standin/instrument/ParameterEffects.cpp
+    standin/memory/RangeCommands.cpp
+    standin/exports/SimControlExports.cpp
+    standin/stream/StreamCommands.cpp
 )

@@ -2,7 +2,7 @@
 
 #include "plotter/core/PlotterCore.h"
 #include "plotter/core/PropertyBag.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/traces/Trace.h"
 
 #include <QVariant>
 

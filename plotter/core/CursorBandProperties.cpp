@@ -1,9 +1,9 @@
 #include "plotter/core/CursorBandProperties.h"
 
 #include "plotter/core/PlotterCore.h"
-#include "plotter/objects/Band.h"
-#include "plotter/objects/CursorSimple.h"
-#include "plotter/objects/CursorSymmetric.h"
+#include "plotter/objects/cursors/Band.h"
+#include "plotter/objects/cursors/CursorSimple.h"
+#include "plotter/objects/cursors/CursorSymmetric.h"
 #include "platform/OleColor.h"
 
 #include <limits>

@@ -1,7 +1,7 @@
 #include "plotter/core/LabelProperties.h"
 
 #include "plotter/core/PlotterCore.h"
-#include "plotter/objects/Label.h"
+#include "plotter/objects/labels/Label.h"
 #include "platform/OleColor.h"
 
 namespace plotter {

@@ -1,10 +1,10 @@
 #include "plotter/core/OverlaySet.h"
 
 #include "plotter/core/PlotterCore.h"
-#include "plotter/objects/Band.h"
-#include "plotter/objects/CursorSimple.h"
-#include "plotter/objects/CursorSymmetric.h"
-#include "plotter/objects/Label.h"
+#include "plotter/objects/cursors/Band.h"
+#include "plotter/objects/cursors/CursorSimple.h"
+#include "plotter/objects/cursors/CursorSymmetric.h"
+#include "plotter/objects/labels/Label.h"
 
 #include <algorithm>
 #include <new>

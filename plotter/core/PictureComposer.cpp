@@ -3,8 +3,8 @@
 #include "plotter/core/ControlTimings.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/objects/GraphicObject.h"
-#include "plotter/objects/Label.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/labels/Label.h"
+#include "plotter/objects/traces/Trace.h"
 #include "plotter/raster/RasterOps.h"
 #include "platform/OleColor.h"
 

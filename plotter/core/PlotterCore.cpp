@@ -2,9 +2,9 @@
 
 #include "plotter/core/PropertyBag.h"
 #include "plotter/objects/GraphicObject.h"
-#include "plotter/objects/Label.h"
-#include "plotter/objects/Trace.h"
-#include "plotter/objects/TraceLabel.h"
+#include "plotter/objects/labels/Label.h"
+#include "plotter/objects/traces/Trace.h"
+#include "plotter/objects/labels/TraceLabel.h"
 
 #include <QMessageBox>
 

@@ -15,7 +15,7 @@
 #include "plotter/core/SlotInput.h"
 #include "plotter/core/TraceProperties.h"
 #include "plotter/core/TraceSet.h"
-#include "plotter/objects/CursorMarker.h"
+#include "plotter/objects/cursors/CursorMarker.h"
 #include "plotter/objects/ObjectKind.h"
 
 #include <QFont>

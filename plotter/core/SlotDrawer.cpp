@@ -1,7 +1,7 @@
 #include "plotter/core/SlotDrawer.h"
 
 #include "plotter/core/PlotterCore.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/traces/Trace.h"
 #include "plotter/raster/RasterOps.h"
 
 #include <algorithm>

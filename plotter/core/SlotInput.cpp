@@ -5,8 +5,8 @@
 #include "plotter/core/SampleMatrix.h"
 #include "plotter/core/SlotDrawer.h"
 #include "plotter/objects/GraphicObject.h"
-#include "plotter/objects/Label.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/labels/Label.h"
+#include "plotter/objects/traces/Trace.h"
 #include "platform/variant/SafeArrayRef.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plotter/objects/CursorMarker.h"
+#include "plotter/objects/cursors/CursorMarker.h"
 
 #include <QRect>
 #include <QString>

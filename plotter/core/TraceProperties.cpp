@@ -1,8 +1,8 @@
 #include "plotter/core/TraceProperties.h"
 
 #include "plotter/core/PlotterCore.h"
-#include "plotter/objects/Label.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/labels/Label.h"
+#include "plotter/objects/traces/Trace.h"
 #include "platform/OleColor.h"
 
 namespace plotter {

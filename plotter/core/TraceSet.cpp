@@ -2,8 +2,8 @@
 
 #include "plotter/core/PlotterCore.h"
 #include "plotter/objects/LogFont.h"
-#include "plotter/objects/Trace.h"
-#include "plotter/objects/TraceLabel.h"
+#include "plotter/objects/traces/Trace.h"
+#include "plotter/objects/labels/TraceLabel.h"
 #include "plotter/raster/RasterOps.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "platform/d2xx/D2xxLibrary.h"
 #include "platform/time/ManualClock.h"
 #include "shared/BridgeMessages.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/bridge/BridgeFixture.h"
 #include "usbbridge/core/ClockSetter.h"
 #include "usbbridge/core/ClockTimerPort.h"

@@ -1,5 +1,5 @@
 #include "shared/BridgeMessages.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/bridge/BridgeFixture.h"
 
 #include <algorithm>

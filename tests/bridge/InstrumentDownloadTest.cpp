@@ -6,7 +6,7 @@
 #include "platform/time/ManualClock.h"
 #include "shared/BridgeMessages.h"
 #include "shared/ByteOrder.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/bridge/BridgeFixture.h"
 #include "tests/bridge/DownloadPosted.h"
 #include "tests/support/SimMemory.h"

@@ -1,6 +1,6 @@
 #include "shared/BridgeMessages.h"
 #include "shared/IdentityMarker.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/bridge/BridgeFixture.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "iozelvark/IOZelvark.h"
 #include "shared/DevicesInfoLink.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/fuzz/support/ControlFields.h"
 #include "tests/fuzz/support/FuzzApplication.h"
 #include "tests/fuzz/support/SimulatedBus.h"

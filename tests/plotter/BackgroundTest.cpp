@@ -2,7 +2,7 @@
 
 #include "plotter/core/Background.h"
 #include "plotter/core/PropertyBag.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/traces/Trace.h"
 #include "plotter/raster/PenPattern.h"
 #include "platform/OleColor.h"
 

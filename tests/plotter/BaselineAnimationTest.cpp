@@ -1,7 +1,7 @@
 #include "PlotterTestSupport.h"
 
-#include "plotter/objects/Label.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/labels/Label.h"
+#include "plotter/objects/traces/Trace.h"
 #include "plotter/raster/RasterOps.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "plotter/core/PlotterCore.h"
 #include "plotter/core/PlotterEnums.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/traces/Trace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PlotterTestSupport.h"
 
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/traces/Trace.h"
 #include "tests/support/QtWarnings.h"
 
 #include <gtest/gtest.h>

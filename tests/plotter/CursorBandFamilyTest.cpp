@@ -1,9 +1,9 @@
 #include "PlotterTestSupport.h"
 
 #include "plotter/dispatch/PlotterDispatch.h"
-#include "plotter/objects/Band.h"
-#include "plotter/objects/CursorSimple.h"
-#include "plotter/objects/CursorSymmetric.h"
+#include "plotter/objects/cursors/Band.h"
+#include "plotter/objects/cursors/CursorSimple.h"
+#include "plotter/objects/cursors/CursorSymmetric.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "PlotterTestSupport.h"
 
-#include "plotter/objects/Band.h"
-#include "plotter/objects/CursorSimple.h"
-#include "plotter/objects/CursorSymmetric.h"
+#include "plotter/objects/cursors/Band.h"
+#include "plotter/objects/cursors/CursorSimple.h"
+#include "plotter/objects/cursors/CursorSymmetric.h"
 #include "plotter/raster/RasterOps.h"
 
 #include <gtest/gtest.h>

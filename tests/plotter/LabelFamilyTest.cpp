@@ -1,7 +1,7 @@
 #include "PlotterTestSupport.h"
 
 #include "plotter/dispatch/PlotterDispatch.h"
-#include "plotter/objects/Label.h"
+#include "plotter/objects/labels/Label.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include "PlotterTestSupport.h"
 
-#include "plotter/objects/Band.h"
-#include "plotter/objects/CursorSimple.h"
-#include "plotter/objects/Label.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/cursors/Band.h"
+#include "plotter/objects/cursors/CursorSimple.h"
+#include "plotter/objects/labels/Label.h"
+#include "plotter/objects/traces/Trace.h"
 #include "plotter/raster/RasterOps.h"
 #include "plotter/widget/PlotterWidget.h"
 

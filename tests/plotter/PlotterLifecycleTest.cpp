@@ -1,7 +1,7 @@
 #include "PlotterTestSupport.h"
 
 #include "plotter/core/PropertyBag.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/traces/Trace.h"
 #include "plotter/widget/PlotterWidget.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "PlotterTestSupport.h"
 
 #include "plotter/dispatch/PlotterDispatch.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/traces/Trace.h"
 #include "plotter/raster/RasterOps.h"
 
 #include "tests/support/TestApplication.h"

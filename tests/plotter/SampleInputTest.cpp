@@ -1,8 +1,8 @@
 #include "PlotterTestSupport.h"
 
 #include "plotter/dispatch/PlotterDispatch.h"
-#include "plotter/objects/Trace.h"
-#include "plotter/objects/TraceLabel.h"
+#include "plotter/objects/traces/Trace.h"
+#include "plotter/objects/labels/TraceLabel.h"
 #include "plotter/raster/RasterOps.h"
 
 #include "platform/variant/SafeArrayRef.h"

@@ -1,6 +1,6 @@
 #include "PlotterTestSupport.h"
 
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/traces/Trace.h"
 
 #include <gtest/gtest.h>
 

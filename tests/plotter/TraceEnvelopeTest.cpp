@@ -1,6 +1,6 @@
 // The envelope of a trace's ring answers for any run of positions what reading every sample
 // of the run would, while pushes overwrite and wrap the ring.
-#include "plotter/objects/TraceQueue.h"
+#include "plotter/objects/traces/TraceQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "PlotterTestSupport.h"
 
-#include "plotter/objects/Label.h"
-#include "plotter/objects/Trace.h"
-#include "plotter/objects/TraceLabel.h"
+#include "plotter/objects/labels/Label.h"
+#include "plotter/objects/traces/Trace.h"
+#include "plotter/objects/labels/TraceLabel.h"
 #include "plotter/raster/RasterOps.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/support/SimFixture.h"
 
 #include <algorithm>

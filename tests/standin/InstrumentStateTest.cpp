@@ -1,5 +1,5 @@
 #include "shared/IdentityMarker.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/support/SimFixture.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/engine/orchestration/SimRecording.h"
 #include "tests/support/RampSignal.h"
 #include "tests/support/SimFixture.h"

@@ -1,5 +1,5 @@
 #include "shared/ByteOrder.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/support/RampSignal.h"
 #include "tests/support/SimFixture.h"
 #include "tests/support/SimMemory.h"

@@ -1,7 +1,7 @@
 #include "tests/support/RampSignal.h"
 #include "tests/support/SimFixture.h"
 
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/engine/alarms/ThresholdSim.h"
 #include "tests/support/RampSignal.h"
 #include "tests/support/SimFixture.h"

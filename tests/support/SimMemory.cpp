@@ -1,6 +1,6 @@
 #include "tests/support/SimMemory.h"
 
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/support/SimFixture.h"
 
 #include <dlfcn.h>

@@ -14,7 +14,7 @@ inline std::uint16_t streamSample(std::uint64_t frame, int channel)
     return static_cast<std::uint16_t>(16384 + 16 * (frame % 2048) + channel);
 }
 
-// The stand-in's recording partitions and range transfers (standin/SimControl.h), resolved
+// The stand-in's recording partitions and range transfers (standin/exports/SimControl.h), resolved
 // from the same library as the D2XX loader's. Node numbers and results as there.
 class SimMemory {
 public:

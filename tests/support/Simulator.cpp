@@ -1,6 +1,6 @@
 #include "tests/support/Simulator.h"
 
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <dlfcn.h>
 

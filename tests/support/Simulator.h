@@ -9,7 +9,7 @@
 
 namespace zvtest {
 
-// The test controls of the simulated instruments (standin/SimControl.h), resolved from the
+// The test controls of the simulated instruments (standin/exports/SimControl.h), resolved from the
 // library file that the D2XX loader opens, so that both reach the same instance.
 class Simulator {
 public:

@@ -4,7 +4,7 @@
 #include "manager/devicewindow/window/WindowState.h"
 #include "manager/shell/settings/DeviceConfig.h"
 #include "plotter/core/PlotterCore.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/traces/Trace.h"
 
 namespace devicewindow {
 

@@ -6,7 +6,7 @@
 #include "iozelvark/naming/FileNames.h"
 #include "iozelvark/naming/FileTime.h"
 #include "platform/sync/PumpUntil.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "shared/ZvkHeader.h"
 #include "shared/ZvkModuleBlock.h"
 

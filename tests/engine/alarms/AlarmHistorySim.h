@@ -5,7 +5,7 @@
 
 namespace zvtest {
 
-// The simulated instruments' alarm memory (standin/SimControl.h), resolved from the library
+// The simulated instruments' alarm memory (standin/exports/SimControl.h), resolved from the library
 // the D2XX loader opened.
 class AlarmHistorySim {
 public:

@@ -3,7 +3,7 @@
 #include "tests/engine/link/ControlOnSimFixture.h"
 #include "tests/support/ZvkFileBuilder.h"
 
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <QCoreApplication>
 #include <QFile>

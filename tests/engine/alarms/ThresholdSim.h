@@ -6,7 +6,7 @@
 
 namespace zvtest {
 
-// The simulated instruments' thresholds, alarm masks and alarm signals (standin/SimControl.h),
+// The simulated instruments' thresholds, alarm masks and alarm signals (standin/exports/SimControl.h),
 // resolved from the library the D2XX loader opened.
 class ThresholdSim {
 public:

@@ -1,7 +1,7 @@
 #include "tests/engine/alarms/ThresholdSim.h"
 #include "tests/engine/link/ControlOnSimFixture.h"
 
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <algorithm>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "tests/engine/download/DownloadFixture.h"
 
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "tests/engine/download/DownloadFixture.h"
 
 #include "platform/files/File.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "tests/engine/download/DownloadFixture.h"
 
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <QFile>
 

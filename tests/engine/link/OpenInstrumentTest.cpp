@@ -1,7 +1,7 @@
 #include "tests/engine/link/ControlOnSimFixture.h"
 
 #include "platform/d2xx/D2xxLibrary.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "tests/engine/link/ControlOnSimFixture.h"
 
 #include "iozelvark/protocol/DeviceRecords.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <algorithm>
 #include <map>

@@ -2,7 +2,7 @@
 #include "tests/engine/orchestration/SimRecording.h"
 #include "tests/engine/stream/StreamFixture.h"
 
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #include "tests/engine/orchestration/SimRecording.h"
 
 #include "shared/ByteOrder.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/support/SimFixture.h"
 
 #include <dlfcn.h>

@@ -5,7 +5,7 @@
 
 namespace zvtest {
 
-// The stand-in's recording into memory (standin/SimControl.h), resolved from the same library
+// The stand-in's recording into memory (standin/exports/SimControl.h), resolved from the same library
 // as the D2XX loader's; and partition 0's counts as its header region holds them.
 class SimRecording {
 public:

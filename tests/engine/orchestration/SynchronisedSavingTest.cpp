@@ -3,7 +3,7 @@
 #include "tests/engine/stream/PageHost.h"
 #include "tests/support/SimMemory.h"
 
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "iozelvark/protocol/ErrorReporter.h"
 #include "iozelvark/protocol/Link.h"
 #include "iozelvark/protocol/StreamPause.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/support/SimFixture.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "tests/engine/recording/RecordingFixture.h"
 
 #include "iozelvark/link/ChannelLabels.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <QFile>
 

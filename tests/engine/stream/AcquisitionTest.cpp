@@ -1,6 +1,6 @@
 #include "tests/engine/stream/StreamFixture.h"
 
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <QDateTime>
 

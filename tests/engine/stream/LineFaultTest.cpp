@@ -1,6 +1,6 @@
 #include "tests/engine/recording/RecordingFixture.h"
 
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "iozelvark/protocol/StreamPauseBracket.h"
 #include "platform/dispatch/DispatchError.h"
 #include "platform/variant/SafeArrayRef.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 
 #include <QCoreApplication>
 

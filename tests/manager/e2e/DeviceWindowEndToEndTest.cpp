@@ -11,7 +11,7 @@
 #include "platform/OleColor.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "tests/support/Simulator.h"
 #include "tests/support/TestApplication.h"

@@ -7,7 +7,7 @@
 #include "iozelvark/IOZelvark.h"
 #include "manager/devicewindow/binding/IOZelvarkEngine.h"
 #include "platform/sync/PumpUntil.h"
-#include "standin/SimControl.h"
+#include "standin/exports/SimControl.h"
 #include "tests/support/SimMemory.h"
 #include "tests/support/Simulator.h"
 

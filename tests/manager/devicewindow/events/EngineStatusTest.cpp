@@ -2,7 +2,7 @@
 
 #include "manager/devicewindow/alarms/AlarmTimeLine.h"
 #include "plotter/core/PlotterCore.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/traces/Trace.h"
 
 #include <QGroupBox>
 #include <QLabel>

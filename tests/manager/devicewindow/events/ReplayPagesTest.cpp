@@ -2,7 +2,7 @@
 
 #include "iozelvark/channels/ChannelModel.h"
 #include "manager/shell/common/CommonFunctions.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/traces/Trace.h"
 
 #include <QScrollBar>
 

@@ -4,7 +4,7 @@
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/shell/common/KeysOff.h"
 #include "plotter/core/PlotterCore.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/traces/Trace.h"
 
 #include <QScrollBar>
 #include <QTest>

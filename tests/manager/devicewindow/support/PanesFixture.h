@@ -3,7 +3,7 @@
 #include "tests/manager/devicewindow/support/DeviceWindowHarness.h"
 
 #include "plotter/core/PlotterCore.h"
-#include "plotter/objects/Trace.h"
+#include "plotter/objects/traces/Trace.h"
 
 #include <gtest/gtest.h>
 

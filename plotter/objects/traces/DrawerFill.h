@@ -1,0 +1,15 @@
+#pragma once
+
+#include "plotter/objects/traces/TraceDrawer.h"
+
+namespace plotter {
+
+// The area between the curve and the baseline filled on both sides, the curve on top.
+class DrawerFill : public TraceDrawer {
+public:
+    using TraceDrawer::TraceDrawer;
+
+    void paint(QImage& dc, const Pass& pass, Curve curve) override;
+};
+
+}  // namespace plotter

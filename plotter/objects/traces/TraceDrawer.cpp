@@ -1,0 +1,84 @@
+#include "plotter/objects/traces/TraceDrawer.h"
+
+#include "plotter/objects/traces/AmplitudeMap.h"
+#include "plotter/raster/RasterOps.h"
+
+#include <QPainter>
+#include <QPen>
+
+namespace plotter {
+
+TraceDrawer::TraceDrawer(TraceQueue& queue, std::vector<QPoint>& points)
+    : queue_(queue), points_(points) {}
+
+TraceDrawer::~TraceDrawer() = default;
+
+void TraceDrawer::draw(QImage& dc, const Pass& pass) {
+    if (computeAmplitudes(pass) && pass.paint) {
+        paint(dc, pass, Curve(points_).subspan(static_cast<size_t>(pass.first),
+                                               static_cast<size_t>(pass.last - pass.first)));
+    }
+}
+
+bool TraceDrawer::computeAmplitudes(const Pass& pass) {
+    const auto slotCount = static_cast<int32_t>(points_.size());
+    if (pass.first < 0 || pass.first >= pass.last || pass.last > slotCount) {
+        return false;
+    }
+    const AmplitudeMap map{pass.baselinePixel, pass.pixelGain};
+    for (int32_t j = pass.first; j < pass.last; ++j) {
+        QPoint& p = points_[static_cast<size_t>(j)];
+        (pass.timeAlongX ? p.ry() : p.rx()) = map(queue_.read());
+    }
+    return true;
+}
+
+void TraceDrawer::preparePainter(QPainter& painter, const Pass& pass) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen{QColor::fromRgb(pass.color)};
+    if (pass.thickness <= 1) {
+        pen.setCosmetic(true);
+        pen.setWidth(1);
+        pen.setCapStyle(Qt::FlatCap);
+    } else {
+        pen.setWidth(pass.thickness);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    painter.setPen(pen);
+    painter.setBrush(QColor::fromRgb(pass.color));
+}
+
+// The runs are what an opaque solid brush leaves; an image of another layout is filled by a
+// painter.
+void TraceDrawer::fillRuns(QImage& dc, const Pass& pass) {
+    if (pass.runs.empty()) {
+        return;
+    }
+    const QImage::Format format = dc.format();
+    if (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32 ||
+        format == QImage::Format_RGB32) {
+        raster::fillRects(dc, pass.runs, pass.color);
+        return;
+    }
+    QPainter painter(&dc);
+    preparePainter(painter, pass);
+    painter.setPen(Qt::NoPen);
+    painter.drawRects(pass.runs.data(), static_cast<int>(pass.runs.size()));
+}
+
+void TraceDrawer::strokeCurve(QPainter& painter, Curve curve) {
+    if (curve.size() >= 2) {
+        painter.drawPolyline(curve.data(), static_cast<int>(curve.size()));
+    }
+}
+
+int32_t TraceDrawer::timeOf(QPoint p, bool timeAlongX) { return timeAlongX ? p.x() : p.y(); }
+
+int32_t TraceDrawer::amplitudeOf(QPoint p, bool timeAlongX) { return timeAlongX ? p.y() : p.x(); }
+
+QPoint TraceDrawer::pointAt(int32_t time, int32_t amplitude, bool timeAlongX) {
+    return timeAlongX ? QPoint(time, amplitude) : QPoint(amplitude, time);
+}
+
+}  // namespace plotter

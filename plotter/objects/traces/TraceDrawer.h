@@ -1,0 +1,75 @@
+#pragma once
+
+#include "plotter/objects/traces/TraceQueue.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class QPainter;
+
+namespace plotter {
+
+// Turns the samples of a trace into pixels: reads one sample per slot from the queue's read
+// position, writes the slot's amplitude pixel and paints the slots with the trace's pen.
+class TraceDrawer {
+public:
+    // One call of a drawer: slots [first, last) and how to map and paint them.
+    struct Pass {
+        int32_t first = 0;
+        int32_t last = 0;
+        double baselinePixel = 0.0;
+        float pixelGain = 1.0f;
+        bool timeAlongX = true;
+        bool paint = true;
+        QRgb color = 0;
+        int32_t thickness = 1;
+        // Pixels the stroke covers besides the curve's own: runs along the amplitude axis, one
+        // pixel across, inside single time columns.
+        std::span<const QRect> runs;
+    };
+
+    // The points a drawer paints, in slot order.
+    using Curve = std::span<const QPoint>;
+
+    TraceDrawer(TraceQueue& queue, std::vector<QPoint>& points);
+    virtual ~TraceDrawer();
+    TraceDrawer(const TraceDrawer&) = delete;
+    TraceDrawer& operator=(const TraceDrawer&) = delete;
+
+    // Reads the samples of the pass's slots and paints them.
+    void draw(QImage& dc, const Pass& pass);
+    // Paints a curve whose amplitudes are already known (at least one point). Every drawer
+    // paints the same pixels from a page's column envelopes (for each pixel column along the
+    // time axis its first and last point and the direction of its last move, which keep the
+    // pen's joins to the next columns, with the column's travel as one run) as from every
+    // point.
+    virtual void paint(QImage& dc, const Pass& pass, Curve curve) = 0;
+
+protected:
+    // Reads the samples of [first, last) and sets the amplitude pixel of each slot. The points
+    // move on even when nothing is painted. False when the range does not fit the slots.
+    bool computeAmplitudes(const Pass& pass);
+    // The pen of the trace: one pixel wide with flat caps, so that each segment leaves out
+    // its end point; wider pens are round. Never antialiased.
+    static void preparePainter(QPainter& painter, const Pass& pass);
+    // The pass's runs in the trace's colour, straight into the image's pixels; called before a
+    // painter opens the image.
+    static void fillRuns(QImage& dc, const Pass& pass);
+    // One polyline through the points when there are at least two.
+    static void strokeCurve(QPainter& painter, Curve curve);
+    static int32_t timeOf(QPoint p, bool timeAlongX);
+    static int32_t amplitudeOf(QPoint p, bool timeAlongX);
+    static QPoint pointAt(int32_t time, int32_t amplitude, bool timeAlongX);
+
+private:
+    TraceQueue& queue_;
+    std::vector<QPoint>& points_;
+};
+
+}  // namespace plotter

@@ -1,0 +1,74 @@
+#include "standin/instrument/HostCommands.h"
+
+#include "standin/instrument/IdentityCommands.h"
+#include "standin/instrument/Instrument.h"
+
+namespace standin {
+
+namespace {
+
+constexpr std::size_t kRadioWord = 10;
+constexpr int kLastKey = 3;
+
+}  // namespace
+
+void HostCommands::install(Instrument& instrument)
+{
+    instrument.registerCommand(1, query);
+    instrument.registerCommand(3, key);
+    instrument.registerCommand(22, radio);
+    instrument.registerCommand(18, memory);
+}
+
+std::vector<std::uint8_t> HostCommands::memoryReply(std::uint32_t sectors)
+{
+    const auto high = static_cast<std::uint16_t>(sectors >> 16);
+    const auto low = static_cast<std::uint16_t>(sectors & 0xFFFF);
+    return {0x55, 0xAA, 0, 0, 0, 0, static_cast<std::uint8_t>(high & 0xFF), static_cast<std::uint8_t>(high >> 8),
+            static_cast<std::uint8_t>(low & 0xFF), static_cast<std::uint8_t>(low >> 8)};
+}
+
+bool HostCommands::query(Instrument& instrument, int argument)
+{
+    switch (argument) {
+    case 0: {
+        InstrumentState& state = instrument.state();
+        instrument.reply(IdentityCommands::wordSumReply(state, state.infoWords));
+        return true;
+    }
+    case 3:
+        instrument.note("beep");
+        return true;
+    case 8:
+        instrument.note("start query");
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HostCommands::key(Instrument& instrument, int argument)
+{
+    if (argument < 0 || argument > kLastKey)
+        return false;
+    instrument.note("key " + std::to_string(argument));
+    return true;
+}
+
+bool HostCommands::radio(Instrument& instrument, int argument)
+{
+    if (argument != 0 && argument != 1)
+        return false;
+    instrument.state().statusWords[kRadioWord] = static_cast<std::uint16_t>(argument);
+    return true;
+}
+
+bool HostCommands::memory(Instrument& instrument, int argument)
+{
+    if (argument != 2)
+        return false;
+    instrument.reply(memoryReply(instrument.state().memorySectors));
+    return true;
+}
+
+}  // namespace standin
