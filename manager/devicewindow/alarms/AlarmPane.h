@@ -46,6 +46,11 @@ public:
     void unloadAllAlarms() { paging_.unloadAllAlarms(); }
     void updateAlarmCounters() { legend_.updateAlarmCounters(); }
     void resizeZoom() { legend_.resizeZoom(); }
+    void drawAlarmBar(std::int16_t module, std::int16_t channel, std::int32_t start, std::int32_t length,
+        std::int32_t& count)
+    {
+        track_.drawAlarmBar(module, channel, start, length, count);
+    }
     std::int16_t mask2Order(std::int16_t module, std::int16_t channel) const { return legend_.mask2Order(module, channel); }
 
     // The clock's steps around its count.

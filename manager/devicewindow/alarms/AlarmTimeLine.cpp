@@ -36,6 +36,13 @@ void AlarmTimeLine::clearPicture()
 {
     lines_.clear();
     texts_.clear();
+    bars_.clear();
+    update();
+}
+
+void AlarmTimeLine::addBar(const Bar& bar)
+{
+    bars_.push_back(bar);
     update();
 }
 
@@ -109,6 +116,8 @@ void AlarmTimeLine::paintEvent(QPaintEvent*)
         painter.setPen(alarmColour(text.colour));
         painter.drawText(QRectF(pixels(text.twips), QSizeF(400, 40)), Qt::AlignLeft | Qt::AlignTop, text.text);
     }
+    for (const Bar& bar : bars_)
+        painter.fillRect(pixels(bar.twips), alarmColour(bar.colour));
     for (const AlarmBox& box : boxes_)
         if (box.visible)
             painter.fillRect(pixels(box.place), alarmColour(box.colour));

@@ -14,8 +14,8 @@
 namespace devicewindow {
 
 // The alarm time line: one page wide and moved inside its visible window by its left edge.
-// It paints, in this order, its background, the lines and texts painted on it (grid, hour
-// labels, module separators, channel lines), the alarm boxes, the selection and the
+// It paints, in this order, its background, the lines, texts and bars painted on it (grid,
+// hour labels, module separators, channel lines, bars), the alarm boxes, the selection and the
 // current-time line. Places are in twips; colours are OLE colours.
 class AlarmTimeLine final : public QWidget {
     Q_OBJECT
@@ -31,6 +31,11 @@ public:
         QString text;
         std::uint32_t colour = 0;
     };
+    // A filled rectangle painted straight on the picture, not a box.
+    struct Bar {
+        QRectF twips;
+        std::uint32_t colour = 0;
+    };
 
     explicit AlarmTimeLine(QWidget* parent);
 
@@ -38,8 +43,10 @@ public:
     void clearPicture();
     void addLine(const Line& line) { lines_.push_back(line); }
     void addText(const Text& text) { texts_.push_back(text); }
+    void addBar(const Bar& bar);
     const std::vector<Line>& lines() const { return lines_; }
     const std::vector<Text>& texts() const { return texts_; }
+    const std::vector<Bar>& bars() const { return bars_; }
 
     // Boxes 1 .. count in creation order; boxes().front() is box 1.
     std::vector<AlarmBox>& boxes() { return boxes_; }
@@ -73,6 +80,7 @@ private:
 
     std::vector<Line> lines_;
     std::vector<Text> texts_;
+    std::vector<Bar> bars_;
     std::vector<AlarmBox> boxes_;
     std::uint32_t backColour_ = 0xFFFFFF;
     QRectF selection_;

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace devicewindow {
@@ -423,6 +424,25 @@ bool AlarmTrack::findAlarmBox(std::int32_t module, std::int32_t channel, double 
     }
     pos = static_cast<std::int32_t>(boxes.size()) + 1;
     return false;
+}
+
+void AlarmTrack::drawAlarmBar(std::int16_t module, std::int16_t channel, std::int32_t start, std::int32_t length,
+    std::int32_t& count)
+{
+    if (count < 1)
+        return;
+    if (!AlarmRows::isModule(module) || !AlarmRows::isAlarmChannel(channel)) {
+        links_.logLine(QStringLiteral("drawAlarmBar: module %1 channel %2 out of range").arg(module).arg(channel));
+        return;
+    }
+    count = std::min(count, 4);
+    const double x1 = shell::roundHalfEven(start / timeScale());
+    const double y1 = shell::roundHalfEven(
+        rows_.moduleRowTop[static_cast<std::size_t>(module)] + rows_.channelRowOffset[static_cast<std::size_t>(channel)]);
+    const double x2 = shell::roundHalfEven(length / timeScale() + x1);
+    const double y2 = shell::roundHalfEven(y1 - rows_.channelRowOffset[0] / 10.0 * count);
+    const auto colour = static_cast<std::uint32_t>(links_.config().block2.display.traceColours[channel]);
+    timeLine_->addBar({QRectF(QPointF(x1, y2), QPointF(x2, y1)), colour});
 }
 
 void AlarmTrack::setScrollValue(double seconds)

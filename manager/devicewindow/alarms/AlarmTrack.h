@@ -42,6 +42,10 @@ public:
         double total, double peak);
     // pos receives the box's index, or the next free one.
     bool findAlarmBox(std::int32_t module, std::int32_t channel, double start, double length, std::int32_t& pos) const;
+    // Paints one alarm as a bar straight on the time line, on the row of the channel's own
+    // number; count is limited to 4 in the caller's variable too.
+    void drawAlarmBar(std::int16_t module, std::int16_t channel, std::int32_t start, std::int32_t length,
+        std::int32_t& count);
     // Sets the page scroll bar without its change moving the time line twice.
     void setScrollValue(double seconds);
 

@@ -278,6 +278,13 @@ public:
         gains_.setAmplitudeLabels(divisionY, velPerDiv, accPerDiv);
     }
 
+    // The alarm pane.
+    void drawAlarmBar(std::int16_t module, std::int16_t channel, std::int32_t start, std::int32_t length,
+        std::int32_t& count)
+    {
+        alarms_.drawAlarmBar(module, channel, start, length, count);
+    }
+
     // The time markers.
     void initTimeMarkers() { markers_.initTimeMarkers(); }
     void timerLabelVisible(bool view) { markers_.timerLabelVisible(view); }

@@ -1,6 +1,7 @@
 #include "tests/manager/devicewindow/alarms/AlarmPaneFixture.h"
 
 #include "manager/devicewindow/alarms/AlarmColours.h"
+#include "manager/shell/common/HalfEven.h"
 #include "platform/OleColor.h"
 
 #include <QLabel>
@@ -116,6 +117,47 @@ TEST_F(AlarmBackgroundTest, WithoutAStartTimeEveryGridLineIsDrawnUnlabelled)
     const auto grid = std::count_if(timeLine().lines().begin(), timeLine().lines().end(),
         [&](const devicewindow::AlarmTimeLine::Line& line) { return line.colour == gridColour && line.twips.dx() == 0; });
     EXPECT_EQ(grid, 6 + 288);
+}
+
+TEST_F(AlarmBackgroundTest, AlarmBarIsPaintedOnTheRowOfItsChannelNumber)
+{
+    engine.alarmMasks = {0b100101};
+    engine.alarmLevels = 3;
+    pane().clearPlotAlarm();
+    std::int32_t count = 7;
+    form.drawAlarmBar(0, 2, 600, 60, count);
+    EXPECT_EQ(count, 4);
+    ASSERT_EQ(timeLine().bars().size(), 1U);
+    const devicewindow::AlarmRows& rows = pane().rows();
+    const double bottom = shell::roundHalfEven(rowY(0, 2));
+    const QRectF expected(
+        QPointF(600, shell::roundHalfEven(bottom - rows.channelRowOffset[0] / 10.0 * 4)), QPointF(660, bottom));
+    EXPECT_EQ(timeLine().bars().front().twips, expected);
+    const QImage image = grabTimeLine();
+    EXPECT_EQ(pixel(image, 630, expected.center().y()), rgb(0x400040));
+    EXPECT_NE(pixel(image, 690, expected.center().y()), rgb(0x400040));
+    pane().clearPlotAlarm();
+    EXPECT_TRUE(timeLine().bars().empty());
+}
+
+TEST_F(AlarmBackgroundTest, AlarmBarWithoutCountOrOutOfRangeDrawsNothing)
+{
+    struct Case {
+        std::int16_t module;
+        std::int16_t channel;
+        std::int32_t count;
+        std::size_t logLines;
+    };
+    const Case cases[] = {{0, 0, 0, 0}, {0, 0, -2, 0}, {70, 0, 1, 1}, {0, 6, 1, 1}, {0, -1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.module) + "/" + std::to_string(c.channel) + "/" + std::to_string(c.count));
+        harness.log.lines.clear();
+        std::int32_t count = c.count;
+        form.drawAlarmBar(c.module, c.channel, 600, 60, count);
+        EXPECT_EQ(count, c.count);
+        EXPECT_TRUE(timeLine().bars().empty());
+        EXPECT_EQ(harness.log.lines.size(), c.logLines);
+    }
 }
 
 TEST_F(AlarmBackgroundTest, NarrowWindowIsWidenedToTheMinimum)
