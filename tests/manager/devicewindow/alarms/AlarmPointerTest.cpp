@@ -2,6 +2,7 @@
 
 #include "manager/devicewindow/alarms/AlarmPopup.h"
 
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QScrollBar>
 #include <QTest>
@@ -103,6 +104,29 @@ TEST_F(AlarmPointerTest, HoverOverABoxAddsItsDetails)
     EXPECT_EQ(texts.mid(5), (QStringList{QStringLiteral("Module:"), QStringLiteral("1"), QStringLiteral(" Channel:"),
                                 QStringLiteral("NORTH"), QStringLiteral("3  (1.25 mm/s)  [14:35:12.0]")}));
     EXPECT_EQ(popup().lines()[8].colour, 0x4000U);
+}
+
+TEST_F(AlarmPointerTest, PopupLinesEndBeforeTheNextTextOnTheirRow)
+{
+    state.alarmsCurrentTime = 60000;
+    ++engine.alarmsFired;
+    emit engine.alarmReady(-1, 0, 0, 52512, 60, 3, 0.00125);
+    const QRectF place = box(1).place;
+    pane().track().ScrollbarPage().setValue(52000);
+    // The window system passes no move to where the pointer already rests.
+    QTest::mouseMove(&timeLine(), at(place.left() + 15, place.center().y()));
+    QTest::mouseMove(&timeLine(), at(place.center().x(), place.center().y()));
+    ASSERT_TRUE(popup().isVisible());
+    const double edge = popup().width();
+    // Where each line must end, in pixels: the next text on its row, else the popup's edge.
+    const double ends[] = {edge, edge, 1350 / 15.0, edge, edge, 800 / 15.0, 1000 / 15.0, 1900 / 15.0, edge, edge};
+    const auto& lines = popup().lines();
+    ASSERT_EQ(lines.size(), std::size(ends));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].text.toStdString());
+        const double width = QFontMetricsF(popup().lineFont(lines[i].bold)).horizontalAdvance(lines[i].text);
+        EXPECT_LE(lines[i].twips.x() / 15 + width, ends[i]);
+    }
 }
 
 TEST_F(AlarmPointerTest, RightDragStopsAtThePageEnds)
