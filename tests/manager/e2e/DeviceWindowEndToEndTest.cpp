@@ -201,11 +201,9 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
 
 namespace {
 
-// The button of a tool on one of the window's bars.
-QWidget* toolButton(devicewindow::FormPlotter& form, const char* bar, const char* key)
-{
-    return form.tools().toolBar(QString::fromLatin1(bar)).widgetForAction(&form.tools().tool(QString::fromLatin1(key)).action());
-}
+using e2etest::clickTool;
+using e2etest::toolButton;
+using e2etest::toolButtonOnAnyBar;
 
 // The lightness of the darkest pixel: the text of a button.
 int darkestLightness(const QImage& image)
@@ -292,24 +290,6 @@ TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamI
 }
 
 namespace {
-
-// The button of a tool on whichever bar of the window holds it.
-QWidget* toolButtonOnAnyBar(devicewindow::FormPlotter& form, const char* key)
-{
-    for (const QString& bar : form.tools().toolBarNames()) {
-        if (QWidget* button = toolButton(form, bar.toLatin1().constData(), key))
-            return button;
-    }
-    return nullptr;
-}
-
-void clickTool(devicewindow::FormPlotter& form, const char* key)
-{
-    QWidget* button = toolButtonOnAnyBar(form, key);
-    ASSERT_NE(button, nullptr) << key;
-    ASSERT_TRUE(button->isVisible()) << key;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 // The numbers of the parameters written, from the parameter packets on the wire.
 std::vector<int> parametersWritten(const zvtest::Simulator& simulator, int node)

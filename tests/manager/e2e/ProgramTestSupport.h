@@ -8,6 +8,7 @@
 #include "manager/shell/log/LogWindow.h"
 #include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "tests/manager/e2e/RecordingSchedulePort.h"
 #include "tests/support/Simulator.h"
 #include "tests/support/TestApplication.h"
@@ -117,6 +118,29 @@ inline devicewindow::FormPlotter* deviceWindowOf(shell::MDIFormMain& main, const
             return form;
     }
     return nullptr;
+}
+
+// The button of a device window's tool on one of its bars, or on whichever bar holds it.
+inline QWidget* toolButton(devicewindow::FormPlotter& form, const char* bar, const char* key)
+{
+    return form.tools().toolBar(QString::fromLatin1(bar)).widgetForAction(&form.tools().tool(QString::fromLatin1(key)).action());
+}
+
+inline QWidget* toolButtonOnAnyBar(devicewindow::FormPlotter& form, const char* key)
+{
+    for (const QString& bar : form.tools().toolBarNames()) {
+        if (QWidget* button = toolButton(form, bar.toLatin1().constData(), key))
+            return button;
+    }
+    return nullptr;
+}
+
+inline void clickTool(devicewindow::FormPlotter& form, const char* key)
+{
+    QWidget* button = toolButtonOnAnyBar(form, key);
+    ASSERT_NE(button, nullptr) << key;
+    ASSERT_TRUE(button->isVisible()) << key;
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // A window configuration as an unexpected end of the last run leaves it: the open mark set.

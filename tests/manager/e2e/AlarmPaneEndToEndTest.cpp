@@ -1,0 +1,247 @@
+// The alarm pane of an acquiring instrument as the operator meets it in the program started as
+// main starts it: saving starts the pane, a spike over the threshold raises the alert and
+// becomes a box, and a click on the box replays the saved minute of the spike.
+
+#include "manager/devicewindow/alarms/AlarmPopup.h"
+#include "manager/devicewindow/alarms/AlarmTimeLine.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
+#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/program/ManagerProgram.h"
+#include "manager/shell/settings/IniSettings.h"
+#include "platform/OleColor.h"
+#include "plotter/core/PlotterCore.h"
+#include "plotter/widget/PlotterWidget.h"
+#include "tests/manager/e2e/ProgramTestSupport.h"
+#include "tests/support/Simulator.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using Outcome = shell::Startup::Outcome;
+
+// Channels at the zero; threshold slot 0 (channel 0) at kLevel counts, one sample over it
+// makes an alarm. One sample of channel 0 at 5,000 counts, 10 s into the recording (frames
+// start again at 0 when the memory recording starts; 128 Hz).
+constexpr int kLevel = 1000;
+constexpr double kSpikeSeconds = 10;
+const char kInstrument[] = "nodes = 1\n"
+                           "node.0.model = 192\n"
+                           "node.0.serial = SIM0001\n"
+                           "node.0.acquiring = 1\n"
+                           "node.0.quiet = 0x7\n"
+                           "node.0.threshold = 1 1 1000 1 1 1\n"
+                           "node.0.alarm_mask = 1 0x1\n"
+                           "node.0.spike = 0 1280 1 5000\n";
+
+constexpr double kTwipsPerPixel = 15.0;
+constexpr double kBoxSeconds = 60;
+constexpr int kBoxPixels = 4;
+constexpr QRgb kCurrentTimeGreen = qRgb(0, 255, 0);
+constexpr QRgb kAlertRed = qRgb(255, 0, 0);
+constexpr std::uint32_t kNorthColour = 0x4000;
+// A spike of 5,000 counts runs off its row at the window's gains; letters are about 10 high.
+constexpr int kSpikePixels = 20;
+
+shell::ShellTiming shortTiming()
+{
+    shell::ShellTiming timing;
+    timing.windowClockTick = std::chrono::milliseconds(250);
+    timing.shutdownPause = std::chrono::milliseconds(50);
+    return timing;
+}
+
+QRgb rgb(std::uint32_t oleColour)
+{
+    return platform::OleColor::toArgb(oleColour) | 0xFF000000U;
+}
+
+int pixels(double twips)
+{
+    return static_cast<int>(std::floor(twips / kTwipsPerPixel));
+}
+
+// Whether column x (one pixel either side) of the image holds colour.
+bool columnHolds(const QImage& image, int x, QRgb colour)
+{
+    return e2etest::hasColour(image.copy(x - 1, 0, 3, image.height()), colour);
+}
+
+// The leftmost column of the trace area where the trace's colour runs unbroken over more than
+// kSpikePixels rows: a spike, not a letter of the amplitude labels in the same colour.
+std::optional<int> spikeColumn(const QImage& image, const plotter::PlotterCore& plotter, std::int16_t trace)
+{
+    const QRgb colour = platform::OleColor::toArgb(plotter.TraceColor(trace));
+    const QRect area = plotter.traceRect().intersected(image.rect());
+    for (int x = area.left(); x <= area.right(); ++x) {
+        int run = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            run = image.pixel(x, y) == colour ? run + 1 : 0;
+            if (run > kSpikePixels)
+                return x;
+        }
+    }
+    return std::nullopt;
+}
+
+class AlarmPaneEndToEndTest : public e2etest::ProgramFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        e2etest::ProgramFixture::SetUpTestSuite();
+        useInstruments(kInstrument);
+    }
+
+    // The window that the last run left open, 1000 x 600 pixels, alerts on.
+    void startWithTheWindowOpen()
+    {
+        program_ = std::make_unique<manager::ManagerProgram>(
+            QStringList{QStringLiteral("/nopresentation")}, &schedule_, shortTiming());
+        context().setOnShutdown({});
+        const QString configFolder = context().baseFolder() + QStringLiteral("Config/");
+        QDir().mkpath(configFolder);
+        context().settings().configPath.folder = configFolder;
+        context().messages().setDefaultLanguage();
+        ASSERT_TRUE(e2etest::storeOpenConfig(context().deviceConfigs(), QStringLiteral("SIM0001"), [](shell::DeviceConfig& config) {
+            config.block2.top = 0;
+            config.block2.left = 0;
+            config.block2.height = 9000;
+            config.block2.width = 15000;
+        }));
+        ASSERT_EQ(program_->start(), Outcome::Running);
+        closeFirstRunBox();
+        shell::IniSettings& settings = context().settings();
+        settings.alertEnabled = -1;
+        settings.alertStopSeconds = 60;
+        main().resize(1400, 900);
+    }
+};
+
+}  // namespace
+
+TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSavedMinute)
+{
+    zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    startWithTheWindowOpen();
+    devicewindow::FormPlotter* form = e2etest::deviceWindowOf(main(), QStringLiteral("SIM0001"));
+    ASSERT_NE(form, nullptr);
+    QMdiSubWindow& sub = form->subWindow();
+    devicewindow::AlarmPane& pane = form->alarms();
+    devicewindow::AlarmTimeLine& timeLine = pane.PictureAlarm();
+    const devicewindow::AlarmLegend::Row& north = pane.legend().row(0);
+    QGroupBox& legend = pane.legend().FrameZoom();
+    plotter::PlotterCore& plotter = form->plotter();
+    plotter::PlotterWidget& traces = form->frame().PlotterTraces();
+    const auto tool = [form](const char* key) -> shell::Tool& { return form->tools().tool(QString::fromLatin1(key)); };
+    std::optional<double> liveAlarm;
+    QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::alarmReady, &sub,
+        [&liveAlarm](qint32 index, qint16, qint16, double start, double, double, double) {
+            if (index == 0)
+                liveAlarm = start;
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 20000))
+        << logLines().join(u'\n').toStdString();
+
+    // "Save": the pane below the split line with its legend and the current time.
+    e2etest::clickTool(*form, "ID_Save");
+    const QString currentTime = QStringLiteral("Current time: ");
+    const bool started = QTest::qWaitFor([&] {
+        return north.trace->isVisible() && legend.title().startsWith(currentTime) && timeLine.currentTimeVisible();
+    }, 20000);
+    e2etest::saveGrab(sub, QStringLiteral("alarm-pane-saving"));
+    ASSERT_TRUE(started) << legend.title().toStdString() << "\n" << logLines().join(u'\n').toStdString();
+    EXPECT_GE(form->layout().FrameAlarm().y(), form->frame().PictureWindowTraces().geometry().bottom());
+    EXPECT_EQ(north.trace->text(), QStringLiteral("NORTH - SOUTH:"));
+    EXPECT_EQ(north.threshold->text(), QStringLiteral("(36.4 µm/s)")) << "level " << kLevel;
+    EXPECT_EQ(north.part->text(), QStringLiteral("0"));
+    EXPECT_EQ(north.total->text(), QStringLiteral("0"));
+    EXPECT_FALSE(pane.track().CommandPrec().isEnabled());
+    EXPECT_FALSE(pane.track().CommandSucc().isEnabled());
+    const QString firstTitle = legend.title();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return legend.title() != firstTitle && legend.title().startsWith(currentTime); }, 10000))
+        << firstTitle.toStdString();
+    // The part of the time line in its visible window: the page starts at its left edge.
+    const QRect visible(QPoint(0, 0), pane.track().PictureWindowAlarm().size());
+    EXPECT_EQ(timeLine.leftTwips(), 0);
+    QImage picture = timeLine.grab().toImage();
+    const int nowColumn = pixels(std::round(form->state().alarmsCurrentTime));
+    picture.copy(visible).save(e2etest::artefact(QStringLiteral("alarm-pane-current-time")));
+    EXPECT_TRUE(columnHolds(picture, nowColumn, kCurrentTimeGreen)) << "at " << nowColumn << " px";
+
+    // The spike: the alert over the traces, the total and a box standing on channel line 0.
+    const bool alarmed = QTest::qWaitFor([&] { return liveAlarm && north.total->text() == QStringLiteral("1"); }, 60000);
+    e2etest::saveGrab(sub, QStringLiteral("alarm-pane-alert"));
+    ASSERT_TRUE(alarmed) << north.total->text().toStdString() << "\n" << logLines().join(u'\n').toStdString();
+    EXPECT_NEAR(*liveAlarm, kSpikeSeconds, 1.0);
+    const QRect area = plotter.traceRect();
+    QImage traceGrab;
+    const bool alertShown = QTest::qWaitFor([&] {
+        traceGrab = traces.grab().toImage();
+        return e2etest::hasColour(
+            traceGrab.copy(QRect(area.center() - QPoint(area.width() / 3, 20), QSize(2 * area.width() / 3, 40))), kAlertRed);
+    }, 10000);
+    traceGrab.save(e2etest::artefact(QStringLiteral("alarm-pane-alert-traces")));
+    EXPECT_TRUE(alertShown) << form->banner().bannerText().toStdString();
+    const double minute = std::floor(*liveAlarm / kBoxSeconds) * kBoxSeconds;
+    const devicewindow::AlarmRows& rows = pane.rows();
+    const double lineY = rows.moduleRowTop[0] + rows.channelRowOffset[0];
+    const int bandTop = pixels(lineY - rows.channelRowOffset[0] / 10);
+    const int bandBottom = pixels(lineY) - 1;
+    ASSERT_LE(bandTop, bandBottom);
+    picture = timeLine.grab().toImage();
+    picture.copy(visible).save(e2etest::artefact(QStringLiteral("alarm-pane-box")));
+    const int boxLeft = pixels(minute);
+    const QImage box = picture.copy(boxLeft, bandTop, kBoxPixels, bandBottom - bandTop + 1);
+    EXPECT_TRUE(e2etest::hasColour(box, rgb(kNorthColour))) << "box at " << boxLeft << " px, rows " << bandTop << "-" << bandBottom;
+    const QImage rest = picture.copy(boxLeft + kBoxPixels + 1, bandTop, 30, bandBottom - bandTop + 1);
+    EXPECT_FALSE(e2etest::hasColour(rest, rgb(kNorthColour)));
+    EXPECT_TRUE(e2etest::hasColour(rest, rgb(static_cast<std::uint32_t>(form->deviceConfig().block2.display.backgroundColour))));
+
+    // The pointer on the box: the popup names its module and channel.
+    const QPoint onBox(boxLeft + kBoxPixels / 2, bandBottom);
+    QTest::mouseMove(&timeLine, onBox);
+    const devicewindow::AlarmPopup& popup = pane.pointer().PictureInfoAlarm();
+    const auto popupShows = [&popup](const QString& text) {
+        return std::any_of(popup.lines().begin(), popup.lines().end(),
+            [&text](const devicewindow::AlarmPopup::Line& line) { return line.text == text; });
+    };
+    e2etest::saveGrab(sub, QStringLiteral("alarm-pane-popup"));
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_TRUE(popupShows(QStringLiteral("Module:")));
+    EXPECT_TRUE(popupShows(QStringLiteral("1")));
+    EXPECT_TRUE(popupShows(QStringLiteral("NORTH")));
+
+    // A click on the box: the saved minute replayed, then the live traces again.
+    QImage replay;
+    bool endReached = false;
+    QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::plotFileStatus, &sub, [&](qint32 status, qint32) {
+        if (status != 6 || endReached)
+            return;
+        endReached = true;
+        replay = traces.grab().toImage();
+    });
+    QTest::mouseClick(&timeLine, Qt::LeftButton, {}, onBox);
+    EXPECT_FALSE(tool("ID_ViewTraces").isPressed());
+    const bool replayed = QTest::qWaitFor([&] { return endReached; }, 30000);
+    replay.save(e2etest::artefact(QStringLiteral("alarm-pane-replay")));
+    ASSERT_TRUE(replayed) << logLines().join(u'\n').toStdString();
+    const std::optional<int> spike = spikeColumn(replay, plotter, 0);
+    ASSERT_TRUE(spike.has_value());
+    const double expected = area.left() + area.width() * (*liveAlarm - minute) / kBoxSeconds;
+    EXPECT_NEAR(*spike, expected, 0.02 * area.width());
+    EXPECT_TRUE(tool("ID_ViewTraces").isPressed());
+    int pages = 0;
+    QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::traceReady, &sub, [&pages] { ++pages; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pages > 3; }, 10000));
+    e2etest::saveGrab(sub, QStringLiteral("alarm-pane-live-again"));
+}
