@@ -27,8 +27,6 @@
 
 namespace {
 
-using Outcome = shell::Startup::Outcome;
-
 // Channels at the zero; threshold slot 0 (channel 0) at kLevel counts, one sample over it
 // makes an alarm. One sample of channel 0 at 5,000 counts, 10 s into the recording (frames
 // start again at 0 when the memory recording starts; 128 Hz).
@@ -51,14 +49,6 @@ constexpr QRgb kAlertRed = qRgb(255, 0, 0);
 constexpr std::uint32_t kNorthColour = 0x4000;
 // A spike of 5,000 counts runs off its row at the window's gains; letters are about 10 high.
 constexpr int kSpikePixels = 20;
-
-shell::ShellTiming shortTiming()
-{
-    shell::ShellTiming timing;
-    timing.windowClockTick = std::chrono::milliseconds(250);
-    timing.shutdownPause = std::chrono::milliseconds(50);
-    return timing;
-}
 
 QRgb rgb(std::uint32_t oleColour)
 {
@@ -100,30 +90,6 @@ protected:
         e2etest::ProgramFixture::SetUpTestSuite();
         useInstruments(kInstrument);
     }
-
-    // The window that the last run left open, 1000 x 600 pixels, alerts on.
-    void startWithTheWindowOpen()
-    {
-        program_ = std::make_unique<manager::ManagerProgram>(
-            QStringList{QStringLiteral("/nopresentation")}, &schedule_, shortTiming());
-        context().setOnShutdown({});
-        const QString configFolder = context().baseFolder() + QStringLiteral("Config/");
-        QDir().mkpath(configFolder);
-        context().settings().configPath.folder = configFolder;
-        context().messages().setDefaultLanguage();
-        ASSERT_TRUE(e2etest::storeOpenConfig(context().deviceConfigs(), QStringLiteral("SIM0001"), [](shell::DeviceConfig& config) {
-            config.block2.top = 0;
-            config.block2.left = 0;
-            config.block2.height = 9000;
-            config.block2.width = 15000;
-        }));
-        ASSERT_EQ(program_->start(), Outcome::Running);
-        closeFirstRunBox();
-        shell::IniSettings& settings = context().settings();
-        settings.alertEnabled = -1;
-        settings.alertStopSeconds = 60;
-        main().resize(1400, 900);
-    }
 };
 
 }  // namespace
@@ -132,7 +98,10 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
 {
     zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
     ASSERT_TRUE(simulator.loaded());
-    startWithTheWindowOpen();
+    startWithWindowOpen(QStringLiteral("SIM0001"), e2etest::shortTiming());
+    shell::IniSettings& settings = context().settings();
+    settings.alertEnabled = -1;
+    settings.alertStopSeconds = 60;
     devicewindow::FormPlotter* form = e2etest::deviceWindowOf(main(), QStringLiteral("SIM0001"));
     ASSERT_NE(form, nullptr);
     QMdiSubWindow& sub = form->subWindow();
@@ -152,7 +121,9 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 20000))
         << logLines().join(u'\n').toStdString();
 
-    // "Save": the pane below the split line with its legend and the current time.
+    // "Save": the pane below the split line with its legend and the current time. A slow start
+    // may have passed the spike's frame before; the recording counts its frames afresh.
+    liveAlarm.reset();
     e2etest::clickTool(*form, "ID_Save");
     const QString currentTime = QStringLiteral("Current time: ");
     const bool started = QTest::qWaitFor([&] {

@@ -27,8 +27,6 @@
 
 namespace {
 
-using Outcome = shell::Startup::Outcome;
-
 // Channel 0 carries a 1 Hz sine of 34 counts: 34 x 4.36872e-8 m/s = 1.485 µm/s, about 1.5
 // divisions at 1 µm/s per division. Channels 1 and 2 stay at the zero; a threshold is set, so
 // the window has its alarm pane.
@@ -49,16 +47,6 @@ constexpr QRgb kGridGrey = qRgb(128, 128, 128);
 constexpr double kTwipsPerPixel = 15.0;
 constexpr int kPaneGapTwips = 100;
 
-// The clock ticks every 250 ms. The banner keeps its 5 s: a busy machine may take seconds
-// between showing it and the first look at the window.
-shell::ShellTiming shortTiming()
-{
-    shell::ShellTiming timing;
-    timing.windowClockTick = std::chrono::milliseconds(250);
-    timing.shutdownPause = std::chrono::milliseconds(50);
-    return timing;
-}
-
 class PanesEndToEndTest : public e2etest::ProgramFixture {
 protected:
     static void SetUpTestSuite()
@@ -70,22 +58,8 @@ protected:
     // The window that the last run left open, 1000 x 600 pixels.
     void startWithTheWindowOpen()
     {
-        program_ = std::make_unique<manager::ManagerProgram>(
-            QStringList{QStringLiteral("/nopresentation")}, &schedule_, shortTiming());
-        context().setOnShutdown({});
-        configFolder_ = context().baseFolder() + QStringLiteral("Config/");
-        QDir().mkpath(configFolder_);
-        context().settings().configPath.folder = configFolder_;
-        context().messages().setDefaultLanguage();
-        ASSERT_TRUE(e2etest::storeOpenConfig(context().deviceConfigs(), QStringLiteral("SIM0001"), [](shell::DeviceConfig& config) {
-            config.block2.top = 0;
-            config.block2.left = 0;
-            config.block2.height = 9000;
-            config.block2.width = 15000;
-        }));
-        ASSERT_EQ(program_->start(), Outcome::Running);
-        closeFirstRunBox();
-        main().resize(1400, 900);
+        startWithWindowOpen(QStringLiteral("SIM0001"), e2etest::shortTiming());
+        configFolder_ = context().settings().configPath.folder;
     }
 
     QString configFolder_;

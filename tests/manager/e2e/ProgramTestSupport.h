@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -219,6 +220,16 @@ inline void typeIntoFileDialogWhenShown(const QString& path)
     });
 }
 
+// The window clock ticks every 250 ms; the banner keeps its 5 s, since a busy machine may take
+// seconds between showing it and the first look at the window.
+inline shell::ShellTiming shortTiming()
+{
+    shell::ShellTiming timing;
+    timing.windowClockTick = std::chrono::milliseconds(250);
+    timing.shutdownPause = std::chrono::milliseconds(50);
+    return timing;
+}
+
 // The program as main starts it, with the scheduler recorded.
 class ProgramFixture : public ::testing::Test {
 protected:
@@ -275,6 +286,28 @@ protected:
         QDir().mkpath(configFolder);
         context().settings().configPath.folder = configFolder;
         return context().deviceConfigs();
+    }
+
+    // The program as main starts it, without its presentation, its configurations in the base
+    // folder's "Config/", and the window of serial open at 1000 x 600 pixels as the last run
+    // left it.
+    void startWithWindowOpen(const QString& serial, const shell::ShellTiming& timing)
+    {
+        program_ = std::make_unique<manager::ManagerProgram>(QStringList{QStringLiteral("/nopresentation")}, &schedule_, timing);
+        context().setOnShutdown({});
+        const QString configFolder = context().baseFolder() + QStringLiteral("Config/");
+        QDir().mkpath(configFolder);
+        context().settings().configPath.folder = configFolder;
+        context().messages().setDefaultLanguage();
+        ASSERT_TRUE(storeOpenConfig(context().deviceConfigs(), serial, [](shell::DeviceConfig& config) {
+            config.block2.top = 0;
+            config.block2.left = 0;
+            config.block2.height = 9000;
+            config.block2.width = 15000;
+        }));
+        ASSERT_EQ(program_->start(), shell::Startup::Outcome::Running);
+        closeFirstRunBox();
+        main().resize(1400, 900);
     }
 
     shell::ShellContext& context() { return program_->wiring().context(); }

@@ -39,6 +39,18 @@ public:
         block3().alarmPageIndex = index;
         block3().alarmPageStart = index * kPage;
     }
+    // A box of count 3 on page 0 at 52,512 s, shown, and the pointer over it. The window system
+    // passes no move to where the pointer already rests, so it comes from the box's left edge.
+    void hoverOverABox()
+    {
+        state.alarmsCurrentTime = 60000;
+        ++engine.alarmsFired;
+        emit engine.alarmReady(-1, 0, 0, 52512, 60, 3, 0.00125);
+        const QRectF place = box(1).place;
+        pane().track().ScrollbarPage().setValue(52000);
+        QTest::mouseMove(&timeLine(), at(place.left() + 15, place.center().y()));
+        QTest::mouseMove(&timeLine(), at(place.center().x(), place.center().y()));
+    }
     int replays(const QString& call) const { return static_cast<int>(engine.replayCalls.count(call)); }
 };
 
@@ -93,12 +105,7 @@ TEST_F(AlarmPointerTest, ClickOpensTheStoredTracesOfTheStepOnce)
 
 TEST_F(AlarmPointerTest, HoverOverABoxAddsItsDetails)
 {
-    state.alarmsCurrentTime = 60000;
-    ++engine.alarmsFired;
-    emit engine.alarmReady(-1, 0, 0, 52512, 60, 3, 0.00125);
-    const QRectF place = box(1).place;
-    pane().track().ScrollbarPage().setValue(52000);
-    QTest::mouseMove(&timeLine(), at(place.center().x(), place.center().y()));
+    hoverOverABox();
     ASSERT_TRUE(popup().isVisible());
     const QStringList texts = popupTexts();
     EXPECT_EQ(texts.mid(5), (QStringList{QStringLiteral("Module:"), QStringLiteral("1"), QStringLiteral(" Channel:"),
@@ -108,14 +115,7 @@ TEST_F(AlarmPointerTest, HoverOverABoxAddsItsDetails)
 
 TEST_F(AlarmPointerTest, PopupLinesEndBeforeTheNextTextOnTheirRow)
 {
-    state.alarmsCurrentTime = 60000;
-    ++engine.alarmsFired;
-    emit engine.alarmReady(-1, 0, 0, 52512, 60, 3, 0.00125);
-    const QRectF place = box(1).place;
-    pane().track().ScrollbarPage().setValue(52000);
-    // The window system passes no move to where the pointer already rests.
-    QTest::mouseMove(&timeLine(), at(place.left() + 15, place.center().y()));
-    QTest::mouseMove(&timeLine(), at(place.center().x(), place.center().y()));
+    hoverOverABox();
     ASSERT_TRUE(popup().isVisible());
     const double edge = popup().width();
     // Where each line must end, in pixels: the next text on its row, else the popup's edge.
