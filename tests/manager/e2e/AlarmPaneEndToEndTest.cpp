@@ -32,6 +32,7 @@ namespace {
 // start again at 0 when the memory recording starts; 128 Hz).
 constexpr int kLevel = 1000;
 constexpr double kSpikeSeconds = 10;
+constexpr double kReplayedSeconds = 25;
 const char kInstrument[] = "nodes = 1\n"
                            "node.0.model = 192\n"
                            "node.0.serial = SIM0001\n"
@@ -192,10 +193,13 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     EXPECT_TRUE(popupShows(QStringLiteral("1")));
     EXPECT_TRUE(popupShows(QStringLiteral("NORTH")));
 
-    // A click on the box: the saved minute replayed, then the live traces again.
+    // A click on the box: the saved minute replayed, then the live traces again. The recording
+    // first goes on for some pages past the spike, so that the replay shows it before its end.
+    devicewindow::WindowEnginePort& engine = form->engine();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return engine.currentSamples() >= kReplayedSeconds * engine.frequency(); }, 60000));
     QImage replay;
     bool endReached = false;
-    QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::plotFileStatus, &sub, [&](qint32 status, qint32) {
+    QObject::connect(&engine, &devicewindow::WindowEnginePort::plotFileStatus, &sub, [&](qint32 status, qint32) {
         if (status != 6 || endReached)
             return;
         endReached = true;
@@ -203,6 +207,7 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     });
     QTest::mouseClick(&timeLine, Qt::LeftButton, {}, onBox);
     EXPECT_FALSE(tool("ID_ViewTraces").isPressed());
+    EXPECT_EQ(form->state().startViewTraces, minute);
     const bool replayed = QTest::qWaitFor([&] { return endReached; }, 30000);
     replay.save(e2etest::artefact(QStringLiteral("alarm-pane-replay")));
     ASSERT_TRUE(replayed) << logLines().join(u'\n').toStdString();
@@ -212,7 +217,7 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     EXPECT_NEAR(*spike, expected, 0.02 * area.width());
     EXPECT_TRUE(tool("ID_ViewTraces").isPressed());
     int pages = 0;
-    QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::traceReady, &sub, [&pages] { ++pages; });
+    QObject::connect(&engine, &devicewindow::WindowEnginePort::traceReady, &sub, [&pages] { ++pages; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return pages > 3; }, 10000));
     e2etest::saveGrab(sub, QStringLiteral("alarm-pane-live-again"));
 }
