@@ -33,7 +33,6 @@ const QString kKey2 = listKey("QMA/1002");
 const char* const kSerials[] = {"QM3/1001", "QMA/1002", "QMA/1003"};
 const QRgb kGreen = qRgb(0, 255, 0);
 const QRgb kWhite = qRgb(255, 255, 255);
-constexpr auto kGenerous = 30s;
 
 class DeviceListEndToEndTest : public ProgramFixture {
 protected:

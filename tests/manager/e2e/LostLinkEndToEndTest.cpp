@@ -20,7 +20,6 @@ namespace {
 using Outcome = shell::Startup::Outcome;
 using namespace std::chrono_literals;
 
-constexpr auto kGenerous = 60s;
 const QString kSerial = QStringLiteral("SIM0001");
 // Four memory sites, the second current; samples of a sine on each channel.
 const char kInstrument[] = "nodes = 1\n"
@@ -89,7 +88,7 @@ protected:
         const bool shown = platform::pumpUntil([&] {
             picture = form.subWindow().grab().toImage();
             return showsLostLink(form) && e2etest::hasColour(picture, kBannerRed);
-        }, kGenerous);
+        }, e2etest::kGenerous);
         picture.save(e2etest::artefact(name));
         return shown;
     }
@@ -120,11 +119,11 @@ TEST_F(LostLinkEndToEndTest, CablePulledWhileStreamingAndSaving)
     iozelvark::IOZelvark& engine = engineOf(form);
     // Acquisition and saving started through the window's engine, as the fleet procedures do.
     engine.setAcquiring(true);
-    ASSERT_TRUE(platform::pumpUntil([&] { return pressed(form, "ID_Acquire") && engine.acquiring(); }, kGenerous));
+    ASSERT_TRUE(platform::pumpUntil([&] { return pressed(form, "ID_Acquire") && engine.acquiring(); }, e2etest::kGenerous));
     engine.setTransmittingToDisplay(true);
     engine.setSavingOnFile(true);
-    ASSERT_TRUE(platform::pumpUntil([&] { return pressed(form, "ID_SaveOnFile") && engine.currentSamples() > 256; }, kGenerous));
-    ASSERT_TRUE(platform::pumpUntil([&] { return pressed(form, "ID_ViewTraces"); }, kGenerous));
+    ASSERT_TRUE(platform::pumpUntil([&] { return pressed(form, "ID_SaveOnFile") && engine.currentSamples() > 256; }, e2etest::kGenerous));
+    ASSERT_TRUE(platform::pumpUntil([&] { return pressed(form, "ID_ViewTraces"); }, e2etest::kGenerous));
     grabWindow(form, QStringLiteral("lost-link-before-streaming"));
     const QString recording = engine.nameTRC();
 
@@ -161,7 +160,7 @@ TEST_F(LostLinkEndToEndTest, CablePulledDuringADownload)
 
     form.tools().setPressed(QStringLiteral("ID_Import"), true);
     engine.startDownload(2);
-    ASSERT_TRUE(platform::pumpUntil([&] { return memory.rangeState(0).held; }, kGenerous));
+    ASSERT_TRUE(platform::pumpUntil([&] { return memory.rangeState(0).held; }, e2etest::kGenerous));
     grabWindow(form, QStringLiteral("lost-link-before-download"));
 
     ASSERT_TRUE(simulator_.unplug(0));

@@ -18,7 +18,6 @@ using Outcome = shell::Startup::Outcome;
 using namespace e2etest;
 using namespace std::chrono_literals;
 
-constexpr auto kGenerous = 90s;
 constexpr int kWindows = 12;
 
 // n instruments the bridge lists: the stand-in's every third default model is not one of them.

@@ -43,6 +43,9 @@ namespace e2etest {
 // The second instrument of the two-instrument bus.
 inline const QString kSerialB = QStringLiteral("QMA/1002");
 
+// How long a step of the program may take on a loaded machine before a test gives up on it.
+inline constexpr std::chrono::seconds kGenerous{90};
+
 // Where the grabs go: the test's artefacts.
 inline QString artefact(const QString& name)
 {

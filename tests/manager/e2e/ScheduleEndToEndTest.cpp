@@ -22,7 +22,6 @@ using scheduler::ScheduleGrid;
 using namespace e2etest;
 using namespace std::chrono_literals;
 
-constexpr auto kGenerous = 30s;
 const QString kA = QStringLiteral("Schedule 2014-01-01 00.00.01.schedule");
 const QString kB = QStringLiteral("Schedule 2014-01-01 00.00.02.schedule");
 const QString kC = QStringLiteral("Schedule 2014-01-01 00.00.03.schedule");

@@ -11,7 +11,6 @@ namespace devicewindowtest {
 
 namespace {
 
-constexpr double kPage = 172800;
 constexpr std::int32_t kFiftyHours = 50 * 3600;
 
 class AlarmPagingTest : public AlarmPaneFixture {

@@ -8,6 +8,9 @@
 
 namespace devicewindowtest {
 
+// The default alarm page: two days.
+inline constexpr double kPage = 172800;
+
 // A window bound to "SN1" with one module, alarm channel 0 and 60-second boxes, laid out at
 // 1,000 x 700 pixels with its alarm pane shown.
 // Public: the case tables reach it.

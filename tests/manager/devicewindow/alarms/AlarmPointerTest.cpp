@@ -13,8 +13,6 @@ namespace devicewindowtest {
 
 namespace {
 
-constexpr double kPage = 172800;
-
 class AlarmPointerTest : public AlarmPaneFixture {
 public:
     AlarmPointerTest() { state.alarmsCurrentTime = 1200; }
