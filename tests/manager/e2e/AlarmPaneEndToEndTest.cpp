@@ -27,13 +27,13 @@
 
 namespace {
 
-// Channels at the zero; threshold slot 0 (channel 0) at kLevel counts, one sample over it
+// Channels at the zero; threshold slot 0 (channel 0) at kThresholdLevel counts, one sample over it
 // makes an alarm. One sample of channel 0 at 5,000 counts, 10 s into the recording (frames
 // start again at 0 when the memory recording starts; 128 Hz).
-constexpr int kLevel = 1000;
+constexpr int kThresholdLevel = 1000;
 constexpr double kSpikeSeconds = 10;
 constexpr double kReplayedSeconds = 25;
-const char kInstrument[] = "nodes = 1\n"
+const char kSpikingInstrument[] = "nodes = 1\n"
                            "node.0.model = 192\n"
                            "node.0.serial = SIM0001\n"
                            "node.0.acquiring = 1\n"
@@ -89,7 +89,7 @@ protected:
     static void SetUpTestSuite()
     {
         e2etest::ProgramFixture::SetUpTestSuite();
-        useInstruments(kInstrument);
+        useInstruments(kSpikingInstrument);
     }
 };
 
@@ -134,7 +134,7 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     ASSERT_TRUE(started) << legend.title().toStdString() << "\n" << logLines().join(u'\n').toStdString();
     EXPECT_GE(form->layout().FrameAlarm().y(), form->frame().PictureWindowTraces().geometry().bottom());
     EXPECT_EQ(north.trace->text(), QStringLiteral("NORTH - SOUTH:"));
-    EXPECT_EQ(north.threshold->text(), QStringLiteral("(36.4 µm/s)")) << "level " << kLevel;
+    EXPECT_EQ(north.threshold->text(), QStringLiteral("(36.4 µm/s)")) << "level " << kThresholdLevel;
     EXPECT_EQ(north.part->text(), QStringLiteral("0"));
     EXPECT_EQ(north.total->text(), QStringLiteral("0"));
     EXPECT_FALSE(pane.track().CommandPrec().isEnabled());
