@@ -119,6 +119,17 @@ inline devicewindow::FormPlotter* deviceWindowOf(shell::MDIFormMain& main, const
     return nullptr;
 }
 
+// The shown window of a recording among the main window's sub-windows, or nullptr.
+inline devicewindow::FormPlotter* fileWindowOf(shell::MDIFormMain& main)
+{
+    for (QMdiSubWindow* sub : main.mdiArea().subWindowList()) {
+        auto* form = qobject_cast<devicewindow::FormPlotter*>(sub->widget());
+        if (form && form->state().isFile && sub->isVisible())
+            return form;
+    }
+    return nullptr;
+}
+
 // A window configuration as an unexpected end of the last run leaves it: the open mark set.
 inline bool storeOpenConfig(
     shell::DeviceConfigStore& store, const QString& serial, const std::function<void(shell::DeviceConfig&)>& edit)

@@ -103,15 +103,6 @@ protected:
     }
 
     devicewindow::FormPlotter* windowOf(const char* serial) { return e2etest::deviceWindowOf(main(), QString::fromLatin1(serial)); }
-    devicewindow::FormPlotter* fileWindow()
-    {
-        for (QMdiSubWindow* sub : main().mdiArea().subWindowList()) {
-            auto* form = qobject_cast<devicewindow::FormPlotter*>(sub->widget());
-            if (form && form->state().isFile && sub->isVisible())
-                return form;
-        }
-        return nullptr;
-    }
 
     static QWidget* button(devicewindow::FormPlotter& form, const char* key)
     {
@@ -152,9 +143,9 @@ TEST_F(ViewCommandsEndToEndTest, ChannelsFullScreenPicturesThresholdsFoldersAndP
     ASSERT_TRUE(QTest::qWaitFor([&] {
         live = windowOf("SIM0002");
         idle = windowOf("SIM0001");
-        file = fileWindow();
+        file = e2etest::fileWindowOf(main());
         return live && idle && file && live->subWindow().isVisible() && idle->subWindow().isVisible();
-    }, kWaitMs)) << (live != nullptr) << (idle != nullptr) << (file != nullptr);
+    }, kWaitMs));
 
     // A channel of the acquiring instrument hidden and shown again.
     const QRgb trace0 = platform::OleColor::toArgb(kTrace0Colour);

@@ -77,6 +77,8 @@ TEST_F(FolderCommandsTest, AFileWindowOpensItsRecordingsFolder)
 
 TEST_F(FolderCommandsTest, TheExplorerOpensTheTooltipsFolderInsideTheDataFolder)
 {
+    // The folder keys act on this window in all-devices mode too.
+    harness.globals.allDevicesMode = true;
     tool("ID_Explorer").setToolTip(data + QStringLiteral("Site A/P"));
     click("ID_Explorer");
     tool("ID_Explorer").setToolTip(data + QStringLiteral("Site A/none"));
