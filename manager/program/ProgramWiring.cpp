@@ -30,7 +30,7 @@ std::unique_ptr<shell::ShellContext> ProgramWiring::makeContext(
 {
     const std::string bridgeLibrary = iozelvark::BridgeLibrary::chosenName();
     shell::ShellContext::Services services{
-        bridge_, prompter_, screen_, clock_, *platform::TimerHost::instance(), files_, baseFolder(), versionInfo(), timing};
+        bridge_, prompter_, screen_, clock_, *platform::TimerHost::instance(), files_, folders_, baseFolder(), versionInfo(), timing};
     shell::ShellContext::Neighbours neighbours{
         [this, bridgeLibrary](QMdiArea& area, int) -> std::unique_ptr<shell::DeviceWindowPort> {
             return std::make_unique<devicewindow::FormPlotterWindow>(std::make_unique<devicewindow::FormPlotter>(

@@ -4,6 +4,7 @@
 #include "manager/scheduler/ProgramSchedule.h"
 #include "manager/shell/bridge/LoadedBridge.h"
 #include "manager/shell/browser/QtFileChooser.h"
+#include "manager/shell/browser/QtFolderOpener.h"
 #include "manager/shell/messages/QtPrompter.h"
 #include "manager/shell/windows/QtScreenInfo.h"
 #include "manager/shell/common/ShellContext.h"
@@ -51,6 +52,7 @@ private:
     shell::QtScreenInfo screen_;
     platform::SystemClock clock_;
     shell::QtFileChooser files_{nullptr};
+    shell::QtFolderOpener folders_;
     fleet::DeviceList deviceList_;
     shell::InterimFleet fleet_;
     scheduler::ProgramSchedule schedule_;

@@ -99,6 +99,11 @@ std::int32_t IOZelvarkEngine::getAlarmLevel(std::int16_t modulo, std::int16_t ch
 }
 std::int32_t IOZelvarkEngine::getAlarmMask(std::int16_t modulo) const { return control_->getAlarmMask(modulo); }
 std::int16_t IOZelvarkEngine::getCurrentAlarms(std::int16_t channel) const { return control_->getCurrentAlarms(channel); }
+void IOZelvarkEngine::setAlarmActiveChannel(std::int16_t modulo, std::int16_t channel, bool active)
+{
+    control_->setAlarmActiveChannel(modulo, channel, active ? -1 : 0);
+}
+void IOZelvarkEngine::saveThreshold(std::int16_t modulo) { control_->saveThreshold(modulo); }
 void IOZelvarkEngine::plotAlarmFrame(double start, double len, double step) { control_->plotAlarmFrame(start, len, step); }
 
 std::int32_t IOZelvarkEngine::samplesForPage() const { return control_->samplesForPage(); }

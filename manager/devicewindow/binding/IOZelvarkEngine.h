@@ -77,6 +77,8 @@ public:
     std::int32_t getAlarmLevel(std::int16_t modulo, std::int16_t channel) const override;
     std::int32_t getAlarmMask(std::int16_t modulo) const override;
     std::int16_t getCurrentAlarms(std::int16_t channel) const override;
+    void setAlarmActiveChannel(std::int16_t modulo, std::int16_t channel, bool active) override;
+    void saveThreshold(std::int16_t modulo) override;
     void plotAlarmFrame(double start, double len, double step) override;
 
     std::int32_t samplesForPage() const override;

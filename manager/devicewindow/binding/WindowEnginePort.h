@@ -82,6 +82,9 @@ public:
     virtual std::int32_t getAlarmLevel(std::int16_t modulo, std::int16_t channel) const = 0;
     virtual std::int32_t getAlarmMask(std::int16_t modulo) const = 0;
     virtual std::int16_t getCurrentAlarms(std::int16_t channel) const = 0;
+    virtual void setAlarmActiveChannel(std::int16_t modulo, std::int16_t channel, bool active) = 0;
+    // Writes the module's thresholds to the instrument.
+    virtual void saveThreshold(std::int16_t modulo) = 0;
     // Replays the stored alarms of a page as alarmReady events with index -1, one by one, each
     // waiting for endPlotAlarm.
     virtual void plotAlarmFrame(double start, double len, double step) = 0;

@@ -5,6 +5,14 @@
 namespace devicewindow {
 
 using RemoteKey = AcquisitionCommands::RemoteKey;
+using Group = ChannelCommands::Group;
+
+namespace {
+
+// A tenth of the window's height.
+constexpr double kSplitLineStep = 0.1;
+
+}  // namespace
 
 const ToolCommands::Row ToolCommands::kRows[] = {
     {"ID_Acquire", [](ToolCommands& c) { c.acquisition_.acquire(); }},
@@ -22,50 +30,50 @@ const ToolCommands::Row ToolCommands::kRows[] = {
     {"ID_ButtonUp", [](ToolCommands& c) { c.acquisition_.remoteKey(RemoteKey::Up); }},
     {"ID_ButtonLeft", [](ToolCommands& c) { c.acquisition_.remoteKey(RemoteKey::Left); }},
     {"ID_ButtonRight", [](ToolCommands& c) { c.acquisition_.remoteKey(RemoteKey::Right); }},
-    {"ID_SecondDown", nullptr},
-    {"ID_SecondUp", nullptr},
-    {"ID_GainViewVelDown", nullptr},
-    {"ID_GainViewVelUp", nullptr},
-    {"ID_GainViewAccDown", nullptr},
-    {"ID_GainViewAccUp", nullptr},
-    {"ID_GridDown", nullptr},
-    {"ID_GridUp", nullptr},
-    {"ID_GridDivision", nullptr},
-    {"ID_SubGridDivision", nullptr},
-    {"ID_Rotate", nullptr},
-    {"ID_MovingTraces", nullptr},
-    {"ID_HorizontalUp", nullptr},
-    {"ID_HorizontalDown", nullptr},
-    {"ID_FullScreen", nullptr},
-    {"ID_ToolBarUpDown", nullptr},
-    {"ID_Snapshot", nullptr},
-    {"ID_Back", nullptr},
-    {"ID_Next", nullptr},
-    {"ID_Explorer", nullptr},
-    {"ID_FileName", nullptr},
-    {"ID_North_Hi", nullptr},
-    {"ID_East_Hi", nullptr},
-    {"ID_Up_Hi", nullptr},
-    {"ID_North_Low", nullptr},
-    {"ID_East_Low", nullptr},
-    {"ID_Up_Low", nullptr},
-    {"ID_X", nullptr},
-    {"ID_Y", nullptr},
-    {"ID_Z", nullptr},
-    {"ID_T", nullptr},
-    {"ID_G", nullptr},
-    {"ID_S", nullptr},
-    {"ID_High", nullptr},
-    {"ID_Low", nullptr},
-    {"ID_Accelerometer", nullptr},
-    {"ID_Trigger", nullptr},
-    {"ID_SetAlarms", nullptr},
+    {"ID_SecondDown", [](ToolCommands& c) { c.view_.stepList("ID_Second", -1); }},
+    {"ID_SecondUp", [](ToolCommands& c) { c.view_.stepList("ID_Second", 1); }},
+    {"ID_GainViewVelDown", [](ToolCommands& c) { c.view_.stepList("ID_GainViewVel", -1); }},
+    {"ID_GainViewVelUp", [](ToolCommands& c) { c.view_.stepList("ID_GainViewVel", 1); }},
+    {"ID_GainViewAccDown", [](ToolCommands& c) { c.view_.stepList("ID_GainViewAcc", -1); }},
+    {"ID_GainViewAccUp", [](ToolCommands& c) { c.view_.stepList("ID_GainViewAcc", 1); }},
+    {"ID_GridDown", [](ToolCommands& c) { c.view_.stepList("ID_Grid", -1); }},
+    {"ID_GridUp", [](ToolCommands& c) { c.view_.stepList("ID_Grid", 1); }},
+    {"ID_GridDivision", [](ToolCommands& c) { c.view_.gridShow(); }},
+    {"ID_SubGridDivision", [](ToolCommands& c) { c.view_.gridShow(); }},
+    {"ID_Rotate", [](ToolCommands& c) { c.view_.rotate(); }},
+    {"ID_MovingTraces", [](ToolCommands& c) { c.view_.movingTraces(); }},
+    {"ID_HorizontalUp", [](ToolCommands& c) { c.view_.moveSplitLine(-kSplitLineStep); }},
+    {"ID_HorizontalDown", [](ToolCommands& c) { c.view_.moveSplitLine(kSplitLineStep); }},
+    {"ID_FullScreen", [](ToolCommands& c) { c.view_.fullScreen(); }},
+    {"ID_ToolBarUpDown", [](ToolCommands& c) { c.view_.toolBarHidden(); }},
+    {"ID_Snapshot", [](ToolCommands& c) { c.view_.snapshot(); }},
+    {"ID_Back", [](ToolCommands& c) { c.view_.back(); }},
+    {"ID_Next", [](ToolCommands& c) { c.view_.next(); }},
+    {"ID_Explorer", [](ToolCommands& c) { c.folders_.explorer(); }},
+    {"ID_FileName", [](ToolCommands& c) { c.folders_.fileName(); }},
+    {"ID_North_Hi", [](ToolCommands& c) { c.channels_.channel("ID_North_Hi", 0); }},
+    {"ID_East_Hi", [](ToolCommands& c) { c.channels_.channel("ID_East_Hi", 1); }},
+    {"ID_Up_Hi", [](ToolCommands& c) { c.channels_.channel("ID_Up_Hi", 2); }},
+    {"ID_North_Low", [](ToolCommands& c) { c.channels_.channel("ID_North_Low", 3); }},
+    {"ID_East_Low", [](ToolCommands& c) { c.channels_.channel("ID_East_Low", 4); }},
+    {"ID_Up_Low", [](ToolCommands& c) { c.channels_.channel("ID_Up_Low", 5); }},
+    {"ID_X", [](ToolCommands& c) { c.channels_.channel("ID_X", 6); }},
+    {"ID_Y", [](ToolCommands& c) { c.channels_.channel("ID_Y", 7); }},
+    {"ID_Z", [](ToolCommands& c) { c.channels_.channel("ID_Z", 8); }},
+    {"ID_T", [](ToolCommands& c) { c.channels_.channel("ID_T", 9); }},
+    {"ID_G", [](ToolCommands& c) { c.channels_.channel("ID_G", 10); }},
+    {"ID_S", [](ToolCommands& c) { c.channels_.channel("ID_S", 11); }},
+    {"ID_High", [](ToolCommands& c) { c.channels_.group(Group::High); }},
+    {"ID_Low", [](ToolCommands& c) { c.channels_.group(Group::Low); }},
+    {"ID_Accelerometer", [](ToolCommands& c) { c.channels_.group(Group::Accelerometer); }},
+    {"ID_Trigger", [](ToolCommands& c) { c.channels_.group(Group::Trigger); }},
+    {"ID_SetAlarms", [](ToolCommands& c) { c.channels_.setAlarms(); }},
 };
 
-ToolCommands::ToolCommands(const WindowState& state, AcquisitionCommands acquisition, RecordingCommands recording,
-    TransferCommands transfers)
-    : state_(state), acquisition_(std::move(acquisition)), recording_(std::move(recording)),
-      transfers_(std::move(transfers))
+ToolCommands::ToolCommands(const WindowState& state, Commands commands)
+    : state_(state), acquisition_(std::move(commands.acquisition)), recording_(std::move(commands.recording)),
+      transfers_(std::move(commands.transfers)), view_(commands.view), folders_(commands.folders),
+      channels_(commands.channels)
 {
 }
 
@@ -75,8 +83,7 @@ void ToolCommands::onToolClick(const QString& key)
         return;
     for (const Row& row : kRows) {
         if (key == QLatin1String(row.key)) {
-            if (row.command)
-                row.command(*this);
+            row.command(*this);
             return;
         }
     }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "manager/devicewindow/commands/AcquisitionCommands.h"
+#include "manager/devicewindow/commands/ChannelCommands.h"
+#include "manager/devicewindow/commands/FolderCommands.h"
 #include "manager/devicewindow/commands/RecordingCommands.h"
 #include "manager/devicewindow/commands/TransferCommands.h"
+#include "manager/devicewindow/commands/ViewCommands.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,8 +18,17 @@ struct WindowState;
 // raised while program code changes tools (enableKeys False) are ignored.
 class ToolCommands {
 public:
-    ToolCommands(const WindowState& state, AcquisitionCommands acquisition, RecordingCommands recording,
-        TransferCommands transfers);
+    // The commands of the keys, by the concern of each.
+    struct Commands {
+        AcquisitionCommands acquisition;
+        RecordingCommands recording;
+        TransferCommands transfers;
+        ViewCommands view;
+        FolderCommands folders;
+        ChannelCommands channels;
+    };
+
+    ToolCommands(const WindowState& state, Commands commands);
 
     void onToolClick(const QString& key);
     // Every key that has a command, in table order.
@@ -26,7 +38,6 @@ private:
     using Command = void (*)(ToolCommands&);
     struct Row {
         const char* key;
-        // Null for the view, window, file and channel commands this window does not carry yet.
         Command command;
     };
     static const Row kRows[];
@@ -35,6 +46,9 @@ private:
     AcquisitionCommands acquisition_;
     RecordingCommands recording_;
     TransferCommands transfers_;
+    ViewCommands view_;
+    FolderCommands folders_;
+    ChannelCommands channels_;
 };
 
 }  // namespace devicewindow

@@ -24,7 +24,6 @@ constexpr std::int32_t kNotFoundSeconds = 2;
 constexpr std::int32_t kFileErrorSeconds = 5;
 
 // Message table entries.
-constexpr int kFileErrorText = 96;
 constexpr int kAbsoluteTime = 134;
 constexpr int kTracesNotFound = 168;
 
@@ -203,7 +202,7 @@ void StoredTracePaging::updateScrollSubPage()
 {
     const double total = form_.engine().totalLengthTime();
     if (!(total > 0)) {
-        form_.setInfoLabel(form_.context().messages.message(kFileErrorText), form_.errorColour(), kFileErrorSeconds);
+        form_.setInfoLabel(form_.context().messages.message(shell::MessageTable::kFileError), form_.errorColour(), kFileErrorSeconds);
         setPagingToolsEnabled(false);
         return;
     }

@@ -27,7 +27,7 @@ DeviceWindowContext DeviceWindowContext::fromShell(shell::ShellContext& shell, c
             return static_cast<std::int16_t>(shell::WindowLookup::findDeviceLinkIndex(shell.devicesInfoLink(), serial));
         },
         shell.mainFrame(), n.windows, n.deviceList, n.fleet, n.schedule, n.options, n.setAlarm, n.alert,
-        shell.bridge(), shell.prompter(), shell.services().msgBox()};
+        shell.bridge(), shell.prompter(), shell.services().msgBox(), shell.clock(), shell.folders()};
 }
 
 }  // namespace devicewindow

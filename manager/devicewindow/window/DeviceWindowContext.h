@@ -10,6 +10,7 @@
 #include <memory>
 
 namespace platform {
+class Clock;
 class TimerHost;
 }
 
@@ -23,6 +24,7 @@ class BridgeApi;
 class DeviceConfigStore;
 class DeviceListPort;
 class FleetPort;
+class FolderOpener;
 class LogSink;
 class MainFramePort;
 class MessageTable;
@@ -75,6 +77,9 @@ struct DeviceWindowContext {
     shell::Prompter& prompter;
     // The program's own message box.
     shell::MsgBox& msgBox;
+    // Dates the window's pictures.
+    const platform::Clock& clock;
+    shell::FolderOpener& folders;
 
     // The program's context, with IOZelvark engines that load the bridge library named.
     static DeviceWindowContext fromShell(shell::ShellContext& shell, const std::string& bridgeLibrary);

@@ -14,6 +14,7 @@
 #include "manager/devicewindow/commands/KeyStepping.h"
 #include "manager/devicewindow/events/MailTrigger.h"
 #include "manager/devicewindow/panes/PaneLayout.h"
+#include "manager/devicewindow/pictures/WindowSnapshot.h"
 #include "manager/devicewindow/events/PlotterPageSink.h"
 #include "manager/devicewindow/panes/SecondsPerPage.h"
 #include "manager/devicewindow/paging/StoredTracePaging.h"
@@ -29,7 +30,6 @@
 #include "manager/devicewindow/window/WindowFrame.h"
 #include "manager/devicewindow/window/WindowIdentity.h"
 #include "manager/devicewindow/window/WindowLifecycle.h"
-#include "manager/devicewindow/window/WindowPictures.h"
 #include "manager/devicewindow/window/WindowSizing.h"
 #include "manager/devicewindow/window/WindowState.h"
 #include "manager/devicewindow/window/WindowTimers.h"
@@ -333,7 +333,8 @@ private:
     TraceReadouts readouts_{*this};
     AlarmPane alarms_;
     AcquisitionLists lists_{state_, toolbars_.set(), *engine_};
-    WindowPictures pictures_;
+    WindowSnapshot pictures_{state_, toolbars_.set(), *engine_, context_,
+        {frame_, banner_, [this]() -> QMdiSubWindow& { return *subWindow_; }, boundConfig()}};
     WindowIdentity identity_{state_, context_, *engine_, [this]() -> shell::DeviceConfig& { return deviceConfig(); },
         [this](const QString& title) { subWindow_->setWindowTitle(title); }};
     TraceSetup traces_{*this};
@@ -350,9 +351,12 @@ private:
     EngineEvents events_{*this, saving_};
     TransferEvents transfers_{*this};
     MailTrigger mail_{state_, context_, timers_.TimerTimeOutEvents, [this] { return Snapshot(); }};
-    ToolCommands commands_{state_, {state_, toolbars_.set(), *engine_, context_, alarms_},
+    ToolCommands commands_{state_, {{state_, toolbars_.set(), *engine_, context_, alarms_},
         {state_, toolbars_.set(), *engine_, context_, banner_, alarms_, boundConfig()},
-        {state_, toolbars_.set(), *engine_, context_, banner_, boundConfig()}};
+        {state_, toolbars_.set(), *engine_, context_, banner_, boundConfig()},
+        {state_, toolbars_.set(), context_, {stepping_, gains_, layout_, sizing_, viewTools_, paging_, pictures_}},
+        {state_, toolbars_.set(), context_, saving_},
+        {state_, toolbars_.set(), *engine_, context_, traces_, channelTools_}}};
     ComboCommands combos_{
         state_, toolbars_.set(), *engine_, context_, frame_.plotter(), seconds_, gains_, viewTools_, lists_};
     EditCommands edits_{state_, toolbars_.set(), context_, saving_};

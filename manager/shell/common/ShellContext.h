@@ -32,6 +32,7 @@ class BridgeApi;
 class DeviceListPort;
 class DeviceWindowPort;
 class FileChooser;
+class FolderOpener;
 class FleetPort;
 class FormPresentation;
 class Mailer;
@@ -59,6 +60,7 @@ public:
         // Runs the shell's timers on that clock.
         platform::TimerHost& timerHost;
         FileChooser& files;
+        FolderOpener& folders;
         // Configuration and data live below it.
         QString baseFolder;
         VersionInfo version;
@@ -93,6 +95,7 @@ public:
     Prompter& prompter() { return services_.prompter; }
     const ScreenInfo& screen() const { return services_.screen; }
     FileChooser& files() { return services_.files; }
+    FolderOpener& folders() { return services_.folders; }
     const Neighbours& neighbours() const { return neighbours_; }
 
     ShellServices& services() { return shellServices_; }

@@ -36,6 +36,19 @@ public:
     void setSite(const QString&, const QString&) override {}
     void setAlias(const QString&, const QString&) override {}
     void setUpDownAll(const QString&, std::int32_t) override {}
+    void setGridShowAll(bool, bool) override {}
+    void setRotateAll(bool) override {}
+    void setMovingTracesAll(bool) override {}
+    void setHorizontalAll(float&) override {}
+    void setToolBarHiddenAll(std::int32_t) override {}
+    void snapshotAll() override {}
+    void backViewAll() override {}
+    void nextViewAll() override {}
+    void setChannelButtonAll(const QString&, std::int32_t, std::int32_t) override {}
+    void setHighChannelsAll(std::int32_t) override {}
+    void setLowChannelsAll(std::int32_t) override {}
+    void setAccelerometerChannelsAll(std::int32_t) override {}
+    void setTriggerChannelsAll(std::int32_t) override {}
 };
 
 }  // namespace shell

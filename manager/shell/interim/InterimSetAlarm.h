@@ -10,6 +10,10 @@ public:
     void load() override { loaded_ = true; }
     bool isLoaded() const override { return loaded_; }
     bool isVisible() const override { return false; }
+    void setIndex(std::int16_t) override {}
+    void show() override {}
+    void setFocus() override {}
+    void setCommandSaveAllVisible(bool) override {}
     void setTitle(const QString&) override {}
     void readSoglie(std::int16_t, std::int32_t) override {}
     void readSoglieFromCombo() override {}

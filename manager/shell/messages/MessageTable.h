@@ -13,6 +13,7 @@ namespace shell {
 class MessageTable {
 public:
     // Indexes that several places show.
+    static constexpr int kFileError = 96;
     static constexpr int kRelativeTime = 133;
     static constexpr int kPleaseWait = 144;
     static constexpr int kChannel = 157;

@@ -60,6 +60,26 @@ public:
     // Moves a combo tool of every open window by step entries.
     virtual void setUpDownAll(const QString& key, std::int32_t step) = 0;
 
+    // The view commands of a device window's toolbar on every open window each covers.
+    virtual void setGridShowAll(bool grid, bool subGrid) = 0;
+    virtual void setRotateAll(bool vertical) = 0;
+    virtual void setMovingTracesAll(bool panning) = 0;
+    // Every window with its alarm pane shown takes the value, clamped into it.
+    virtual void setHorizontalAll(float& value) = 0;
+    // Device windows only; file windows keep their toolbars.
+    virtual void setToolBarHiddenAll(std::int32_t state) = 0;
+    virtual void snapshotAll() = 0;
+    // File windows only.
+    virtual void backViewAll() = 0;
+    virtual void nextViewAll() = 0;
+    // A per-channel tool set to state on every open window, then that channel shown or hidden.
+    virtual void setChannelButtonAll(const QString& key, std::int32_t kind, std::int32_t state) = 0;
+    // A channel-group tool set to state on every idle device window, then its groups sent.
+    virtual void setHighChannelsAll(std::int32_t state) = 0;
+    virtual void setLowChannelsAll(std::int32_t state) = 0;
+    virtual void setAccelerometerChannelsAll(std::int32_t state) = 0;
+    virtual void setTriggerChannelsAll(std::int32_t state) = 0;
+
     // The alarm panes together: how many windows take part in an alert, every bound window to
     // its last alarm page, and the stored traces of an absolute time in every bound window with
     // a recording, each alarm time line aligned to alarmTime.

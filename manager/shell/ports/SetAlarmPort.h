@@ -15,6 +15,13 @@ public:
     virtual void load() = 0;
     virtual bool isLoaded() const = 0;
     virtual bool isVisible() const = 0;
+    // The device window it serves, -1 for none; the window it served before lets go of it.
+    virtual void setIndex(std::int16_t indexPlot) = 0;
+    // Shown modeless; setFocus then gives it the focus.
+    virtual void show() = 0;
+    virtual void setFocus() = 0;
+    // The button that saves the thresholds of every module.
+    virtual void setCommandSaveAllVisible(bool visible) = 0;
     virtual void setTitle(const QString& title) = 0;
     // The thresholds of that window's instrument and module.
     virtual void readSoglie(std::int16_t indexPlot, std::int32_t module) = 0;

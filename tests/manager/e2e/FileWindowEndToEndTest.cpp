@@ -59,15 +59,7 @@ protected:
         return path;
     }
 
-    devicewindow::FormPlotter* fileWindow()
-    {
-        for (QMdiSubWindow* sub : main().mdiArea().subWindowList()) {
-            auto* form = qobject_cast<devicewindow::FormPlotter*>(sub->widget());
-            if (form && form->state().isFile && sub->isVisible())
-                return form;
-        }
-        return nullptr;
-    }
+    devicewindow::FormPlotter* fileWindow() { return e2etest::fileWindowOf(main()); }
 
     // The window's grab, kept as the step's artefact.
     void keep(const QString& step) { e2etest::saveGrab(form_->subWindow(), QStringLiteral("file-window-") + step); }

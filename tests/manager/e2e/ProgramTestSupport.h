@@ -130,11 +130,27 @@ inline QWidget* toolButton(devicewindow::FormPlotter& form, const char* bar, con
     return form.tools().toolBar(QString::fromLatin1(bar)).widgetForAction(&form.tools().tool(QString::fromLatin1(key)).action());
 }
 
+// A tool can stand on several bars: the button shown, else the first one.
 inline QWidget* toolButtonOnAnyBar(devicewindow::FormPlotter& form, const char* key)
 {
+    QWidget* first = nullptr;
     for (const QString& bar : form.tools().toolBarNames()) {
-        if (QWidget* button = toolButton(form, bar.toLatin1().constData(), key))
+        QWidget* button = toolButton(form, bar.toLatin1().constData(), key);
+        if (button && button->isVisible())
             return button;
+        if (!first)
+            first = button;
+    }
+    return first;
+}
+
+// The shown window of a recording among the main window's sub-windows, or nullptr.
+inline devicewindow::FormPlotter* fileWindowOf(shell::MDIFormMain& main)
+{
+    for (QMdiSubWindow* sub : main.mdiArea().subWindowList()) {
+        auto* form = qobject_cast<devicewindow::FormPlotter*>(sub->widget());
+        if (form && form->state().isFile && sub->isVisible())
+            return form;
     }
     return nullptr;
 }

@@ -111,17 +111,12 @@ TEST_F(ToolCommandsTest, ClicksWhileKeysAreOffAndUnknownKeysDoNothing)
     }
 }
 
-TEST_F(ToolCommandsTest, TheTableHoldsTheViewAndChannelKeysWithoutActingOnThem)
+TEST_F(ToolCommandsTest, TheTableHoldsEveryKeyOnce)
 {
     const QStringList keys = devicewindow::ToolCommands::commandKeys();
     for (const char* key : {"ID_SecondDown", "ID_GridDivision", "ID_Rotate", "ID_FullScreen", "ID_Snapshot", "ID_Back",
-             "ID_FileName", "ID_North_Hi", "ID_S", "ID_High", "ID_Trigger", "ID_SetAlarms"}) {
+             "ID_FileName", "ID_North_Hi", "ID_S", "ID_High", "ID_Trigger", "ID_SetAlarms"})
         EXPECT_TRUE(keys.contains(QString::fromLatin1(key))) << key;
-        clearAll();
-        form.onToolClick(QString::fromLatin1(key));
-        EXPECT_TRUE(fleetCalls().isEmpty()) << key;
-        EXPECT_TRUE(engine.calls.isEmpty()) << key;
-    }
     EXPECT_EQ(keys.size(), 53);
     QStringList distinct = keys;
     EXPECT_EQ(distinct.removeDuplicates(), 0);

@@ -35,7 +35,7 @@ DeviceWindowHarness::DeviceWindowHarness(std::function<std::unique_ptr<devicewin
         QStringLiteral("/base/"), timing, timerHost, std::move(maker),
         [this](std::int16_t state) { applicationStates.push_back(state); }, [this] { return noWindowAcquiring; },
         [](const QString& serial) -> std::int16_t { return serial == QStringLiteral("SN1") ? 0 : -1; }, mainFrame,
-        windows, deviceList, fleet, schedule, options, setAlarm, alert, bridge, prompter, msgBox};
+        windows, deviceList, fleet, schedule, options, setAlarm, alert, bridge, prompter, msgBox, clock, folders};
     devicesInfoLink.linkHandle[0] = 77;
     form_ = std::make_unique<devicewindow::FormPlotter>(area, std::move(context));
 }

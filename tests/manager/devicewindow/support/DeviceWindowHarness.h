@@ -18,6 +18,7 @@
 #include "tests/manager/shell/fakes/RecordingBridge.h"
 #include "tests/manager/shell/fakes/RecordingDeviceList.h"
 #include "tests/manager/shell/fakes/RecordingFleet.h"
+#include "tests/manager/shell/fakes/RecordingFolderOpener.h"
 #include "tests/manager/shell/fakes/RecordingLog.h"
 #include "tests/manager/shell/fakes/RecordingOptions.h"
 #include "tests/manager/shell/fakes/RecordingSetAlarm.h"
@@ -76,6 +77,7 @@ public:
     shelltest::RecordingAlert alert;
     shelltest::RecordingBridge bridge;
     shelltest::ScriptedPrompter prompter;
+    shelltest::RecordingFolderOpener folders;
     shell::FormGeometry msgWindow{};
     shell::MsgBox msgBox{messages, msgWindow, mainFrame, fleet, options};
     std::vector<std::int16_t> applicationStates;

@@ -186,6 +186,11 @@ public:
     std::int32_t getAlarmLevel(std::int16_t modulo, std::int16_t channel) const override;
     std::int32_t getAlarmMask(std::int16_t modulo) const override;
     std::int16_t getCurrentAlarms(std::int16_t channel) const override;
+    void setAlarmActiveChannel(std::int16_t modulo, std::int16_t channel, bool active) override
+    {
+        calls.append(QStringLiteral("setAlarmActiveChannel(%1, %2, %3)").arg(modulo).arg(channel).arg(int{active}));
+    }
+    void saveThreshold(std::int16_t modulo) override { calls.append(QStringLiteral("saveThreshold(%1)").arg(modulo)); }
     void plotAlarmFrame(double start, double len, double step) override;
 
     std::int32_t samplesForPage() const override { return pageSamples; }

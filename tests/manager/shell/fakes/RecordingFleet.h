@@ -80,6 +80,31 @@ public:
     {
         note(QStringLiteral("setUpDownAll(%1, %2)").arg(key).arg(step));
     }
+    void setGridShowAll(bool grid, bool subGrid) override
+    {
+        note(QStringLiteral("setGridShowAll(%1, %2)").arg(int{grid}).arg(int{subGrid}));
+    }
+    void setRotateAll(bool vertical) override { note(QStringLiteral("setRotateAll(%1)").arg(int{vertical})); }
+    void setMovingTracesAll(bool panning) override { note(QStringLiteral("setMovingTracesAll(%1)").arg(int{panning})); }
+    void setHorizontalAll(float& value) override { note(QStringLiteral("setHorizontalAll(%1)").arg(double{value})); }
+    void setToolBarHiddenAll(std::int32_t state) override { note(QStringLiteral("setToolBarHiddenAll(%1)").arg(state)); }
+    void snapshotAll() override { note(QStringLiteral("snapshotAll()")); }
+    void backViewAll() override { note(QStringLiteral("backViewAll()")); }
+    void nextViewAll() override { note(QStringLiteral("nextViewAll()")); }
+    void setChannelButtonAll(const QString& key, std::int32_t kind, std::int32_t state) override
+    {
+        note(QStringLiteral("setChannelButtonAll(%1, %2, %3)").arg(key).arg(kind).arg(state));
+    }
+    void setHighChannelsAll(std::int32_t state) override { note(QStringLiteral("setHighChannelsAll(%1)").arg(state)); }
+    void setLowChannelsAll(std::int32_t state) override { note(QStringLiteral("setLowChannelsAll(%1)").arg(state)); }
+    void setAccelerometerChannelsAll(std::int32_t state) override
+    {
+        note(QStringLiteral("setAccelerometerChannelsAll(%1)").arg(state));
+    }
+    void setTriggerChannelsAll(std::int32_t state) override
+    {
+        note(QStringLiteral("setTriggerChannelsAll(%1)").arg(state));
+    }
 
     std::vector<std::pair<QString, bool>> calls;
     std::vector<std::pair<QString, std::int32_t>> kindsOfChannels;

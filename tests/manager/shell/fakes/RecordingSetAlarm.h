@@ -13,6 +13,17 @@ public:
     void load() override { loaded_ = true; }
     bool isLoaded() const override { return loaded_; }
     bool isVisible() const override { return visible; }
+    void setIndex(std::int16_t indexPlot) override { record(QStringLiteral("setAlarm.setIndex(%1)").arg(indexPlot)); }
+    void show() override
+    {
+        visible = true;
+        record(QStringLiteral("setAlarm.show()"));
+    }
+    void setFocus() override { record(QStringLiteral("setAlarm.setFocus()")); }
+    void setCommandSaveAllVisible(bool shown) override
+    {
+        record(QStringLiteral("setAlarm.setCommandSaveAllVisible(%1)").arg(shown ? 1 : 0));
+    }
     void setTitle(const QString& title) override { record(QStringLiteral("setAlarm.setTitle(%1)").arg(title)); }
     void readSoglie(std::int16_t indexPlot, std::int32_t module) override
     {

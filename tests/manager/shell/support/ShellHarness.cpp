@@ -21,7 +21,7 @@ ShellHarness::ShellHarness(const QString& baseFolder, FakeScreen screenSize, she
     base_ = baseFolder.isEmpty() ? folder_.path() + QStringLiteral("/Zelvark/") : baseFolder;
     QDir().mkpath(base_);
     shell::SettingsRegistry::setIniFile({});
-    shell::ShellContext::Services services{bridge, prompter, screen, clock, timerHost, files, base_,
+    shell::ShellContext::Services services{bridge, prompter, screen, clock, timerHost, files, folders, base_,
         shell::VersionInfo{QStringLiteral("Belmarik S.p.A."), QStringLiteral("Zelvark Manager"), 2, 5, 17,
             QStringLiteral("Licensed software")},
         timing};

@@ -9,6 +9,7 @@
 #include "platform/timers/TimerHost.h"
 #include "tests/manager/shell/fakes/FakeDeviceWindow.h"
 #include "tests/manager/shell/fakes/FakeFileChooser.h"
+#include "tests/manager/shell/fakes/RecordingFolderOpener.h"
 #include "tests/manager/shell/fakes/FakeWindowOpener.h"
 #include "tests/manager/shell/fakes/RecordingAlert.h"
 #include "tests/manager/shell/fakes/RecordingBridge.h"
@@ -58,6 +59,7 @@ public:
     // The shell's timers, counting on the clock and checking it every millisecond.
     platform::TimerHost timerHost{clock, std::chrono::milliseconds(1)};
     FakeFileChooser files;
+    RecordingFolderOpener folders;
     RecordingDeviceList deviceList;
     RecordingFleet fleet;
     RecordingSchedule schedule;

@@ -1,0 +1,245 @@
+#include "tests/manager/devicewindow/support/EventsFixture.h"
+
+#include "manager/devicewindow/pictures/ViewSettingsText.h"
+#include "manager/shell/windows/Twips.h"
+#include "platform/sync/PumpUntil.h"
+#include "plotter/core/PlotterCore.h"
+#include "plotter/widget/PlotterWidget.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace devicewindowtest {
+namespace {
+
+const QString kKey = QStringLiteral("12/34").leftJustified(16);
+
+std::chrono::system_clock::time_point at(int hour, int minute, int second)
+{
+    return std::chrono::system_clock::from_time_t(
+        QDateTime(QDate(2014, 3, 5), QTime(hour, minute, second)).toSecsSinceEpoch());
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::int32_t littleEndian(const QByteArray& bytes, int at, int size)
+{
+    std::int32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+    return value;
+}
+
+// A shown window keyed "12/34" of the site "Site A" and the part "P", its pictures going below
+// a folder of its own, the clock at 05/03/2014 14:02:09.
+class WindowSnapshotTest : public EventsFixture {
+public:
+    WindowSnapshotTest()
+    {
+        state.windowKey = kKey;
+        engine.siteText = QStringLiteral("  Site A ");
+        engine.partPathText = QStringLiteral("P");
+        harness.settings.snapshotPath.folder = root();
+        harness.clock.setSystemNow(at(14, 2, 9));
+        form.showWindow();
+        window().resize(640, 480);
+        platform::pumpOnce();
+    }
+
+    QString root() const { return pictures.path() + QStringLiteral("/pictures/"); }
+    QString device() const { return root() + QStringLiteral("Site A/P/"); }
+    QMdiSubWindow& window() { return form.subWindow(); }
+    QStringList jpegs(const QString& folder) const { return QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files); }
+
+    QTemporaryDir pictures;
+};
+
+TEST_F(WindowSnapshotTest, APictureIsABitmapAndADatedJpegOfTheWindowsSize)
+{
+    const QSize size = window().size();
+    const QString path = form.Snapshot();
+    EXPECT_EQ(path, device() + QStringLiteral("Image 05-03-2014 14.02.09.jpg"));
+    const QByteArray bitmap = fileBytes(device() + QStringLiteral("12-34lastImage.bmp"));
+    ASSERT_GT(bitmap.size(), 54);
+    EXPECT_TRUE(bitmap.startsWith("BM"));
+    EXPECT_EQ(littleEndian(bitmap, 28, 2), 24);
+    EXPECT_EQ(littleEndian(bitmap, 18, 4), size.width());
+    EXPECT_EQ(std::abs(littleEndian(bitmap, 22, 4)), size.height());
+    const QByteArray jpeg = fileBytes(path);
+    ASSERT_GT(jpeg.size(), 4);
+    EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
+    EXPECT_TRUE(jpeg.endsWith("\xFF\xD9"));
+    EXPECT_EQ(QImage(path).size(), size);
+    EXPECT_EQ(form.getLastImage(), path);
+    EXPECT_EQ(form.getAllImages(), path);
+}
+
+TEST_F(WindowSnapshotTest, ShortNamingPutsTheKeyedJpegInTheSiteFolder)
+{
+    engine.defaultNameFlag = false;
+    const QString site = root() + QStringLiteral("Site A/");
+    EXPECT_EQ(form.Snapshot(), site + QStringLiteral("12-34 05-03-2014 14.02.09.jpg"));
+    EXPECT_TRUE(QFile::exists(site + QStringLiteral("12-34lastImage.bmp")));
+    EXPECT_FALSE(QDir(site + QStringLiteral("P")).exists());
+}
+
+TEST_F(WindowSnapshotTest, PicturesOfOneSecondAreNumberedAndTheNumberStartsAgain)
+{
+    const QString plain = device() + QStringLiteral("Image 05-03-2014 14.02.09");
+    const QString p1 = form.Snapshot();
+    EXPECT_EQ(p1, plain + QStringLiteral(".jpg"));
+    EXPECT_EQ(form.getAllImages(), p1);
+    const QString p2 = form.Snapshot();
+    EXPECT_EQ(p2, plain + QStringLiteral(" (1).jpg"));
+    EXPECT_EQ(form.getAllImages(), p1 + u';' + p2);
+    EXPECT_EQ(form.Snapshot(), plain + QStringLiteral(" (2).jpg"));
+    harness.clock.setSystemNow(at(14, 2, 10));
+    EXPECT_EQ(form.Snapshot(), device() + QStringLiteral("Image 05-03-2014 14.02.10.jpg"));
+    EXPECT_EQ(state.pictureCounter, 1);
+    EXPECT_EQ(form.Snapshot(), device() + QStringLiteral("Image 05-03-2014 14.02.10 (1).jpg"));
+    EXPECT_EQ(jpegs(device()).size(), 5);
+}
+
+TEST_F(WindowSnapshotTest, ANumberedNameOnDiskIsPassedOverAndNothingIsOverwritten)
+{
+    const QString plain = device() + QStringLiteral("Image 05-03-2014 14.02.09");
+    ASSERT_TRUE(QDir().mkpath(device()));
+    for (const QString& taken : {plain + QStringLiteral(".jpg"), plain + QStringLiteral(" (1).jpg")}) {
+        QFile file(taken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    state.pictureCounter = 1;
+    EXPECT_EQ(form.Snapshot(), plain + QStringLiteral(" (2).jpg"));
+    EXPECT_EQ(fileBytes(plain + QStringLiteral(".jpg")), QByteArray("kept"));
+    EXPECT_EQ(fileBytes(plain + QStringLiteral(" (1).jpg")), QByteArray("kept"));
+}
+
+TEST_F(WindowSnapshotTest, TheGrabSeesTheStampedCaptionAndTheWindowIsLeftAsItWas)
+{
+    window().setWindowTitle(QStringLiteral("Station (12/34)"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("the operator's text"));
+    const QRect plotterPlace = form.frame().PlotterTraces().geometry();
+    const std::int16_t gainTime = form.plotter().TimeGainChange();
+    const Qt::WindowStates windowState = window().windowState();
+    QString seen;
+    QTimer::singleShot(0, &form, [&] { seen = window().windowTitle(); });
+    ASSERT_FALSE(form.Snapshot().isEmpty());
+    EXPECT_EQ(seen, QStringLiteral("Station (12/34) - 05/03/2014 - 14:02:09"));
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Station (12/34)"));
+    EXPECT_EQ(form.frame().PlotterTraces().geometry(), plotterPlace);
+    EXPECT_EQ(form.frame().PlotterTraces().y(), 0);
+    EXPECT_EQ(form.plotter().TimeGainChange(), gainTime);
+    EXPECT_EQ(window().windowState(), windowState);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the operator's text"));
+}
+
+TEST_F(WindowSnapshotTest, AFullScreenPicturePrintsTheViewSettingsAboveTheTraces)
+{
+    state.enableKeys = false;
+    form.tools().setComboIndex(QStringLiteral("ID_Grid"), tool("ID_Grid").entries().indexOf(QStringLiteral(" 2 div/ch")));
+    state.enableKeys = true;
+    EXPECT_EQ(devicewindow::ViewSettingsText::scalesLine(form.tools()),
+        QStringLiteral(" 1 min. -  1 µm/s /div -  2 div/ch - "));
+    press("ID_Rotate", false);
+    press("ID_MovingTraces", false);
+    EXPECT_EQ(devicewindow::ViewSettingsText::orientationLine(form.tools()),
+        QStringLiteral(" Orientation trace: left to right"));
+    press("ID_Rotate", true);
+    EXPECT_EQ(devicewindow::ViewSettingsText::orientationLine(form.tools()),
+        QStringLiteral(" Orientation trace: bottom to up"));
+
+    // The band above the traces: the window's colour behind dark letters in full screen only.
+    const auto band = [this](const QImage& picture) {
+        const QPoint origin = form.frame().PictureWindowTraces().mapTo(&window(), QPoint(0, 0));
+        const QColor background = window().palette().color(QPalette::Window);
+        std::pair<int, int> counts{0, 0};
+        for (int y = origin.y(); y < origin.y() + shell::twipsToPixels(400) - 2; ++y) {
+            for (int x = origin.x(); x < origin.x() + 300; ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                counts.first += c == background ? 1 : 0;
+                counts.second += qGray(c.rgb()) < 80 ? 1 : 0;
+            }
+        }
+        return counts;
+    };
+    const QImage normal(form.Snapshot());
+    EXPECT_EQ(band(normal).first, 0);
+
+    form.fullScreen(true);
+    platform::pumpOnce();
+    const int fullHeight = form.frame().PlotterTraces().height();
+    const QImage full(form.Snapshot());
+    const auto [light, dark] = band(full);
+    EXPECT_GT(light, 100);
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(form.frame().PlotterTraces().y(), 0);
+    EXPECT_EQ(form.frame().PlotterTraces().height(), fullHeight);
+    EXPECT_EQ(form.frame().PictureWindowTraces().findChild<QWidget*>(QStringLiteral("PictureViewSettings")), nullptr);
+}
+
+TEST_F(WindowSnapshotTest, AMinimisedWindowIsPicturedAtItsNormalSizeAndStaysMinimised)
+{
+    const QSize normal = window().size();
+    window().showMinimized();
+    platform::pumpOnce();
+    ASSERT_LT(window().height(), normal.height());
+    const QString path = form.Snapshot();
+    EXPECT_EQ(QImage(path).size(), normal);
+    EXPECT_TRUE(window().isMinimized());
+    const QImage bitmap(device() + QStringLiteral("12-34lastImage.bmp"));
+    EXPECT_EQ(bitmap.size(), normal);
+}
+
+TEST_F(WindowSnapshotTest, AFolderThatCannotBeMadeWritesNothingAndShowsTheError)
+{
+    const QString first = form.Snapshot();
+    ASSERT_FALSE(first.isEmpty());
+    const QString plainFile = pictures.path() + QStringLiteral("/plain");
+    {
+        QFile file(plainFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    harness.settings.snapshotPath.folder = plainFile + u'/';
+    window().setWindowTitle(QStringLiteral("Station"));
+    clearRecords();
+    harness.clock.setSystemNow(at(14, 3, 0));
+    EXPECT_TRUE(form.Snapshot().isEmpty());
+    EXPECT_EQ(form.getLastImage(), first);
+    EXPECT_EQ(form.getAllImages(), first);
+    EXPECT_EQ(bannerText(), QStringLiteral("File error."));
+    EXPECT_EQ(form.banner().infoLabelColor, static_cast<std::uint32_t>(harness.boundConfig().block3.display.errorColour));
+    EXPECT_EQ(form.banner().infoLabelSeconds, 5);
+    ASSERT_EQ(harness.log.lines.size(), 1);
+    EXPECT_TRUE(harness.log.lines[0].contains(plainFile));
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Station"));
+    EXPECT_EQ(form.frame().PlotterTraces().y(), 0);
+
+    harness.settings.snapshotPath.folder = root();
+    EXPECT_EQ(form.Snapshot(), device() + QStringLiteral("Image 05-03-2014 14.03.00.jpg"));
+    EXPECT_EQ(jpegs(device()).size(), 2);
+}
+
+TEST_F(WindowSnapshotTest, APictureAskedForDuringAPictureIsNotTaken)
+{
+    QString inner = QStringLiteral("not run");
+    QTimer::singleShot(0, &form, [&] { inner = form.Snapshot(); });
+    const QString outer = form.Snapshot();
+    EXPECT_TRUE(inner.isEmpty());
+    EXPECT_FALSE(outer.isEmpty());
+    EXPECT_EQ(jpegs(device()), QStringList{QStringLiteral("Image 05-03-2014 14.02.09.jpg")});
+    EXPECT_EQ(form.getAllImages(), outer);
+}
+
+}  // namespace
+}  // namespace devicewindowtest
