@@ -30,6 +30,17 @@ Transfer clipTransfer(const QImage& source, const QRect& sourceRect, const QImag
     return {inTarget.translated(-shift), inTarget.topLeft()};
 }
 
+// x x a / 255 on the four bytes of a pixel at once, rounded as Qt rounds it.
+QRgb byteMul(QRgb x, uint a) {
+    uint t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
 uchar blendChannel(int s, int d, int alpha) {
     return static_cast<uchar>((s * alpha + d * (255 - alpha) + 127) / 255);
 }
@@ -151,6 +162,27 @@ void fillRects(QImage& image, std::span<const QRect> rects, QRgb rgb) {
 void setPixel(QImage& image, int x, int y, QRgb color) {
     if (isRaster32(image) && image.rect().contains(x, y)) {
         reinterpret_cast<QRgb*>(image.scanLine(y))[x] = color;
+    }
+}
+
+void drawOver(const QImage& source, const QRect& sourceRect, QImage& target, QPoint targetTopLeft) {
+    if (!isRaster32(source) || !isRaster32(target)) {
+        return;
+    }
+    const Transfer transfer = clipTransfer(source, sourceRect, target, targetTopLeft);
+    const int width = transfer.source.width();
+    for (int row = 0; row < transfer.source.height(); ++row) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(transfer.source.y() + row)) +
+                           transfer.source.x();
+        auto* to = reinterpret_cast<QRgb*>(target.scanLine(transfer.target.y() + row)) + transfer.target.x();
+        for (int i = 0; i < width; ++i) {
+            const QRgb s = from[i];
+            if (s >= 0xff000000U) {
+                to[i] = s;
+            } else if (s != 0) {
+                to[i] = s + byteMul(to[i], qAlpha(~s));
+            }
+        }
     }
 }
 

@@ -5,7 +5,6 @@
 #include "platform/OleColor.h"
 
 #include <QFontMetrics>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -441,8 +440,7 @@ void Label::renderText(const QRect& area) {
     const QRect whole = rects()[0];
     const LabelPicture::Look look{lines(), font_, QColor::fromRgb(brushColor()), back, textOrientation_,
                                   whole.size(), whole.topLeft() - visibleRect_.topLeft(), bitmap.size()};
-    QPainter painter(&bitmap);
-    picture_.draw(painter, look, area);
+    picture_.draw(bitmap, look, area);
 }
 
 }  // namespace plotter
