@@ -377,6 +377,9 @@ void Label::startFade(int32_t durationMs, int32_t fadeState) {
         fadeSteps_ = n;
     }
     setVisibility(fadeState);
+    if (owner() != nullptr) {
+        owner()->wakeAnimations();
+    }
 }
 
 void Label::finishFade() {
