@@ -41,8 +41,10 @@ QRgb byteMul(QRgb x, uint a) {
     return x | t;
 }
 
-uchar blendChannel(int s, int d, int alpha) {
-    return static_cast<uchar>((s * alpha + d * (255 - alpha) + 127) / 255);
+// x / 255 without a division, exact for every x a blend of two bytes gives (up to 65,152).
+uchar blendChannel(uint s, uint d, uint alpha) {
+    const uint x = s * alpha + d * (255 - alpha) + 127;
+    return static_cast<uchar>((x + (x >> 8) + 1) >> 8);
 }
 
 }  // namespace
@@ -195,7 +197,7 @@ void blendConst(QImage& target, const QRect& targetRect, const QImage& source, Q
     const QRect sourceRect(QPoint(clampPixel(sourceTopLeft.x()), clampPixel(sourceTopLeft.y())),
                            clampedTarget.size());
     const Transfer transfer = clipTransfer(source, sourceRect, target, clampedTarget.topLeft());
-    const int a = std::clamp(alpha, 0, 255);
+    const auto a = static_cast<uint>(std::clamp(alpha, 0, 255));
     const size_t rowBytes = static_cast<size_t>(transfer.source.width()) * kBytesPerPixel;
     for (int row = 0; row < transfer.source.height(); ++row) {
         const uchar* from = source.constScanLine(transfer.source.y() + row) +
