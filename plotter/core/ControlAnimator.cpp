@@ -17,23 +17,41 @@ ControlAnimator::ControlAnimator(PlotterCore& core) : core_(core) {
 
 void ControlAnimator::tick() {
     const bool moved = animateBaselines();
-    tickTraceLabels();
+    const bool faded = tickTraceLabels();
     const bool traced = tickTraces();
+    bool changed = moved || traced || faded;
     if (moved || traced) {
         core_.recompose(false);
         core_.paintDirty();
     } else {
-        tickOverlays();
+        changed = tickOverlays() || changed;
+    }
+    if (!changed) {
+        tickTimer_.stop();
     }
 }
 
-void ControlAnimator::startTicking() { tickTimer_.start(); }
-void ControlAnimator::stopTicking() { tickTimer_.stop(); }
+void ControlAnimator::startTicking() {
+    live_ = true;
+    tickTimer_.start();
+}
+
+void ControlAnimator::stopTicking() {
+    live_ = false;
+    tickTimer_.stop();
+}
+
+void ControlAnimator::wake() {
+    if (live_ && !tickTimer_.isActive()) {
+        tickTimer_.start();
+    }
+}
 const QTimer& ControlAnimator::tickTimer() const { return tickTimer_; }
 
 void ControlAnimator::startBaselineAnimation() {
     animStep_ = 0;
     animSteps_ = std::max(1, core_.animationDurationMs() / kTickIntervalMs);
+    wake();
 }
 
 void ControlAnimator::dropBaselineAnimation() {
@@ -89,17 +107,20 @@ void ControlAnimator::moveTraceLabelsAcross() {
     }
 }
 
-void ControlAnimator::tickTraceLabels() {
+bool ControlAnimator::tickTraceLabels() {
     if (!core_.ShowTraceLabels()) {
-        return;
+        return false;
     }
+    bool changed = false;
     const LabelList& labels = core_.traceLabels();
     for (size_t i = 0; i < labels.size(); ++i) {
         const std::shared_ptr<Label> label = labels[i];
         if (label->tick()) {
             core_.recomposeObject(label);
+            changed = true;
         }
     }
+    return changed;
 }
 
 bool ControlAnimator::tickTraces() {
@@ -112,14 +133,17 @@ bool ControlAnimator::tickTraces() {
     return changed;
 }
 
-void ControlAnimator::tickOverlays() {
+bool ControlAnimator::tickOverlays() {
+    bool changed = false;
     const ObjectList& objects = core_.objects();
     for (size_t i = 0; i < objects.size(); ++i) {
         const std::shared_ptr<GraphicObject> object = objects[i];
         if (object->tick()) {
             core_.recomposeObject(object);
+            changed = true;
         }
     }
+    return changed;
 }
 
 }  // namespace plotter

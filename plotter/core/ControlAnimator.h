@@ -18,10 +18,13 @@ public:
 
     // Runs without the lock. Trace labels fade first and are recomposed one by one. A tick
     // that changes a trace recomposes the whole picture and leaves the overlays for the next
-    // one; otherwise only the overlays that changed are recomposed.
+    // one; otherwise only the overlays that changed are recomposed. A tick that changes
+    // nothing stops the timer until wake().
     void tick();
+    // From the window's creation to its destruction the control ticks while anything animates.
     void startTicking();
     void stopTicking();
+    void wake();
     const QTimer& tickTimer() const;
 
     // Restarts the baseline animation for TimeGainChange; it lasts at least one tick, so that
@@ -35,12 +38,13 @@ private:
     // One step of the baseline animation; true when it ran.
     bool animateBaselines();
     void moveTraceLabelsAcross();
-    void tickTraceLabels();
+    bool tickTraceLabels();
     bool tickTraces();
-    void tickOverlays();
+    bool tickOverlays();
 
     PlotterCore& core_;
     QTimer tickTimer_;
+    bool live_ = false;
     int32_t animStep_ = 0;
     int32_t animSteps_ = 0;
 };

@@ -70,10 +70,20 @@ void PictureComposer::onDraw(const QRect& bounds, QPainter* dc, const QRect& inv
         recompose(true);
     }
     if (dc != nullptr && !invalid.isEmpty()) {
-        dc->setCompositionMode(QPainter::CompositionMode_Source);
-        dc->drawImage(invalid, frontBuffer_, invalid);
+        copyToPainter(*dc, invalid);
     }
     timings_.timeDrawing = timings_.drawTimer.elapsedMs();
+}
+
+// Qt hands a fill of more than about a hundred lines to its thread pool, and waking the pool
+// costs more than copying the few pixels a page changes: the copy goes in bands short of that.
+void PictureComposer::copyToPainter(QPainter& dc, const QRect& invalid) const {
+    constexpr int kBandRows = 64;
+    dc.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int top = invalid.top(); top <= invalid.bottom(); top += kBandRows) {
+        const QRect band(invalid.left(), top, invalid.width(), std::min(kBandRows, invalid.bottom() + 1 - top));
+        dc.drawImage(band, frontBuffer_, band);
+    }
 }
 
 void PictureComposer::resizeBuffers(const QSize& size) {

@@ -67,6 +67,7 @@ public:
 
 private:
     void resizeBuffers(const QSize& size);
+    void copyToPainter(QPainter& dc, const QRect& invalid) const;
     QRect labelBandCut(const QRect& rect) const;
     void copyBackgroundForPanning(const QRect& margin, bool withLayout);
     void drawTraces();

@@ -61,7 +61,12 @@ float PlotterCore::TimeDataWriting() const { return timings_.timeDataWriting; }
 int16_t PlotterCore::GridStyle() const { return properties_.gridStyle; }
 int16_t PlotterCore::SubGridStyle() const { return properties_.subGridStyle; }
 
-void PlotterCore::setShowTraceLabels(bool value) { properties_.setShowTraceLabels(value); }
+// Trace labels fade only while shown, and the baselines spread only while positioned
+// automatically: either may resume an animation.
+void PlotterCore::setShowTraceLabels(bool value) {
+    properties_.setShowTraceLabels(value);
+    animator_.wake();
+}
 void PlotterCore::setTraceLabelPosition(int16_t value) { properties_.setTraceLabelPosition(value); }
 void PlotterCore::setTraceOverLabel(bool value) { properties_.setTraceOverLabel(value); }
 void PlotterCore::setBackColor(uint32_t value) { properties_.setBackColor(value); }
@@ -78,7 +83,10 @@ void PlotterCore::setPanning(bool value) { properties_.setPanning(value); }
 void PlotterCore::setEmptyBarTransparent(bool value) { properties_.setEmptyBarTransparent(value); }
 void PlotterCore::setEmptyBarColor(uint32_t value) { properties_.setEmptyBarColor(value); }
 void PlotterCore::setTimeGainChange(int32_t value) { properties_.setTimeGainChange(value); }
-void PlotterCore::setTraceAutoPosition(bool value) { properties_.setTraceAutoPosition(value); }
+void PlotterCore::setTraceAutoPosition(bool value) {
+    properties_.setTraceAutoPosition(value);
+    animator_.wake();
+}
 void PlotterCore::setGainType(int16_t value) { properties_.setGainType(value); }
 void PlotterCore::setFont(const QFont& value) { properties_.setFont(value); }
 void PlotterCore::setBorderStyle(int16_t value) { properties_.setBorderStyle(value); }
@@ -590,6 +598,7 @@ void PlotterCore::setLabelTimeFadeOut(int16_t Index, int32_t value) {
 void PlotterCore::SnapshotToClipboard() { picture_.SnapshotToClipboard(); }
 const QTimer& PlotterCore::tickTimer() const { return animator_.tickTimer(); }
 void PlotterCore::tick() { animator_.tick(); }
+void PlotterCore::wakeAnimations() { animator_.wake(); }
 void PlotterCore::onDraw(const QRect& bounds, QPainter* dc, const QRect& invalid) {
     picture_.onDraw(bounds, dc, invalid);
 }

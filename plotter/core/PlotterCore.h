@@ -414,6 +414,8 @@ public:
     void destroyWindow();
     const QTimer& tickTimer() const;
     void tick();
+    // Something began to animate: the tick runs again until everything has settled.
+    void wakeAnimations();
 
     // Persistence: a load stores straight into the members, checks nothing and notifies nothing.
     void saveProperties(PropertyBag& bag) const;

@@ -171,18 +171,15 @@ void SlotInput::DrawSlot() {
 }
 
 void SlotInput::reblendStrips(const QRect& r0, const QRect& r1) {
-    const ObjectList& objects = core_.objects();
-    for (size_t i = 0; i < objects.size(); ++i) {
-        const std::shared_ptr<GraphicObject> object = objects[i];
+    // Blending fires no event, so the lists stay as they are meanwhile.
+    for (const std::shared_ptr<GraphicObject>& object : core_.objects()) {
         object->blendRect(r0);
         object->blendRect(r1);
     }
     if (!core_.ShowTraceLabels()) {
         return;
     }
-    const LabelList& labels = core_.traceLabels();
-    for (size_t i = 0; i < labels.size(); ++i) {
-        const std::shared_ptr<Label> label = labels[i];
+    for (const std::shared_ptr<Label>& label : core_.traceLabels()) {
         label->blendRect(r0);
         label->blendRect(r1);
     }

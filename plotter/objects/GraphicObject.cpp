@@ -134,7 +134,13 @@ void GraphicObject::setOrientation(int32_t orientation) { orientation_ = orienta
 
 int32_t GraphicObject::getOrientation() const { return orientation_; }
 
-void GraphicObject::setOpacity(float opacity) { opacity_ = opacity; }
+// A label's alpha follows its opacity at the next tick.
+void GraphicObject::setOpacity(float opacity) {
+    opacity_ = opacity;
+    if (owner_ != nullptr) {
+        owner_->wakeAnimations();
+    }
+}
 
 float GraphicObject::getOpacity() const { return opacity_; }
 

@@ -30,8 +30,21 @@ Transfer clipTransfer(const QImage& source, const QRect& sourceRect, const QImag
     return {inTarget.translated(-shift), inTarget.topLeft()};
 }
 
-uchar blendChannel(int s, int d, int alpha) {
-    return static_cast<uchar>((s * alpha + d * (255 - alpha) + 127) / 255);
+// x x a / 255 on the four bytes of a pixel at once, rounded as Qt rounds it.
+QRgb byteMul(QRgb x, uint a) {
+    uint t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// x / 255 without a division, exact for every x a blend of two bytes gives (up to 65,152).
+uchar blendChannel(uint s, uint d, uint alpha) {
+    const uint x = s * alpha + d * (255 - alpha) + 127;
+    return static_cast<uchar>((x + (x >> 8) + 1) >> 8);
 }
 
 }  // namespace
@@ -154,6 +167,27 @@ void setPixel(QImage& image, int x, int y, QRgb color) {
     }
 }
 
+void drawOver(const QImage& source, const QRect& sourceRect, QImage& target, QPoint targetTopLeft) {
+    if (!isRaster32(source) || !isRaster32(target)) {
+        return;
+    }
+    const Transfer transfer = clipTransfer(source, sourceRect, target, targetTopLeft);
+    const int width = transfer.source.width();
+    for (int row = 0; row < transfer.source.height(); ++row) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(transfer.source.y() + row)) +
+                           transfer.source.x();
+        auto* to = reinterpret_cast<QRgb*>(target.scanLine(transfer.target.y() + row)) + transfer.target.x();
+        for (int i = 0; i < width; ++i) {
+            const QRgb s = from[i];
+            if (s >= 0xff000000U) {
+                to[i] = s;
+            } else if (s != 0) {
+                to[i] = s + byteMul(to[i], qAlpha(~s));
+            }
+        }
+    }
+}
+
 void blendConst(QImage& target, const QRect& targetRect, const QImage& source, QPoint sourceTopLeft,
                 int alpha) {
     if (!isRaster32(source) || !isRaster32(target)) {
@@ -163,7 +197,7 @@ void blendConst(QImage& target, const QRect& targetRect, const QImage& source, Q
     const QRect sourceRect(QPoint(clampPixel(sourceTopLeft.x()), clampPixel(sourceTopLeft.y())),
                            clampedTarget.size());
     const Transfer transfer = clipTransfer(source, sourceRect, target, clampedTarget.topLeft());
-    const int a = std::clamp(alpha, 0, 255);
+    const auto a = static_cast<uint>(std::clamp(alpha, 0, 255));
     const size_t rowBytes = static_cast<size_t>(transfer.source.width()) * kBytesPerPixel;
     for (int row = 0; row < transfer.source.height(); ++row) {
         const uchar* from = source.constScanLine(transfer.source.y() + row) +

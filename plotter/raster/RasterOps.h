@@ -44,6 +44,9 @@ void fillRect(QImage& image, const QRect& rect, QRgb color);
 // brush; the image is detached once for all of them.
 void fillRects(QImage& image, std::span<const QRect> rects, QRgb rgb);
 void setPixel(QImage& image, int x, int y, QRgb color);
+// Premultiplied source over target, as QPainter's SourceOver draws one such image on another:
+// an opaque source pixel replaces the target's, a transparent one leaves it.
+void drawOver(const QImage& source, const QRect& sourceRect, QImage& target, QPoint targetTopLeft);
 // Constant-alpha blend of source (from sourceTopLeft) over targetRect, per channel
 // d' = (s x a + d x (255 - a) + 127) / 255. Source and target are distinct images.
 void blendConst(QImage& target, const QRect& targetRect, const QImage& source, QPoint sourceTopLeft,

@@ -5,7 +5,6 @@
 #include "platform/OleColor.h"
 
 #include <QFontMetrics>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +64,7 @@ const QString& Label::getText() const { return text_; }
 
 void Label::setText(const QString& text) {
     text_ = text;
+    lines_ = splitLines(text);
     measure();
 }
 
@@ -230,7 +230,7 @@ void Label::measure() {
         return;
     }
     const QFontMetrics metrics(font_);
-    for (const QString& line : lines()) {
+    for (const QString& line : lines_) {
         const int32_t w = metrics.horizontalAdvance(line);
         const int32_t h = metrics.height();
         if (isRotated()) {
@@ -244,8 +244,8 @@ void Label::measure() {
 }
 
 // Lines end at a line feed; the carriage return before it belongs to no line.
-QStringList Label::lines() const {
-    QStringList result = text_.split(u'\n');
+QStringList Label::splitLines(const QString& text) {
+    QStringList result = text.split(u'\n');
     for (qsizetype i = 0; i + 1 < result.size(); ++i) {
         if (result[i].endsWith(u'\r')) {
             result[i].chop(1);
@@ -378,6 +378,9 @@ void Label::startFade(int32_t durationMs, int32_t fadeState) {
         fadeSteps_ = n;
     }
     setVisibility(fadeState);
+    if (owner() != nullptr) {
+        owner()->wakeAnimations();
+    }
 }
 
 void Label::finishFade() {
@@ -439,10 +442,9 @@ void Label::renderText(const QRect& area) {
         back = QColor::fromRgb(platform::OleColor::toArgb(backColor_));
     }
     const QRect whole = rects()[0];
-    const LabelPicture::Look look{lines(), font_, QColor::fromRgb(brushColor()), back, textOrientation_,
+    const LabelPicture::Look look{lines_, font_, QColor::fromRgb(brushColor()), back, textOrientation_,
                                   whole.size(), whole.topLeft() - visibleRect_.topLeft(), bitmap.size()};
-    QPainter painter(&bitmap);
-    picture_.draw(painter, look, area);
+    picture_.draw(bitmap, look, area);
 }
 
 }  // namespace plotter

@@ -95,7 +95,7 @@ protected:
 private:
     void buildFont();
     void measure();
-    QStringList lines() const;
+    static QStringList splitLines(const QString& text);
     bool hasContent() const;
     bool isRotated() const;
     void updateAnchor();
@@ -108,6 +108,8 @@ private:
     void renderText(const QRect& area);
 
     QString text_;
+    // The text's lines, split once per text: every blend of the label compares them.
+    QStringList lines_{QString()};
     LogFont logFont_;
     QFont font_;
     int32_t backStyle_ = 0;

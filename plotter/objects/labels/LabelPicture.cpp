@@ -1,18 +1,20 @@
 #include "plotter/objects/labels/LabelPicture.h"
 
 #include "plotter/core/PlotterEnums.h"
+#include "plotter/raster/RasterOps.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 namespace plotter {
 
-void LabelPicture::draw(QPainter& painter, const Look& look, const QRect& area) {
+// No painter per blend: a strip drawn under a label blends it again at every page.
+void LabelPicture::draw(QImage& bitmap, const Look& look, const QRect& area) {
     if (look_ != look) {
         render(look);
         look_ = look;
     }
-    painter.drawImage(area.topLeft(), picture_, area);
+    raster::drawOver(picture_, area, bitmap, area.topLeft());
 }
 
 // The text cell's top-left is the reference point; rotated text turns about the corner of its

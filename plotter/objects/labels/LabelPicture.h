@@ -9,8 +9,6 @@
 
 #include <optional>
 
-class QPainter;
-
 namespace plotter {
 
 // A label's text as it is rendered: its lines, the fills behind them, turned by the
@@ -34,9 +32,9 @@ public:
         bool operator==(const Look& other) const = default;
     };
 
-    // Draws the part of the picture within area (bitmap coordinates) on painter, rendering the
+    // Draws the part of the picture within area (bitmap coordinates) over bitmap, rendering the
     // picture first when look differs from the one it holds.
-    void draw(QPainter& painter, const Look& look, const QRect& area);
+    void draw(QImage& bitmap, const Look& look, const QRect& area);
 
 private:
     void render(const Look& look);

@@ -104,6 +104,7 @@ void Trace::setGain(float gain) {
     currentGain_ = ticks > 0 ? targetGain_ : gain;
     gainStep_ = 0;
     targetGain_ = gain;
+    owner()->wakeAnimations();
 }
 
 // Showing and hiding animate the gain, so they are not the trace's first gain.
