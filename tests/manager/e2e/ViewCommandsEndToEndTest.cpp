@@ -49,8 +49,8 @@ const char kInstruments[] = "nodes = 2\n"
                             "node.1.sine = 1 1 2000\n"
                             "node.1.sine = 2 1 2000\n";
 
-constexpr int kRate = 128;
-constexpr int kSeconds = 12;
+constexpr int kRecordingRate = 128;
+constexpr int kRecordingSeconds = 12;
 constexpr int kWaitMs = 20000;
 // The colour of trace 0, the high-gain north channel.
 constexpr std::int32_t kTrace0Colour = 0x4000;
@@ -85,7 +85,7 @@ protected:
     void startWithBothWindowsAndTheRecording()
     {
         const QString recording = folder_.filePath(QStringLiteral("rec.trc"));
-        ASSERT_TRUE(zvtest::TraceFileBuilder().samples(kRate * kSeconds, [](std::size_t, std::size_t) { return 0; }).write(recording));
+        ASSERT_TRUE(zvtest::TraceFileBuilder().samples(kRecordingRate * kRecordingSeconds, [](std::size_t, std::size_t) { return 0; }).write(recording));
         shell::DeviceConfigStore& store = prepare({QStringLiteral("/nopresentation"), QStringLiteral("file=") + recording});
         context().messages().setDefaultLanguage();
         for (const auto& [serial, left] : {std::pair{"SIM0001", 300}, std::pair{"SIM0002", 9600}}) {
