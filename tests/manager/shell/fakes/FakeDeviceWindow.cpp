@@ -33,7 +33,8 @@ void FakeDeviceWindow::handle(const QString& key)
 void FakeDeviceWindow::record(const QString& name, const QVariant& value)
 {
     const QString arguments = value.isValid() ? QStringLiteral(",") + value.toString() : QString();
-    memberCalls.append(QStringLiteral("%1(%2%3)").arg(name).arg(index_).arg(arguments));
+    const QString keysOff = keys ? QString() : QStringLiteral(" keysOff");
+    memberCalls.append(QStringLiteral("%1(%2%3)%4").arg(name).arg(index_).arg(arguments, keysOff));
 }
 
 void FakeDeviceWindow::setIDChannel(const QString& key, std::int32_t channel)

@@ -36,7 +36,7 @@ public:
     QString getSerialNumber() const override { return serial; }
     QString getAlias() const override { return alias; }
     QString getLastImage() const override { return {}; }
-    void Snapshot() override {}
+    void Snapshot() override { record(QStringLiteral("Snapshot")); }
     bool isToolPressed(const QString& key) const override { return pressedTools.contains(key); }
     bool isToolEnabled(const QString& key) const override { return !disabledTools.contains(key); }
     void setToolPressed(const QString& key, bool pressed) override;
@@ -79,7 +79,8 @@ public:
     std::int32_t setIDDuration(bool apply) override;
 
     static constexpr std::int32_t kInfoColour = 0x00C0FFEE;
-    // Window members the fleet called, "name(index[,arguments])", in order.
+    // Window members the fleet called, "name(index[,arguments])", in order; " keysOff" follows
+    // a call made while the window's keys were off.
     QStringList memberCalls;
     // What the banner was given: "text|colour|seconds".
     QStringList banners;
