@@ -17,6 +17,7 @@ namespace manager {
 
 ProgramWiring::ProgramWiring(shell::SchedulePort* schedule, const shell::ShellTiming& timing)
     : deviceList_([this]() -> shell::ShellContext& { return *context_; }, *platform::TimerHost::instance()),
+      fleet_([this]() -> shell::ShellContext& { return *context_; }),
       schedule_([this] { return scheduleParts(); }),
       context_(makeContext(schedule, timing)),
       windows_(*context_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/fleet/DeviceList.h"
+#include "manager/fleet/ModulePlotter.h"
 #include "manager/scheduler/ProgramSchedule.h"
 #include "manager/shell/bridge/LoadedBridge.h"
 #include "manager/shell/browser/QtFileChooser.h"
@@ -10,7 +11,6 @@
 #include "manager/shell/common/ShellContext.h"
 #include "manager/shell/windows/WindowManager.h"
 #include "manager/shell/interim/InterimAlert.h"
-#include "manager/shell/interim/InterimFleet.h"
 #include "manager/shell/interim/InterimMailer.h"
 #include "manager/shell/interim/InterimOptions.h"
 #include "manager/shell/interim/InterimSetAlarm.h"
@@ -33,6 +33,7 @@ public:
 
     shell::ShellContext& context() { return *context_; }
     fleet::DeviceList& deviceList() { return deviceList_; }
+    fleet::ModulePlotter& fleet() { return fleet_; }
     scheduler::ProgramSchedule& schedule() { return schedule_; }
     shell::WindowManager& windows() { return windows_; }
 
@@ -54,7 +55,7 @@ private:
     shell::QtFileChooser files_{nullptr};
     shell::QtFolderOpener folders_;
     fleet::DeviceList deviceList_;
-    shell::InterimFleet fleet_;
+    fleet::ModulePlotter fleet_;
     scheduler::ProgramSchedule schedule_;
     shell::InterimOptions options_;
     shell::InterimAlert alert_;

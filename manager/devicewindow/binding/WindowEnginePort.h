@@ -52,14 +52,7 @@ public:
     virtual QString nameTRC() const = 0;
     // Seconds, 0 for a free duration; loop 1 asks for the loop length (durationLoop).
     virtual void setDuration(std::int32_t duration, std::int32_t loop) = 0;
-    // The sampling rate in Hz and the memory site, from 1, of the next recording.
-    virtual void setFrequency(std::int32_t hz) = 0;
-    virtual void setSiteNumber(std::int32_t site) = 0;
 
-    virtual bool saving() const = 0;
-    virtual void setSaving(bool on) = 0;
-    virtual bool exportTrace() const = 0;
-    virtual void setExportTrace(bool on) = 0;
     virtual void setTransmittingToDisplay(bool on) = 0;
     virtual std::int32_t currentSamples() const = 0;
     virtual double totalLengthTime() const = 0;

@@ -139,4 +139,119 @@ bool FormPlotterWindow::unload()
     return form_->unload(shell::WindowOpener::kUnloadByCode);
 }
 
+bool& FormPlotterWindow::enableKeys()
+{
+    return form_->state().enableKeys;
+}
+
+shell::ToolSet& FormPlotterWindow::tools()
+{
+    return form_->tools();
+}
+
+shell::DeviceConfig& FormPlotterWindow::deviceConfig()
+{
+    return form_->deviceConfig();
+}
+
+std::int32_t FormPlotterWindow::infoColour()
+{
+    return form_->infoColour();
+}
+
+void FormPlotterWindow::startTimerSecond()
+{
+    form_->startTimerSecond();
+}
+
+void FormPlotterWindow::checkAndSendChannels()
+{
+    form_->checkAndSendChannels();
+}
+
+void FormPlotterWindow::setToolBarHidden(bool hidden)
+{
+    form_->setToolBarHidden(hidden);
+}
+
+void FormPlotterWindow::setIDChannel(const QString& key, std::int32_t channel)
+{
+    form_->setIDChannel(key, channel);
+}
+
+void FormPlotterWindow::fullScreen(bool full)
+{
+    form_->fullScreen(full);
+}
+
+void FormPlotterWindow::setUpDown(const QString& key, std::int32_t step)
+{
+    form_->setUpDown(key, step);
+}
+
+void FormPlotterWindow::setIDSecond(std::int32_t index)
+{
+    form_->setIDSecond(index);
+}
+
+void FormPlotterWindow::setIDGainViewVel(std::int32_t index)
+{
+    form_->setIDGainViewVel(index);
+}
+
+void FormPlotterWindow::setIDGainViewAcc(std::int32_t index)
+{
+    form_->setIDGainViewAcc(index);
+}
+
+void FormPlotterWindow::setIDGrid(std::int32_t index)
+{
+    form_->setIDGrid(index);
+}
+
+void FormPlotterWindow::setRotate(bool vertical)
+{
+    form_->setRotate(vertical);
+}
+
+void FormPlotterWindow::setMovingTraces(bool panning)
+{
+    form_->setMovingTraces(panning);
+}
+
+void FormPlotterWindow::setHorizontal(float position)
+{
+    form_->setHorizontal(position);
+}
+
+void FormPlotterWindow::setGridShow(bool grid, bool subGrid)
+{
+    form_->setGridShow(grid, subGrid);
+}
+
+void FormPlotterWindow::backView()
+{
+    form_->backView();
+}
+
+void FormPlotterWindow::nextView()
+{
+    form_->nextView();
+}
+
+void FormPlotterWindow::setDuration(std::int32_t seconds)
+{
+    form_->setDuration(seconds);
+}
+
+void FormPlotterWindow::presentTime()
+{
+    form_->alarms().presentTime();
+}
+
+std::int32_t FormPlotterWindow::setIDDuration(bool apply)
+{
+    return form_->setIDDuration(apply);
+}
+
 }  // namespace devicewindow

@@ -45,6 +45,30 @@ public:
     bool startAlarms() override;
     bool unload() override;
 
+    bool& enableKeys() override;
+    shell::ToolSet& tools() override;
+    shell::DeviceConfig& deviceConfig() override;
+    std::int32_t infoColour() override;
+    void startTimerSecond() override;
+    void checkAndSendChannels() override;
+    void setToolBarHidden(bool hidden) override;
+    void setIDChannel(const QString& key, std::int32_t channel) override;
+    void fullScreen(bool full) override;
+    void setUpDown(const QString& key, std::int32_t step) override;
+    void setIDSecond(std::int32_t index) override;
+    void setIDGainViewVel(std::int32_t index) override;
+    void setIDGainViewAcc(std::int32_t index) override;
+    void setIDGrid(std::int32_t index) override;
+    void setRotate(bool vertical) override;
+    void setMovingTraces(bool panning) override;
+    void setHorizontal(float position) override;
+    void setGridShow(bool grid, bool subGrid) override;
+    void presentTime() override;
+    void backView() override;
+    void nextView() override;
+    void setDuration(std::int32_t seconds) override;
+    std::int32_t setIDDuration(bool apply) override;
+
 private:
     std::unique_ptr<FormPlotter> form_;
 };

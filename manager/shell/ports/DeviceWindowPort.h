@@ -11,6 +11,9 @@ class QMdiSubWindow;
 
 namespace shell {
 
+struct DeviceConfig;
+class ToolSet;
+
 // Where a window stands in the shell's opening and closing. Only a bound window is found by
 // its key; a binding window is skipped by every other open, so a nested open cannot take it.
 enum class BindingState { Free, Binding, Bound, Closing };
@@ -76,6 +79,36 @@ public:
     // Waits, pumping, until the control reports readyToClose (at most limit), then unloads;
     // false when the limit passed first.
     virtual bool unload() = 0;
+
+    // What the fleet commands change on a window. Tools changed by code notify as ToolSet says;
+    // the window's handlers ignore them while enableKeys is false.
+    virtual bool& enableKeys() = 0;
+    virtual ToolSet& tools() = 0;
+    // The bound configuration entry.
+    virtual DeviceConfig& deviceConfig() = 0;
+    virtual std::int32_t infoColour() = 0;
+    virtual void startTimerSecond() = 0;
+    virtual void checkAndSendChannels() = 0;
+    virtual void setToolBarHidden(bool hidden) = 0;
+    virtual void setIDChannel(const QString& key, std::int32_t channel) = 0;
+    virtual void fullScreen(bool full) = 0;
+    // Moves the combo key by step entries when the new index stays inside its list.
+    virtual void setUpDown(const QString& key, std::int32_t step) = 0;
+    virtual void setIDSecond(std::int32_t index) = 0;
+    virtual void setIDGainViewVel(std::int32_t index) = 0;
+    virtual void setIDGainViewAcc(std::int32_t index) = 0;
+    virtual void setIDGrid(std::int32_t index) = 0;
+    virtual void setRotate(bool vertical) = 0;
+    virtual void setMovingTraces(bool panning) = 0;
+    virtual void setHorizontal(float position) = 0;
+    virtual void setGridShow(bool grid, bool subGrid) = 0;
+    virtual void presentTime() = 0;
+    virtual void backView() = 0;
+    virtual void nextView() = 0;
+    // Selects the "ID_Duration" entry of a duration in seconds; setIDDuration reads the selection
+    // back in seconds and, when apply is true, hands it to the engine.
+    virtual void setDuration(std::int32_t seconds) = 0;
+    virtual std::int32_t setIDDuration(bool apply) = 0;
 };
 
 }  // namespace shell

@@ -23,6 +23,13 @@ public:
     virtual std::int32_t duration() const = 0;
     // The instrument's site text, blank-padded.
     virtual QString site() const = 0;
+    // The sampling rate in Hz and the memory site, from 1, of the next recording.
+    virtual void setFrequency(std::int32_t hz) = 0;
+    virtual void setSiteNumber(std::int32_t site) = 0;
+    virtual bool saving() const = 0;
+    virtual void setSaving(bool on) = 0;
+    virtual bool exportTrace() const = 0;
+    virtual void setExportTrace(bool on) = 0;
 
     // 2 stops whatever transfer runs.
     virtual std::int32_t aborting(std::int32_t type) = 0;

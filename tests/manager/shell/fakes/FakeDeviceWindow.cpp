@@ -14,6 +14,63 @@ FakeDeviceWindow::FakeDeviceWindow(QMdiArea& area, int index, QStringList& calls
     subWindow_->setObjectName(QStringLiteral("deviceWindow%1").arg(index));
     subWindow_->resize(200, 150);
     subWindow_->hide();
+    tools_ = std::make_unique<shell::ToolSet>(*widget_);
+    QObject::connect(tools_.get(), &shell::ToolSet::toolClicked, [this](const QString& key) { handle(key); });
+    QObject::connect(tools_.get(), &shell::ToolSet::comboChanged, [this](const QString& key, int) { handle(key); });
+}
+
+void FakeDeviceWindow::handle(const QString& key)
+{
+    if (!keys) {
+        ++handlerIgnored;
+        return;
+    }
+    ++handlerActed;
+    if (onHandlerActed)
+        onHandlerActed(key);
+}
+
+void FakeDeviceWindow::record(const QString& name, const QVariant& value)
+{
+    const QString arguments = value.isValid() ? QStringLiteral(",") + value.toString() : QString();
+    const QString keysOff = keys ? QString() : QStringLiteral(" keysOff");
+    memberCalls.append(QStringLiteral("%1(%2%3)%4").arg(name).arg(index_).arg(arguments, keysOff));
+}
+
+void FakeDeviceWindow::setIDChannel(const QString& key, std::int32_t channel)
+{
+    record(QStringLiteral("setIDChannel"), QStringLiteral("%1,%2").arg(key).arg(channel));
+}
+
+void FakeDeviceWindow::setGridShow(bool grid, bool subGrid)
+{
+    record(QStringLiteral("setGridShow"), QStringLiteral("%1,%2").arg(grid).arg(subGrid));
+}
+
+void FakeDeviceWindow::setUpDown(const QString& key, std::int32_t step)
+{
+    record(QStringLiteral("setUpDown"), QStringLiteral("%1,%2").arg(key).arg(step));
+    const shell::Tool& combo = tools_->tool(key);
+    const int index = combo.index() + step;
+    if (index >= 0 && index < combo.entries().size())
+        tools_->setComboIndex(key, index);
+}
+
+std::int32_t FakeDeviceWindow::setIDDuration(bool apply)
+{
+    record(QStringLiteral("setIDDuration"), apply);
+    return durationSeconds;
+}
+
+void FakeDeviceWindow::setInfoLabel(const QString& text, std::int32_t colour, std::int32_t seconds)
+{
+    banners.append(QStringLiteral("%1|%2|%3").arg(text).arg(colour).arg(seconds));
+}
+
+bool FakeDeviceWindow::startAlarms()
+{
+    record(QStringLiteral("startAlarms"));
+    return false;
 }
 
 FakeDeviceWindow::~FakeDeviceWindow() = default;

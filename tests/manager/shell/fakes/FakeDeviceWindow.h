@@ -1,12 +1,15 @@
 #pragma once
 
 #include "manager/shell/ports/DeviceWindowPort.h"
+#include "manager/shell/settings/DeviceConfig.h"
+#include "manager/shell/tools/ToolSet.h"
 #include "tests/manager/shell/fakes/ScriptedEngine.h"
 
 #include <QSet>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QMdiArea;
 class QWidget;
@@ -16,6 +19,8 @@ namespace shelltest {
 // A device window with a scripted binding: a plain widget in its own hidden MDI child, members
 // and tools the test sets, a scripted control, and a log of what the shell asked of it. A
 // binding runs duringOpen (as a binding that pumps) and answers openResult; 0 binds and shows.
+// Its tools are the program's tool model: every notification reaches the window's handler, which
+// counts whether it acted (keys on) or ignored it, and runs onHandlerActed when it acted.
 class FakeDeviceWindow final : public shell::DeviceWindowPort {
     // First: the control logs into calls_.
     int index_;
@@ -31,7 +36,7 @@ public:
     QString getSerialNumber() const override { return serial; }
     QString getAlias() const override { return alias; }
     QString getLastImage() const override { return {}; }
-    void Snapshot() override {}
+    void Snapshot() override { record(QStringLiteral("Snapshot")); }
     bool isToolPressed(const QString& key) const override { return pressedTools.contains(key); }
     bool isToolEnabled(const QString& key) const override { return !disabledTools.contains(key); }
     void setToolPressed(const QString& key, bool pressed) override;
@@ -45,9 +50,46 @@ public:
     shell::FormGeometry geometryTwips() const override;
     std::int32_t openDevice(std::int16_t indexPlot, const QString& serial, const QString& dataFolder) override;
     std::int32_t openFile(std::int16_t indexPlot, const QString& path) override;
-    void setInfoLabel(const QString&, std::int32_t, std::int32_t) override {}
-    bool startAlarms() override { return false; }
+    void setInfoLabel(const QString& text, std::int32_t colour, std::int32_t seconds) override;
+    bool startAlarms() override;
     bool unload() override;
+
+    bool& enableKeys() override { return keys; }
+    shell::ToolSet& tools() override { return *tools_; }
+    shell::DeviceConfig& deviceConfig() override { return config; }
+    std::int32_t infoColour() override { return kInfoColour; }
+    void startTimerSecond() override { record(QStringLiteral("startTimerSecond")); }
+    void checkAndSendChannels() override { record(QStringLiteral("checkAndSendChannels")); }
+    void setToolBarHidden(bool hidden) override { record(QStringLiteral("setToolBarHidden"), hidden); }
+    void setIDChannel(const QString& key, std::int32_t channel) override;
+    void fullScreen(bool full) override { record(QStringLiteral("fullScreen"), full); }
+    void setUpDown(const QString& key, std::int32_t step) override;
+    void setIDSecond(std::int32_t index) override { record(QStringLiteral("setIDSecond"), index); }
+    void setIDGainViewVel(std::int32_t index) override { record(QStringLiteral("setIDGainViewVel"), index); }
+    void setIDGainViewAcc(std::int32_t index) override { record(QStringLiteral("setIDGainViewAcc"), index); }
+    void setIDGrid(std::int32_t index) override { record(QStringLiteral("setIDGrid"), index); }
+    void setRotate(bool vertical) override { record(QStringLiteral("setRotate"), vertical); }
+    void setMovingTraces(bool panning) override { record(QStringLiteral("setMovingTraces"), panning); }
+    void setHorizontal(float position) override { record(QStringLiteral("setHorizontal"), position); }
+    void setGridShow(bool grid, bool subGrid) override;
+    void presentTime() override { record(QStringLiteral("presentTime")); }
+    void backView() override { record(QStringLiteral("backView")); }
+    void nextView() override { record(QStringLiteral("nextView")); }
+    void setDuration(std::int32_t seconds) override { record(QStringLiteral("setDuration"), seconds); }
+    std::int32_t setIDDuration(bool apply) override;
+
+    static constexpr std::int32_t kInfoColour = 0x00C0FFEE;
+    // Window members the fleet called, "name(index[,arguments])", in order; " keysOff" follows
+    // a call made while the window's keys were off.
+    QStringList memberCalls;
+    // What the banner was given: "text|colour|seconds".
+    QStringList banners;
+    std::int32_t handlerActed = 0;
+    std::int32_t handlerIgnored = 0;
+    std::function<void(const QString& key)> onHandlerActed;
+    bool keys = true;
+    shell::DeviceConfig config{};
+    std::int32_t durationSeconds = 0;
 
     QString serial;
     QString alias;
@@ -59,11 +101,14 @@ public:
     ScriptedEngine engine{calls_};
 
 private:
+    void record(const QString& name, const QVariant& value = {});
+    void handle(const QString& key);
     std::int32_t bind(std::int16_t indexPlot, const QString& key, bool isFile);
 
     shell::DeviceWindowMembers members_;
     QWidget* widget_;
     QMdiSubWindow* subWindow_;
+    std::unique_ptr<shell::ToolSet> tools_;
 };
 
 }  // namespace shelltest

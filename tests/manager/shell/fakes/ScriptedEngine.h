@@ -22,6 +22,8 @@ public:
     std::int32_t sites = 1;
     std::int32_t rate = 128;
     std::int32_t seconds = 0;
+    bool isSaving = false;
+    bool exporting = false;
 
     QString serialNumber() const override { return serial; }
     bool acquiring() const override { return isAcquiring; }
@@ -33,6 +35,28 @@ public:
     std::int32_t siteNumberTotal() const override { return sites; }
     std::int32_t frequency() override { return rate; }
     std::int32_t duration() const override { return seconds; }
+    void setFrequency(std::int32_t hz) override
+    {
+        rate = hz;
+        calls_.append(QStringLiteral("frequency=%1").arg(hz));
+    }
+    void setSiteNumber(std::int32_t site) override
+    {
+        siteIndex = site;
+        calls_.append(QStringLiteral("siteNumber=%1").arg(site));
+    }
+    bool saving() const override { return isSaving; }
+    void setSaving(bool on) override
+    {
+        isSaving = on;
+        calls_.append(QStringLiteral("saving=%1").arg(on));
+    }
+    bool exportTrace() const override { return exporting; }
+    void setExportTrace(bool on) override
+    {
+        exporting = on;
+        calls_.append(QStringLiteral("exportTrace=%1").arg(on));
+    }
     std::int32_t aborting(std::int32_t type) override
     {
         calls_.append(QStringLiteral("aborting(%1)").arg(type));
