@@ -14,7 +14,6 @@ namespace fleet {
 
 namespace {
 
-constexpr int kPleaseWait = 144;
 constexpr int kExportFile = 176;
 constexpr int kEnabled = 177;
 constexpr int kDisabled = 178;
@@ -100,7 +99,7 @@ void ModulePlotter::setTriggerChannelsAll(std::int32_t state)
 // Only enabled flags change, so the keys stay on.
 void ModulePlotter::startSavingAll()
 {
-    const QString wait = message(kPleaseWait) + QStringLiteral("...");
+    const QString wait = message(shell::MessageTable::kPleaseWait) + QStringLiteral("...");
     forEach(
         WindowClass::Instrument,
         [&](shell::DeviceWindowPort& window) {
