@@ -1,6 +1,7 @@
-# Full builds compile less with these two options. They are off by default, and so in
-# scripts/test until every batch compiles clean: an edited file then recompiles alone, missing includes still show,
-# and a compiler cache keeps its hits (it does not cache files that use a precompiled header).
+# Full builds compile less with these two options; scripts/test, which every fresh clone runs,
+# turns them on. They are off by default: an edited file then recompiles alone, missing includes
+# still show, and a compiler cache keeps its hits (it does not cache files that use a precompiled
+# header).
 #
 # ZV_UNITY_BUILD: every target's sources compile in batches of a few files. A source that cannot
 # share its batch is kept out with SKIP_UNITY_BUILD_INCLUSION where its target is defined.
