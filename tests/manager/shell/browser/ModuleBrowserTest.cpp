@@ -3,8 +3,8 @@
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/browser/FileChooser.h"
 #include "manager/shell/browser/QtFileChooser.h"
-#include "tests/manager/shell/fakes/FakeMainFrame.h"
-#include "tests/manager/shell/fakes/RecordingLog.h"
+#include "tests/manager/shell/fakes/windows/FakeMainFrame.h"
+#include "tests/manager/shell/fakes/services/RecordingLog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "manager/shell/common/CommonFunctions.h"
 
-#include "tests/manager/shell/fakes/RecordingLog.h"
+#include "tests/manager/shell/fakes/services/RecordingLog.h"
 #include "tests/support/FifoPeer.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 #include "manager/shell/windows/FormGeometry.h"
 #include "manager/shell/common/ShellServices.h"
 #include "platform/time/ManualClock.h"
-#include "tests/manager/shell/fakes/FakeMainFrame.h"
-#include "tests/manager/shell/fakes/RecordingFleet.h"
-#include "tests/manager/shell/fakes/RecordingOptions.h"
-#include "tests/manager/shell/fakes/RecordingLog.h"
+#include "tests/manager/shell/fakes/windows/FakeMainFrame.h"
+#include "tests/manager/shell/fakes/services/RecordingFleet.h"
+#include "tests/manager/shell/fakes/dialogs/RecordingOptions.h"
+#include "tests/manager/shell/fakes/services/RecordingLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,10 +5,10 @@
 #include "manager/shell/messages/MessageTable.h"
 #include "platform/paths/PathPart.h"
 #include "platform/time/ManualClock.h"
-#include "tests/manager/shell/fakes/FakeMainFrame.h"
+#include "tests/manager/shell/fakes/windows/FakeMainFrame.h"
 #include "tests/manager/shell/support/LocalClock.h"
 #include "tests/manager/shell/support/RecordBytes.h"
-#include "tests/manager/shell/fakes/RecordingLog.h"
+#include "tests/manager/shell/fakes/services/RecordingLog.h"
 #include "tests/manager/shell/support/SettingsTestBase.h"
 #include "tests/support/FileSizeLimit.h"
 

@@ -3,8 +3,8 @@
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/splash/ModuleTransparence.h"
 #include "manager/shell/splash/SplashPicture.h"
-#include "tests/manager/shell/fakes/FakeScreen.h"
-#include "tests/manager/shell/fakes/RecordingLog.h"
+#include "tests/manager/shell/fakes/windows/FakeScreen.h"
+#include "tests/manager/shell/fakes/services/RecordingLog.h"
 
 #include <QCoreApplication>
 #include <QLabel>

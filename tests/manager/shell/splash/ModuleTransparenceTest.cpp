@@ -1,6 +1,6 @@
 #include "manager/shell/splash/ModuleTransparence.h"
 
-#include "tests/manager/shell/fakes/FakeScreen.h"
+#include "tests/manager/shell/fakes/windows/FakeScreen.h"
 
 #include <QCoreApplication>
 #include <QWidget>

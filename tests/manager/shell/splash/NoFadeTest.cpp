@@ -1,6 +1,6 @@
 #include "manager/shell/splash/FormPresentation.h"
 #include "manager/shell/splash/ModuleTransparence.h"
-#include "tests/manager/shell/fakes/FakeScreen.h"
+#include "tests/manager/shell/fakes/windows/FakeScreen.h"
 #include "tests/manager/shell/support/ShellHarness.h"
 #include "tests/support/QtWarnings.h"
 

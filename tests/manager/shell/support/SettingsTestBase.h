@@ -3,11 +3,11 @@
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/settings/SettingsRegistry.h"
 #include "manager/shell/settings/SettingsStore.h"
-#include "tests/manager/shell/fakes/FakeMainFrame.h"
-#include "tests/manager/shell/fakes/FakeScreen.h"
-#include "tests/manager/shell/fakes/RecordingFleet.h"
-#include "tests/manager/shell/fakes/RecordingLog.h"
-#include "tests/manager/shell/fakes/RecordingOptions.h"
+#include "tests/manager/shell/fakes/windows/FakeMainFrame.h"
+#include "tests/manager/shell/fakes/windows/FakeScreen.h"
+#include "tests/manager/shell/fakes/services/RecordingFleet.h"
+#include "tests/manager/shell/fakes/services/RecordingLog.h"
+#include "tests/manager/shell/fakes/dialogs/RecordingOptions.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "tests/manager/shell/fakes/RecordingBridge.h"
+#include "tests/manager/shell/fakes/services/RecordingBridge.h"
 
 #include "shared/DevicesInfoLink.h"
 

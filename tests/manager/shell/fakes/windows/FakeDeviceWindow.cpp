@@ -1,4 +1,4 @@
-#include "tests/manager/shell/fakes/FakeDeviceWindow.h"
+#include "tests/manager/shell/fakes/windows/FakeDeviceWindow.h"
 
 #include "manager/shell/windows/Twips.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "manager/shell/ports/AlertPort.h"
-#include "tests/manager/shell/fakes/RecordingNeighbour.h"
+#include "tests/manager/shell/fakes/windows/RecordingNeighbour.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/settings/DeviceConfig.h"
 #include "manager/shell/tools/ToolSet.h"
-#include "tests/manager/shell/fakes/ScriptedEngine.h"
+#include "tests/manager/shell/fakes/windows/ScriptedEngine.h"
 
 #include <QSet>
 #include <QStringList>
