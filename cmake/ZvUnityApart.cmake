@@ -55,7 +55,7 @@ set(ZV_UNITY_APART
   zv_download_thread_tests tests/engine/download/DownloadTest.cpp
   zv_engine_sim_support tests/engine/alarms/ThresholdSim.cpp tests/engine/stream/PageHost.cpp
   zv_export_tests tests/engine/export/ReplayTest.cpp
-  zv_fleet_tests tests/manager/fleet/GridTest.cpp
+  zv_fleet_tests tests/manager/fleet/list/GridTest.cpp
   zv_link_tests tests/engine/link/SettingsTest.cpp
   zv_manager_e2e_tests
     tests/manager/e2e/DeviceListEndToEndTest.cpp

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "manager/fleet/DeviceList.h"
-#include "manager/fleet/ModulePlotter.h"
+#include "manager/fleet/list/DeviceList.h"
+#include "manager/fleet/commands/ModulePlotter.h"
 #include "manager/scheduler/ProgramSchedule.h"
 #include "manager/shell/bridge/LoadedBridge.h"
 #include "manager/shell/browser/QtFileChooser.h"

@@ -1,7 +1,7 @@
 #include "manager/scheduler/FormSchedule.h"
 
-#include "manager/fleet/Grid.h"
-#include "manager/fleet/TwipsPlace.h"
+#include "manager/fleet/grid/Grid.h"
+#include "manager/fleet/grid/TwipsPlace.h"
 #include "manager/shell/windows/FormGeometry.h"
 #include "manager/shell/windows/Twips.h"
 #include "platform/sync/PumpUntil.h"

@@ -1,6 +1,6 @@
 #include "manager/scheduler/ScheduleGrid.h"
 
-#include "manager/fleet/Grid.h"
+#include "manager/fleet/grid/Grid.h"
 #include "manager/shell/common/CommonFunctions.h"
 #include "manager/shell/messages/MessageTable.h"
 #include "platform/sync/PumpUntil.h"

@@ -14,6 +14,8 @@ public:
     std::int32_t countAlarmingWindows() override { return 1; }
     void presentTimeAll() override {}
     void plotTraceFrameAll(double, double, double) override {}
+    void updateAlarmMaskAll(std::int16_t) override {}
+    void clearMultipleAlarmAll() override {}
     void resetAlarmCountersAll() override {}
     void setFullScreenAll(bool) override {}
     void startSavingAll() override {}

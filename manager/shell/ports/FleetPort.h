@@ -86,6 +86,11 @@ public:
     virtual std::int32_t countAlarmingWindows() = 0;
     virtual void presentTimeAll() = 0;
     virtual void plotTraceFrameAll(double absoluteTime, double length, double alarmTime) = 0;
+    // Re-reads the alarm masks of the idle device windows linked as that radio module (0 every
+    // module) after a threshold change.
+    virtual void updateAlarmMaskAll(std::int16_t module) = 0;
+    // Ends the multiple-alarm period: no window counts as already alerted in it.
+    virtual void clearMultipleAlarmAll() = 0;
 };
 
 }  // namespace shell

@@ -5,9 +5,9 @@
 
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/devicewindow/window/FormPlotterWindow.h"
-#include "manager/fleet/DeviceList.h"
-#include "manager/fleet/FormLink.h"
-#include "manager/fleet/Grid.h"
+#include "manager/fleet/list/DeviceList.h"
+#include "manager/fleet/list/FormLink.h"
+#include "manager/fleet/grid/Grid.h"
 #include "manager/shell/settings/DeviceConfigStore.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/files/FixedText.h"

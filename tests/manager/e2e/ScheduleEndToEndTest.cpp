@@ -3,7 +3,7 @@
 
 #include "tests/manager/e2e/ProgramTestSupport.h"
 
-#include "manager/fleet/Grid.h"
+#include "manager/fleet/grid/Grid.h"
 #include "manager/program/ProgramWiring.h"
 #include "manager/scheduler/FormSchedule.h"
 #include "manager/scheduler/ProgramSchedule.h"

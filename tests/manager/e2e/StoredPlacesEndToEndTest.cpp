@@ -4,8 +4,8 @@
 
 #include "tests/manager/e2e/ProgramTestSupport.h"
 
-#include "manager/fleet/FormLink.h"
-#include "manager/fleet/LinkLayout.h"
+#include "manager/fleet/list/FormLink.h"
+#include "manager/fleet/list/LinkLayout.h"
 #include "manager/shell/settings/IniSettingsCodec.h"
 #include "manager/shell/windows/Twips.h"
 #include "manager/shell/windows/WindowManager.h"

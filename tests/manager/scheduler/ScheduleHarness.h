@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/fleet/Grid.h"
+#include "manager/fleet/grid/Grid.h"
 #include "tests/manager/scheduler/PackedBuilder.h"
 #include "manager/scheduler/ModuleSchedule.h"
 #include "manager/scheduler/ScheduleFolder.h"

@@ -30,6 +30,8 @@ public:
     {
         note(QStringLiteral("plotTraceFrameAll(%1, %2, %3)").arg(absoluteTime).arg(length).arg(alarmTime));
     }
+    void updateAlarmMaskAll(std::int16_t module) override { note(QStringLiteral("updateAlarmMaskAll(%1)").arg(module)); }
+    void clearMultipleAlarmAll() override { note(QStringLiteral("clearMultipleAlarmAll()")); }
     std::int32_t alarmingWindows = 1;
     void resetAlarmCountersAll() override { ++alarmCounterResets; }
     void setFullScreenAll(bool full) override { fullScreenAll.push_back(full); }
