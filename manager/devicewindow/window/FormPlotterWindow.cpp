@@ -59,11 +59,14 @@ bool FormPlotterWindow::isToolEnabled(const QString& key) const
     return form_->tools().has(key) && form_->tools().tool(key).isEnabled();
 }
 
-void FormPlotterWindow::setToolPressed(const QString& key, bool pressed)
+void FormPlotterWindow::setToolPressed(const QString& key, bool pressed, bool asClick)
 {
     if (!form_->tools().has(key))
         return;
-    form_->setPressedQuietly(key, pressed);
+    if (asClick)
+        form_->tools().setPressed(key, pressed, true);
+    else
+        form_->setPressedQuietly(key, pressed);
 }
 
 void FormPlotterWindow::setToolEnabled(const QString& key, bool enabled)

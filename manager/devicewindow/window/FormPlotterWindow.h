@@ -27,7 +27,7 @@ public:
 
     bool isToolPressed(const QString& key) const override;
     bool isToolEnabled(const QString& key) const override;
-    void setToolPressed(const QString& key, bool pressed) override;
+    void setToolPressed(const QString& key, bool pressed, bool asClick) override;
     void setToolEnabled(const QString& key, bool enabled) override;
 
     void stopTimers() override;

@@ -56,10 +56,11 @@ public:
     virtual QString getLastImage() const = 0;
     virtual void Snapshot() = 0;
 
-    // Its own tools, by key; setting runs under the window's own enableKeys, so no handler runs.
+    // Its own tools, by key. A press set by code runs no handler, unless asClick asks for the
+    // click handling: then the window's handler runs as for the operator's click.
     virtual bool isToolPressed(const QString& key) const = 0;
     virtual bool isToolEnabled(const QString& key) const = 0;
-    virtual void setToolPressed(const QString& key, bool pressed) = 0;
+    virtual void setToolPressed(const QString& key, bool pressed, bool asClick) = 0;
     virtual void setToolEnabled(const QString& key, bool enabled) = 0;
 
     // Stops TimerSeconds and TimerInfoLabel.

@@ -75,12 +75,14 @@ bool FakeDeviceWindow::startAlarms()
 
 FakeDeviceWindow::~FakeDeviceWindow() = default;
 
-void FakeDeviceWindow::setToolPressed(const QString& key, bool pressed)
+void FakeDeviceWindow::setToolPressed(const QString& key, bool pressed, bool asClick)
 {
     if (pressed)
         pressedTools.insert(key);
     else
         pressedTools.remove(key);
+    if (asClick)
+        record(QStringLiteral("click"), QStringLiteral("%1,%2").arg(key).arg(int{pressed}));
 }
 
 void FakeDeviceWindow::setToolEnabled(const QString& key, bool enabled)

@@ -39,7 +39,7 @@ public:
     void Snapshot() override { record(QStringLiteral("Snapshot")); }
     bool isToolPressed(const QString& key) const override { return pressedTools.contains(key); }
     bool isToolEnabled(const QString& key) const override { return !disabledTools.contains(key); }
-    void setToolPressed(const QString& key, bool pressed) override;
+    void setToolPressed(const QString& key, bool pressed, bool asClick) override;
     void setToolEnabled(const QString& key, bool enabled) override;
     void stopTimers() override { calls_.append(QStringLiteral("stopTimers(%1)").arg(index_)); }
     void showWindow() override;
