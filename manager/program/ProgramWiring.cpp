@@ -19,6 +19,7 @@ ProgramWiring::ProgramWiring(shell::SchedulePort* schedule, const shell::ShellTi
     : deviceList_([this]() -> shell::ShellContext& { return *context_; }, *platform::TimerHost::instance()),
       fleet_([this]() -> shell::ShellContext& { return *context_; }),
       schedule_([this] { return scheduleParts(); }),
+      setAlarm_([this]() -> shell::ShellContext& { return *context_; }),
       context_(makeContext(schedule, timing)),
       windows_(*context_)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/alarms/thresholds/SetAlarmDialog.h"
 #include "manager/fleet/list/DeviceList.h"
 #include "manager/fleet/commands/ModulePlotter.h"
 #include "manager/scheduler/ProgramSchedule.h"
@@ -13,7 +14,6 @@
 #include "manager/shell/interim/InterimAlert.h"
 #include "manager/shell/interim/InterimMailer.h"
 #include "manager/shell/interim/InterimOptions.h"
-#include "manager/shell/interim/InterimSetAlarm.h"
 #include "manager/shell/interim/InterimTestBench.h"
 #include "platform/time/SystemClock.h"
 
@@ -59,7 +59,7 @@ private:
     scheduler::ProgramSchedule schedule_;
     shell::InterimOptions options_;
     shell::InterimAlert alert_;
-    shell::InterimSetAlarm setAlarm_;
+    thresholds::SetAlarmDialog setAlarm_;
     shell::InterimMailer mailer_;
     shell::InterimTestBench testBench_;
     std::unique_ptr<shell::ShellContext> context_;

@@ -103,6 +103,26 @@ void IOZelvarkEngine::setAlarmActiveChannel(std::int16_t modulo, std::int16_t ch
 {
     control_->setAlarmActiveChannel(modulo, channel, active ? -1 : 0);
 }
+std::int16_t IOZelvarkEngine::getAlarmMode(std::int16_t modulo, std::int16_t channel) const
+{
+    return control_->getAlarmMode(modulo, channel);
+}
+void IOZelvarkEngine::setAlarmMode(std::int16_t modulo, std::int16_t channel, std::int16_t mode)
+{
+    control_->setAlarmMode(modulo, channel, mode);
+}
+std::int32_t IOZelvarkEngine::getAlarmCount(std::int16_t modulo, std::int16_t channel) const
+{
+    return control_->getAlarmCount(modulo, channel);
+}
+void IOZelvarkEngine::setAlarmCount(std::int16_t modulo, std::int16_t channel, std::int32_t count)
+{
+    control_->setAlarmCount(modulo, channel, count);
+}
+void IOZelvarkEngine::setAlarmLevel(std::int16_t modulo, std::int16_t channel, std::int32_t level)
+{
+    control_->setAlarmLevel(modulo, channel, level);
+}
 void IOZelvarkEngine::saveThreshold(std::int16_t modulo) { control_->saveThreshold(modulo); }
 void IOZelvarkEngine::plotAlarmFrame(double start, double len, double step) { control_->plotAlarmFrame(start, len, step); }
 

@@ -78,6 +78,11 @@ public:
     std::int32_t getAlarmMask(std::int16_t modulo) const override;
     std::int16_t getCurrentAlarms(std::int16_t channel) const override;
     void setAlarmActiveChannel(std::int16_t modulo, std::int16_t channel, bool active) override;
+    std::int16_t getAlarmMode(std::int16_t modulo, std::int16_t channel) const override;
+    void setAlarmMode(std::int16_t modulo, std::int16_t channel, std::int16_t mode) override;
+    std::int32_t getAlarmCount(std::int16_t modulo, std::int16_t channel) const override;
+    void setAlarmCount(std::int16_t modulo, std::int16_t channel, std::int32_t count) override;
+    void setAlarmLevel(std::int16_t modulo, std::int16_t channel, std::int32_t level) override;
     void saveThreshold(std::int16_t modulo) override;
     void plotAlarmFrame(double start, double len, double step) override;
 

@@ -40,14 +40,10 @@ public:
     virtual bool defaultName() const = 0;
     virtual void setDefaultName(bool on) = 0;
     virtual std::int16_t device() const = 0;
-    virtual std::int32_t moduleLinked() const = 0;
-    virtual bool readThreshold(std::int16_t modulo) = 0;
     virtual std::int32_t maxAlarms() const = 0;
     virtual std::int32_t channels() const = 0;
     // The bit mask of the channel groups recorded.
     virtual std::int16_t kindOfChannels() const = 0;
-    virtual bool radio() const = 0;
-    virtual std::int32_t activeModules() const = 0;
     // The trace file being written.
     virtual QString nameTRC() const = 0;
     // Seconds, 0 for a free duration; loop 1 asks for the loop length (durationLoop).
@@ -70,14 +66,9 @@ public:
     virtual QString getDateFromStart(double seconds) const = 0;
     virtual std::int16_t getDayOfWeekFromStart(double seconds) const = 0;
 
-    // Alarm thresholds by module (levels by module from 1) and channel, and the alarms counted.
-    virtual bool getAlarmActiveChannel(std::int16_t modulo, std::int16_t channel) const = 0;
-    virtual std::int32_t getAlarmLevel(std::int16_t modulo, std::int16_t channel) const = 0;
+    // The alarm mask of a module and the alarms counted per channel.
     virtual std::int32_t getAlarmMask(std::int16_t modulo) const = 0;
     virtual std::int16_t getCurrentAlarms(std::int16_t channel) const = 0;
-    virtual void setAlarmActiveChannel(std::int16_t modulo, std::int16_t channel, bool active) = 0;
-    // Writes the module's thresholds to the instrument.
-    virtual void saveThreshold(std::int16_t modulo) = 0;
     // Replays the stored alarms of a page as alarmReady events with index -1, one by one, each
     // waiting for endPlotAlarm.
     virtual void plotAlarmFrame(double start, double len, double step) = 0;

@@ -257,4 +257,19 @@ std::int32_t FormPlotterWindow::setIDDuration(bool apply)
     return form_->setIDDuration(apply);
 }
 
+void FormPlotterWindow::setThresholdVisible(std::int16_t channel, bool visible)
+{
+    form_->setThresholdVisible(channel, visible ? -1 : 0);
+}
+
+void FormPlotterWindow::setEnabledWindowAlarm(bool on)
+{
+    form_->setEnabledWindowAlarm(on);
+}
+
+void FormPlotterWindow::setLineHorizontalValue(float value)
+{
+    form_->setLineHorizontalValue(value);
+}
+
 }  // namespace devicewindow

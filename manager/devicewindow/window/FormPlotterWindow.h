@@ -69,6 +69,10 @@ public:
     void setDuration(std::int32_t seconds) override;
     std::int32_t setIDDuration(bool apply) override;
 
+    void setThresholdVisible(std::int16_t channel, bool visible) override;
+    void setEnabledWindowAlarm(bool on) override;
+    void setLineHorizontalValue(float value) override;
+
 private:
     std::unique_ptr<FormPlotter> form_;
 };

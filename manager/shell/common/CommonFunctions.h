@@ -27,6 +27,10 @@ QString readFileText(const QString& path, LogSink& log);
 // the clock but never the tenths marker.
 QString formatSeconds(double seconds, bool colons, bool tenths);
 
+// The decimal number a text starts with, after leading blanks: an optional sign, digits and a
+// "." with its digits, whatever the locale; 0 when the text starts with no number.
+double leadingValue(QStringView text);
+
 // "hh?mm?ss", any separators.
 double timeToSeconds(const QString& text);
 // "dd/mm/yyyy"; an impossible date gives 0.

@@ -110,6 +110,13 @@ public:
     // back in seconds and, when apply is true, hands it to the engine.
     virtual void setDuration(std::int32_t seconds) = 0;
     virtual std::int32_t setIDDuration(bool apply) = 0;
+
+    // The alarm pane as the threshold dialog changes it: a channel's threshold cursor shown or
+    // not, the pane on or off (off puts the split line at 1.0), and the split line's place as a
+    // fraction of the window height.
+    virtual void setThresholdVisible(std::int16_t channel, bool visible) = 0;
+    virtual void setEnabledWindowAlarm(bool on) = 0;
+    virtual void setLineHorizontalValue(float value) = 0;
 };
 
 }  // namespace shell

@@ -43,6 +43,24 @@ public:
     virtual void beep() = 0;
     // Empties the instrument's all-alarms file.
     virtual void clearAllAlarmsFile() = 0;
+
+    // The alarm thresholds by radio module (1 up; 0 or the radio off is the local table) and
+    // channel. readThreshold and saveThreshold exchange them with the instrument before they
+    // return; readThreshold is false when it could not.
+    virtual std::int32_t moduleLinked() const = 0;
+    virtual std::int32_t activeModules() const = 0;
+    virtual bool radio() const = 0;
+    virtual bool readThreshold(std::int16_t modulo) = 0;
+    virtual void saveThreshold(std::int16_t modulo) = 0;
+    virtual bool getAlarmActiveChannel(std::int16_t modulo, std::int16_t channel) const = 0;
+    virtual void setAlarmActiveChannel(std::int16_t modulo, std::int16_t channel, bool active) = 0;
+    // 1 counts continuously, 0 sums.
+    virtual std::int16_t getAlarmMode(std::int16_t modulo, std::int16_t channel) const = 0;
+    virtual void setAlarmMode(std::int16_t modulo, std::int16_t channel, std::int16_t mode) = 0;
+    virtual std::int32_t getAlarmCount(std::int16_t modulo, std::int16_t channel) const = 0;
+    virtual void setAlarmCount(std::int16_t modulo, std::int16_t channel, std::int32_t count) = 0;
+    virtual std::int32_t getAlarmLevel(std::int16_t modulo, std::int16_t channel) const = 0;
+    virtual void setAlarmLevel(std::int16_t modulo, std::int16_t channel, std::int32_t level) = 0;
 };
 
 }  // namespace shell

@@ -191,6 +191,21 @@ public:
         calls.append(QStringLiteral("setAlarmActiveChannel(%1, %2, %3)").arg(modulo).arg(channel).arg(int{active}));
     }
     void saveThreshold(std::int16_t modulo) override { calls.append(QStringLiteral("saveThreshold(%1)").arg(modulo)); }
+    // Modes and counts read as SUM and 1; the setters are logged.
+    std::int16_t getAlarmMode(std::int16_t, std::int16_t) const override { return 0; }
+    void setAlarmMode(std::int16_t modulo, std::int16_t channel, std::int16_t mode) override
+    {
+        calls.append(QStringLiteral("setAlarmMode(%1, %2, %3)").arg(modulo).arg(channel).arg(mode));
+    }
+    std::int32_t getAlarmCount(std::int16_t, std::int16_t) const override { return 1; }
+    void setAlarmCount(std::int16_t modulo, std::int16_t channel, std::int32_t count) override
+    {
+        calls.append(QStringLiteral("setAlarmCount(%1, %2, %3)").arg(modulo).arg(channel).arg(count));
+    }
+    void setAlarmLevel(std::int16_t modulo, std::int16_t channel, std::int32_t level) override
+    {
+        calls.append(QStringLiteral("setAlarmLevel(%1, %2, %3)").arg(modulo).arg(channel).arg(level));
+    }
     void plotAlarmFrame(double start, double len, double step) override;
 
     std::int32_t samplesForPage() const override { return pageSamples; }

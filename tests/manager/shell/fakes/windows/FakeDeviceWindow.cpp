@@ -62,6 +62,28 @@ std::int32_t FakeDeviceWindow::setIDDuration(bool apply)
     return durationSeconds;
 }
 
+void FakeDeviceWindow::setThresholdVisible(std::int16_t channel, bool visible)
+{
+    record(QStringLiteral("setThresholdVisible"), QStringLiteral("%1,%2").arg(channel).arg(int{visible}));
+}
+
+// As the window's pane does: off puts the split line at the bottom, and a line is moved only
+// while the pane is on.
+void FakeDeviceWindow::setEnabledWindowAlarm(bool on)
+{
+    record(QStringLiteral("setEnabledWindowAlarm"), on);
+    if (!on)
+        members_.lineHorizontalValue = 1.0F;
+    members_.enabledWindowAlarm = on;
+}
+
+void FakeDeviceWindow::setLineHorizontalValue(float value)
+{
+    record(QStringLiteral("setLineHorizontalValue"), value);
+    if (members_.enabledWindowAlarm)
+        members_.lineHorizontalValue = value;
+}
+
 void FakeDeviceWindow::setInfoLabel(const QString& text, std::int32_t colour, std::int32_t seconds)
 {
     banners.append(QStringLiteral("%1|%2|%3").arg(text).arg(colour).arg(seconds));

@@ -77,6 +77,9 @@ public:
     void nextView() override { record(QStringLiteral("nextView")); }
     void setDuration(std::int32_t seconds) override { record(QStringLiteral("setDuration"), seconds); }
     std::int32_t setIDDuration(bool apply) override;
+    void setThresholdVisible(std::int16_t channel, bool visible) override;
+    void setEnabledWindowAlarm(bool on) override;
+    void setLineHorizontalValue(float value) override;
 
     static constexpr std::int32_t kInfoColour = 0x00C0FFEE;
     // Window members the fleet called, "name(index[,arguments])", in order; " keysOff" follows

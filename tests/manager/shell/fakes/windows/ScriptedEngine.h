@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <map>
+#include <utility>
+
 namespace shelltest {
 
 // A device control whose properties the test sets; the calls that act are logged, in order,
@@ -24,6 +27,20 @@ public:
     std::int32_t seconds = 0;
     bool isSaving = false;
     bool exporting = false;
+
+    // The alarm table, by module and channel; the setters write it, readThreshold answers
+    // thresholdsRead.
+    struct Threshold {
+        bool active = false;
+        std::int16_t mode = 0;
+        std::int32_t count = 1;
+        std::int32_t level = 0;
+    };
+    std::map<std::pair<std::int16_t, std::int16_t>, Threshold> thresholds;
+    std::int32_t linkedModule = 1;
+    std::int32_t modules = 1;
+    bool radioOn = false;
+    bool thresholdsRead = true;
 
     QString serialNumber() const override { return serial; }
     bool acquiring() const override { return isAcquiring; }
@@ -74,7 +91,63 @@ public:
     void beep() override { calls_.append(QStringLiteral("beep")); }
     void clearAllAlarmsFile() override { calls_.append(QStringLiteral("clearAllAlarmsFile")); }
 
+    std::int32_t moduleLinked() const override { return linkedModule; }
+    std::int32_t activeModules() const override { return modules; }
+    bool radio() const override { return radioOn; }
+    bool readThreshold(std::int16_t modulo) override
+    {
+        calls_.append(QStringLiteral("readThreshold(%1)").arg(modulo));
+        return thresholdsRead;
+    }
+    void saveThreshold(std::int16_t modulo) override { calls_.append(QStringLiteral("saveThreshold(%1)").arg(modulo)); }
+    bool getAlarmActiveChannel(std::int16_t modulo, std::int16_t channel) const override
+    {
+        return threshold(modulo, channel).active;
+    }
+    void setAlarmActiveChannel(std::int16_t modulo, std::int16_t channel, bool active) override
+    {
+        thresholds[{modulo, channel}].active = active;
+        logSet("setAlarmActiveChannel", modulo, channel, active ? 1 : 0);
+    }
+    std::int16_t getAlarmMode(std::int16_t modulo, std::int16_t channel) const override
+    {
+        return threshold(modulo, channel).mode;
+    }
+    void setAlarmMode(std::int16_t modulo, std::int16_t channel, std::int16_t mode) override
+    {
+        thresholds[{modulo, channel}].mode = mode;
+        logSet("setAlarmMode", modulo, channel, mode);
+    }
+    std::int32_t getAlarmCount(std::int16_t modulo, std::int16_t channel) const override
+    {
+        return threshold(modulo, channel).count;
+    }
+    void setAlarmCount(std::int16_t modulo, std::int16_t channel, std::int32_t count) override
+    {
+        thresholds[{modulo, channel}].count = count;
+        logSet("setAlarmCount", modulo, channel, count);
+    }
+    std::int32_t getAlarmLevel(std::int16_t modulo, std::int16_t channel) const override
+    {
+        return threshold(modulo, channel).level;
+    }
+    void setAlarmLevel(std::int16_t modulo, std::int16_t channel, std::int32_t level) override
+    {
+        thresholds[{modulo, channel}].level = level;
+        logSet("setAlarmLevel", modulo, channel, level);
+    }
+
 private:
+    Threshold threshold(std::int16_t modulo, std::int16_t channel) const
+    {
+        const auto found = thresholds.find({modulo, channel});
+        return found == thresholds.end() ? Threshold{} : found->second;
+    }
+    void logSet(const char* name, std::int16_t modulo, std::int16_t channel, std::int32_t value)
+    {
+        calls_.append(QStringLiteral("%1(%2, %3, %4)").arg(QLatin1String(name)).arg(modulo).arg(channel).arg(value));
+    }
+
     QStringList& calls_;
 };
 
