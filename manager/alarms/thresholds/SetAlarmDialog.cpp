@@ -20,6 +20,11 @@ void SetAlarmDialog::load()
         form_ = new FormSetAlarm(context_());
 }
 
+FormSetAlarm* SetAlarmDialog::form() const
+{
+    return form_.data();
+}
+
 bool SetAlarmDialog::isLoaded() const
 {
     return !form_.isNull();

@@ -44,7 +44,7 @@ public:
     double getKLowGain() const override;
 
     // The window while it is loaded, else nothing.
-    FormSetAlarm* form() const { return form_.data(); }
+    FormSetAlarm* form() const;
 
 private:
     std::function<shell::ShellContext&()> context_;

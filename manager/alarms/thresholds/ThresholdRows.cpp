@@ -19,6 +19,7 @@ namespace {
 // Twips. Every row is the selection row moved down by whole pitches.
 constexpr int kHeadingTop = 240;
 constexpr int kHeadingHeight = 255;
+constexpr int kHeadingWidth = 1300;
 constexpr int kRowZeroTop = 600;
 constexpr int kRowHeight = 285;
 constexpr int kCheckLeft = 360;
@@ -51,7 +52,7 @@ struct Heading {
 };
 
 constexpr Heading kHeadings[] = {{"LabelChannel", "Channel", kCheckLeft, kCheckWidth},
-    {"LabelValueTittle", "Threshold", kValueLeft, kValueWidth + 200}, {"LabelCountTittle", "Count", kCountLeft - 200, kCountWidth + 300},
+    {"LabelValueTittle", "Threshold", kValueLeft, kHeadingWidth}, {"LabelCountTittle", "Count", kCountLeft - 300, kCountWidth + 300},
     {"LabelMode", "Mode", kModeLeft, kModeWidth}};
 
 QFont bold(const QWidget& widget)

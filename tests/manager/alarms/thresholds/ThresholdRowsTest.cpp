@@ -5,6 +5,7 @@
 
 #include "manager/shell/windows/Twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -25,6 +26,18 @@ protected:
     QString tagOf(int row) { return h.rows().valueTags[static_cast<std::size_t>(row)]; }
     QString textOf(int row) { return h.rows().TextValue[row]->text(); }
     QString countOf(int row) { return h.rows().LabelCount[row]->text(); }
+    QColor colourOf(int row) { return h.rows().CheckChannel[row]->palette().color(QPalette::Window); }
+    static void pointerEnters(QWidget& widget)
+    {
+        QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(widget.mapToGlobal(QPoint(1, 1))));
+        QApplication::sendEvent(&widget, &event);
+    }
+    void pointerOverForm()
+    {
+        QMouseEvent event(QEvent::MouseMove, QPointF(2, 2), QPointF(h.form().mapToGlobal(QPoint(2, 2))), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&h.form(), &event);
+    }
 
     ThresholdHarness h;
 };
@@ -154,6 +167,30 @@ TEST_F(ThresholdRowsTest, TickedRowTakesTheSelectionColour)
     h.tick(1);
     EXPECT_EQ(h.rows().CheckChannel[1]->palette().color(QPalette::Window), QColor(192, 255, 192));
     EXPECT_EQ(h.rows().CheckChannel[2]->palette().color(QPalette::Window), QColor(240, 240, 240));
+}
+
+TEST_F(ThresholdRowsTest, PointerHighlightsItsRowAndWidensItsSlider)
+{
+    h.openInstrument(0);
+    // The load leaves a highlight standing, which the pointer on the background clears first.
+    pointerEnters(*h.rows().TextValue[3]);
+    EXPECT_NE(colourOf(3), QColor(192, 255, 192));
+    pointerOverForm();
+    pointerEnters(*h.rows().TextValue[3]);
+    EXPECT_EQ(colourOf(3), QColor(192, 255, 192));
+    pointerOverForm();
+    EXPECT_EQ(colourOf(3), QColor(240, 240, 240));
+
+    pointerEnters(*h.rows().SliderCount[2]);
+    EXPECT_EQ(colourOf(2), QColor(192, 255, 192));
+    EXPECT_EQ(h.rows().SliderCount[2]->height(), shell::twipsToPixels(1000));
+    EXPECT_FALSE(h.rows().SliderCount[1]->isVisibleTo(&h.form()));
+    const QLabel& count = *h.rows().LabelCount[2];
+    EXPECT_NEAR(h.rows().SliderCount[2]->geometry().center().y(), count.geometry().center().y(), 1);
+    pointerOverForm();
+    EXPECT_EQ(h.rows().SliderCount[2]->height(), shell::twipsToPixels(500));
+    EXPECT_TRUE(h.rows().SliderCount[1]->isVisibleTo(&h.form()));
+    EXPECT_FALSE(h.rows().SliderCount[0]->isVisibleTo(&h.form()));
 }
 
 }  // namespace
