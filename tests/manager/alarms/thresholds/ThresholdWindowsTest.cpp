@@ -3,6 +3,9 @@
 
 #include "tests/manager/alarms/thresholds/ThresholdHarness.h"
 
+#include "manager/shell/settings/IniSettings.h"
+#include "manager/shell/windows/Twips.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -196,6 +199,19 @@ TEST_F(ThresholdWindowsTest, SaveAllOnARadioNetworkWritesEveryModuleOfTheCurrent
     EXPECT_EQ(h.shell.windowCalls.filter(QStringLiteral("saveThreshold")), QStringList{QStringLiteral("saveThreshold(0)")});
     EXPECT_EQ(h.shell.fleet.journal, QStringList{QStringLiteral("updateAlarmMaskAll(0)")});
     EXPECT_TRUE(h.window(1).memberCalls.isEmpty());
+}
+
+TEST_F(ThresholdWindowsTest, UnloadKeepsThePlacementInTheSettings)
+{
+    h.form().subWindow().move(30, 45);
+    const int height = h.form().height();
+    h.dialog.unload();
+    EXPECT_FALSE(h.dialog.isLoaded());
+    const shell::FormGeometry& stored = h.shell.context().settings().setAlarmWindow;
+    EXPECT_EQ(stored.left, 450);
+    EXPECT_EQ(stored.top, 675);
+    EXPECT_EQ(stored.width, 6100);
+    EXPECT_EQ(stored.height, shell::pixelsToTwips(height));
 }
 
 }  // namespace
