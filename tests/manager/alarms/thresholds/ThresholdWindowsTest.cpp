@@ -208,10 +208,10 @@ TEST_F(ThresholdWindowsTest, UnloadKeepsThePlacementInTheSettings)
     h.dialog.unload();
     EXPECT_FALSE(h.dialog.isLoaded());
     const shell::FormGeometry& stored = h.shell.context().settings().setAlarmWindow;
-    EXPECT_EQ(stored.left, 450);
-    EXPECT_EQ(stored.top, 675);
-    EXPECT_EQ(stored.width, 6100);
-    EXPECT_EQ(stored.height, shell::pixelsToTwips(height));
+    EXPECT_EQ(int{stored.left}, 450);
+    EXPECT_EQ(int{stored.top}, 675);
+    EXPECT_EQ(int{stored.width}, 6100);
+    EXPECT_EQ(int{stored.height}, shell::pixelsToTwips(height));
 }
 
 }  // namespace
