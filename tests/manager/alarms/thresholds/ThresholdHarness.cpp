@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 namespace thresholdtest {
 
 ThresholdHarness::ThresholdHarness()
@@ -17,7 +19,8 @@ ThresholdHarness::ThresholdHarness()
     shell.main().show();
     shell.main().activateWindow();
     // The value boxes take the focus only in the active window.
-    QTest::qWaitForWindowActive(&shell.main());
+    if (!QTest::qWaitForWindowActive(&shell.main()))
+        ADD_FAILURE() << "the main window never became active";
     dialog.load();
     dialog.show();
 }
