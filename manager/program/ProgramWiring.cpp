@@ -52,7 +52,16 @@ scheduler::ProgramSchedule::Parts ProgramWiring::scheduleParts()
             shell::MsgBox& box = context.services().msgBox();
             box.setTypeOfMessage(1);
             box.msgBx(text);
-        }};
+        },
+        {fleet_, deviceList_, windows_, context.plotterWindows(), [this] { releaseAllWindows(); }}};
+}
+
+void ProgramWiring::releaseAllWindows()
+{
+    shell::MDIFormMain& window = context_->mainWindow();
+    window.tool(QStringLiteral("ID_AllWindows")).setPressed(false);
+    context_->globals().allDevicesMode = false;
+    window.statusBarInfo().setPanel2(QString());
 }
 
 ProgramWiring::~ProgramWiring() = default;

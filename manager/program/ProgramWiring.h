@@ -46,6 +46,7 @@ public:
 
 private:
     scheduler::ProgramSchedule::Parts scheduleParts();
+    void releaseAllWindows();
     std::unique_ptr<shell::ShellContext> makeContext(shell::SchedulePort* schedule, const shell::ShellTiming& timing);
 
     shell::LoadedBridge bridge_;

@@ -24,6 +24,10 @@ public:
     std::int32_t seconds = 0;
     bool isSaving = false;
     bool exporting = false;
+    QString folder;
+    QString part;
+    bool namedByDefault = true;
+    QString traceName;
 
     QString serialNumber() const override { return serial; }
     bool acquiring() const override { return isAcquiring; }
@@ -73,6 +77,21 @@ public:
     void debug() override { calls_.append(QStringLiteral("debug")); }
     void beep() override { calls_.append(QStringLiteral("beep")); }
     void clearAllAlarmsFile() override { calls_.append(QStringLiteral("clearAllAlarmsFile")); }
+
+    QString pathFile() const override { return folder; }
+    QString partPath() const override { return part; }
+    bool defaultName() const override { return namedByDefault; }
+    QString nameTRC() const override { return traceName; }
+    void setDuration(std::int32_t duration, std::int32_t loop) override
+    {
+        calls_.append(QStringLiteral("setDuration(%1, %2)").arg(duration).arg(loop));
+    }
+    void setLocalTime() override { calls_.append(QStringLiteral("setLocalTime")); }
+    std::int32_t exportTRC2DAT(const QString& fileName, double start, double length) override
+    {
+        calls_.append(QStringLiteral("exportTRC2DAT(%1, %2, %3)").arg(fileName).arg(start).arg(length));
+        return 0;
+    }
 
 private:
     QStringList& calls_;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace shell {
+class BridgeApi;
+class DeviceWindowPort;
+class LogSink;
+class MessageTable;
+}
+
+namespace scheduler {
+
+class ModuleSchedule;
+class ScheduleWait;
+struct ScheduleEntry;
+struct StepNeighbours;
+
+// The steps that act on the device window of an entry's serial.
+class WindowSteps {
+public:
+    struct Parts {
+        ModuleSchedule& module;
+        shell::BridgeApi& bridge;
+        shell::LogSink& log;
+        const shell::MessageTable& messages;
+        ScheduleWait& wait;
+        const StepNeighbours& neighbours;
+    };
+
+    explicit WindowSteps(Parts parts);
+
+    // The bound window showing that serial; null when none does.
+    shell::DeviceWindowPort* findWindow(const QString& serial) const;
+
+    // Opens the serial's window when none shows it, then shows and focuses it.
+    void open(const QString& serial);
+    void savingOnZelvark(int slot, shell::DeviceWindowPort* window);
+    void exportTrace(int slot, shell::DeviceWindowPort& window);
+    void importTrace(int slot, shell::DeviceWindowPort& window);
+    void durationTime(int slot, shell::DeviceWindowPort& window);
+    void setClock(int slot, shell::DeviceWindowPort& window);
+
+private:
+    // The window reports the end of the step's work; the wait maps the report to the entry.
+    void awaitReport(shell::DeviceWindowPort& window, int slot, std::int64_t step);
+    // The chain goes on without the window's work.
+    void releaseAtOnce(shell::DeviceWindowPort& window, int slot);
+    void configureFileExport(const ScheduleEntry& entry, shell::DeviceWindowPort& window);
+    void exportImported(int slot, shell::DeviceWindowPort& window);
+    // The text file of the imported recording; empty when it would not lie under pathFile.
+    static QString importedExportName(shell::DeviceWindowPort& window);
+
+    Parts parts_;
+};
+
+}  // namespace scheduler
