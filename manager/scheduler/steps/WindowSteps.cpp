@@ -23,7 +23,6 @@ namespace {
 
 namespace F = shared::ScheduleFlags;
 
-constexpr int kPleaseWaitMessage = 144;
 constexpr std::int32_t kPleaseWaitSeconds = 5;
 const QString kExportTool = QStringLiteral("ID_ExpFile");
 const QString kSetClockTool = QStringLiteral("ID_SetClock");
@@ -129,7 +128,7 @@ void WindowSteps::configureFileExport(const ScheduleEntry& entry, shell::DeviceW
 void WindowSteps::exportImported(int slot, shell::DeviceWindowPort& window)
 {
     awaitReport(window, slot, shared::WEPM_SCHEDULE_EXPORT_TRACE);
-    window.setInfoLabel(parts_.messages.message(kPleaseWaitMessage) + QStringLiteral(" ..."), window.infoColour(),
+    window.setInfoLabel(parts_.messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral(" ..."), window.infoColour(),
         kPleaseWaitSeconds);
     platform::pumpOnce();
     const QString name = importedExportName(window);
