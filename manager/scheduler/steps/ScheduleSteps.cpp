@@ -93,7 +93,7 @@ void ScheduleSteps::handleEntryStep(std::int64_t step, int slot)
 
 bool ScheduleSteps::handleWindowStep(std::int64_t step, int slot)
 {
-    using Action = void (WindowSteps::*)(int, shell::DeviceWindowPort&);
+    using Action = int (WindowSteps::*)(int, shell::DeviceWindowPort&);
     Action action = nullptr;
     switch (step) {
     case shared::WEPM_SCHEDULE_EXPORT_TRACE:
@@ -116,8 +116,8 @@ bool ScheduleSteps::handleWindowStep(std::int64_t step, int slot)
         parts_.module.markScheduleDone(slot);
         return true;
     }
-    (windowSteps_.*action)(slot, *window);
-    status(step, slot);
+    if (const int current = (windowSteps_.*action)(slot, *window); current >= 0)
+        status(step, current);
     return true;
 }
 

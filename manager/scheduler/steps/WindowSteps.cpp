@@ -63,16 +63,16 @@ void WindowSteps::savingOnZelvark(int slot, shell::DeviceWindowPort* window)
     parts_.bridge.readyToNextTimer(slot);
 }
 
-void WindowSteps::exportTrace(int slot, shell::DeviceWindowPort& window)
+int WindowSteps::exportTrace(int slot, shell::DeviceWindowPort& window)
 {
     const ScheduleEntry& entry = parts_.module.entry(slot);
-    if (entry.has(F::kRecordOnFile))
-        configureFileExport(entry, window);
-    else
-        exportImported(slot, window);
+    if (!entry.has(F::kRecordOnFile))
+        return exportImported(slot, window);
+    configureFileExport(entry, window);
+    return slot;
 }
 
-void WindowSteps::importTrace(int slot, shell::DeviceWindowPort& window)
+int WindowSteps::importTrace(int slot, shell::DeviceWindowPort& window)
 {
     const ScheduleEntry& entry = parts_.module.entry(slot);
     const shell::ShellEnginePort& engine = window.control();
@@ -80,26 +80,29 @@ void WindowSteps::importTrace(int slot, shell::DeviceWindowPort& window)
         // Nothing to download now; the entry goes on without it rather than wait for ever.
         parts_.log.addLogLine(QStringLiteral("SCHEDULE_IMPORT_TRACE skipped: ") + entry.serial);
         parts_.bridge.readyToNextTimer(slot);
-        return;
+        return slot;
     }
     awaitReport(window, slot, shared::WEPM_SCHEDULE_IMPORT_TRACE);
     // The site just recorded: the one before the engine's next site, cycling through them.
     const std::int32_t site = engine.siteNumber() == 1 ? engine.siteNumberTotal() : engine.siteNumber() - 1;
     parts_.neighbours.fleet.startDownload(window.getSerialNumber(), true, site);
+    return slot;
 }
 
-void WindowSteps::durationTime(int slot, shell::DeviceWindowPort& window)
+int WindowSteps::durationTime(int slot, shell::DeviceWindowPort& window)
 {
     parts_.log.addLogLine(QStringLiteral("WEPM_SCHEDULE_DURATION_TIME"));
     const double seconds = shell::roundHalfEven(parts_.module.entry(slot).duration);
     window.control().setDuration(static_cast<std::int32_t>(seconds), 0);
+    return slot;
 }
 
-void WindowSteps::setClock(int slot, shell::DeviceWindowPort& window)
+int WindowSteps::setClock(int slot, shell::DeviceWindowPort& window)
 {
     awaitReport(window, slot, shared::WEPM_SCHEDULE_SET_CLOCK);
     window.setToolEnabled(kSetClockTool, false);
     window.control().setLocalTime();
+    return slot;
 }
 
 void WindowSteps::awaitReport(shell::DeviceWindowPort& window, int slot, std::int64_t step)
@@ -116,7 +119,8 @@ void WindowSteps::releaseAtOnce(shell::DeviceWindowPort& window, int slot)
     shell::DeviceWindowMembers& members = window.members();
     parts_.wait.forget(members.scheduleTimerId);
     members.indexSchedule = -1;
-    parts_.bridge.readyToNextTimer(slot);
+    if (slot >= 0)
+        parts_.bridge.readyToNextTimer(slot);
 }
 
 void WindowSteps::configureFileExport(const ScheduleEntry& entry, shell::DeviceWindowPort& window)
@@ -125,21 +129,30 @@ void WindowSteps::configureFileExport(const ScheduleEntry& entry, shell::DeviceW
     window.control().setExportTrace(window.isToolPressed(kExportTool));
 }
 
-void WindowSteps::exportImported(int slot, shell::DeviceWindowPort& window)
+int WindowSteps::exportImported(int slot, shell::DeviceWindowPort& window)
 {
     awaitReport(window, slot, shared::WEPM_SCHEDULE_EXPORT_TRACE);
+    const std::int32_t timerId = window.members().scheduleTimerId;
     window.setInfoLabel(parts_.messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral(" ..."), window.infoColour(),
         kPleaseWaitSeconds);
     platform::pumpOnce();
+    // A step handled meanwhile may have moved or removed the entry.
+    const int current = parts_.module.slotOfTimer(timerId);
+    if (current < 0) {
+        releaseAtOnce(window, current);
+        return current;
+    }
+    window.members().indexSchedule = current;
     const QString name = importedExportName(window);
     if (name.isEmpty()) {
-        parts_.log.addLogLine(QStringLiteral("SCHEDULE_EXPORT_TRACE skipped: ") + parts_.module.entry(slot).serial +
+        parts_.log.addLogLine(QStringLiteral("SCHEDULE_EXPORT_TRACE skipped: ") + parts_.module.entry(current).serial +
             QStringLiteral(" (no file under ") + window.control().pathFile() + QStringLiteral(")"));
-        releaseAtOnce(window, slot);
-        return;
+        releaseAtOnce(window, current);
+        return current;
     }
     window.members().nameFile = name;
     window.control().exportTRC2DAT(name, 0, -1);
+    return current;
 }
 
 QString WindowSteps::importedExportName(shell::DeviceWindowPort& window)

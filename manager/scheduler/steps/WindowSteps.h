@@ -38,18 +38,20 @@ public:
     // Opens the serial's window when none shows it, then shows and focuses it.
     void open(const QString& serial);
     void savingOnZelvark(int slot, shell::DeviceWindowPort* window);
-    void exportTrace(int slot, shell::DeviceWindowPort& window);
-    void importTrace(int slot, shell::DeviceWindowPort& window);
-    void durationTime(int slot, shell::DeviceWindowPort& window);
-    void setClock(int slot, shell::DeviceWindowPort& window);
+    // The steps on the window; each answers the entry's slot once done, -1 when it is gone.
+    int exportTrace(int slot, shell::DeviceWindowPort& window);
+    int importTrace(int slot, shell::DeviceWindowPort& window);
+    int durationTime(int slot, shell::DeviceWindowPort& window);
+    int setClock(int slot, shell::DeviceWindowPort& window);
 
 private:
     // The window reports the end of the step's work; the wait maps the report to the entry.
     void awaitReport(shell::DeviceWindowPort& window, int slot, std::int64_t step);
-    // The chain goes on without the window's work.
+    // The chain goes on without the window's work; nothing goes on for slot -1.
     void releaseAtOnce(shell::DeviceWindowPort& window, int slot);
     void configureFileExport(const ScheduleEntry& entry, shell::DeviceWindowPort& window);
-    void exportImported(int slot, shell::DeviceWindowPort& window);
+    // Lets pending messages be handled: the entry may have moved meanwhile.
+    int exportImported(int slot, shell::DeviceWindowPort& window);
     // The text file of the imported recording; empty when it would not lie under pathFile.
     static QString importedExportName(shell::DeviceWindowPort& window);
 

@@ -1,6 +1,7 @@
 // The steps for an entry whose instrument a device window shows: what each asks of the window,
 // its engine and the fleet, and which hand the entry's wait over to the window.
 
+#include "manager/scheduler/ModuleSchedule.h"
 #include "manager/scheduler/ScheduleGrid.h"
 #include "shared/ScheduleFlags.h"
 #include "shared/ScheduleSteps.h"
@@ -119,6 +120,23 @@ TEST_F(StepsWithWindowTest, ExportOfAnImportOutsideTheDataFolderReleasesTheWaitA
     EXPECT_EQ(harness_.readyCalls(), QStringList{readyCall(0)});
     EXPECT_EQ(window_.members().indexSchedule, -1);
     EXPECT_EQ(harness_.port.slotAwaitingReport(harness_.entry(0).timerId), -1);
+}
+
+TEST_F(StepsWithWindowTest, ExportOfAnImportFollowsItsEntryMovedWhileTheBannerShows)
+{
+    add(kOnInstrument);
+    const int slot = add(kImportAfterClosing);
+    engine().folder = data_.path();
+    engine().traceName = QStringLiteral("rec.trc");
+    QMetaObject::invokeMethod(
+        &harness_.area, [this] { harness_.port.module()->removeSchedule(0); }, Qt::QueuedConnection);
+
+    harness_.handle(shared::WEPM_SCHEDULE_EXPORT_TRACE, slot);
+
+    ASSERT_EQ(harness_.rows(), 2);
+    EXPECT_EQ(harness_.windowCalls.size(), 1);
+    EXPECT_EQ(window_.members().indexSchedule, 0);
+    EXPECT_EQ(status(), QStringLiteral("Exporting trace ..."));
 }
 
 TEST_F(StepsWithWindowTest, ImportDownloadsTheSiteJustRecorded)
