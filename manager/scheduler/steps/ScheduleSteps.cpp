@@ -56,9 +56,14 @@ void ScheduleSteps::handleEntryStep(std::int64_t step, int slot)
     case shared::WEPM_SCHEDULE_READY:
         parts_.neighbours.releaseAllWindows();
         break;
-    case shared::WEPM_SCHEDULE_OPEN:
+    case shared::WEPM_SCHEDULE_OPEN: {
+        // The binding lets messages be handled: the entry may move or go meanwhile.
+        const std::int32_t timerId = entry.timerId;
         windowSteps_.open(entry.serial);
-        break;
+        if (const int current = parts_.module.slotOfTimer(timerId); current >= 0)
+            status(step, current);
+        return;
+    }
     case shared::WEPM_SCHEDULE_CLOSE:
         if (window)
             parts_.neighbours.opener.closeWindow(entry.serial, shell::WindowOpener::kUnloadAtShutdown, false);

@@ -37,7 +37,7 @@ shell::DeviceWindowPort* WindowSteps::findWindow(const QString& serial) const
     return index < 0 ? nullptr : parts_.neighbours.windows[static_cast<std::size_t>(index)].get();
 }
 
-void WindowSteps::open(const QString& serial)
+void WindowSteps::open(QString serial)
 {
     shell::DeviceWindowPort* window = findWindow(serial);
     if (!window && parts_.neighbours.opener.openWindow(serial, false, true) == 0) {

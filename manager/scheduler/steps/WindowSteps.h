@@ -36,7 +36,8 @@ public:
     shell::DeviceWindowPort* findWindow(const QString& serial) const;
 
     // Opens the serial's window when none shows it, then shows and focuses it.
-    void open(const QString& serial);
+    // A copy: the table may shift while the window binds.
+    void open(QString serial);
     void savingOnZelvark(int slot, shell::DeviceWindowPort* window);
     // The steps on the window; each answers the entry's slot once done, -1 when it is gone.
     int exportTrace(int slot, shell::DeviceWindowPort& window);

@@ -260,6 +260,23 @@ TEST_F(StepsWithWindowTest, OpenWithoutAWindowOpensItAndMarksTheSerialsOwnRow)
     EXPECT_EQ(harness_.windowCalls, (QStringList{QStringLiteral("show(0)"), QStringLiteral("focus(0)")}));
 }
 
+TEST_F(StepsWithWindowTest, OpenFollowsItsEntryMovedWhileTheWindowBinds)
+{
+    add(kOnInstrument);
+    const int slot = add(kOnInstrument);
+    harness_.unbindWindow();
+    harness_.opener.duringOpen = [this] {
+        harness_.port.module()->removeSchedule(0);
+        harness_.bindWindow();
+    };
+
+    harness_.handle(shared::WEPM_SCHEDULE_OPEN, slot);
+
+    EXPECT_EQ(harness_.opener.calls, QStringList{QStringLiteral("openWindow(%1, False, True)").arg(kKey)});
+    ASSERT_EQ(harness_.rows(), 2);
+    EXPECT_EQ(status(), QStringLiteral("Opening ..."));
+}
+
 TEST_F(StepsWithWindowTest, OpenThatFailsOnlyShowsTheStatus)
 {
     const int slot = add(kOnInstrument);
