@@ -15,8 +15,12 @@
 
 namespace manager {
 
-ProgramWiring::ProgramWiring(shell::SchedulePort* schedule, const shell::ShellTiming& timing)
-    : deviceList_([this]() -> shell::ShellContext& { return *context_; }, *platform::TimerHost::instance()),
+ProgramWiring::ProgramWiring(
+    shell::SchedulePort* schedule, const shell::ShellTiming& timing, const ProgramSubstitutes& substitutes)
+    : bridge_(substitutes.bridge ? *substitutes.bridge : loadedBridge_),
+      clock_(substitutes.clock ? *substitutes.clock : systemClock_),
+      scheduleTimers_(substitutes.scheduleTimers ? *substitutes.scheduleTimers : *platform::TimerHost::instance()),
+      deviceList_([this]() -> shell::ShellContext& { return *context_; }, *platform::TimerHost::instance()),
       fleet_([this]() -> shell::ShellContext& { return *context_; }),
       schedule_([this] { return scheduleParts(); }),
       setAlarm_([this]() -> shell::ShellContext& { return *context_; }),
@@ -47,13 +51,22 @@ scheduler::ProgramSchedule::Parts ProgramWiring::scheduleParts()
 {
     shell::ShellContext& context = *context_;
     return {context.mainWindow().mdiArea(), context.settings().scheduleWindow, context.messages(), bridge_,
-        context.log(), clock_, *platform::TimerHost::instance(), context.timing().scheduleLabelHold,
+        context.log(), clock_, scheduleTimers_, context.timing().scheduleLabelHold,
         [&context] { return context.settings().schedulesPath.folder; },
         [&context](const QString& text) {
             shell::MsgBox& box = context.services().msgBox();
             box.setTypeOfMessage(1);
             box.msgBx(text);
-        }};
+        },
+        {fleet_, deviceList_, windows_, context.plotterWindows(), [this] { releaseAllWindows(); }}};
+}
+
+void ProgramWiring::releaseAllWindows()
+{
+    shell::MDIFormMain& window = context_->mainWindow();
+    window.tool(QStringLiteral("ID_AllWindows")).setPressed(false);
+    context_->globals().allDevicesMode = false;
+    window.statusBarInfo().setPanel2(QString());
 }
 
 ProgramWiring::~ProgramWiring() = default;

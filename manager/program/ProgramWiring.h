@@ -19,14 +19,29 @@
 
 #include <memory>
 
+namespace platform {
+class TimerHost;
+}
+
 namespace manager {
+
+// Parts used in place of the program's own; null keeps its own. Each must outlive the wiring.
+struct ProgramSubstitutes {
+    // The program's clock, in place of the system's.
+    const platform::Clock* clock = nullptr;
+    // In place of the loaded bridge library.
+    shell::BridgeApi* bridge = nullptr;
+    // Runs the scheduler window's timers, in place of the program's timer host.
+    platform::TimerHost* scheduleTimers = nullptr;
+};
 
 // The running program's parts as production wires them: the real bridge, Qt's dialogs and
 // screen, and the neighbours that exist so far.
 class ProgramWiring {
 public:
     // A schedule port given here replaces the program's scheduler; it must outlive the wiring.
-    explicit ProgramWiring(shell::SchedulePort* schedule = nullptr, const shell::ShellTiming& timing = {});
+    explicit ProgramWiring(
+        shell::SchedulePort* schedule = nullptr, const shell::ShellTiming& timing = {}, const ProgramSubstitutes& substitutes = {});
     ~ProgramWiring();
     ProgramWiring(const ProgramWiring&) = delete;
     ProgramWiring& operator=(const ProgramWiring&) = delete;
@@ -46,12 +61,16 @@ public:
 
 private:
     scheduler::ProgramSchedule::Parts scheduleParts();
+    void releaseAllWindows();
     std::unique_ptr<shell::ShellContext> makeContext(shell::SchedulePort* schedule, const shell::ShellTiming& timing);
 
-    shell::LoadedBridge bridge_;
+    shell::LoadedBridge loadedBridge_;
     shell::QtPrompter prompter_;
     shell::QtScreenInfo screen_;
-    platform::SystemClock clock_;
+    platform::SystemClock systemClock_;
+    shell::BridgeApi& bridge_;
+    const platform::Clock& clock_;
+    platform::TimerHost& scheduleTimers_;
     shell::QtFileChooser files_{nullptr};
     shell::QtFolderOpener folders_;
     fleet::DeviceList deviceList_;

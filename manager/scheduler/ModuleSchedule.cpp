@@ -163,11 +163,17 @@ void ModuleSchedule::markScheduleDone(int slot)
 
 std::uint32_t ModuleSchedule::scheduleFlags(std::int32_t timerId) const
 {
-    for (int slot = 0; slot < parts_.rows.count() && slot < kMaxSchedules; ++slot) {
-        if (const ScheduleEntry& entry = parts_.schedules[static_cast<std::size_t>(slot)]; entry.timerId == timerId)
-            return entry.flags;
+    const int slot = slotOfTimer(timerId);
+    return slot < 0 ? 0 : parts_.schedules[static_cast<std::size_t>(slot)].flags;
+}
+
+int ModuleSchedule::slotOfTimer(std::int32_t timerId) const
+{
+    for (int slot = 0; isDataSlot(slot); ++slot) {
+        if (parts_.schedules[static_cast<std::size_t>(slot)].timerId == timerId)
+            return slot;
     }
-    return 0;
+    return -1;
 }
 
 bool ModuleSchedule::isDataSlot(int slot) const

@@ -58,13 +58,18 @@ public:
 
     // The flags of the registered entry with that timer, 0 when none has it.
     std::uint32_t scheduleFlags(std::int32_t timerId) const;
+    // The slot of the registered entry with that timer, -1 when none has it.
+    int slotOfTimer(std::int32_t timerId) const;
     // The entries loaded at the last start.
     std::int16_t countSchedules() const { return countSchedules_; }
+    // A slot with a registered entry and its row.
+    bool isDataSlot(int slot) const;
+    const ScheduleEntry& entry(int slot) const { return parts_.schedules[static_cast<std::size_t>(slot)]; }
+    ScheduleEntry& entry(int slot) { return parts_.schedules[static_cast<std::size_t>(slot)]; }
 
 private:
     static constexpr int kMaxSchedules = kScheduleSlots;
 
-    bool isDataSlot(int slot) const;
     // Deletes the entry's file, or the file of the older name; the name last looked for.
     QString deleteFileOf(const ScheduleEntry& entry) const;
     void unregister(ScheduleEntry& entry);

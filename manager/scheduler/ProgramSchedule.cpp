@@ -3,6 +3,7 @@
 #include "manager/scheduler/FormSchedule.h"
 #include "manager/scheduler/ModuleSchedule.h"
 #include "manager/scheduler/ScheduleFolder.h"
+#include "manager/scheduler/steps/ScheduleSteps.h"
 
 #include <QMdiSubWindow>
 
@@ -12,7 +13,8 @@ struct ProgramSchedule::Loaded {
     Loaded(const Parts& parts, ScheduleTable& schedules)
         : folder(parts.folder, parts.log),
           form(new FormSchedule({parts.area, parts.place, parts.messages, parts.timers, parts.labelHold, schedules})),
-          module({parts.bridge, parts.log, folder, form->grid(), schedules, parts.clock, parts.alert})
+          module({parts.bridge, parts.log, folder, form->grid(), schedules, parts.clock, parts.alert}),
+          steps({module, form->grid(), parts.bridge, parts.log, parts.messages, parts.neighbours})
     {
     }
     ~Loaded()
@@ -27,6 +29,7 @@ struct ProgramSchedule::Loaded {
     // The MDI area owns the window; it goes with the main window at the latest.
     QPointer<FormSchedule> form;
     ModuleSchedule module;
+    ScheduleSteps steps;
 };
 
 ProgramSchedule::ProgramSchedule(std::function<Parts()> parts) : parts_(std::move(parts)) {}
@@ -47,13 +50,18 @@ void ProgramSchedule::initSchedules()
 
 void ProgramSchedule::handleScheduleStep(std::int64_t step, std::int64_t slot)
 {
-    if (FormSchedule* window = form())
-        window->grid().updateStatusLabel(slot, step);
+    if (form())
+        loaded_->steps.handleScheduleStep(step, slot);
 }
 
 std::int32_t ProgramSchedule::scheduleFlags(std::int32_t timerId) const
 {
     return form() ? static_cast<std::int32_t>(loaded_->module.scheduleFlags(timerId)) : 0;
+}
+
+std::int32_t ProgramSchedule::slotAwaitingReport(std::int32_t timerId) const
+{
+    return form() ? loaded_->steps.slotAwaitingReport(timerId) : -1;
 }
 
 void ProgramSchedule::showAndFocus()

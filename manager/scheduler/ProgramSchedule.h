@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/scheduler/ScheduleEntry.h"
+#include "manager/scheduler/steps/StepNeighbours.h"
 #include "manager/shell/ports/SchedulePort.h"
 
 #include <QPointer>
@@ -47,6 +48,8 @@ public:
         std::function<QString()> folder;
         // Shows a failure in the program's message box.
         std::function<void(const QString&)> alert;
+        // What the steps act on.
+        StepNeighbours neighbours;
     };
 
     // parts gives the collaborators when the window loads: they exist only once the program's
@@ -59,7 +62,7 @@ public:
     void initSchedules() override;
     void handleScheduleStep(std::int64_t step, std::int64_t slot) override;
     std::int32_t scheduleFlags(std::int32_t timerId) const override;
-    std::int32_t slotAwaitingReport(std::int32_t) const override { return -1; }
+    std::int32_t slotAwaitingReport(std::int32_t timerId) const override;
     void nowPrint() override {}
     void updateSerialNumber() override {}
     void load() override;

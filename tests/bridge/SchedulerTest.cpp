@@ -2,6 +2,7 @@
 #include "shared/BridgeMessages.h"
 #include "shared/ScheduleFlags.h"
 #include "shared/ScheduleSteps.h"
+#include "tests/support/VirtualTimers.h"
 #include "usbbridge/core/DeviceLists.h"
 #include "usbbridge/core/ScheduleTimerPort.h"
 #include "usbbridge/core/Scheduler.h"
@@ -12,7 +13,6 @@
 
 #include <cstring>
 #include <limits>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using bridge::Scheduler;
 using shared::ScheduleEntry;
+using zvtest::VirtualTimers;
 namespace F = shared::ScheduleFlags;
 
 using Milliseconds = std::chrono::milliseconds;
@@ -40,59 +41,6 @@ void PrintTo(const Step& step, std::ostream* out)
 {
     *out << "{" << step.atMs << " ms, step " << step.code << ", " << step.lParam << "}";
 }
-
-// Timers in virtual time: each armed one has a deadline on the manual clock; advancing the
-// clock runs the due ones in deadline order.
-class VirtualTimers final : public bridge::ScheduleTimerPort {
-public:
-    using TimePoint = std::chrono::steady_clock::time_point;
-
-    explicit VirtualTimers(platform::ManualClock& clock) : clock_(clock) {}
-
-    void setProcedure(std::function<void(std::uint32_t)> procedure) { procedure_ = std::move(procedure); }
-
-    void arm(std::uint32_t timerId, Milliseconds delay) override
-    {
-        // Delays beyond what the clock counts wait for ever, as they do on the platform's timers.
-        const auto headroom = std::chrono::floor<Milliseconds>(TimePoint::max() - clock_.steadyNow());
-        deadlines_[timerId] = delay >= headroom ? TimePoint::max() : clock_.steadyNow() + delay;
-        delays_[timerId] = delay;
-    }
-    void kill(std::uint32_t timerId) override { deadlines_.erase(timerId); }
-    void killAll() override { deadlines_.clear(); }
-
-    std::optional<std::int64_t> armedMs(std::uint32_t timerId) const
-    {
-        if (!deadlines_.contains(timerId))
-            return std::nullopt;
-        return delays_.at(timerId).count();
-    }
-
-    void advance(std::chrono::steady_clock::duration span)
-    {
-        const auto end = clock_.steadyNow() + span;
-        while (true) {
-            auto due = deadlines_.end();
-            for (auto it = deadlines_.begin(); it != deadlines_.end(); ++it) {
-                if (it->second <= end && (due == deadlines_.end() || it->second < due->second))
-                    due = it;
-            }
-            if (due == deadlines_.end())
-                break;
-            const std::uint32_t id = due->first;
-            clock_.advance(due->second - clock_.steadyNow());
-            deadlines_.erase(due);
-            procedure_(id);
-        }
-        clock_.advance(end - clock_.steadyNow());
-    }
-
-private:
-    platform::ManualClock& clock_;
-    std::function<void(std::uint32_t)> procedure_;
-    std::map<std::uint32_t, TimePoint> deadlines_;
-    std::map<std::uint32_t, Milliseconds> delays_;
-};
 
 QDateTime pinnedLocal(int year, int month, int day, int hour, int minute, int second, int ms)
 {

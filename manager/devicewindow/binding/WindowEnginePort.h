@@ -34,21 +34,13 @@ public:
     virtual QString code() const = 0;
     virtual QString group() const = 0;
     virtual void setInfoAlarmToSend(const shared::AlarmSettingsBlock& block) = 0;
-    virtual QString pathFile() const = 0;
     virtual void setPathFile(const QString& path) = 0;
-    virtual QString partPath() const = 0;
-    virtual bool defaultName() const = 0;
     virtual void setDefaultName(bool on) = 0;
     virtual std::int16_t device() const = 0;
     virtual std::int32_t maxAlarms() const = 0;
     virtual std::int32_t channels() const = 0;
     // The bit mask of the channel groups recorded.
     virtual std::int16_t kindOfChannels() const = 0;
-    // The trace file being written.
-    virtual QString nameTRC() const = 0;
-    // Seconds, 0 for a free duration; loop 1 asks for the loop length (durationLoop).
-    virtual void setDuration(std::int32_t duration, std::int32_t loop) = 0;
-
     virtual void setTransmittingToDisplay(bool on) = 0;
     virtual std::int32_t currentSamples() const = 0;
     virtual double totalLengthTime() const = 0;
@@ -83,14 +75,11 @@ public:
 
     virtual bool readyToExit() const = 0;
 
-    // Commands to the instrument: its clock from the PC's and its four remote keys.
-    virtual void setLocalTime() = 0;
+    // Its four remote keys.
     virtual void ButtonDown() = 0;
     virtual void ButtonUp() = 0;
     virtual void ButtonLeft() = 0;
     virtual void ButtonRight() = 0;
-    // Exports the recording shown as text beside it; "", 0, -1 exports all of it.
-    virtual std::int32_t exportTRC2DAT(const QString& fileName, double start, double length) = 0;
 
 signals:
     void durationLoop(qint32 duration);

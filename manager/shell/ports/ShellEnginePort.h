@@ -61,6 +61,19 @@ public:
     virtual void setAlarmCount(std::int16_t modulo, std::int16_t channel, std::int32_t count) = 0;
     virtual std::int32_t getAlarmLevel(std::int16_t modulo, std::int16_t channel) const = 0;
     virtual void setAlarmLevel(std::int16_t modulo, std::int16_t channel, std::int32_t level) = 0;
+    // What the scheduler's steps use: the recording's folder parts and name, its length, the
+    // instrument's clock and the text export.
+    virtual QString pathFile() const = 0;
+    virtual QString partPath() const = 0;
+    virtual bool defaultName() const = 0;
+    // The trace file being written.
+    virtual QString nameTRC() const = 0;
+    // Seconds, 0 for a free duration; loop 1 asks for the loop length (durationLoop).
+    virtual void setDuration(std::int32_t duration, std::int32_t loop) = 0;
+    // Sets the instrument's clock from the PC's.
+    virtual void setLocalTime() = 0;
+    // Exports the recording shown as text beside it; "", 0, -1 exports all of it.
+    virtual std::int32_t exportTRC2DAT(const QString& fileName, double start, double length) = 0;
 };
 
 }  // namespace shell

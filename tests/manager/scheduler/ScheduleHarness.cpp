@@ -23,6 +23,8 @@ std::int16_t SchedulingBridge::setSchedule(void* entry)
 
 std::int16_t SchedulingBridge::deleteSchedule(const void* entry)
 {
+    if (onDelete)
+        onDelete();
     RecordingBridge::deleteSchedule(entry);
     deleted.push_back(*static_cast<const shared::ScheduleEntry*>(entry));
     return scheduler_.deleteSchedule(*static_cast<const shared::ScheduleEntry*>(entry));
@@ -32,6 +34,13 @@ std::int32_t SchedulingBridge::getStatusSchedule(std::int32_t index)
 {
     RecordingBridge::getStatusSchedule(index);
     return scheduler_.getStatusSchedule(index);
+}
+
+std::int32_t SchedulingBridge::readyToNextTimer(std::int32_t index)
+{
+    RecordingBridge::readyToNextTimer(index);
+    scheduler_.readyToNextTimer(index);
+    return 0;
 }
 
 std::optional<QString> FailingRows::appendRow(const scheduler::ScheduleEntry& entry)
@@ -60,6 +69,7 @@ ScheduleHarness::ScheduleHarness()
       folder([this] { return folderPath; }, log),
       module({bridge, log, folder, rows, table, clock, [this](const QString& text) { alerts.append(text); }})
 {
+    bridgeTimers.setProcedure([this](std::uint32_t id) { scheduler.scheduleTimerProc(id); });
     messages.fillDefaultMessages(shell::VersionInfo{});
     gridWidget.resize(900, 400);
     grid.load(12050);

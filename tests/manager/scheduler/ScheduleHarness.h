@@ -10,27 +10,20 @@
 #include "platform/timers/TimerHost.h"
 #include "tests/manager/shell/fakes/services/RecordingBridge.h"
 #include "tests/manager/shell/fakes/services/RecordingLog.h"
+#include "tests/support/VirtualTimers.h"
 #include "usbbridge/core/DeviceLists.h"
-#include "usbbridge/core/ScheduleTimerPort.h"
 #include "usbbridge/core/Scheduler.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace scheduletest {
-
-// The bridge's timers, never due: the tests look at what a registration posts at once.
-class IdleTimers final : public bridge::ScheduleTimerPort {
-public:
-    void arm(std::uint32_t, std::chrono::milliseconds) override {}
-    void kill(std::uint32_t) override {}
-    void killAll() override {}
-};
 
 // The recording bridge with the bridge's own scheduler behind its schedule exports.
 class SchedulingBridge final : public shelltest::RecordingBridge {
@@ -40,9 +33,12 @@ public:
     std::int16_t setSchedule(void* entry) override;
     std::int16_t deleteSchedule(const void* entry) override;
     std::int32_t getStatusSchedule(std::int32_t index) override;
+    std::int32_t readyToNextTimer(std::int32_t index) override;
 
     // Every record handed to deleteSchedule.
     std::vector<shared::ScheduleEntry> deleted;
+    // Runs as deleteSchedule is called.
+    std::function<void()> onDelete;
 
 private:
     bridge::Scheduler& scheduler_;
@@ -66,7 +62,7 @@ private:
 };
 
 // The schedule store over a temporary schedules folder, the bridge's scheduler on a frozen
-// clock and the real grid.
+// clock that the bridge's virtual timers move, and the real grid.
 class ScheduleHarness {
 public:
     ScheduleHarness();
@@ -92,7 +88,7 @@ public:
     shell::MessageTable messages;
     platform::ManualClock clock;
     platform::TimerHost timers;
-    IdleTimers bridgeTimers;
+    zvtest::VirtualTimers bridgeTimers{clock};
     bridge::DeviceLists lists;
     bridge::ScheduleTiming timing;
     std::vector<std::pair<std::int64_t, std::int64_t>> steps;

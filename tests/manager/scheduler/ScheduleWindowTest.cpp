@@ -5,11 +5,15 @@
 #include "manager/scheduler/FormSchedule.h"
 #include "manager/scheduler/ModuleSchedule.h"
 #include "manager/scheduler/ProgramSchedule.h"
+#include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/windows/FormGeometry.h"
 #include "manager/shell/windows/Twips.h"
 #include "shared/ScheduleFlags.h"
 #include "shared/ScheduleSteps.h"
 #include "tests/manager/scheduler/ScheduleHarness.h"
+#include "tests/manager/shell/fakes/services/RecordingFleet.h"
+#include "tests/manager/shell/fakes/windows/FakeWindowOpener.h"
+#include "tests/manager/shell/fakes/windows/RecordingDeviceList.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -43,12 +47,17 @@ protected:
     scheduler::ProgramSchedule::Parts parts()
     {
         return {area_, place_, harness_.messages, harness_.bridge, harness_.log, harness_.clock, harness_.timers, 2000ms,
-            [this] { return harness_.folderPath; }, [this](const QString& text) { harness_.alerts.append(text); }};
+            [this] { return harness_.folderPath; }, [this](const QString& text) { harness_.alerts.append(text); },
+            {fleet_, deviceList_, opener_, windows_, [] {}}};
     }
 
     scheduler::FormSchedule& form() { return *port_.form(); }
 
     scheduletest::ScheduleHarness harness_;
+    shelltest::RecordingFleet fleet_;
+    shelltest::RecordingDeviceList deviceList_;
+    shelltest::FakeWindowOpener opener_;
+    shell::WindowLookup::Windows windows_;
     QMdiArea area_;
     shell::FormGeometry place_{};
     scheduler::ProgramSchedule port_{[this] { return parts(); }};

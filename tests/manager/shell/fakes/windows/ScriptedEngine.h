@@ -27,6 +27,10 @@ public:
     std::int32_t seconds = 0;
     bool isSaving = false;
     bool exporting = false;
+    QString folder;
+    QString part;
+    bool namedByDefault = true;
+    QString traceName;
 
     // The alarm table, by module and channel; the setters write it, readThreshold answers
     // thresholdsRead.
@@ -135,6 +139,19 @@ public:
     {
         thresholds[{modulo, channel}].level = level;
         logSet("setAlarmLevel", modulo, channel, level);
+    QString pathFile() const override { return folder; }
+    QString partPath() const override { return part; }
+    bool defaultName() const override { return namedByDefault; }
+    QString nameTRC() const override { return traceName; }
+    void setDuration(std::int32_t duration, std::int32_t loop) override
+    {
+        calls_.append(QStringLiteral("setDuration(%1, %2)").arg(duration).arg(loop));
+    }
+    void setLocalTime() override { calls_.append(QStringLiteral("setLocalTime")); }
+    std::int32_t exportTRC2DAT(const QString& fileName, double start, double length) override
+    {
+        calls_.append(QStringLiteral("exportTRC2DAT(%1, %2, %3)").arg(fileName).arg(start).arg(length));
+        return 0;
     }
 
 private:

@@ -1,0 +1,134 @@
+#include "manager/scheduler/steps/ScheduleSteps.h"
+
+#include "manager/scheduler/ModuleSchedule.h"
+#include "manager/scheduler/ScheduleGrid.h"
+#include "manager/shell/log/LogSink.h"
+#include "manager/shell/ports/DeviceWindowPort.h"
+#include "manager/shell/ports/FleetPort.h"
+#include "manager/shell/windows/WindowOpener.h"
+#include "shared/ScheduleFlags.h"
+#include "shared/ScheduleSteps.h"
+
+namespace scheduler {
+
+namespace {
+
+namespace F = shared::ScheduleFlags;
+
+const QString kSaveTool = QStringLiteral("ID_Save");
+
+}  // namespace
+
+ScheduleSteps::ScheduleSteps(Parts parts)
+    : parts_(std::move(parts)),
+      wait_(parts_.module, parts_.bridge),
+      windowSteps_({parts_.module, parts_.bridge, parts_.log, parts_.messages, wait_, parts_.neighbours})
+{
+}
+
+void ScheduleSteps::handleScheduleStep(std::int64_t step, std::int64_t slot)
+{
+    if (step == shared::WEPM_SCHEDULE_FULL) {
+        parts_.log.addLogLine(QStringLiteral("Max schedule: ") + QString::number(slot));
+        status(step, slot);
+        return;
+    }
+    if (slot < 0 || slot >= kScheduleSlots || !parts_.module.isDataSlot(static_cast<int>(slot))) {
+        // A refused new entry has no row: its status finds none.
+        if (step == shared::WEPM_SCHEDULE_EXPIRED && slot == -1)
+            return;
+        parts_.log.addLogLine(QStringLiteral("Schedule: step %1 for slot %2, which has no entry").arg(step).arg(slot));
+        return;
+    }
+    handleEntryStep(step, static_cast<int>(slot));
+}
+
+void ScheduleSteps::handleEntryStep(std::int64_t step, int slot)
+{
+    if (handleWindowStep(step, slot))
+        return;
+    ScheduleEntry& entry = parts_.module.entry(slot);
+    shell::DeviceWindowPort* window = windowSteps_.findWindow(entry.serial);
+    switch (step) {
+    case shared::WEPM_SCHEDULE_SUSPENDED:
+        entry.flags |= F::kSuspended;
+        break;
+    case shared::WEPM_SCHEDULE_READY:
+        parts_.neighbours.releaseAllWindows();
+        break;
+    case shared::WEPM_SCHEDULE_OPEN: {
+        // The binding lets messages be handled: the entry may move or go meanwhile.
+        const std::int32_t timerId = entry.timerId;
+        windowSteps_.open(entry.serial);
+        if (const int current = parts_.module.slotOfTimer(timerId); current >= 0)
+            status(step, current);
+        return;
+    }
+    case shared::WEPM_SCHEDULE_CLOSE:
+        if (window)
+            parts_.neighbours.opener.closeWindow(entry.serial, shell::WindowOpener::kUnloadAtShutdown, false);
+        break;
+    case shared::WEPM_SCHEDULE_START_ACQUIRE:
+        if (window)
+            parts_.neighbours.fleet.setAcquisition(entry.serial, true);
+        break;
+    case shared::WEPM_SCHEDULE_STOP_ACQUIRE:
+        parts_.neighbours.fleet.setAcquisition(entry.serial, false);
+        break;
+    case shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE:
+        if (window)
+            window->setToolPressed(kSaveTool, true, true);
+        break;
+    case shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK:
+        windowSteps_.savingOnZelvark(slot, window);
+        break;
+    case shared::WEPM_SCHEDULE_SAVING_ON_FILE:
+        parts_.neighbours.fleet.startSavingOnFile(entry.serial, true);
+        break;
+    case shared::WEPM_SCHEDULE_DELETE:
+        // The removal shifts the later rows: the status goes first.
+        status(step, slot);
+        parts_.module.removeSchedule(slot);
+        return;
+    default:
+        break;
+    }
+    status(step, slot);
+}
+
+bool ScheduleSteps::handleWindowStep(std::int64_t step, int slot)
+{
+    using Action = int (WindowSteps::*)(int, shell::DeviceWindowPort&);
+    Action action = nullptr;
+    switch (step) {
+    case shared::WEPM_SCHEDULE_EXPORT_TRACE:
+        action = &WindowSteps::exportTrace;
+        break;
+    case shared::WEPM_SCHEDULE_IMPORT_TRACE:
+        action = &WindowSteps::importTrace;
+        break;
+    case shared::WEPM_SCHEDULE_DURATION_TIME:
+        action = &WindowSteps::durationTime;
+        break;
+    case shared::WEPM_SCHEDULE_SET_CLOCK:
+        action = &WindowSteps::setClock;
+        break;
+    default:
+        return false;
+    }
+    shell::DeviceWindowPort* window = windowSteps_.findWindow(parts_.module.entry(slot).serial);
+    if (!window) {
+        parts_.module.markScheduleDone(slot);
+        return true;
+    }
+    if (const int current = (windowSteps_.*action)(slot, *window); current >= 0)
+        status(step, current);
+    return true;
+}
+
+void ScheduleSteps::status(std::int64_t step, std::int64_t slot)
+{
+    parts_.grid.updateStatusLabel(slot, step);
+}
+
+}  // namespace scheduler

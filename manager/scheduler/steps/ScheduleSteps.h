@@ -1,0 +1,54 @@
+#pragma once
+
+#include "manager/scheduler/steps/ScheduleWait.h"
+#include "manager/scheduler/steps/StepNeighbours.h"
+#include "manager/scheduler/steps/WindowSteps.h"
+
+#include <cstdint>
+
+namespace shell {
+class BridgeApi;
+class LogSink;
+class MessageTable;
+}
+
+namespace scheduler {
+
+class ModuleSchedule;
+class ScheduleGrid;
+
+// Carries out the steps the bridge's scheduler posts for each entry, on the device windows and
+// the entry, and shows each in the entry's row.
+class ScheduleSteps {
+public:
+    struct Parts {
+        ModuleSchedule& module;
+        ScheduleGrid& grid;
+        shell::BridgeApi& bridge;
+        shell::LogSink& log;
+        const shell::MessageTable& messages;
+        StepNeighbours neighbours;
+    };
+
+    explicit ScheduleSteps(Parts parts);
+    ScheduleSteps(const ScheduleSteps&) = delete;
+    ScheduleSteps& operator=(const ScheduleSteps&) = delete;
+
+    // Every step as posted: a slot without a row is logged and ignored.
+    void handleScheduleStep(std::int64_t step, std::int64_t slot);
+    // See ScheduleWait.
+    std::int32_t slotAwaitingReport(std::int32_t timerId) { return wait_.slotAwaitingReport(timerId); }
+
+private:
+    void handleEntryStep(std::int64_t step, int slot);
+    // The steps that need the serial's window; without one the entry is marked done and no
+    // status follows. False for other steps.
+    bool handleWindowStep(std::int64_t step, int slot);
+    void status(std::int64_t step, std::int64_t slot);
+
+    Parts parts_;
+    ScheduleWait wait_;
+    WindowSteps windowSteps_;
+};
+
+}  // namespace scheduler

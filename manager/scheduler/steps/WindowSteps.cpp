@@ -1,0 +1,174 @@
+#include "manager/scheduler/steps/WindowSteps.h"
+
+#include "manager/scheduler/ModuleSchedule.h"
+#include "manager/scheduler/steps/ScheduleWait.h"
+#include "manager/scheduler/steps/StepNeighbours.h"
+#include "manager/shell/bridge/BridgeApi.h"
+#include "manager/shell/browser/ModuleBrowser.h"
+#include "manager/shell/common/HalfEven.h"
+#include "manager/shell/log/LogSink.h"
+#include "manager/shell/messages/MessageTable.h"
+#include "manager/shell/ports/DeviceListPort.h"
+#include "manager/shell/ports/DeviceWindowPort.h"
+#include "manager/shell/ports/FleetPort.h"
+#include "manager/shell/windows/WindowOpener.h"
+#include "platform/paths/PathPart.h"
+#include "platform/sync/PumpUntil.h"
+#include "shared/ScheduleFlags.h"
+#include "shared/ScheduleSteps.h"
+
+namespace scheduler {
+
+namespace {
+
+namespace F = shared::ScheduleFlags;
+
+constexpr std::int32_t kPleaseWaitSeconds = 5;
+const QString kExportTool = QStringLiteral("ID_ExpFile");
+const QString kSetClockTool = QStringLiteral("ID_SetClock");
+
+}  // namespace
+
+WindowSteps::WindowSteps(Parts parts) : parts_(std::move(parts)) {}
+
+shell::DeviceWindowPort* WindowSteps::findWindow(const QString& serial) const
+{
+    const int index = shell::WindowLookup::findWindowBySerial(parts_.neighbours.windows, serial);
+    return index < 0 ? nullptr : parts_.neighbours.windows[static_cast<std::size_t>(index)].get();
+}
+
+void WindowSteps::open(QString serial)
+{
+    shell::DeviceWindowPort* window = findWindow(serial);
+    if (!window && parts_.neighbours.opener.openWindow(serial, false, true) == 0) {
+        // The list numbers its rows without gaps: the serial finds the instrument's own row.
+        if (const std::int32_t row = parts_.neighbours.deviceList.getIndexFromLink(serial); row > 0)
+            parts_.neighbours.deviceList.selectSingleRow(row, true);
+        window = findWindow(serial);
+    }
+    if (!window)
+        return;
+    window->showWindow();
+    window->focusWindow();
+}
+
+void WindowSteps::savingOnZelvark(int slot, shell::DeviceWindowPort* window)
+{
+    const ScheduleEntry& entry = parts_.module.entry(slot);
+    parts_.log.addLogLine(QStringLiteral("SCHEDULE_SAVING_ON_ZELVARK: ") + entry.serial);
+    parts_.neighbours.fleet.startSavingOnDevice(entry.serial, true, true);
+    if (!window || !entry.has(F::kCloseWhileRecording))
+        return;
+    awaitReport(*window, slot, shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK);
+    parts_.bridge.readyToNextTimer(slot);
+}
+
+int WindowSteps::exportTrace(int slot, shell::DeviceWindowPort& window)
+{
+    const ScheduleEntry& entry = parts_.module.entry(slot);
+    if (!entry.has(F::kRecordOnFile))
+        return exportImported(slot, window);
+    configureFileExport(entry, window);
+    return slot;
+}
+
+int WindowSteps::importTrace(int slot, shell::DeviceWindowPort& window)
+{
+    const ScheduleEntry& entry = parts_.module.entry(slot);
+    const shell::ShellEnginePort& engine = window.control();
+    if (!entry.has(F::kCloseWhileRecording) || engine.acquiring()) {
+        // Nothing to download now; the entry goes on without it rather than wait for ever.
+        parts_.log.addLogLine(QStringLiteral("SCHEDULE_IMPORT_TRACE skipped: ") + entry.serial);
+        parts_.bridge.readyToNextTimer(slot);
+        return slot;
+    }
+    awaitReport(window, slot, shared::WEPM_SCHEDULE_IMPORT_TRACE);
+    // The site just recorded: the one before the engine's next site, cycling through them.
+    const std::int32_t site = engine.siteNumber() == 1 ? engine.siteNumberTotal() : engine.siteNumber() - 1;
+    parts_.neighbours.fleet.startDownload(window.getSerialNumber(), true, site);
+    return slot;
+}
+
+int WindowSteps::durationTime(int slot, shell::DeviceWindowPort& window)
+{
+    parts_.log.addLogLine(QStringLiteral("WEPM_SCHEDULE_DURATION_TIME"));
+    const double seconds = shell::roundHalfEven(parts_.module.entry(slot).duration);
+    window.control().setDuration(static_cast<std::int32_t>(seconds), 0);
+    return slot;
+}
+
+int WindowSteps::setClock(int slot, shell::DeviceWindowPort& window)
+{
+    awaitReport(window, slot, shared::WEPM_SCHEDULE_SET_CLOCK);
+    window.setToolEnabled(kSetClockTool, false);
+    window.control().setLocalTime();
+    return slot;
+}
+
+void WindowSteps::awaitReport(shell::DeviceWindowPort& window, int slot, std::int64_t step)
+{
+    const std::int32_t timerId = parts_.module.entry(slot).timerId;
+    shell::DeviceWindowMembers& members = window.members();
+    members.indexSchedule = slot;
+    members.scheduleTimerId = timerId;
+    parts_.wait.remember(timerId, step);
+}
+
+void WindowSteps::releaseAtOnce(shell::DeviceWindowPort& window, int slot)
+{
+    shell::DeviceWindowMembers& members = window.members();
+    parts_.wait.forget(members.scheduleTimerId);
+    members.indexSchedule = -1;
+    if (slot >= 0)
+        parts_.bridge.readyToNextTimer(slot);
+}
+
+void WindowSteps::configureFileExport(const ScheduleEntry& entry, shell::DeviceWindowPort& window)
+{
+    window.setToolPressed(kExportTool, entry.has(F::kExportTraces), false);
+    window.control().setExportTrace(window.isToolPressed(kExportTool));
+}
+
+int WindowSteps::exportImported(int slot, shell::DeviceWindowPort& window)
+{
+    awaitReport(window, slot, shared::WEPM_SCHEDULE_EXPORT_TRACE);
+    const std::int32_t timerId = window.members().scheduleTimerId;
+    window.setInfoLabel(parts_.messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral(" ..."), window.infoColour(),
+        kPleaseWaitSeconds);
+    platform::pumpOnce();
+    // A step handled meanwhile may have moved or removed the entry.
+    const int current = parts_.module.slotOfTimer(timerId);
+    if (current < 0) {
+        releaseAtOnce(window, current);
+        return current;
+    }
+    window.members().indexSchedule = current;
+    const QString name = importedExportName(window);
+    if (name.isEmpty()) {
+        parts_.log.addLogLine(QStringLiteral("SCHEDULE_EXPORT_TRACE skipped: ") + parts_.module.entry(current).serial +
+            QStringLiteral(" (no file under ") + window.control().pathFile() + QStringLiteral(")"));
+        releaseAtOnce(window, current);
+        return current;
+    }
+    window.members().nameFile = name;
+    window.control().exportTRC2DAT(name, 0, -1);
+    return current;
+}
+
+QString WindowSteps::importedExportName(shell::DeviceWindowPort& window)
+{
+    const shell::ShellEnginePort& engine = window.control();
+    const QString root = engine.pathFile();
+    QString name;
+    if (engine.defaultName()) {
+        name = root + QStringLiteral("/Imported file/") + engine.partPath() + u'/' + engine.nameTRC();
+    } else {
+        const QString folder = platform::joinUnderRoot(root, {engine.site().trimmed()});
+        if (folder.isEmpty() || !shell::ModuleBrowser::ensureFolder(folder))
+            return {};
+        name = folder + u'/' + engine.nameTRC();
+    }
+    return platform::isUnderRoot(root, name) ? name : QString();
+}
+
+}  // namespace scheduler

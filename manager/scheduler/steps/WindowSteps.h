@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace shell {
+class BridgeApi;
+class DeviceWindowPort;
+class LogSink;
+class MessageTable;
+}
+
+namespace scheduler {
+
+class ModuleSchedule;
+class ScheduleWait;
+struct ScheduleEntry;
+struct StepNeighbours;
+
+// The steps that act on the device window of an entry's serial.
+class WindowSteps {
+public:
+    struct Parts {
+        ModuleSchedule& module;
+        shell::BridgeApi& bridge;
+        shell::LogSink& log;
+        const shell::MessageTable& messages;
+        ScheduleWait& wait;
+        const StepNeighbours& neighbours;
+    };
+
+    explicit WindowSteps(Parts parts);
+
+    // The bound window showing that serial; null when none does.
+    shell::DeviceWindowPort* findWindow(const QString& serial) const;
+
+    // Opens the serial's window when none shows it, then shows and focuses it.
+    // A copy: the table may shift while the window binds.
+    void open(QString serial);
+    void savingOnZelvark(int slot, shell::DeviceWindowPort* window);
+    // The steps on the window; each answers the entry's slot once done, -1 when it is gone.
+    int exportTrace(int slot, shell::DeviceWindowPort& window);
+    int importTrace(int slot, shell::DeviceWindowPort& window);
+    int durationTime(int slot, shell::DeviceWindowPort& window);
+    int setClock(int slot, shell::DeviceWindowPort& window);
+
+private:
+    // The window reports the end of the step's work; the wait maps the report to the entry.
+    void awaitReport(shell::DeviceWindowPort& window, int slot, std::int64_t step);
+    // The chain goes on without the window's work; nothing goes on for slot -1.
+    void releaseAtOnce(shell::DeviceWindowPort& window, int slot);
+    void configureFileExport(const ScheduleEntry& entry, shell::DeviceWindowPort& window);
+    // Lets pending messages be handled: the entry may have moved meanwhile.
+    int exportImported(int slot, shell::DeviceWindowPort& window);
+    // The text file of the imported recording; empty when it would not lie under pathFile.
+    static QString importedExportName(shell::DeviceWindowPort& window);
+
+    Parts parts_;
+};
+
+}  // namespace scheduler

@@ -1,0 +1,295 @@
+// The steps for an entry whose instrument a device window shows: what each asks of the window,
+// its engine and the fleet, and which hand the entry's wait over to the window.
+
+#include "manager/scheduler/ModuleSchedule.h"
+#include "manager/scheduler/ScheduleGrid.h"
+#include "shared/ScheduleFlags.h"
+#include "shared/ScheduleSteps.h"
+#include "tests/manager/scheduler/StepsHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+namespace F = shared::ScheduleFlags;
+using scheduler::ScheduleGrid;
+using scheduletest::StepsHarness;
+
+constexpr std::uint32_t kOnInstrument = F::kByTime | F::kRecordOnInstrument;
+constexpr std::uint32_t kImportAfterClosing = kOnInstrument | F::kImportTraces | F::kCloseWhileRecording;
+const QString kExportTool = QStringLiteral("ID_ExpFile");
+const QString kKey = StepsHarness::kSerial;
+
+QString readyCall(int slot)
+{
+    return QStringLiteral("readyToNextTimer(%1)").arg(slot);
+}
+
+class StepsWithWindowTest : public ::testing::Test {
+protected:
+    StepsWithWindowTest() : window_(harness_.bindWindow()) {}
+
+    int add(std::uint32_t flags, double duration = 60)
+    {
+        const int slot = harness_.addEntry(flags, std::chrono::hours(1), duration);
+        harness_.windowCalls.clear();
+        harness_.newLogLines();
+        return slot;
+    }
+    // The export of an import, with the engine's recording in data.
+    void exportImport(const QString& site, bool defaultName)
+    {
+        engine().folder = data_.path();
+        engine().part = QStringLiteral("QM3 site/2014");
+        engine().traceName = QStringLiteral("rec.trc");
+        engine().siteText = site;
+        engine().namedByDefault = defaultName;
+        harness_.handle(shared::WEPM_SCHEDULE_EXPORT_TRACE, add(kImportAfterClosing));
+    }
+    shelltest::ScriptedEngine& engine() { return window_.engine; }
+    QString status() const { return harness_.cell(1, ScheduleGrid::kStatusColumn); }
+
+    StepsHarness harness_;
+    shelltest::FakeDeviceWindow& window_;
+    QTemporaryDir data_;
+};
+
+TEST_F(StepsWithWindowTest, ExportOfAFileRecordingFollowsTheExportFlag)
+{
+    struct Case {
+        std::uint32_t flags;
+        bool exported;
+    };
+    for (const Case& c : {Case{F::kRecordOnFile | F::kExportTraces, true}, Case{F::kRecordOnFile, false}}) {
+        SCOPED_TRACE(c.flags);
+        window_.setToolPressed(kExportTool, !c.exported, false);
+        engine().exporting = !c.exported;
+        const int slot = add(F::kByTime | c.flags);
+
+        harness_.handle(shared::WEPM_SCHEDULE_EXPORT_TRACE, slot);
+
+        EXPECT_EQ(window_.isToolPressed(kExportTool), c.exported);
+        EXPECT_EQ(engine().exporting, c.exported);
+        EXPECT_TRUE(window_.memberCalls.isEmpty()) << "no click handling";
+        EXPECT_EQ(window_.members().indexSchedule, -1);
+        EXPECT_EQ(harness_.cell(slot + 1, ScheduleGrid::kStatusColumn), QStringLiteral("Exporting trace ..."));
+    }
+    EXPECT_TRUE(harness_.readyCalls().isEmpty());
+}
+
+TEST_F(StepsWithWindowTest, ExportOfAnImportWritesTheImportedFileAndAwaitsTheReport)
+{
+    exportImport(QStringLiteral("site"), true);
+
+    const QString name = data_.path() + QStringLiteral("/Imported file/QM3 site/2014/rec.trc");
+    EXPECT_EQ(harness_.windowCalls, QStringList{QStringLiteral("exportTRC2DAT(%1, 0, -1)").arg(name)});
+    EXPECT_EQ(window_.members().nameFile, name);
+    EXPECT_EQ(window_.banners,
+        QStringList{QStringLiteral("Please wait ...|%1|5").arg(shelltest::FakeDeviceWindow::kInfoColour)});
+    EXPECT_EQ(window_.members().indexSchedule, 0);
+    EXPECT_EQ(window_.members().scheduleTimerId, harness_.entry(0).timerId);
+    EXPECT_TRUE(harness_.readyCalls().isEmpty());
+    EXPECT_EQ(status(), QStringLiteral("Exporting trace ..."));
+}
+
+TEST_F(StepsWithWindowTest, ExportOfAnImportMakesOneCleanedSiteFolder)
+{
+    exportImport(QStringLiteral("a/../b "), false);
+
+    EXPECT_EQ(QDir(data_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("a..b")});
+    EXPECT_EQ(harness_.windowCalls,
+        QStringList{QStringLiteral("exportTRC2DAT(%1/a..b/rec.trc, 0, -1)").arg(data_.path())});
+}
+
+TEST_F(StepsWithWindowTest, ExportOfAnImportOutsideTheDataFolderReleasesTheWaitAtOnce)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), data_.path() + QStringLiteral("/site")));
+
+    exportImport(QStringLiteral("site"), false);
+
+    EXPECT_TRUE(harness_.windowCalls.isEmpty()) << "nothing exported";
+    EXPECT_EQ(harness_.newLogLines(),
+        QStringList{QStringLiteral("SCHEDULE_EXPORT_TRACE skipped: %1 (no file under %2)").arg(kKey, data_.path())});
+    EXPECT_EQ(harness_.readyCalls(), QStringList{readyCall(0)});
+    EXPECT_EQ(window_.members().indexSchedule, -1);
+    EXPECT_EQ(harness_.port.slotAwaitingReport(harness_.entry(0).timerId), -1);
+}
+
+TEST_F(StepsWithWindowTest, ExportOfAnImportFollowsItsEntryMovedWhileTheBannerShows)
+{
+    add(kOnInstrument);
+    const int slot = add(kImportAfterClosing);
+    engine().folder = data_.path();
+    engine().traceName = QStringLiteral("rec.trc");
+    QMetaObject::invokeMethod(
+        &harness_.area, [this] { harness_.port.module()->removeSchedule(0); }, Qt::QueuedConnection);
+
+    harness_.handle(shared::WEPM_SCHEDULE_EXPORT_TRACE, slot);
+
+    ASSERT_EQ(harness_.rows(), 2);
+    EXPECT_EQ(harness_.windowCalls.size(), 1);
+    EXPECT_EQ(window_.members().indexSchedule, 0);
+    EXPECT_EQ(status(), QStringLiteral("Exporting trace ..."));
+}
+
+TEST_F(StepsWithWindowTest, ImportDownloadsTheSiteJustRecorded)
+{
+    struct Case {
+        std::int32_t site;
+        std::int32_t downloaded;
+    };
+    for (const Case& c : {Case{1, 8}, Case{5, 4}}) {
+        SCOPED_TRACE(c.site);
+        engine().siteIndex = c.site;
+        engine().sites = 8;
+        harness_.fleet.journal.clear();
+        const int slot = add(kImportAfterClosing);
+
+        harness_.handle(shared::WEPM_SCHEDULE_IMPORT_TRACE, slot);
+
+        EXPECT_EQ(harness_.fleet.journal, QStringList{QStringLiteral("startDownload(%1, 1, %2)").arg(kKey).arg(c.downloaded)});
+        EXPECT_EQ(window_.members().indexSchedule, slot);
+        EXPECT_EQ(harness_.cell(slot + 1, ScheduleGrid::kStatusColumn), QStringLiteral("Importing trace ..."));
+    }
+    EXPECT_TRUE(harness_.readyCalls().isEmpty());
+}
+
+TEST_F(StepsWithWindowTest, ImportWithNothingToDownloadGoesOnAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t flags;
+        bool acquiring;
+    };
+    for (const Case& c : {Case{"acquiring", kImportAfterClosing, true},
+             Case{"window kept open", kOnInstrument | F::kImportTraces, false}}) {
+        SCOPED_TRACE(c.name);
+        auto harness = std::make_unique<StepsHarness>();
+        shelltest::FakeDeviceWindow& window = harness->bindWindow();
+        window.engine.isAcquiring = c.acquiring;
+        const int slot = harness->addEntry(c.flags);
+        harness->newLogLines();
+
+        harness->handle(shared::WEPM_SCHEDULE_IMPORT_TRACE, slot);
+
+        EXPECT_TRUE(harness->fleet.journal.isEmpty());
+        EXPECT_EQ(harness->newLogLines(), QStringList{QStringLiteral("SCHEDULE_IMPORT_TRACE skipped: ") + kKey});
+        EXPECT_EQ(harness->readyCalls(), QStringList{readyCall(slot)});
+        EXPECT_EQ(window.members().indexSchedule, -1);
+    }
+}
+
+TEST_F(StepsWithWindowTest, DurationGoesToTheEngineInWholeSeconds)
+{
+    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, add(kOnInstrument, 90.5));
+
+    EXPECT_EQ(harness_.windowCalls, QStringList{QStringLiteral("setDuration(90, 0)")});
+    EXPECT_EQ(harness_.newLogLines(), QStringList{QStringLiteral("WEPM_SCHEDULE_DURATION_TIME")});
+    EXPECT_EQ(window_.members().indexSchedule, -1);
+}
+
+TEST_F(StepsWithWindowTest, SetClockDisablesTheToolAndAwaitsTheReport)
+{
+    harness_.handle(shared::WEPM_SCHEDULE_SET_CLOCK, add(kOnInstrument | F::kSetClock));
+
+    EXPECT_EQ(harness_.windowCalls, QStringList{QStringLiteral("setLocalTime")});
+    EXPECT_FALSE(window_.isToolEnabled(QStringLiteral("ID_SetClock")));
+    EXPECT_EQ(window_.members().indexSchedule, 0);
+    EXPECT_EQ(window_.members().scheduleTimerId, harness_.entry(0).timerId);
+    EXPECT_EQ(status(), QStringLiteral("Set clock..."));
+}
+
+TEST_F(StepsWithWindowTest, SavingOnInstrumentAndFilePressesSaveAsAClick)
+{
+    harness_.handle(shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, add(kOnInstrument | F::kRecordOnFile));
+
+    EXPECT_TRUE(window_.isToolPressed(QStringLiteral("ID_Save")));
+    EXPECT_EQ(window_.memberCalls, QStringList{QStringLiteral("click(0,ID_Save,1)")});
+}
+
+TEST_F(StepsWithWindowTest, SavingOnInstrumentHandsTheWaitOverOnlyWhenTheWindowCloses)
+{
+    struct Case {
+        std::uint32_t flags;
+        QStringList ready;
+        std::int32_t indexSchedule;
+    };
+    for (const Case& c : {Case{kOnInstrument | F::kCloseWhileRecording, {readyCall(0)}, 0}, Case{kOnInstrument, {}, -1}}) {
+        SCOPED_TRACE(c.flags);
+        auto harness = std::make_unique<StepsHarness>();
+        shelltest::FakeDeviceWindow& window = harness->bindWindow();
+        const int slot = harness->addEntry(c.flags);
+
+        harness->handle(shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK, slot);
+
+        EXPECT_EQ(harness->fleet.journal, QStringList{QStringLiteral("startSavingOnDevice(%1, 1, 1)").arg(kKey)});
+        EXPECT_EQ(harness->readyCalls(), c.ready);
+        EXPECT_EQ(window.members().indexSchedule, c.indexSchedule);
+    }
+}
+
+TEST_F(StepsWithWindowTest, OpenOnAnOpenWindowOnlyShowsAndFocusesIt)
+{
+    harness_.handle(shared::WEPM_SCHEDULE_OPEN, add(kOnInstrument));
+
+    EXPECT_EQ(harness_.windowCalls, (QStringList{QStringLiteral("show(0)"), QStringLiteral("focus(0)")}));
+    EXPECT_TRUE(harness_.opener.calls.isEmpty());
+    EXPECT_TRUE(harness_.deviceList.calls.isEmpty());
+    EXPECT_EQ(status(), QStringLiteral("Opening ..."));
+}
+
+TEST_F(StepsWithWindowTest, OpenWithoutAWindowOpensItAndMarksTheSerialsOwnRow)
+{
+    const int slot = add(kOnInstrument);
+    harness_.unbindWindow();
+    // The record has an empty entry before the instrument; the list numbers its rows without gaps.
+    harness_.deviceList.rows = {QStringLiteral("QM3/1999        "), kKey};
+    harness_.opener.duringOpen = [this] { harness_.bindWindow(); };
+
+    harness_.handle(shared::WEPM_SCHEDULE_OPEN, slot);
+
+    EXPECT_EQ(harness_.opener.calls, QStringList{QStringLiteral("openWindow(%1, False, True)").arg(kKey)});
+    EXPECT_EQ(harness_.deviceList.calls, QStringList{QStringLiteral("selectSingleRow(2, 1)")});
+    EXPECT_EQ(harness_.windowCalls, (QStringList{QStringLiteral("show(0)"), QStringLiteral("focus(0)")}));
+}
+
+TEST_F(StepsWithWindowTest, OpenFollowsItsEntryMovedWhileTheWindowBinds)
+{
+    add(kOnInstrument);
+    const int slot = add(kOnInstrument);
+    harness_.unbindWindow();
+    harness_.opener.duringOpen = [this] {
+        harness_.port.module()->removeSchedule(0);
+        harness_.bindWindow();
+    };
+
+    harness_.handle(shared::WEPM_SCHEDULE_OPEN, slot);
+
+    EXPECT_EQ(harness_.opener.calls, QStringList{QStringLiteral("openWindow(%1, False, True)").arg(kKey)});
+    ASSERT_EQ(harness_.rows(), 2);
+    EXPECT_EQ(status(), QStringLiteral("Opening ..."));
+}
+
+TEST_F(StepsWithWindowTest, OpenThatFailsOnlyShowsTheStatus)
+{
+    const int slot = add(kOnInstrument);
+    harness_.unbindWindow();
+    harness_.deviceList.rows = {kKey};
+    harness_.opener.openResult = -1;
+
+    harness_.handle(shared::WEPM_SCHEDULE_OPEN, slot);
+
+    EXPECT_EQ(harness_.opener.calls.size(), 1);
+    EXPECT_TRUE(harness_.deviceList.calls.isEmpty());
+    EXPECT_TRUE(harness_.windowCalls.isEmpty());
+    EXPECT_EQ(status(), QStringLiteral("Opening ..."));
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The steps for an entry whose instrument no device window shows, on the bridge's scheduler:
+// what each changes of the entry, its row and its file, and what it asks of the fleet.
+
+#include "manager/scheduler/ScheduleGrid.h"
+#include "shared/ScheduleFlags.h"
+#include "shared/ScheduleSteps.h"
+#include "tests/manager/scheduler/StepsHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+namespace F = shared::ScheduleFlags;
+using scheduler::ScheduleGrid;
+using scheduletest::StepsHarness;
+
+constexpr std::uint32_t kPlan = F::kByTime | F::kRecordOnInstrument;
+constexpr int kFlagsByte = 8;
+
+struct StepCase {
+    const char* name;
+    std::int64_t step;
+    std::int64_t slot;
+    // nullopt: the status stays as it was.
+    std::optional<QString> status;
+    QStringList log;
+    QStringList fleet;
+    // Disabled, re-registered and its file rewritten.
+    bool markedDone;
+    // Bit 0x1 in the table only.
+    bool suspendedInTable;
+};
+
+const QString kKey = StepsHarness::kSerial;
+
+const StepCase kStepCases[] = {
+    {"close", shared::WEPM_SCHEDULE_CLOSE, 0, QStringLiteral("Closing ..."), {}, {}, false, false},
+    {"start", shared::WEPM_SCHEDULE_START_ACQUIRE, 0, QStringLiteral("Start acquiring ..."), {}, {}, false, false},
+    {"stop", shared::WEPM_SCHEDULE_STOP_ACQUIRE, 0, QStringLiteral("Stopped acquiring ..."), {},
+        {QStringLiteral("setAcquisition(%1, 0)").arg(kKey)}, false, false},
+    {"save both", shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, 0, QStringLiteral("Saving on Zelvark & file..."), {},
+        {}, false, false},
+    {"save on instrument", shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK, 0, QStringLiteral("Saving on Zelvark..."),
+        {QStringLiteral("SCHEDULE_SAVING_ON_ZELVARK: ") + kKey},
+        {QStringLiteral("startSavingOnDevice(%1, 1, 1)").arg(kKey)}, false, false},
+    {"save on file", shared::WEPM_SCHEDULE_SAVING_ON_FILE, 0, QStringLiteral("Saving on file..."), {},
+        {QStringLiteral("startSavingOnFile(%1, 1)").arg(kKey)}, false, false},
+    {"export", shared::WEPM_SCHEDULE_EXPORT_TRACE, 0, QStringLiteral("Disabled"), {}, {}, true, true},
+    {"import", shared::WEPM_SCHEDULE_IMPORT_TRACE, 0, QStringLiteral("Disabled"), {}, {}, true, true},
+    {"duration", shared::WEPM_SCHEDULE_DURATION_TIME, 0, QStringLiteral("Disabled"), {}, {}, true, true},
+    {"clock", shared::WEPM_SCHEDULE_SET_CLOCK, 0, QStringLiteral("Disabled"), {}, {}, true, true},
+    {"full", shared::WEPM_SCHEDULE_FULL, 64, std::nullopt, {QStringLiteral("Max schedule: 64")}, {}, false, false},
+    {"suspended", shared::WEPM_SCHEDULE_SUSPENDED, 0, QStringLiteral("Disabled"), {}, {}, false, true},
+    {"ready", shared::WEPM_SCHEDULE_READY, 0, QStringLiteral("Ready to start..."), {}, {}, false, false},
+    {"no such slot", shared::WEPM_SCHEDULE_CLOSE, 70, std::nullopt,
+        {QStringLiteral("Schedule: step 7 for slot 70, which has no entry")}, {}, false, false},
+};
+
+TEST(StepsWithoutWindowTest, EachStepChangesWhatItOwns)
+{
+    for (const StepCase& c : kStepCases) {
+        SCOPED_TRACE(c.name);
+        auto harness = std::make_unique<StepsHarness>();
+        ASSERT_EQ(harness->addEntry(kPlan), 0);
+        const QString file = harness->entry(0).fileName;
+        const std::optional<QByteArray> stored = harness->base.fileBytes(file);
+        ASSERT_TRUE(stored);
+        const QString statusBefore = harness->cell(1, ScheduleGrid::kStatusColumn);
+        const int releasesBefore = harness->allWindowsReleases;
+        harness->newLogLines();
+
+        harness->handle(c.step, c.slot);
+
+        EXPECT_EQ(harness->cell(1, ScheduleGrid::kStatusColumn), c.status.value_or(statusBefore));
+        EXPECT_EQ(harness->newLogLines(), c.log);
+        EXPECT_EQ(harness->fleet.journal, c.fleet);
+        EXPECT_TRUE(harness->opener.calls.isEmpty());
+        EXPECT_TRUE(harness->readyCalls().isEmpty());
+        EXPECT_EQ(harness->allWindowsReleases - releasesBefore, c.step == shared::WEPM_SCHEDULE_READY ? 1 : 0);
+        EXPECT_EQ(harness->entry(0).has(F::kSuspended), c.suspendedInTable);
+        EXPECT_EQ(harness->cell(1, ScheduleGrid::kDisabledColumn), c.markedDone ? QStringLiteral("X") : QString());
+        const std::optional<QByteArray> now = harness->base.fileBytes(file);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(static_cast<int>(now->at(kFlagsByte)) & 0x1, c.markedDone ? 1 : 0);
+        if (!c.markedDone) {
+            EXPECT_EQ(*now, *stored);
+        }
+    }
+}
+
+TEST(StepsWithoutWindowTest, MarkedDoneEntryIsSuspendedByTheBridge)
+{
+    StepsHarness harness;
+    harness.addEntry(kPlan);
+    harness.handled.clear();
+    harness.handle(shared::WEPM_SCHEDULE_DURATION_TIME, 0);
+    ASSERT_EQ(harness.handled.size(), 2u);
+    EXPECT_EQ(harness.handled.back().step, shared::WEPM_SCHEDULE_SUSPENDED);
+    EXPECT_EQ(harness.handled.back().slot, 0);
+    EXPECT_EQ(harness.base.scheduler.state(0), 1u);
+}
+
+TEST(StepsWithoutWindowTest, DeleteShowsItsStatusThenRemovesTheRow)
+{
+    StepsHarness harness;
+    harness.addEntry(kPlan);
+    harness.addEntry(kPlan | F::kKeep);
+    const QString file = harness.entry(0).fileName;
+    const QString laterFile = harness.entry(1).fileName;
+    QString statusAtRemoval;
+    harness.base.bridge.onDelete = [&] { statusAtRemoval = harness.cell(1, ScheduleGrid::kStatusColumn); };
+
+    harness.handle(shared::WEPM_SCHEDULE_DELETE, 0);
+
+    EXPECT_EQ(statusAtRemoval, QStringLiteral("Deleting schedule..."));
+    EXPECT_EQ(harness.rows(), 2);
+    EXPECT_FALSE(harness.base.fileBytes(file));
+    EXPECT_EQ(harness.entry(0).fileName, laterFile);
+    EXPECT_NE(harness.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Deleting schedule..."));
+}
+
+}  // namespace
