@@ -71,6 +71,10 @@ PseudoTerminalPeer::PseudoTerminalPeer(Responder responder)
     }
     if (const char* name = ptsname(master_))
         slavePath_ = name;
+    // A slave side never opened does not show as hung up: one opening and closing here makes
+    // the program's first opening the first the peer sees.
+    if (const int slave = open(slavePath_.c_str(), O_RDWR | O_NOCTTY); slave >= 0)
+        close(slave);
     thread_ = std::jthread([this](const std::stop_token& stop) { serve(stop); });
 }
 
