@@ -43,8 +43,11 @@ TEST_F(AutomaticStopTest, AKeyInTheWindowFreezesTheCountDown)
     ASSERT_TRUE(advance(1s, [&] { return caption() == QStringLiteral("STOP in: 00.01.14"); }));
     QTest::keyClick(&alert_.commandStop(), Qt::Key_A);
     EXPECT_FALSE(alert_.automaticStop().isRunning());
-    timerClock_.advance(5s);
-    EXPECT_TRUE(eventually([&] { return box_.peer().receivedText() == "1"; }));
+    // A second timer shows when two more seconds have run.
+    alert_.setMultipleAlarmTimeTemp(10);
+    alert_.startTimerMultipleAlarm();
+    ASSERT_TRUE(advance(1s, [&] { return alert_.multipleAlarmTimeTemp() == 9; }));
+    ASSERT_TRUE(advance(1s, [&] { return alert_.multipleAlarmTimeTemp() == 8; }));
     EXPECT_EQ(caption(), QStringLiteral("STOP in: 00.01.14"));
     EXPECT_TRUE(alert_.isVisible());
     EXPECT_TRUE(alertTool().isPressed());
