@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <utility>
+
 
 namespace alarms {
 
@@ -76,7 +78,7 @@ void AlertBoxTestPanel::hideEvent(QHideEvent* event)
 
 bool AlertBoxTestPanel::endRunningWait()
 {
-    if (step_ != Step::Idle && awaited_ == 0) {
+    if (afterPause_) {
         clickPending_ = true;
         return true;
     }
@@ -98,7 +100,7 @@ void AlertBoxTestPanel::getVersionClick()
         showError();
         return;
     }
-    pauseFor(Step::IdentifyPause, timing_.alertTestIdentifyPause);
+    pauseFor(timing_.alertTestIdentifyPause, &AlertBoxTestPanel::askIdentity);
 }
 
 void AlertBoxTestPanel::commandClick(char command)
@@ -108,7 +110,7 @@ void AlertBoxTestPanel::commandClick(char command)
     relay_.timerTimeOut().stop();
     showLabel(kWaiting);
     command_ = command;
-    pauseFor(Step::CommandPause, timing_.alertTestCommandPause);
+    pauseFor(timing_.alertTestCommandPause, &AlertBoxTestPanel::sendCommand);
 }
 
 void AlertBoxTestPanel::showLabel(const QString& text)
@@ -122,47 +124,34 @@ void AlertBoxTestPanel::showError()
     showLabel(QStringLiteral("Error: ") + relay_.link().errorDescription());
 }
 
-void AlertBoxTestPanel::pauseFor(Step step, std::chrono::milliseconds pause)
+void AlertBoxTestPanel::pauseFor(std::chrono::milliseconds pause, Continuation next)
 {
-    step_ = step;
+    afterPause_ = next;
     pause_.setInterval(pause);
     pause_.start();
 }
 
 void AlertBoxTestPanel::pauseOver()
 {
-    switch (step_) {
-    case Step::IdentifyPause:
-        askIdentity();
-        break;
-    case Step::VersionPause:
-        askVersion();
-        break;
-    case Step::CommandPause:
-        sendCommand();
-        break;
-    default:
-        break;
-    }
+    if (const Continuation next = std::exchange(afterPause_, nullptr))
+        (this->*next)();
 }
 
 void AlertBoxTestPanel::askIdentity()
 {
     runningTag_ = QString::fromLatin1(kRunning);
     commandTestUSBAlarm_->setText(QStringLiteral("STOP"));
-    step_ = Step::IdentifyWait;
     relay_.link().output("d");
     relay_.timerTimeOut().start();
-    beginWait(kIdentityLength);
+    beginWait(kIdentityLength, &AlertBoxTestPanel::identityCame);
 }
 
 void AlertBoxTestPanel::askVersion()
 {
     runningTag_ = QString::fromLatin1(kRunning);
-    step_ = Step::VersionWait;
     relay_.link().output("v");
     relay_.timerTimeOut().start();
-    beginWait(kVersionLength);
+    beginWait(kVersionLength, &AlertBoxTestPanel::versionCame);
 }
 
 void AlertBoxTestPanel::sendCommand()
@@ -177,14 +166,14 @@ void AlertBoxTestPanel::sendCommand()
         link.discardInput();
     }
     runningTag_ = QString::fromLatin1(kRunning);
-    step_ = Step::CommandWait;
     link.output(QByteArray(1, command_));
     relay_.timerTimeOut().start();
-    beginWait(kReplyLength);
+    beginWait(kReplyLength, &AlertBoxTestPanel::commandAnswered);
 }
 
-void AlertBoxTestPanel::beginWait(int characters)
+void AlertBoxTestPanel::beginWait(int characters, Continuation next)
 {
+    afterWait_ = next;
     awaited_ = characters;
     if (clickPending_) {
         clickPending_ = false;
@@ -204,19 +193,8 @@ void AlertBoxTestPanel::arrived()
 void AlertBoxTestPanel::endWait()
 {
     awaited_ = 0;
-    switch (step_) {
-    case Step::IdentifyWait:
-        identityCame();
-        break;
-    case Step::VersionWait:
-        versionCame();
-        break;
-    case Step::CommandWait:
-        commandAnswered();
-        break;
-    default:
-        break;
-    }
+    if (const Continuation next = std::exchange(afterWait_, nullptr))
+        (this->*next)();
 }
 
 // After a time-out the port is closed already: the test ends there.
@@ -236,7 +214,7 @@ void AlertBoxTestPanel::identityCame()
         return;
     }
     showLabel(QString::fromLatin1(identity));
-    pauseFor(Step::VersionPause, timing_.alertTestVersionPause);
+    pauseFor(timing_.alertTestVersionPause, &AlertBoxTestPanel::askVersion);
 }
 
 void AlertBoxTestPanel::versionCame()
@@ -279,7 +257,6 @@ QString AlertBoxTestPanel::commandOutcome(const QByteArray& reply) const
 void AlertBoxTestPanel::finish()
 {
     runningTag_.clear();
-    step_ = Step::Idle;
     commandTestUSBAlarm_->setText(kGetVersion);
 }
 

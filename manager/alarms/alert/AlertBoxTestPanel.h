@@ -40,7 +40,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    enum class Step { Idle, IdentifyPause, IdentifyWait, VersionPause, VersionWait, CommandPause, CommandWait };
+    // What runs when a pause or a wait is over.
+    using Continuation = void (AlertBoxTestPanel::*)();
 
     void createControls();
     void getVersionClick();
@@ -49,12 +50,12 @@ private:
     bool endRunningWait();
     void showLabel(const QString& text);
     void showError();
-    void pauseFor(Step step, std::chrono::milliseconds pause);
+    void pauseFor(std::chrono::milliseconds pause, Continuation next);
     void pauseOver();
     void askIdentity();
     void askVersion();
     void sendCommand();
-    void beginWait(int characters);
+    void beginWait(int characters, Continuation next);
     void arrived();
     void endWait();
     void identityCame();
@@ -70,7 +71,8 @@ private:
     QPushButton* commandOn_ = nullptr;
     QPushButton* commandOff_ = nullptr;
     QLabel* labelTestUSBAlarm_ = nullptr;
-    Step step_ = Step::Idle;
+    Continuation afterPause_ = nullptr;
+    Continuation afterWait_ = nullptr;
     QString runningTag_;
     int awaited_ = 0;
     char command_ = '1';

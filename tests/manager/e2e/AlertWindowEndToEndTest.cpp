@@ -67,30 +67,15 @@ protected:
     {
         shell::ShellTiming timing = e2etest::shortTiming();
         timing.alertStopTick = 10min;
-        program_ = std::make_unique<manager::ManagerProgram>(QStringList{QStringLiteral("/nopresentation")}, &schedule_, timing);
-        context().setOnShutdown({});
-        const QString configFolder = context().baseFolder() + QStringLiteral("Config/");
-        QDir().mkpath(configFolder);
-        context().messages().setDefaultLanguage();
-        writeSettingsFile(configFolder);
-        context().settings().configPath.folder = configFolder;
-        ASSERT_TRUE(e2etest::storeOpenConfig(context().deviceConfigs(), QStringLiteral("SIM0001"), [](shell::DeviceConfig& config) {
-            config.block2.top = 0;
-            config.block2.left = 0;
-            config.block2.height = 9000;
-            config.block2.width = 15000;
-        }));
-        ASSERT_EQ(program_->start(), shell::Startup::Outcome::Running);
-        closeFirstRunBox();
-        main().resize(1400, 900);
+        startWithWindowOpen(QStringLiteral("SIM0001"), timing, [this] { writeSettingsFile(); });
     }
 
-    void writeSettingsFile(const QString& configFolder)
+    void writeSettingsFile()
     {
         shell::SettingsStore& store = context().settingsStore();
         store.setSettingsDefaults();
         shell::IniSettings settings = store.settings();
-        settings.configPath.folder = configFolder;
+        settings.configPath.folder = context().settings().configPath.folder;
         settings.alertEnabled = -1;
         settings.alertWindowEnabled = -1;
         settings.alertBoxEnabled = -1;
