@@ -198,15 +198,20 @@ void AlertBoxTestPanel::endWait()
 }
 
 // After a time-out the port is closed already: the test ends there.
+bool AlertBoxTestPanel::endedByTimeOut()
+{
+    if (relay_.timerTimeOut().isActive())
+        return false;
+    showLabel(QStringLiteral("USB closed"));
+    finish();
+    return true;
+}
+
 void AlertBoxTestPanel::identityCame()
 {
-    shell::FormTimer& timeOut = relay_.timerTimeOut();
-    if (!timeOut.isActive()) {
-        showLabel(QStringLiteral("USB closed"));
-        finish();
+    if (endedByTimeOut())
         return;
-    }
-    timeOut.stop();
+    relay_.timerTimeOut().stop();
     commandTestUSBAlarm_->setText(QStringLiteral("Version"));
     const QByteArray identity = relay_.link().input();
     if (identity.size() < kShortestShown) {
@@ -231,13 +236,9 @@ void AlertBoxTestPanel::versionCame()
 void AlertBoxTestPanel::commandAnswered()
 {
     runningTag_.clear();
-    shell::FormTimer& timeOut = relay_.timerTimeOut();
-    if (!timeOut.isActive()) {
-        showLabel(QStringLiteral("USB closed"));
-        finish();
+    if (endedByTimeOut())
         return;
-    }
-    timeOut.stop();
+    relay_.timerTimeOut().stop();
     showLabel(commandOutcome(relay_.link().input()));
     relay_.closeUSBAlertBox();
     finish();

@@ -58,6 +58,7 @@ private:
     void beginWait(int characters, Continuation next);
     void arrived();
     void endWait();
+    bool endedByTimeOut();
     void identityCame();
     void versionCame();
     void commandAnswered();

@@ -36,6 +36,13 @@ constexpr int kShadowOffset = 30;
 constexpr int kListTop = 840;
 constexpr int kButtonHeight = 480;
 
+void setTextColour(QLabel& label, const QColor& colour)
+{
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label.setPalette(palette);
+}
+
 QLabel* makeCaption(const QString& name, const QColor& colour, QWidget* parent)
 {
     auto* label = new QLabel(kAlertText, parent);
@@ -44,17 +51,8 @@ QLabel* makeCaption(const QString& name, const QColor& colour, QWidget* parent)
     font.setPointSize(kAlertPointSize);
     font.setBold(true);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    setTextColour(*label, colour);
     return label;
-}
-
-void setTextColour(QLabel& label, const QColor& colour)
-{
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label.setPalette(palette);
 }
 
 }  // namespace
