@@ -4,12 +4,23 @@
 
 #include "standin/serial/AlertBox.h"
 
+#include <charconv>
 #include <chrono>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 namespace {
+
+bool setDelay(standin::AlertBox& box, std::string_view text)
+{
+    int milliseconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+    if (error != std::errc() || end != text.data() + text.size() || milliseconds < 0)
+        return false;
+    box.setDelay(std::chrono::milliseconds(milliseconds));
+    return true;
+}
 
 bool applyOption(standin::AlertBox& box, std::string_view option, const char* value)
 {
@@ -20,7 +31,7 @@ bool applyOption(standin::AlertBox& box, std::string_view option, const char* va
     else if (option == "--reply" && value && *value)
         box.setReply(value[0]);
     else if (option == "--delay" && value)
-        box.setDelay(std::chrono::milliseconds(std::stoi(value)));
+        return setDelay(box, value);
     else
         return false;
     return true;
