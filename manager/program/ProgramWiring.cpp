@@ -7,6 +7,7 @@
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/messages/MsgBox.h"
 
+#include "platform/serial/SerialPorts.h"
 #include "platform/timers/TimerHost.h"
 
 #include <QDir>
@@ -23,6 +24,8 @@ ProgramWiring::ProgramWiring(
       deviceList_([this]() -> shell::ShellContext& { return *context_; }, *platform::TimerHost::instance()),
       fleet_([this]() -> shell::ShellContext& { return *context_; }),
       schedule_([this] { return scheduleParts(); }),
+      alert_([this]() -> shell::ShellContext& { return *context_; }, *platform::TimerHost::instance(),
+          platform::SerialPorts::process()),
       setAlarm_([this]() -> shell::ShellContext& { return *context_; }),
       context_(makeContext(schedule, timing)),
       windows_(*context_)

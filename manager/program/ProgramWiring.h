@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/alarms/alert/FormAlert.h"
 #include "manager/alarms/thresholds/SetAlarmDialog.h"
 #include "manager/fleet/list/DeviceList.h"
 #include "manager/fleet/commands/ModulePlotter.h"
@@ -11,7 +12,6 @@
 #include "manager/shell/windows/QtScreenInfo.h"
 #include "manager/shell/common/ShellContext.h"
 #include "manager/shell/windows/WindowManager.h"
-#include "manager/shell/interim/InterimAlert.h"
 #include "manager/shell/interim/InterimMailer.h"
 #include "manager/shell/interim/InterimOptions.h"
 #include "manager/shell/interim/InterimTestBench.h"
@@ -47,6 +47,7 @@ public:
     ProgramWiring& operator=(const ProgramWiring&) = delete;
 
     shell::ShellContext& context() { return *context_; }
+    alarms::FormAlert& alert() { return alert_; }
     fleet::DeviceList& deviceList() { return deviceList_; }
     fleet::ModulePlotter& fleet() { return fleet_; }
     scheduler::ProgramSchedule& schedule() { return schedule_; }
@@ -77,7 +78,7 @@ private:
     fleet::ModulePlotter fleet_;
     scheduler::ProgramSchedule schedule_;
     shell::InterimOptions options_;
-    shell::InterimAlert alert_;
+    alarms::FormAlert alert_;
     thresholds::SetAlarmDialog setAlarm_;
     shell::InterimMailer mailer_;
     shell::InterimTestBench testBench_;

@@ -1,5 +1,7 @@
 #include "platform/serial/SerialPorts.h"
+#include "platform/sync/PumpUntil.h"
 #include "shared/BridgeMessages.h"
+#include "standin/serial/PseudoTerminalPeer.h"
 #include "tests/bridge/BridgeFixture.h"
 #include "usbbridge/core/SerialPortCatalog.h"
 #include "usbbridge/core/SystemSerialPortCatalog.h"
@@ -9,11 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -108,45 +106,14 @@ TEST_F(AlertBoxTest, FindsTheFirstBoardAndLogsWhatItFound)
     }
 }
 
-// A pseudo-terminal stands in for the board: the port table names its peer as port 12.
-class PseudoTerminal {
-public:
-    PseudoTerminal() : master_(posix_openpt(O_RDWR | O_NOCTTY))
-    {
-        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
-            peer_ = ptsname(master_);
-    }
-    ~PseudoTerminal()
-    {
-        if (master_ >= 0)
-            close(master_);
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-    const std::string& peer() const { return peer_; }
-    // The next byte the peer wrote, or -1 when none arrives in time.
-    int readByte() const
-    {
-        pollfd ready{master_, POLLIN, 0};
-        unsigned char byte = 0;
-        if (poll(&ready, 1, 5000) != 1 || read(master_, &byte, 1) != 1)
-            return -1;
-        return byte;
-    }
-
-private:
-    int master_;
-    std::string peer_;
-};
-
 TEST_F(AlertBoxTest, ThePortNumberLeadsToTheBoard)
 {
-    const PseudoTerminal terminal;
-    ASSERT_FALSE(terminal.peer().empty());
-    ports_.setOverride(12, terminal.peer());
+    // The stand-in line's far end is the board; the port table names it as port 12.
+    const standin::PseudoTerminalPeer terminal;
+    ASSERT_TRUE(terminal.isReady());
+    terminal.mapToPort(ports_, 12);
     Port board = micro(0);
-    board.devicePath = terminal.peer();
+    board.devicePath = terminal.slavePath();
     catalog_.ports_ = {board};
 
     const Outcome outcome = lookUp();
@@ -157,7 +124,7 @@ TEST_F(AlertBoxTest, ThePortNumberLeadsToTheBoard)
     ASSERT_TRUE(serial.open(QIODevice::ReadWrite)) << serial.errorString().toStdString();
     ASSERT_EQ(serial.write("R", 1), 1);
     ASSERT_TRUE(serial.waitForBytesWritten(5000));
-    EXPECT_EQ(terminal.readByte(), 'R');
+    EXPECT_TRUE(platform::pumpUntil([&] { return terminal.receivedText() == "R"; }, std::chrono::seconds(20)));
 }
 
 TEST_F(AlertBoxTest, TheFirstAcmDeviceIsPortOne)

@@ -34,6 +34,19 @@ struct ShellTiming {
     std::chrono::milliseconds scrollAnimationStep{1};
     // How long the scheduler grid keeps a status that a closing step replaced.
     std::chrono::milliseconds scheduleLabelHold{2000};
+    // The alert window: the automatic stop's and the multiple-alarm window's seconds, the relay
+    // box's reply time, the settling after its port opened, and the longest a closing port
+    // waits for its written bytes.
+    std::chrono::milliseconds alertStopTick{1000};
+    std::chrono::milliseconds multipleAlarmTick{1000};
+    std::chrono::milliseconds alertBoxTimeOut{2000};
+    std::chrono::milliseconds alertBoxOpenWait{100};
+    std::chrono::milliseconds alertBoxCloseLimit{2000};
+    // The relay box tests' pauses: before the name is asked, before the version is asked, and
+    // before a relay command.
+    std::chrono::milliseconds alertTestIdentifyPause{100};
+    std::chrono::milliseconds alertTestVersionPause{500};
+    std::chrono::milliseconds alertTestCommandPause{50};
 };
 
 }  // namespace shell

@@ -309,8 +309,9 @@ protected:
 
     // The program as main starts it, without its presentation, its configurations in the base
     // folder's "Config/", and the window of serial open at 1000 x 600 pixels as the last run
-    // left it.
-    void startWithWindowOpen(const QString& serial, const shell::ShellTiming& timing)
+    // left it. beforeStart runs last before the start.
+    void startWithWindowOpen(
+        const QString& serial, const shell::ShellTiming& timing, const std::function<void()>& beforeStart = {})
     {
         program_ = std::make_unique<manager::ManagerProgram>(QStringList{QStringLiteral("/nopresentation")}, &schedule_, timing);
         context().setOnShutdown({});
@@ -324,6 +325,8 @@ protected:
             config.block2.height = 9000;
             config.block2.width = 15000;
         }));
+        if (beforeStart)
+            beforeStart();
         ASSERT_EQ(program_->start(), shell::Startup::Outcome::Running);
         closeFirstRunBox();
         main().resize(1400, 900);

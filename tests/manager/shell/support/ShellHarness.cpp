@@ -15,7 +15,7 @@ shell::ShellTiming ShellHarness::shortTiming()
 }
 
 ShellHarness::ShellHarness(const QString& baseFolder, FakeScreen screenSize, shell::ShellTiming timing,
-    shell::DeviceListPort* deviceListPort)
+    shell::DeviceListPort* deviceListPort, shell::AlertPort* alertPort)
     : screen(screenSize)
 {
     base_ = baseFolder.isEmpty() ? folder_.path() + QStringLiteral("/Zelvark/") : baseFolder;
@@ -31,7 +31,8 @@ ShellHarness::ShellHarness(const QString& baseFolder, FakeScreen screenSize, she
             deviceWindows.push_back(window.get());
             return window;
         },
-        deviceListPort ? *deviceListPort : deviceList, fleet, schedule, options, alert, setAlarm, mailer, testBench,
+        deviceListPort ? *deviceListPort : deviceList, fleet, schedule, options,
+        alertPort ? *alertPort : alert, setAlarm, mailer, testBench,
         windows};
     context_ = std::make_unique<shell::ShellContext>(std::move(services), std::move(neighbours));
 }

@@ -33,9 +33,10 @@ namespace shelltest {
 // given, so that a second harness can start from the same folders).
 class ShellHarness {
 public:
-    // A device list given here stands in the shell in place of the recording one.
+    // A device list or alert window given here stands in the shell in place of the recording one.
     explicit ShellHarness(const QString& baseFolder = {}, FakeScreen screenSize = {1024, 768},
-        shell::ShellTiming timing = shortTiming(), shell::DeviceListPort* deviceListPort = nullptr);
+        shell::ShellTiming timing = shortTiming(), shell::DeviceListPort* deviceListPort = nullptr,
+        shell::AlertPort* alertPort = nullptr);
 
     // The program's intervals, with a short shutdown pause and no pause between fade steps.
     static shell::ShellTiming shortTiming();

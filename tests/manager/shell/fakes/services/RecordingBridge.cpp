@@ -243,8 +243,8 @@ std::int32_t RecordingBridge::setEnabledView(std::int32_t on)
 std::int32_t RecordingBridge::getAlertBoxCOM(std::int32_t& port)
 {
     record(QStringLiteral("getAlertBoxCOM"));
-    port = 0;
-    return -1;
+    port = alertBoxFound;
+    return alertBoxFound > 0 ? 0 : -1;
 }
 
 }  // namespace shelltest

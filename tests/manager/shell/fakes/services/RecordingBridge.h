@@ -73,6 +73,8 @@ public:
     std::int32_t setOnlyMeanView(std::int32_t on) override;
     std::int32_t setEnabledView(std::int32_t on) override;
     std::int32_t getAlertBoxCOM(std::int32_t& port) override;
+    // The port getAlertBoxCOM finds; none unless set.
+    std::int32_t alertBoxFound = 0;
 
     // Every record handed to setDevicesInfoLink, as its bytes.
     QList<QByteArray> recordsSet;

@@ -1,0 +1,97 @@
+#include "tests/manager/alarms/alert/AlertFixture.h"
+
+#include "manager/alarms/alert/AlertList.h"
+#include "manager/shell/ports/MainFramePort.h"
+
+#include <QMetaObject>
+
+namespace {
+
+using namespace std::chrono_literals;
+using alerttest::AlertFixture;
+using RelayExchangeTest = AlertFixture;
+
+TEST_F(RelayExchangeTest, PressingTheToolSendsOneAtTheBoxsLineSettings)
+{
+    pressAlertTool();
+    ASSERT_TRUE(boxGot("1"));
+    const auto received = box_.peer().received();
+    ASSERT_EQ(received.size(), 1U);
+    const standin::PseudoTerminalPeer::LineSettings line{115200, 8, false, 1};
+    EXPECT_EQ(received.front().line, line);
+    EXPECT_EQ(statusText(), QStringLiteral("AlertBox ON"));
+    EXPECT_FALSE(alert_.relay().link().portOpen());
+    EXPECT_FALSE(alert_.relay().timerTimeOut().isActive());
+}
+
+TEST_F(RelayExchangeTest, TheReplyShowsInTheFirstStatusPanel)
+{
+    struct Case {
+        char reply;
+        QString status;
+    };
+    const Case cases[] = {{'1', QStringLiteral("AlertBox ON")}, {'0', QStringLiteral("AlertBox OFF")},
+        {'3', QStringLiteral("AlertBox un-plugged")}, {'4', QString()}, {'x', QString()}};
+    int exchanges = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        box_.setReply(c.reply);
+        context().mainFrame().setStatusText(QStringLiteral("before"));
+        ASSERT_TRUE(alert_.setRelay(true));
+        ++exchanges;
+        ASSERT_TRUE(boxGot(std::string(static_cast<std::size_t>(exchanges), '1'), exchanges));
+        EXPECT_TRUE(eventually([&] { return !alert_.relay().link().portOpen(); }));
+        EXPECT_EQ(statusText(), c.status);
+    }
+}
+
+TEST_F(RelayExchangeTest, TheRedButtonStopsTheAlertAsStopDoes)
+{
+    box_.setReply('2');
+    pressAlertTool();
+    ASSERT_TRUE(alert_.isVisible());
+    ASSERT_TRUE(eventually([&] { return logged(QStringLiteral("AlertBox OFF (red button pressed)")); }));
+    ASSERT_TRUE(boxGot("10"));
+    const QStringList lines = logLines();
+    const auto released = std::find_if(lines.begin(), lines.end(),
+        [](const QString& line) { return line.endsWith(QStringLiteral("Press \"ALERT\" button (off)")); });
+    ASSERT_NE(released, lines.end());
+    EXPECT_TRUE(std::next(released)->endsWith(QStringLiteral("AlertBox OFF (red button pressed)")));
+    EXPECT_FALSE(alert_.isVisible());
+    EXPECT_EQ(alert_.list().count(), 0);
+    EXPECT_FALSE(alertTool().isPressed());
+    EXPECT_EQ(alertTool().caption(), QStringLiteral("ALERT"));
+}
+
+TEST_F(RelayExchangeTest, WithoutAReplyThePortClosesAndTheStatusStays)
+{
+    box_.setSilent();
+    context().mainFrame().setStatusText(QStringLiteral("kept"));
+    ASSERT_TRUE(alert_.setRelay(true));
+    ASSERT_TRUE(eventually([&] { return box_.peer().receivedText() == "1"; }));
+    ASSERT_TRUE(advance(1999ms, [&] { return alert_.relay().timerTimeOut().isActive(); }));
+    EXPECT_TRUE(alert_.relay().link().portOpen());
+    ASSERT_TRUE(advance(1ms, [&] { return !alert_.relay().link().portOpen(); }));
+    EXPECT_TRUE(boxGot("1"));
+    EXPECT_EQ(statusText(), QStringLiteral("kept"));
+}
+
+TEST_F(RelayExchangeTest, ACommandDuringTheOpeningWaitIsDropped)
+{
+    bool secondRan = false;
+    bool secondSent = true;
+    QMetaObject::invokeMethod(
+        &alert_,
+        [&] {
+            secondRan = true;
+            secondSent = alert_.setRelay(true);
+        },
+        Qt::QueuedConnection);
+    EXPECT_TRUE(alert_.setRelay(true));
+    EXPECT_TRUE(secondRan);
+    EXPECT_FALSE(secondSent);
+    ASSERT_TRUE(boxGot("1"));
+    EXPECT_EQ(box_.peer().opens(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The alert window as the operator meets it in the program started as main starts it, with the
+// relay box on a pseudo-terminal as serial port 12: the main tool "ID_Alert" raises the alert and
+// switches the box on, "STOP" ends it, and a live alarm of an acquiring instrument raises it again
+// with the instrument's line in the list.
+
+#include "manager/alarms/alert/AlertList.h"
+#include "manager/alarms/alert/FormAlert.h"
+#include "manager/shell/settings/IniSettingsCodec.h"
+#include "manager/shell/settings/SettingsRegistry.h"
+#include "manager/shell/settings/SettingsStore.h"
+#include "platform/serial/SerialPorts.h"
+#include "standin/serial/AlertBox.h"
+#include "tests/manager/e2e/ProgramTestSupport.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kAlertBoxPortOfTheRun = 12;
+const QRgb kAlertCaptionRed = qRgb(255, 0, 0);
+const QRgb kAlertShadowBlack = qRgb(0, 0, 0);
+constexpr int kAlertShadowPixels = 2;
+// One instrument acquiring; threshold slot 0 (channel 0) at 1,000 counts, and a spike of 5,000
+// counts 10 s after the recording starts.
+const char kAlertingInstrument[] = "nodes = 1\n"
+                                   "node.0.model = 192\n"
+                                   "node.0.serial = SIM0001\n"
+                                   "node.0.acquiring = 1\n"
+                                   "node.0.quiet = 0x7\n"
+                                   "node.0.threshold = 1 1 1000 1 1 1\n"
+                                   "node.0.alarm_mask = 1 0x1\n"
+                                   "node.0.spike = 0 1280 1 5000\n";
+
+// Whether a red pixel of the caption has a black one of its shadow 2 px right of and below it.
+bool captionHasItsShadow(const QImage& image)
+{
+    for (int y = 0; y + kAlertShadowPixels < image.height(); ++y) {
+        for (int x = 0; x + kAlertShadowPixels < image.width(); ++x) {
+            if (image.pixel(x, y) == kAlertCaptionRed
+                && image.pixel(x + kAlertShadowPixels, y + kAlertShadowPixels) == kAlertShadowBlack)
+                return true;
+        }
+    }
+    return false;
+}
+
+class AlertWindowEndToEndTest : public e2etest::ProgramFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        e2etest::ProgramFixture::SetUpTestSuite();
+        useInstruments(kAlertingInstrument);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(box_.peer().isReady());
+        box_.peer().mapToPort(platform::SerialPorts::process(), kAlertBoxPortOfTheRun);
+    }
+
+    // The program with the window of SIM0001 open, its settings file holding the alerts, the
+    // alert window and the relay box on port 12, and an automatic stop of 10 s whose seconds
+    // last long enough to be looked at.
+    void startWithAlerts()
+    {
+        shell::ShellTiming timing = e2etest::shortTiming();
+        timing.alertStopTick = 10min;
+        startWithWindowOpen(QStringLiteral("SIM0001"), timing, [this] { writeSettingsFile(); });
+    }
+
+    void writeSettingsFile()
+    {
+        shell::SettingsStore& store = context().settingsStore();
+        store.setSettingsDefaults();
+        shell::IniSettings settings = store.settings();
+        settings.configPath.folder = context().settings().configPath.folder;
+        settings.alertEnabled = -1;
+        settings.alertWindowEnabled = -1;
+        settings.alertBoxEnabled = -1;
+        settings.alertBoxPort = kAlertBoxPortOfTheRun;
+        settings.multipleAlarmsEnabled = 0;
+        settings.alertAutoStop = -1;
+        settings.alertStopSeconds = 10;
+        const QString path = settingsFolder_.path() + QStringLiteral("/ZelvarkManager.ini");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(shell::encodeIniSettings(settings));
+        shell::SettingsRegistry::setIniFile(path);
+    }
+
+    void TearDown() override
+    {
+        e2etest::ProgramFixture::TearDown();
+        shell::SettingsRegistry::setIniFile({});
+    }
+
+    alarms::FormAlert& alert() { return program_->wiring().alert(); }
+    shell::Tool& alertTool() { return main().tool(QStringLiteral("ID_Alert")); }
+    bool boxGot(const std::string& text)
+    {
+        return QTest::qWaitFor([&] { return box_.peer().receivedText() == text && !box_.peer().isOpen(); },
+            static_cast<int>(std::chrono::milliseconds(e2etest::kGenerous).count()));
+    }
+
+    QTemporaryDir settingsFolder_;
+    standin::AlertBox box_;
+};
+
+}  // namespace
+
+TEST_F(AlertWindowEndToEndTest, TheToolRaisesTheAlertStopEndsItAndALiveAlarmRaisesItAgain)
+{
+    startWithAlerts();
+    alarms::FormAlert& window = alert();
+    ASSERT_FALSE(window.isVisible());
+
+    // "ALERT": the window on top, the box switched on.
+    clickOnBar("ID_Alert");
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_TRUE(boxGot("1")) << box_.peer().receivedText();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main().statusBarInfo().panel1() == QStringLiteral("AlertBox ON"); }, 10000))
+        << main().statusBarInfo().panel1().toStdString();
+    e2etest::saveGrab(main(), QStringLiteral("alert-window-main-on"));
+    const QImage shown = window.grab().toImage();
+    shown.save(e2etest::artefact(QStringLiteral("alert-window-on")));
+    EXPECT_TRUE(captionHasItsShadow(shown));
+    EXPECT_EQ(window.commandStop().text(), QStringLiteral("STOP in: 10 sec."));
+
+    // "STOP": the box switched off, the window gone, the tool released.
+    QTest::mouseClick(&window.commandStop(), Qt::LeftButton);
+    EXPECT_TRUE(boxGot("10")) << box_.peer().receivedText();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(alertTool().isPressed());
+    EXPECT_EQ(alertTool().caption(), QStringLiteral("ALERT"));
+    e2etest::saveGrab(main(), QStringLiteral("alert-window-stopped"));
+
+    // A live alarm: the spike over the threshold once the window saves.
+    devicewindow::FormPlotter* form = e2etest::deviceWindowOf(main(), QStringLiteral("SIM0001"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->tools().tool(QStringLiteral("ID_Save")).isEnabled(); }, 20000));
+    e2etest::clickTool(*form, "ID_Save");
+    const QRegularExpression line(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  .*  \\(SIM0001\\)$"));
+    const bool listed = QTest::qWaitFor([&] {
+        const QStringList lines = window.list().lines();
+        return window.isVisible() && !lines.isEmpty() && line.match(lines.last()).hasMatch();
+    }, static_cast<int>(std::chrono::milliseconds(e2etest::kGenerous).count()));
+    e2etest::saveGrab(window, QStringLiteral("alert-window-live-alarm"));
+    ASSERT_TRUE(listed) << window.list().lines().join(u'\n').toStdString() << "\n" << logLines().join(u'\n').toStdString();
+    EXPECT_TRUE(boxGot("101")) << box_.peer().receivedText();
+    e2etest::saveGrab(main(), QStringLiteral("alert-window-main-live-alarm"));
+}
