@@ -40,16 +40,11 @@ public:
     virtual bool defaultName() const = 0;
     virtual void setDefaultName(bool on) = 0;
     virtual std::int16_t device() const = 0;
-    virtual std::int32_t moduleLinked() const = 0;
     virtual bool readThreshold(std::int16_t modulo) = 0;
-    virtual std::int32_t maxAlarms() const = 0;
     virtual std::int32_t channels() const = 0;
     // The bit mask of the channel groups recorded.
     virtual std::int16_t kindOfChannels() const = 0;
-    virtual bool radio() const = 0;
     virtual std::int32_t activeModules() const = 0;
-    // The trace file being written.
-    virtual QString nameTRC() const = 0;
     // Seconds, 0 for a free duration; loop 1 asks for the loop length (durationLoop).
     virtual void setDuration(std::int32_t duration, std::int32_t loop) = 0;
 

@@ -69,6 +69,12 @@ public:
     void setDuration(std::int32_t seconds) override;
     std::int32_t setIDDuration(bool apply) override;
 
+    void resizeAlarm() override;
+    void plotTraceFrame(double start, double length, double absoluteTime) override;
+    void setPathFile(const QString& folder) override;
+    std::int32_t scaleHeight() const override;
+    void stopTimerTimeOutEvents() override;
+
 private:
     std::unique_ptr<FormPlotter> form_;
 };

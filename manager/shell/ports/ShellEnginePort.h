@@ -43,6 +43,15 @@ public:
     virtual void beep() = 0;
     // Empties the instrument's all-alarms file.
     virtual void clearAllAlarmsFile() = 0;
+
+    // The alarm bookkeeping across windows: the radio module the instrument is linked as, the
+    // alarm levels it has (0 none), whether it is in radio mode, the trace file being written
+    // or replayed, and a fresh read of the alarm masks from the instrument.
+    virtual std::int32_t moduleLinked() const = 0;
+    virtual std::int32_t maxAlarms() const = 0;
+    virtual bool radio() const = 0;
+    virtual QString nameTRC() const = 0;
+    virtual void updateAlarmMask() = 0;
 };
 
 }  // namespace shell

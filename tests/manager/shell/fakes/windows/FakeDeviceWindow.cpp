@@ -62,6 +62,11 @@ std::int32_t FakeDeviceWindow::setIDDuration(bool apply)
     return durationSeconds;
 }
 
+void FakeDeviceWindow::plotTraceFrame(double start, double length, double absoluteTime)
+{
+    record(QStringLiteral("plotTraceFrame"), QStringLiteral("%1,%2,%3").arg(start).arg(length).arg(absoluteTime));
+}
+
 void FakeDeviceWindow::setInfoLabel(const QString& text, std::int32_t colour, std::int32_t seconds)
 {
     banners.append(QStringLiteral("%1|%2|%3").arg(text).arg(colour).arg(seconds));

@@ -78,6 +78,12 @@ public:
     void setDuration(std::int32_t seconds) override { record(QStringLiteral("setDuration"), seconds); }
     std::int32_t setIDDuration(bool apply) override;
 
+    void resizeAlarm() override { record(QStringLiteral("resizeAlarm")); }
+    void plotTraceFrame(double start, double length, double absoluteTime) override;
+    void setPathFile(const QString& folder) override { record(QStringLiteral("setPathFile"), folder); }
+    std::int32_t scaleHeight() const override { return scaleHeightTwips; }
+    void stopTimerTimeOutEvents() override { timeOutEventsRunning = false; }
+
     static constexpr std::int32_t kInfoColour = 0x00C0FFEE;
     // Window members the fleet called, "name(index[,arguments])", in order; " keysOff" follows
     // a call made while the window's keys were off.
@@ -90,6 +96,8 @@ public:
     bool keys = true;
     shell::DeviceConfig config{};
     std::int32_t durationSeconds = 0;
+    std::int32_t scaleHeightTwips = 3000;
+    bool timeOutEventsRunning = false;
 
     QString serial;
     QString alias;

@@ -24,6 +24,12 @@ public:
     std::int32_t seconds = 0;
     bool isSaving = false;
     bool exporting = false;
+    std::int32_t module = 0;
+    std::int32_t alarmLevels = 0;
+    bool isRadio = false;
+    QString traceName;
+    std::int32_t beeps = 0;
+    std::int32_t alarmMaskReads = 0;
 
     QString serialNumber() const override { return serial; }
     bool acquiring() const override { return isAcquiring; }
@@ -71,8 +77,21 @@ public:
     }
     bool readyToClose() const override { return true; }
     void debug() override { calls_.append(QStringLiteral("debug")); }
-    void beep() override { calls_.append(QStringLiteral("beep")); }
+    void beep() override
+    {
+        ++beeps;
+        calls_.append(QStringLiteral("beep"));
+    }
     void clearAllAlarmsFile() override { calls_.append(QStringLiteral("clearAllAlarmsFile")); }
+    std::int32_t moduleLinked() const override { return module; }
+    std::int32_t maxAlarms() const override { return alarmLevels; }
+    bool radio() const override { return isRadio; }
+    QString nameTRC() const override { return traceName; }
+    void updateAlarmMask() override
+    {
+        ++alarmMaskReads;
+        calls_.append(QStringLiteral("updateAlarmMask"));
+    }
 
 private:
     QStringList& calls_;
