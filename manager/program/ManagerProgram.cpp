@@ -17,8 +17,9 @@ const QString kSnapshotOption = QStringLiteral("--snapshot");
 
 }  // namespace
 
-ManagerProgram::ManagerProgram(QStringList arguments, shell::SchedulePort* schedule, const shell::ShellTiming& timing)
-    : wiring_(schedule, timing), arguments_(std::move(arguments))
+ManagerProgram::ManagerProgram(
+    QStringList arguments, shell::SchedulePort* schedule, const shell::ShellTiming& timing, shell::Mailer* mailer)
+    : wiring_(schedule, timing, mailer), arguments_(std::move(arguments))
 {
     snapshot_ = takeSnapshotOption(arguments_, optionError_);
     if (snapshot_)

@@ -32,9 +32,9 @@ public:
     };
 
     // arguments: the program's arguments after its name; timing: the intervals, which tests
-    // shorten.
+    // shorten; schedule and mailer, when given, stand in for the program's own.
     explicit ManagerProgram(QStringList arguments, shell::SchedulePort* schedule = nullptr,
-        const shell::ShellTiming& timing = {});
+        const shell::ShellTiming& timing = {}, shell::Mailer* mailer = nullptr);
 
     // The snapshot option is taken out of the arguments; nullopt and an error text when malformed.
     static std::optional<Snapshot> takeSnapshotOption(QStringList& arguments, QString& error);

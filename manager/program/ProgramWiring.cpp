@@ -15,11 +15,11 @@
 
 namespace manager {
 
-ProgramWiring::ProgramWiring(shell::SchedulePort* schedule, const shell::ShellTiming& timing)
+ProgramWiring::ProgramWiring(shell::SchedulePort* schedule, const shell::ShellTiming& timing, shell::Mailer* mailer)
     : deviceList_([this]() -> shell::ShellContext& { return *context_; }, *platform::TimerHost::instance()),
       fleet_([this]() -> shell::ShellContext& { return *context_; }),
       schedule_([this] { return scheduleParts(); }),
-      context_(makeContext(schedule, timing)),
+      context_(makeContext(schedule, timing, mailer)),
       windows_(*context_)
 {
 }
@@ -27,7 +27,7 @@ ProgramWiring::ProgramWiring(shell::SchedulePort* schedule, const shell::ShellTi
 // The context is handed the window manager before the manager is made: it keeps the reference
 // and calls nothing through it until start-up runs.
 std::unique_ptr<shell::ShellContext> ProgramWiring::makeContext(
-    shell::SchedulePort* schedule, const shell::ShellTiming& timing)
+    shell::SchedulePort* schedule, const shell::ShellTiming& timing, shell::Mailer* mailer)
 {
     const std::string bridgeLibrary = iozelvark::BridgeLibrary::chosenName();
     shell::ShellContext::Services services{
@@ -37,8 +37,8 @@ std::unique_ptr<shell::ShellContext> ProgramWiring::makeContext(
             return std::make_unique<devicewindow::FormPlotterWindow>(std::make_unique<devicewindow::FormPlotter>(
                 area, devicewindow::DeviceWindowContext::fromShell(*context_, bridgeLibrary)));
         },
-        deviceList_, fleet_, schedule ? *schedule : schedule_, options_, alert_, setAlarm_, mailer_, testBench_,
-        windows_};
+        deviceList_, fleet_, schedule ? *schedule : schedule_, options_, alert_, setAlarm_, mailer ? *mailer : mailer_,
+        testBench_, windows_};
     return std::make_unique<shell::ShellContext>(std::move(services), std::move(neighbours));
 }
 

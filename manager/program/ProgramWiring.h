@@ -25,8 +25,9 @@ namespace manager {
 // screen, and the neighbours that exist so far.
 class ProgramWiring {
 public:
-    // A schedule port given here replaces the program's scheduler; it must outlive the wiring.
-    explicit ProgramWiring(shell::SchedulePort* schedule = nullptr, const shell::ShellTiming& timing = {});
+    // A schedule port or mailer given here replaces the program's own; it must outlive the wiring.
+    explicit ProgramWiring(shell::SchedulePort* schedule = nullptr, const shell::ShellTiming& timing = {},
+        shell::Mailer* mailer = nullptr);
     ~ProgramWiring();
     ProgramWiring(const ProgramWiring&) = delete;
     ProgramWiring& operator=(const ProgramWiring&) = delete;
@@ -46,7 +47,8 @@ public:
 
 private:
     scheduler::ProgramSchedule::Parts scheduleParts();
-    std::unique_ptr<shell::ShellContext> makeContext(shell::SchedulePort* schedule, const shell::ShellTiming& timing);
+    std::unique_ptr<shell::ShellContext> makeContext(
+        shell::SchedulePort* schedule, const shell::ShellTiming& timing, shell::Mailer* mailer);
 
     shell::LoadedBridge bridge_;
     shell::QtPrompter prompter_;
