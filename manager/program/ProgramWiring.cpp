@@ -27,7 +27,7 @@ ProgramWiring::ProgramWiring(
       alert_([this]() -> shell::ShellContext& { return *context_; }, *platform::TimerHost::instance(),
           platform::SerialPorts::process()),
       setAlarm_([this]() -> shell::ShellContext& { return *context_; }),
-      context_(makeContext(schedule, timing)),
+      context_(makeContext(schedule, timing, substitutes.mailer)),
       windows_(*context_)
 {
 }
@@ -35,7 +35,7 @@ ProgramWiring::ProgramWiring(
 // The context is handed the window manager before the manager is made: it keeps the reference
 // and calls nothing through it until start-up runs.
 std::unique_ptr<shell::ShellContext> ProgramWiring::makeContext(
-    shell::SchedulePort* schedule, const shell::ShellTiming& timing)
+    shell::SchedulePort* schedule, const shell::ShellTiming& timing, shell::Mailer* mailer)
 {
     const std::string bridgeLibrary = iozelvark::BridgeLibrary::chosenName();
     shell::ShellContext::Services services{
@@ -45,8 +45,8 @@ std::unique_ptr<shell::ShellContext> ProgramWiring::makeContext(
             return std::make_unique<devicewindow::FormPlotterWindow>(std::make_unique<devicewindow::FormPlotter>(
                 area, devicewindow::DeviceWindowContext::fromShell(*context_, bridgeLibrary)));
         },
-        deviceList_, fleet_, schedule ? *schedule : schedule_, options_, alert_, setAlarm_, mailer_, testBench_,
-        windows_};
+        deviceList_, fleet_, schedule ? *schedule : schedule_, options_, alert_, setAlarm_, mailer ? *mailer : mailer_,
+        testBench_, windows_};
     return std::make_unique<shell::ShellContext>(std::move(services), std::move(neighbours));
 }
 

@@ -33,6 +33,8 @@ struct ProgramSubstitutes {
     shell::BridgeApi* bridge = nullptr;
     // Runs the scheduler window's timers, in place of the program's timer host.
     platform::TimerHost* scheduleTimers = nullptr;
+    // Sends the alarm e-mails, in place of the program's mailer.
+    shell::Mailer* mailer = nullptr;
 };
 
 // The running program's parts as production wires them: the real bridge, Qt's dialogs and
@@ -63,7 +65,8 @@ public:
 private:
     scheduler::ProgramSchedule::Parts scheduleParts();
     void releaseAllWindows();
-    std::unique_ptr<shell::ShellContext> makeContext(shell::SchedulePort* schedule, const shell::ShellTiming& timing);
+    std::unique_ptr<shell::ShellContext> makeContext(
+        shell::SchedulePort* schedule, const shell::ShellTiming& timing, shell::Mailer* mailer);
 
     shell::LoadedBridge loadedBridge_;
     shell::QtPrompter prompter_;

@@ -109,6 +109,7 @@ public:
     void debug() override;
     void beep() override;
     void clearAllAlarmsFile() override;
+    void updateAlarmMask() override;
 
 private:
     void forwardEvents();

@@ -37,7 +37,6 @@ public:
     virtual void setPathFile(const QString& path) = 0;
     virtual void setDefaultName(bool on) = 0;
     virtual std::int16_t device() const = 0;
-    virtual std::int32_t maxAlarms() const = 0;
     virtual std::int32_t channels() const = 0;
     // The bit mask of the channel groups recorded.
     virtual std::int16_t kindOfChannels() const = 0;

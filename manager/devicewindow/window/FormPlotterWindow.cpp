@@ -272,4 +272,30 @@ void FormPlotterWindow::setLineHorizontalValue(float value)
     form_->setLineHorizontalValue(value);
 }
 
+void FormPlotterWindow::resizeAlarm()
+{
+    form_->alarms().resizeAlarm();
+}
+
+void FormPlotterWindow::plotTraceFrame(double start, double length, double absoluteTime)
+{
+    form_->plotTraceFrame(start, length, absoluteTime);
+}
+
+void FormPlotterWindow::setPathFile(const QString& folder)
+{
+    QString path = folder;
+    form_->setPathFile(path);
+}
+
+std::int32_t FormPlotterWindow::scaleHeight() const
+{
+    return form_->frame().scaleHeight();
+}
+
+void FormPlotterWindow::stopTimerTimeOutEvents()
+{
+    form_->timers().TimerTimeOutEvents.stop();
+}
+
 }  // namespace devicewindow

@@ -72,6 +72,11 @@ public:
     void setThresholdVisible(std::int16_t channel, bool visible) override;
     void setEnabledWindowAlarm(bool on) override;
     void setLineHorizontalValue(float value) override;
+    void resizeAlarm() override;
+    void plotTraceFrame(double start, double length, double absoluteTime) override;
+    void setPathFile(const QString& folder) override;
+    std::int32_t scaleHeight() const override;
+    void stopTimerTimeOutEvents() override;
 
 private:
     std::unique_ptr<FormPlotter> form_;

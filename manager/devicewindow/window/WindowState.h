@@ -22,7 +22,6 @@ struct WindowState : shell::DeviceWindowMembers {
     QString lastPath;
     bool enableKeys = true;
     bool keyReady = true;
-    bool resizable = false;
     bool withAlarms = false;
     bool enabledScroll = true;
     bool enabledMoving = false;
@@ -31,7 +30,6 @@ struct WindowState : shell::DeviceWindowMembers {
     bool showCurrentTime = true;
     bool withTitle = true;
     bool saving = false;
-    bool activeMultipleAlarm = false;
     double startViewTraces = -1;
     std::int32_t channelsView = 0;
     // The first trace in view, from 1.

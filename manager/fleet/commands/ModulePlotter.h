@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/fleet/commands/FleetAlarms.h"
+#include "manager/fleet/commands/FleetDataFolder.h"
 #include "manager/fleet/commands/FleetWalk.h"
 #include "manager/shell/interim/InterimFleet.h"
 #include "manager/shell/ports/FleetPort.h"
@@ -13,8 +15,9 @@ class ShellContext;
 namespace fleet {
 
 // Commands that reach the device windows from outside one window: the setting broadcasts that
-// a window's handlers issue in all-devices mode, and the lookup by key. The acquisition,
-// recording, download, alarm and folder commands still answer as the interim fleet does.
+// a window's handlers issue in all-devices mode, the alarm bookkeeping and the data folder, and
+// the lookup by key. The acquisition, recording and download commands still answer as the
+// interim fleet does.
 class ModulePlotter final : public shell::FleetPort {
 public:
     // The fleet is made before the context it is a neighbour of, so it asks for it on use.
@@ -50,15 +53,25 @@ public:
     void nextViewAll() override;
     void setClockAll() override;
 
+    void updateAlarmMaskAll(std::int16_t module) override { alarms_.updateAlarmMaskAll(module); }
+    void plotTraceFrameAll(double absoluteTime, double length, double alarmTime) override
+    {
+        alarms_.plotTraceFrameAll(absoluteTime, length, alarmTime);
+    }
+    void clearMultipleAlarmAll() override { alarms_.clearMultipleAlarmAll(); }
+    std::int32_t countAlarmingWindows() override { return alarms_.countAlarmingWindows(); }
+    bool isAllAlarmsReady() override { return alarms_.isAllAlarmsReady(); }
+    void resetAlarmCountersAll() override { alarms_.resetAlarmCountersAll(); }
+    void beepAll() override { alarms_.beepAll(); }
+    void setDataFolder(QString& path) override { dataFolder_.setDataFolder(path); }
+    void applyDataFolder(const QString& folder) override { dataFolder_.applyDataFolder(folder); }
+
     // Not built yet: the interim answers.
     void setAcquisition(const QString& serial, bool start) override { interim_.setAcquisition(serial, start); }
     void setKindOfChannels(const QString& serial, std::int32_t mask) override
     {
         interim_.setKindOfChannels(serial, mask);
     }
-    void applyDataFolder(const QString& folder) override { interim_.applyDataFolder(folder); }
-    bool isAllAlarmsReady() override { return interim_.isAllAlarmsReady(); }
-    void resetAlarmCountersAll() override { interim_.resetAlarmCountersAll(); }
     void startSavingOnDevice(const QString& serial, bool start, bool noWarning) override
     {
         interim_.startSavingOnDevice(serial, start, noWarning);
@@ -73,20 +86,12 @@ public:
         interim_.startDownload(serial, start, numFile);
     }
     void setRadio(const QString& serial, bool on) override { interim_.setRadio(serial, on); }
-    void beepAll() override { interim_.beepAll(); }
     void setSiteTextAll(std::int16_t indexPlot, const QString& text) override
     {
         interim_.setSiteTextAll(indexPlot, text);
     }
     void setSite(const QString& serial, const QString& site) override { interim_.setSite(serial, site); }
     void setAlias(const QString& serial, const QString& alias) override { interim_.setAlias(serial, alias); }
-    std::int32_t countAlarmingWindows() override { return interim_.countAlarmingWindows(); }
-    void plotTraceFrameAll(double absoluteTime, double length, double alarmTime) override
-    {
-        interim_.plotTraceFrameAll(absoluteTime, length, alarmTime);
-    }
-    void updateAlarmMaskAll(std::int16_t module) override { interim_.updateAlarmMaskAll(module); }
-    void clearMultipleAlarmAll() override { interim_.clearMultipleAlarmAll(); }
 
 private:
     const FleetWalk::Windows& windows() const;
@@ -102,6 +107,8 @@ private:
     QString message(int index) const;
 
     std::function<shell::ShellContext&()> context_;
+    FleetAlarms alarms_{context_};
+    FleetDataFolder dataFolder_{context_};
     shell::InterimFleet interim_;
 };
 

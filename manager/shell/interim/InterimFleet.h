@@ -10,6 +10,7 @@ public:
     void setAcquisition(const QString&, bool) override {}
     void setKindOfChannels(const QString&, std::int32_t) override {}
     void applyDataFolder(const QString&) override {}
+    void setDataFolder(QString&) override {}
     bool isAllAlarmsReady() override { return true; }
     std::int32_t countAlarmingWindows() override { return 1; }
     void presentTimeAll() override {}

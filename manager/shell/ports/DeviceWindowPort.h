@@ -38,6 +38,11 @@ struct DeviceWindowMembers {
     std::int32_t subGridDivisionY = 0;
     std::int32_t countAlm = 0;
     std::int32_t countAlmReady = 0;
+
+    // The alarm bookkeeping across windows: whether the alarm pane may be laid out again, and
+    // whether the window was already counted in the running multiple-alarm period.
+    bool resizable = false;
+    bool activeMultipleAlarm = false;
 };
 
 // One of the twelve device windows, as the shell sees it.
@@ -117,6 +122,14 @@ public:
     virtual void setThresholdVisible(std::int16_t channel, bool visible) = 0;
     virtual void setEnabledWindowAlarm(bool on) = 0;
     virtual void setLineHorizontalValue(float value) = 0;
+    // What the alarm bookkeeping across windows needs: the alarm pane laid out again for new
+    // masks, a stored time window shown, the data folder for the next recording, the height of
+    // the client area in twips, and the end of the wait for the other alarming windows.
+    virtual void resizeAlarm() = 0;
+    virtual void plotTraceFrame(double start, double length, double absoluteTime) = 0;
+    virtual void setPathFile(const QString& folder) = 0;
+    virtual std::int32_t scaleHeight() const = 0;
+    virtual void stopTimerTimeOutEvents() = 0;
 };
 
 }  // namespace shell

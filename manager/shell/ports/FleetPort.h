@@ -19,8 +19,12 @@ public:
     virtual void setKindOfChannels(const QString& serial, std::int32_t mask) = 0;
 
     // Hands a new data folder (ending in "/") to every bound instrument window that is not
-    // acquiring.
+    // acquiring, when it is an existing folder.
     virtual void applyDataFolder(const QString& folder) = 0;
+    // Moves the data folder: the caller's path gets its closing "/", the settings take it and the
+    // idle instrument windows get it. A folder that cannot be made changes nothing and is
+    // reported in the log and the message box.
+    virtual void setDataFolder(QString& path) = 0;
 
     // True when every bound, acquiring window with alarm levels has alarms ready to mail.
     virtual bool isAllAlarmsReady() = 0;

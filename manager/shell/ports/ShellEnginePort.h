@@ -61,6 +61,9 @@ public:
     virtual void setAlarmCount(std::int16_t modulo, std::int16_t channel, std::int32_t count) = 0;
     virtual std::int32_t getAlarmLevel(std::int16_t modulo, std::int16_t channel) const = 0;
     virtual void setAlarmLevel(std::int16_t modulo, std::int16_t channel, std::int32_t level) = 0;
+    // The alarm levels the instrument has (0 none), and a fresh read of its alarm masks.
+    virtual std::int32_t maxAlarms() const = 0;
+    virtual void updateAlarmMask() = 0;
     // What the scheduler's steps use: the recording's folder parts and name, its length, the
     // instrument's clock and the text export.
     virtual QString pathFile() const = 0;

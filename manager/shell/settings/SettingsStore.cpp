@@ -10,12 +10,16 @@
 #include "manager/shell/files/PosixFile.h"
 #include "manager/shell/windows/ScreenInfo.h"
 #include "manager/shell/settings/SettingsRegistry.h"
+#include "manager/shell/messages/SystemError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QtEndian>
+
+#include <cerrno>
+#include <filesystem>
 
 namespace shell {
 
@@ -40,6 +44,16 @@ bool makeFolder(const QString& folder)
 {
     QDir().mkpath(folder);
     return isExistingFolder(folder);
+}
+
+// Makes the folder when missing: 0 when it exists afterwards, else the system's error number.
+int makeFolderReporting(const QString& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    if (isExistingFolder(folder))
+        return 0;
+    return error ? error.value() : ENOTDIR;
 }
 
 std::optional<QByteArray> readFileBytes(const QString& path)
@@ -212,7 +226,8 @@ void SettingsStore::setSettingsDefaults()
     s.applicationState = 0;
     s.foldersVersion = 1;
     setConfigFolder(programFolder());
-    setDataFolder(filesFolder());
+    if (const QString files = filesFolder(); setDataFolder(files) == 0)
+        ports_.fleet.applyDataFolder(files);
     s.tracePath.file.clear();
     s.alarmPath.file.clear();
     s.allAlarmsPath.file = kAllAlarmsFileName;
@@ -281,15 +296,17 @@ void SettingsStore::refreshAfterLoad()
     ports_.mainFrame.setToolVisible(QStringLiteral("ID_Alert"), settings_.alertEnabled != 0);
 }
 
-void SettingsStore::setDataFolder(const QString& folder)
+int SettingsStore::setDataFolder(const QString& folder)
 {
     const QString data = withTrailingSlash(folder);
-    if (!makeFolder(data))
-        return;
+    if (const int error = makeFolderReporting(data); error != 0) {
+        log_.addLogLine(systemErrorLine(error));
+        return error;
+    }
     for (PathEntry* path : {&settings_.tracePath, &settings_.alarmPath, &settings_.allAlarmsPath, &settings_.snapshotPath})
         path->folder = data;
     allAlarmsFile_ = data + kAllAlarmsFileName;
-    ports_.fleet.applyDataFolder(data);
+    return 0;
 }
 
 QString SettingsStore::programFolder() const

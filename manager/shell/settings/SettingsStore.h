@@ -69,8 +69,10 @@ public:
     // Defaults, then what the layout-1 or layout-2 record last read carries.
     void convertOldSettings(int layout);
     void refreshAfterLoad();
-    // The settings half of choosing a data folder, then the windows get it.
-    void setDataFolder(const QString& folder);
+    // The settings half of choosing a data folder; the fleet's setDataFolder hands it to the
+    // windows. A folder that cannot be made leaves the settings as they were and writes one log
+    // line; the result is then the system's error number, else 0.
+    int setDataFolder(const QString& folder);
 
     std::int32_t getEventsPerMail() const { return settings_.eventsPerMail; }
 

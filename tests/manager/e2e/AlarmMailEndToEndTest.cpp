@@ -1,13 +1,18 @@
 // The alarm e-mail timing in the program as main starts it: its timer on the program's timer
-// host, the real bridge's all-alarms file, and the interim mailer, which sends nothing.
+// host and the real bridge's all-alarms file; with the interim mailer, which sends nothing, and
+// with a recording mailer while a simulated instrument alarms as a person would run it.
 
 #include "tests/manager/e2e/ProgramTestSupport.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
+#include "manager/shell/files/FixedText.h"
 #include "manager/shell/settings/IniSettings.h"
 #include "manager/shell/settings/SettingsStore.h"
+#include "tests/manager/shell/fakes/services/ScriptedMailer.h"
 
 #include <QFileInfo>
 
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -45,6 +50,190 @@ TEST_F(AlarmMailEndToEndTest, AnAlarmRunEmptiesTheAllAlarmsFileAndAFailedSendIsS
     EXPECT_EQ(settings.mailEnabled, 0);
     EXPECT_FALSE(logLines().filter(QStringLiteral("Errore nella spedizione.")).isEmpty());
     saveGrab(main(), QStringLiteral("alarm-mail-failed"));
+}
+
+// Instrument A, acquiring from the start: every channel at the zero but channel 0, which crosses
+// its threshold (slot 1 of module 1, 1,000 counts, one sample) every three seconds for ten
+// minutes.
+constexpr int kRate = 128;
+// The mail timer's tick, shortened: after each send no message goes for one tick.
+constexpr auto kHoldOff = 2000ms;
+constexpr int kSpikeEverySeconds = 3;
+constexpr int kSpikes = 200;
+const QString kSerialA = QStringLiteral("SIM0001");
+const QString kSiteA = QStringLiteral("Quarry");
+
+QByteArray spikingInstrument()
+{
+    QByteArray text = "nodes = 1\n"
+                      "node.0.model = 192\n"
+                      "node.0.serial = SIM0001\n"
+                      "node.0.alias = SIM0001\n"
+                      "node.0.site = Quarry\n"
+                      "node.0.acquiring = 1\n"
+                      "node.0.quiet = 0x7\n"
+                      "node.0.threshold = 1 1 1000 1 1 1\n"
+                      "node.0.alarm_mask = 1 0x1\n";
+    for (int spike = 0; spike < kSpikes; ++spike)
+        text += "node.0.spike = 0 " + QByteArray::number((2 + spike * kSpikeEverySeconds) * kRate) + " 1 5000\n";
+    return text;
+}
+
+QStringList linesOf(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        if (const QString trimmed = line.trimmed(); !trimmed.isEmpty())
+            lines.append(trimmed);
+    }
+    return lines;
+}
+
+QString fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+// Pixels of the area darker than mid-grey: letters on the status bar's light face.
+int darkPixels(const QImage& image, const QRect& area)
+{
+    int dark = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    return dark;
+}
+
+// What the mailer was handed, with what the test had seen when it was.
+struct Sent {
+    shell::MailMessage message;
+    int reportsSeen;
+    std::chrono::steady_clock::time_point at;
+};
+
+class AlarmMailRunEndToEndTest : public ProgramFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        ProgramFixture::SetUpTestSuite();
+        useInstruments(spikingInstrument());
+    }
+
+    void startAlarmRun()
+    {
+        shell::ShellTiming timing = shortTiming();
+        timing.sendMailTick = kHoldOff;
+        startWithWindowOpen(
+            kSerialA, timing,
+            // The names the instrument has, as its window stored them.
+            [](shell::DeviceConfig& config) {
+                shell::setFixedText(config.block2.site, kSiteA);
+                shell::setFixedText(config.block2.alias, kSerialA);
+                config.block3.mailEnabled = -1;
+                config.block3.mailEvents = 2;
+            },
+            &mailer_);
+        shell::IniSettings& settings = context().settings();
+        settings.mailEnabled = 1;
+        settings.mailFlags = shell::IniSettings::kMailByEvents | shell::IniSettings::kMailAlarmsInBody
+            | shell::IniSettings::kMailAlarmsAttached;
+        settings.eventsPerMail = 2;
+        settings.mailSubject = QStringLiteral("%_SERIAL_% %_LAST_EVENT_%/%_TOTAL_EVENTS_%");
+        form_ = deviceWindowOf(main(), kSerialA);
+        ASSERT_NE(form_, nullptr);
+        mailer_.duringSend = [this] {
+            sent_.push_back({mailer_.sent.back(), reports_, std::chrono::steady_clock::now()});
+        };
+        // Connected after the window's own handler: a report reaches the test once the program
+        // has counted it and sent what it sends for it.
+        QObject::connect(&form_->engine(), &devicewindow::WindowEnginePort::sendMailReady, &form_->subWindow(),
+            [this](qint32, double) {
+                ++reports_;
+                if (reports_ == 2) {
+                    sentAtSecondReport_ = mailer_.sent.size();
+                    allAlarmsAfterFirstSend_ = fileText(context().settingsStore().allAlarmsFile());
+                }
+            });
+    }
+
+    shell::Tool& tool(const char* key) { return form_->tools().tool(QString::fromLatin1(key)); }
+
+    shelltest::ScriptedMailer mailer_;
+    devicewindow::FormPlotter* form_ = nullptr;
+    int reports_ = 0;
+    std::size_t sentAtSecondReport_ = 0;
+    QString allAlarmsAfterFirstSend_;
+    std::vector<Sent> sent_;
+};
+
+TEST_F(AlarmMailRunEndToEndTest, AlarmReportsAreMailedByEventsWithTheHoldOffUntilASendFails)
+{
+    startAlarmRun();
+    ASSERT_FALSE(HasFatalFailure());
+    // The instrument acquires from the start: the window shows its live traces.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 30000))
+        << logLines().join(u'\n').toStdString();
+    clickTool(*form_, "ID_Save");
+    ASSERT_FALSE(HasFatalFailure());
+    saveGrab(form_->subWindow(), QStringLiteral("alarm-mail-saving"));
+
+    // The second report sends the first message.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports_ >= 2; }, 90000)) << logLines().join(u'\n').toStdString();
+    saveGrab(form_->subWindow(), QStringLiteral("alarm-mail-second-report"));
+    ASSERT_EQ(sentAtSecondReport_, 1U);
+    const shell::MailMessage& first = sent_.front().message;
+    EXPECT_EQ(first.subject, kSerialA + QStringLiteral(" 2/2"));
+    const QStringList body = linesOf(first.body);
+    ASSERT_FALSE(body.isEmpty());
+    for (const QString& line : body)
+        EXPECT_TRUE(line.endsWith(kSerialA + QStringLiteral(" - ") + kSiteA)) << line.toStdString();
+    const QString allAlarms = context().settingsStore().allAlarmsFile();
+    EXPECT_EQ(first.attachments.split(u';').last(), allAlarms);
+    for (const QString& line : body)
+        EXPECT_FALSE(allAlarmsAfterFirstSend_.contains(line)) << line.toStdString();
+
+    // Later messages: each after the hold-off, with the reports since the last one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent_.size() >= 3; }, 90000)) << logLines().join(u'\n').toStdString();
+    saveGrab(main(), QStringLiteral("alarm-mail-sent"));
+    for (std::size_t i = 1; i < sent_.size(); ++i) {
+        const QStringList counts = sent_[i].message.subject.section(u' ', 1).split(u'/');
+        ASSERT_EQ(counts.size(), 2) << sent_[i].message.subject.toStdString();
+        const int sinceLast = counts[0].toInt();
+        const int total = counts[1].toInt();
+        const int totalBefore = sent_[i - 1].message.subject.section(u'/', 1).toInt();
+        EXPECT_TRUE(sent_[i].message.subject.startsWith(kSerialA + u' '));
+        EXPECT_GE(sinceLast, 2);
+        EXPECT_EQ(total - totalBefore, sinceLast);
+        // A report in hand when the send runs is counted by the program before the test sees it.
+        EXPECT_GE(total - sent_[i].reportsSeen, 0);
+        EXPECT_LE(total - sent_[i].reportsSeen, 1);
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(sent_[i].at - sent_[i - 1].at).count(),
+            kHoldOff.count());
+    }
+
+    // A failed send: shown in status panel 1, and nothing more goes to the mailer.
+    const QLabel* panel1 = main().findChild<QLabel*>(QStringLiteral("panel1"));
+    ASSERT_NE(panel1, nullptr);
+    const QRect panelArea(panel1->mapTo(&main(), QPoint(0, 0)), panel1->size());
+    const int darkBefore = darkPixels(main().grab().toImage(), panelArea);
+    mailer_.succeeds = false;
+    mailer_.failure = QStringLiteral("(42) The server refused the message");
+    const std::size_t sentBefore = mailer_.sent.size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mailer_.sent.size() > sentBefore; }, 90000));
+    const QString failed = QStringLiteral("Alarm e-mail failed, e-mail switched off: ") + mailer_.failure;
+    EXPECT_EQ(main().statusBarInfo().panel1(), failed);
+    QImage grab = main().grab().toImage();
+    grab.save(artefact(QStringLiteral("alarm-mail-failed-run")));
+    EXPECT_EQ(darkBefore, 0);
+    EXPECT_GT(darkPixels(grab, panelArea), 0);
+    const std::size_t sentAtFailure = mailer_.sent.size();
+    const int reportsAtFailure = reports_;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports_ >= reportsAtFailure + 4; }, 90000));
+    EXPECT_EQ(mailer_.sent.size(), sentAtFailure);
+    saveGrab(main(), QStringLiteral("alarm-mail-after-failure"));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ protected:
     {
         shell::ShellTiming timing = e2etest::shortTiming();
         timing.alertStopTick = 10min;
-        startWithWindowOpen(QStringLiteral("SIM0001"), timing, [this] { writeSettingsFile(); });
+        startWithWindowOpen(QStringLiteral("SIM0001"), timing, {}, nullptr, [this] { writeSettingsFile(); });
     }
 
     void writeSettingsFile()

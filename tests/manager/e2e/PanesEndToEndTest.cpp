@@ -46,6 +46,8 @@ constexpr QRgb kBannerGreen = qRgb(0, 128, 0);
 constexpr QRgb kGridGrey = qRgb(128, 128, 128);
 constexpr double kTwipsPerPixel = 15.0;
 constexpr int kPaneGapTwips = 100;
+// Every wait below is for what must come; a loaded machine only makes it come later.
+constexpr int kPanesDeadlineMs = static_cast<int>(std::chrono::milliseconds(e2etest::kGenerous).count());
 
 class PanesEndToEndTest : public e2etest::ProgramFixture {
 protected:
@@ -151,13 +153,13 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
     };
 
     // The banner while the window takes the acquisition over, then gone after its time.
-    ASSERT_TRUE(QTest::qWaitFor(bannerAtCentre, 5000))
+    ASSERT_TRUE(QTest::qWaitFor(bannerAtCentre, kPanesDeadlineMs))
         << form->banner().bannerText().toStdString() << ", "
         << form->timers().TimerInfoLabel.remainingTime() << " ms left\n"
         << logLines().join(u'\n').toStdString();
     EXPECT_EQ(form->banner().bannerText(), QStringLiteral("Acquiring..."));
     sub.grab().save(e2etest::artefact(QStringLiteral("panes-banner")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bannerAtCentre(); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bannerAtCentre(); }, kPanesDeadlineMs));
     sub.grab().save(e2etest::artefact(QStringLiteral("panes-banner-gone")));
     // Hidden by its time-out, not taken away with the other labels.
     ASSERT_TRUE(form->banner().hasLabels());
@@ -178,7 +180,7 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
         grab = traces.grab().toImage();
         return plotter.GridDivisionX() == 5 && innerColumnsHold(grab, plotter.traceRect(), 5, kGridGrey);
     };
-    EXPECT_TRUE(QTest::qWaitFor(gridOfFiveShown, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(gridOfFiveShown, kPanesDeadlineMs));
     grab.save(e2etest::artefact(QStringLiteral("panes-page-60s")));
 
     // " 5 sec." picked from the opened list with the arrow keys: five cells of one second.
@@ -188,19 +190,19 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
     ASSERT_GE(fiveSeconds, 0);
     QTest::mouseClick(seconds, Qt::LeftButton);
     QAbstractItemView* list = seconds->view();
-    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, kPanesDeadlineMs));
     for (int steps = seconds->currentIndex() - fiveSeconds; steps > 0; --steps)
         QTest::keyClick(list, Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(tool("ID_Second").text(), QStringLiteral(" 5 sec."));
-    EXPECT_TRUE(QTest::qWaitFor(gridOfFiveShown, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(gridOfFiveShown, kPanesDeadlineMs));
     grab.save(e2etest::artefact(QStringLiteral("panes-page-5s")));
     const QString timeBefore = relativeTime(sub.windowTitle());
     EXPECT_FALSE(timeBefore.isEmpty()) << sub.windowTitle().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] {
         const QString now = relativeTime(sub.windowTitle());
         return !now.isEmpty() && now != timeBefore;
-    }, 5000)) << sub.windowTitle().toStdString();
+    }, kPanesDeadlineMs)) << sub.windowTitle().toStdString();
 
     // The sine, about 1.5 divisions high, once a whole wave is on the page.
     const double divisionPixels = form->state().pixelXdiv;
@@ -209,12 +211,12 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
         grab = traces.grab().toImage();
         before = peakDistance(grab, plotter, 0);
         return std::abs(before - kSineDivisions * divisionPixels) <= 1.0;
-    }, 10000);
+    }, kPanesDeadlineMs);
     grab.save(e2etest::artefact(QStringLiteral("panes-gain-1")));
     ASSERT_TRUE(sineShown) << before << " px, a division of " << divisionPixels;
 
     // "-" on the traces: the next gain down.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state().keyReady; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state().keyReady; }, kPanesDeadlineMs));
     traces.setFocus();
     QTest::keyClick(&traces, '-');
     EXPECT_EQ(tool("ID_GainViewVel").text(), QStringLiteral(" 2.5 µm/s /div"));
@@ -226,7 +228,7 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
         grab = traces.grab().toImage();
         after = peakDistance(grab, plotter, 0);
         return std::abs(after - before / 2.5) <= 1.0;
-    }, 10000);
+    }, kPanesDeadlineMs);
     grab.save(e2etest::artefact(QStringLiteral("panes-gain-2.5")));
     EXPECT_TRUE(sineSmaller) << before << " px, then " << after << " px";
 

@@ -309,21 +309,28 @@ protected:
 
     // The program as main starts it, without its presentation, its configurations in the base
     // folder's "Config/", and the window of serial open at 1000 x 600 pixels as the last run
-    // left it. beforeStart runs last before the start.
-    void startWithWindowOpen(
-        const QString& serial, const shell::ShellTiming& timing, const std::function<void()>& beforeStart = {})
+    // left it, with edit's changes. A mailer given stands in for the program's; beforeStart runs
+    // last before the start.
+    void startWithWindowOpen(const QString& serial, const shell::ShellTiming& timing,
+        const std::function<void(shell::DeviceConfig&)>& edit = {}, shell::Mailer* mailer = nullptr,
+        const std::function<void()>& beforeStart = {})
     {
-        program_ = std::make_unique<manager::ManagerProgram>(QStringList{QStringLiteral("/nopresentation")}, &schedule_, timing);
+        manager::ProgramSubstitutes substitutes;
+        substitutes.mailer = mailer;
+        program_ = std::make_unique<manager::ManagerProgram>(
+            QStringList{QStringLiteral("/nopresentation")}, &schedule_, timing, substitutes);
         context().setOnShutdown({});
         const QString configFolder = context().baseFolder() + QStringLiteral("Config/");
         QDir().mkpath(configFolder);
         context().settings().configPath.folder = configFolder;
         context().messages().setDefaultLanguage();
-        ASSERT_TRUE(storeOpenConfig(context().deviceConfigs(), serial, [](shell::DeviceConfig& config) {
+        ASSERT_TRUE(storeOpenConfig(context().deviceConfigs(), serial, [&edit](shell::DeviceConfig& config) {
             config.block2.top = 0;
             config.block2.left = 0;
             config.block2.height = 9000;
             config.block2.width = 15000;
+            if (edit)
+                edit(config);
         }));
         if (beforeStart)
             beforeStart();

@@ -239,6 +239,7 @@ public:
     void debug() override {}
     void beep() override { ++beeps; }
     void clearAllAlarmsFile() override { calls.append(QStringLiteral("clearAllAlarmsFile()")); }
+    void updateAlarmMask() override { calls.append(QStringLiteral("updateAlarmMask()")); }
 
 private:
     mutable int readyToExitAsked_ = 0;

@@ -23,6 +23,7 @@ public:
     }
     void setKindOfChannels(const QString& serial, std::int32_t mask) override { kindsOfChannels.emplace_back(serial, mask); }
     void applyDataFolder(const QString& folder) override { dataFolders.append(folder); }
+    void setDataFolder(QString& path) override { note(QStringLiteral("setDataFolder(%1)").arg(path)); }
     bool isAllAlarmsReady() override { return allAlarmsReady; }
     std::int32_t countAlarmingWindows() override { return alarmingWindows; }
     void presentTimeAll() override { note(QStringLiteral("presentTimeAll()")); }

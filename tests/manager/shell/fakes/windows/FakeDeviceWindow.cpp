@@ -84,6 +84,11 @@ void FakeDeviceWindow::setLineHorizontalValue(float value)
         members_.lineHorizontalValue = value;
 }
 
+void FakeDeviceWindow::plotTraceFrame(double start, double length, double absoluteTime)
+{
+    record(QStringLiteral("plotTraceFrame"), QStringLiteral("%1,%2,%3").arg(start).arg(length).arg(absoluteTime));
+}
+
 void FakeDeviceWindow::setInfoLabel(const QString& text, std::int32_t colour, std::int32_t seconds)
 {
     banners.append(QStringLiteral("%1|%2|%3").arg(text).arg(colour).arg(seconds));

@@ -81,6 +81,12 @@ public:
     void setEnabledWindowAlarm(bool on) override;
     void setLineHorizontalValue(float value) override;
 
+    void resizeAlarm() override { record(QStringLiteral("resizeAlarm")); }
+    void plotTraceFrame(double start, double length, double absoluteTime) override;
+    void setPathFile(const QString& folder) override { record(QStringLiteral("setPathFile"), folder); }
+    std::int32_t scaleHeight() const override { return scaleHeightTwips; }
+    void stopTimerTimeOutEvents() override { timeOutEventsRunning = false; }
+
     static constexpr std::int32_t kInfoColour = 0x00C0FFEE;
     // Window members the fleet called, "name(index[,arguments])", in order; " keysOff" follows
     // a call made while the window's keys were off.
@@ -93,6 +99,8 @@ public:
     bool keys = true;
     shell::DeviceConfig config{};
     std::int32_t durationSeconds = 0;
+    std::int32_t scaleHeightTwips = 3000;
+    bool timeOutEventsRunning = false;
 
     QString serial;
     QString alias;

@@ -45,6 +45,9 @@ public:
     std::int32_t modules = 1;
     bool radioOn = false;
     bool thresholdsRead = true;
+    std::int32_t alarmLevels = 0;
+    std::int32_t beeps = 0;
+    std::int32_t alarmMaskReads = 0;
 
     QString serialNumber() const override { return serial; }
     bool acquiring() const override { return isAcquiring; }
@@ -92,8 +95,18 @@ public:
     }
     bool readyToClose() const override { return true; }
     void debug() override { calls_.append(QStringLiteral("debug")); }
-    void beep() override { calls_.append(QStringLiteral("beep")); }
+    void beep() override
+    {
+        ++beeps;
+        calls_.append(QStringLiteral("beep"));
+    }
     void clearAllAlarmsFile() override { calls_.append(QStringLiteral("clearAllAlarmsFile")); }
+    std::int32_t maxAlarms() const override { return alarmLevels; }
+    void updateAlarmMask() override
+    {
+        ++alarmMaskReads;
+        calls_.append(QStringLiteral("updateAlarmMask"));
+    }
 
     std::int32_t moduleLinked() const override { return linkedModule; }
     std::int32_t activeModules() const override { return modules; }
@@ -139,6 +152,7 @@ public:
     {
         thresholds[{modulo, channel}].level = level;
         logSet("setAlarmLevel", modulo, channel, level);
+    }
     QString pathFile() const override { return folder; }
     QString partPath() const override { return part; }
     bool defaultName() const override { return namedByDefault; }
