@@ -2,6 +2,8 @@
 
 #include "manager/shell/ports/DeviceWindowPort.h"
 
+#include <QMetaObject>
+
 #include <memory>
 
 namespace devicewindow {
@@ -69,8 +71,25 @@ public:
     void setDuration(std::int32_t seconds) override;
     std::int32_t setIDDuration(bool apply) override;
 
+    void setAlias(const QString& alias) override;
+    void setSite(const QString& site) override;
+    void setCaption(const QString& caption) override;
+    void clearSamples() override;
+    bool isPanning() override;
+    void setTraces(std::int16_t traces, double seconds, float gainView) override;
+    void timerLabelVisible(bool visible) override;
+    void stopTimerSeconds() override;
+    void setEnabledWindowAlarm(bool enabled) override;
+    void setAlarmCounters(std::int32_t channel, const QString& text) override;
+    void unloadAllAlarms() override;
+    void resetCurrentTimeLine() override;
+    void setLegendCaption(const QString& caption) override;
+    void resizeAlarm() override;
+    void watchStatusChange(std::function<void(std::int32_t statusLink)> watch) override;
+
 private:
     std::unique_ptr<FormPlotter> form_;
+    QMetaObject::Connection statusWatch_;
 };
 
 }  // namespace devicewindow

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/fleet/commands/FleetAcquisition.h"
+#include "manager/fleet/commands/FleetRecords.h"
 #include "manager/fleet/commands/FleetWalk.h"
 #include "manager/shell/interim/InterimFleet.h"
 #include "manager/shell/ports/FleetPort.h"
@@ -13,8 +15,8 @@ class ShellContext;
 namespace fleet {
 
 // Commands that reach the device windows from outside one window: the setting broadcasts that
-// a window's handlers issue in all-devices mode, and the lookup by key. The acquisition,
-// recording, download, alarm and folder commands still answer as the interim fleet does.
+// a window's handlers issue in all-devices mode, the per-instrument commands, and the lookup by
+// key. The alarm and folder commands still answer as the interim fleet does.
 class ModulePlotter final : public shell::FleetPort {
 public:
     // The fleet is made before the context it is a neighbour of, so it asks for it on use.
@@ -50,36 +52,34 @@ public:
     void nextViewAll() override;
     void setClockAll() override;
 
-    // Not built yet: the interim answers.
-    void setAcquisition(const QString& serial, bool start) override { interim_.setAcquisition(serial, start); }
+    void setAcquisition(const QString& serial, bool start) override { acquisition_.setAcquisition(serial, start); }
     void setKindOfChannels(const QString& serial, std::int32_t mask) override
     {
-        interim_.setKindOfChannels(serial, mask);
+        acquisition_.setKindOfChannels(serial, mask);
     }
-    void applyDataFolder(const QString& folder) override { interim_.applyDataFolder(folder); }
-    bool isAllAlarmsReady() override { return interim_.isAllAlarmsReady(); }
-    void resetAlarmCountersAll() override { interim_.resetAlarmCountersAll(); }
     void startSavingOnDevice(const QString& serial, bool start, bool noWarning) override
     {
-        interim_.startSavingOnDevice(serial, start, noWarning);
+        acquisition_.startSavingOnDevice(serial, start, noWarning);
     }
-    void startSavingOnFile(const QString& serial, bool on) override { interim_.startSavingOnFile(serial, on); }
+    void startSavingOnFile(const QString& serial, bool on) override { acquisition_.startSavingOnFile(serial, on); }
     void setTransmittingToDisplay(const QString& serial, bool on) override
     {
-        interim_.setTransmittingToDisplay(serial, on);
+        acquisition_.setTransmittingToDisplay(serial, on);
     }
     void startDownload(const QString& serial, bool start, std::int32_t numFile) override
     {
-        interim_.startDownload(serial, start, numFile);
+        acquisition_.startDownload(serial, start, numFile);
     }
-    void setRadio(const QString& serial, bool on) override { interim_.setRadio(serial, on); }
+    void setRadio(const QString& serial, bool on) override { records_.setRadio(serial, on); }
+    void setSiteTextAll(std::int16_t indexPlot, const QString& text) override { records_.setSiteTextAll(indexPlot, text); }
+    void setSite(const QString& serial, const QString& site) override { records_.setSite(serial, site); }
+    void setAlias(const QString& serial, const QString& alias) override { records_.setAlias(serial, alias); }
+
+    // Not built yet: the interim answers.
+    void applyDataFolder(const QString& folder) override { interim_.applyDataFolder(folder); }
+    bool isAllAlarmsReady() override { return interim_.isAllAlarmsReady(); }
+    void resetAlarmCountersAll() override { interim_.resetAlarmCountersAll(); }
     void beepAll() override { interim_.beepAll(); }
-    void setSiteTextAll(std::int16_t indexPlot, const QString& text) override
-    {
-        interim_.setSiteTextAll(indexPlot, text);
-    }
-    void setSite(const QString& serial, const QString& site) override { interim_.setSite(serial, site); }
-    void setAlias(const QString& serial, const QString& alias) override { interim_.setAlias(serial, alias); }
     std::int32_t countAlarmingWindows() override { return interim_.countAlarmingWindows(); }
     void plotTraceFrameAll(double absoluteTime, double length, double alarmTime) override
     {
@@ -102,6 +102,8 @@ private:
     QString message(int index) const;
 
     std::function<shell::ShellContext&()> context_;
+    FleetAcquisition acquisition_{context_};
+    FleetRecords records_{context_};
     shell::InterimFleet interim_;
 };
 

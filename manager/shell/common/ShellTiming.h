@@ -34,6 +34,9 @@ struct ShellTiming {
     std::chrono::milliseconds scrollAnimationStep{1};
     // How long the scheduler grid keeps a status that a closing step replaced.
     std::chrono::milliseconds scheduleLabelHold{2000};
+    // The longest a start on a radio instrument with an alarm pane waits for the instrument to
+    // report its recording started.
+    std::chrono::milliseconds savingOnZelvarkWait{10000};
 };
 
 }  // namespace shell

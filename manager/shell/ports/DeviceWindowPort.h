@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QMdiSubWindow;
 
@@ -38,6 +39,12 @@ struct DeviceWindowMembers {
     std::int32_t subGridDivisionY = 0;
     std::int32_t countAlm = 0;
     std::int32_t countAlmReady = 0;
+
+    // What the acquisition and naming commands read: the window's entry in the device-list
+    // record (-1 none), whether it has an alarm pane, and its data folder.
+    std::int16_t indexInfoLink = -1;
+    bool withAlarms = false;
+    QString lastPath;
 };
 
 // One of the twelve device windows, as the shell sees it.
@@ -110,6 +117,28 @@ public:
     // back in seconds and, when apply is true, hands it to the engine.
     virtual void setDuration(std::int32_t seconds) = 0;
     virtual std::int32_t setIDDuration(bool apply) = 0;
+
+    // What the acquisition, recording and download commands change on a window.
+    virtual void setAlias(const QString& alias) = 0;
+    virtual void setSite(const QString& site) = 0;
+    virtual void setCaption(const QString& caption) = 0;
+    // The trace plotter's samples and whether its traces pan.
+    virtual void clearSamples() = 0;
+    virtual bool isPanning() = 0;
+    virtual void setTraces(std::int16_t traces, double seconds, float gainView) = 0;
+    virtual void timerLabelVisible(bool visible) = 0;
+    virtual void stopTimerSeconds() = 0;
+    // The alarm pane: shown or not, the part and total counters of a legend row, its stored
+    // alarms, the current-time line back at x 0, the legend's caption and its layout.
+    virtual void setEnabledWindowAlarm(bool enabled) = 0;
+    virtual void setAlarmCounters(std::int32_t channel, const QString& text) = 0;
+    virtual void unloadAllAlarms() = 0;
+    virtual void resetCurrentTimeLine() = 0;
+    virtual void setLegendCaption(const QString& caption) = 0;
+    virtual void resizeAlarm() = 0;
+    // Hands every link code its engine reports with statusChange to watch, until it is called
+    // again with an empty watch.
+    virtual void watchStatusChange(std::function<void(std::int32_t statusLink)> watch) = 0;
 };
 
 }  // namespace shell

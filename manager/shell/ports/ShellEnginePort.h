@@ -43,6 +43,24 @@ public:
     virtual void beep() = 0;
     // Empties the instrument's all-alarms file.
     virtual void clearAllAlarmsFile() = 0;
+
+    // What the acquisition, recording and download commands use.
+    virtual void setAcquiring(bool on) = 0;
+    virtual void setSavingOnZelvark(bool on) = 0;
+    virtual void setSavingOnFile(bool on) = 0;
+    virtual void setTransmittingToDisplay(bool on) = 0;
+    // Downloads that memory site (from 1) into a new trace file.
+    virtual void startDownload(std::int16_t numFile) = 0;
+    virtual void setKindOfChannels(std::int16_t mask) = 0;
+    virtual bool radio() const = 0;
+    virtual void setRadio(bool on) = 0;
+    virtual QString alias() const = 0;
+    virtual void setAlias(const QString& alias) = 0;
+    // The radio module linked (1 while none reported) and how many are active (at least 1).
+    virtual std::int32_t moduleLinked() const = 0;
+    virtual std::int32_t activeModules() const = 0;
+    virtual std::int32_t maxAlarms() const = 0;
+    virtual bool getAlarmActiveChannel(std::int16_t modulo, std::int16_t channel) const = 0;
 };
 
 }  // namespace shell

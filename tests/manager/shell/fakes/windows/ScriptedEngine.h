@@ -2,7 +2,10 @@
 
 #include "manager/shell/ports/ShellEnginePort.h"
 
+#include <QSet>
 #include <QStringList>
+
+#include <functional>
 
 namespace shelltest {
 
@@ -73,6 +76,56 @@ public:
     void debug() override { calls_.append(QStringLiteral("debug")); }
     void beep() override { calls_.append(QStringLiteral("beep")); }
     void clearAllAlarmsFile() override { calls_.append(QStringLiteral("clearAllAlarmsFile")); }
+
+    bool isRadio = false;
+    std::int32_t module = 1;
+    std::int32_t modules = 1;
+    std::int32_t alarmLevels = 0;
+    // The alarm channels active on the linked module.
+    QSet<std::int16_t> activeChannels;
+    QString aliasText;
+    // Runs inside setAcquiring, after it is logged.
+    std::function<void(bool on)> whenAcquiringSet;
+
+    void setAcquiring(bool on) override
+    {
+        isAcquiring = on;
+        calls_.append(QStringLiteral("acquiring=%1").arg(on));
+        if (whenAcquiringSet)
+            whenAcquiringSet(on);
+    }
+    void setSavingOnZelvark(bool on) override
+    {
+        onZelvark = on;
+        calls_.append(QStringLiteral("savingOnZelvark=%1").arg(on));
+    }
+    void setSavingOnFile(bool on) override { calls_.append(QStringLiteral("savingOnFile=%1").arg(on)); }
+    void setTransmittingToDisplay(bool on) override
+    {
+        toDisplay = on;
+        calls_.append(QStringLiteral("transmittingToDisplay=%1").arg(on));
+    }
+    void startDownload(std::int16_t numFile) override { calls_.append(QStringLiteral("startDownload(%1)").arg(numFile)); }
+    void setKindOfChannels(std::int16_t mask) override { calls_.append(QStringLiteral("kindOfChannels=%1").arg(mask)); }
+    bool radio() const override { return isRadio; }
+    void setRadio(bool on) override
+    {
+        isRadio = on;
+        calls_.append(QStringLiteral("radio=%1").arg(on));
+    }
+    QString alias() const override { return aliasText; }
+    void setAlias(const QString& alias) override
+    {
+        aliasText = alias;
+        calls_.append(QStringLiteral("alias=%1").arg(alias));
+    }
+    std::int32_t moduleLinked() const override { return module; }
+    std::int32_t activeModules() const override { return modules; }
+    std::int32_t maxAlarms() const override { return alarmLevels; }
+    bool getAlarmActiveChannel(std::int16_t modulo, std::int16_t channel) const override
+    {
+        return modulo == module && activeChannels.contains(channel);
+    }
 
 private:
     QStringList& calls_;
