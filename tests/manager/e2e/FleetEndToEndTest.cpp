@@ -1,0 +1,178 @@
+// Commands for all devices in the program as main starts it, offscreen, on two simulated
+// instruments: the main "All devices" tool, the clock, Run and its stop, and the "+" key, each
+// step kept as a grab.
+
+#include "manager/devicewindow/binding/WindowEnginePort.h"
+#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/program/ManagerProgram.h"
+#include "manager/shell/windows/WindowManager.h"
+#include "platform/OleColor.h"
+#include "plotter/core/PlotterCore.h"
+#include "plotter/widget/PlotterWidget.h"
+#include "tests/manager/e2e/ProgramTestSupport.h"
+#include "tests/support/Simulator.h"
+
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace {
+
+using Outcome = shell::Startup::Outcome;
+
+const char kFleetInstruments[] = "nodes = 2\n"
+                                 "node.0.model = 192\n"
+                                 "node.0.serial = FLEET0001\n"
+                                 "node.1.model = 192\n"
+                                 "node.1.serial = FLEET0002\n";
+const QString kFleetSerial1 = QStringLiteral("FLEET0001");
+const QString kFleetSerial2 = QStringLiteral("FLEET0002");
+constexpr int kFleetWaitMs = 30000;
+const char* const kFleetGains[] = {"ID_GainViewVel", "ID_GainViewAcc"};
+constexpr int kFleetGainIndex = 5;
+// The clocks of both instruments are set by one bridge call, so their commits lie this close.
+constexpr double kFleetClockSpreadMs = 50;
+
+class FleetEndToEndTest : public e2etest::ProgramFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        e2etest::ProgramFixture::SetUpTestSuite();
+        useInstruments(kFleetInstruments);
+    }
+
+    void startWithBothWindows()
+    {
+        ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
+        closeFirstRunBox();
+        main().resize(1600, 1000);
+        shell::WindowManager& windows = program_->wiring().windows();
+        ASSERT_EQ(windows.openWindow(kFleetSerial1, false, true), 0);
+        ASSERT_EQ(windows.openWindow(kFleetSerial2, false, true), 0);
+        first_ = e2etest::deviceWindowOf(main(), kFleetSerial1);
+        second_ = e2etest::deviceWindowOf(main(), kFleetSerial2);
+        ASSERT_TRUE(first_ && second_);
+        main().mdiArea().tileSubWindows();
+        // Gains chosen in each window alone, so that "+" has an entry to step to.
+        for (devicewindow::FormPlotter* form : {first_, second_}) {
+            for (const char* key : kFleetGains)
+                form->tools().setComboIndex(QString::fromLatin1(key), kFleetGainIndex);
+        }
+    }
+
+    void keep(const char* step) { e2etest::saveGrab(main(), QStringLiteral("fleet-") + QString::fromLatin1(step)); }
+
+    static shell::Tool& tool(devicewindow::FormPlotter& form, const char* key)
+    {
+        return form.tools().tool(QString::fromLatin1(key));
+    }
+    bool both(const std::function<bool(devicewindow::FormPlotter&)>& test) { return test(*first_) && test(*second_); }
+
+    static bool traceAreaHolds(devicewindow::FormPlotter& form, QRgb colour)
+    {
+        const QImage grab = form.frame().PlotterTraces().grab().toImage();
+        return e2etest::hasColour(grab.copy(form.plotter().traceRect()), colour);
+    }
+
+    // The simulated time of the node's clock commit, when its wire log holds one.
+    std::optional<double> clockCommitAt(int node) const
+    {
+        const std::string log = simulator_.wireLog(node);
+        const std::size_t at = log.find("clock set to");
+        if (at == std::string::npos)
+            return std::nullopt;
+        const std::size_t lineStart = log.rfind('\n', at);
+        return std::stod(log.substr(lineStart == std::string::npos ? 0 : lineStart + 1));
+    }
+
+    zvtest::Simulator simulator_{qEnvironmentVariable("ZELVARK_D2XX").toStdString()};
+    devicewindow::FormPlotter* first_ = nullptr;
+    devicewindow::FormPlotter* second_ = nullptr;
+};
+
+TEST_F(FleetEndToEndTest, AllDevicesClockRunKeysAndStopAsAPersonUsesThem)
+{
+    startWithBothWindows();
+    keep("1-open");
+
+    // All devices on.
+    clickOnBar("ID_AllWindows");
+    EXPECT_EQ(main().statusBarInfo().panel2(), QStringLiteral("All devices (2)"));
+    EXPECT_TRUE(context().globals().allDevicesMode);
+    keep("2-all-devices");
+
+    // The clock of both instruments from window 1.
+    simulator_.clearWireLog(0);
+    simulator_.clearWireLog(1);
+    e2etest::clickTool(*first_, "ID_SetClock");
+    EXPECT_TRUE(both([](devicewindow::FormPlotter& form) { return !tool(form, "ID_SetClock").isEnabled(); }));
+    keep("3-clock-asked");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clockCommitAt(0) && clockCommitAt(1); }, kFleetWaitMs));
+    EXPECT_LE(std::abs(*clockCommitAt(0) - *clockCommitAt(1)), kFleetClockSpreadMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return tool(form, "ID_SetClock").isEnabled(); }); },
+        kFleetWaitMs));
+    keep("4-clock-set");
+
+    // Run in window 1 starts both.
+    e2etest::clickTool(*first_, "ID_Acquire");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return form.engine().acquiring(); }); }, kFleetWaitMs));
+    EXPECT_TRUE(both([](devicewindow::FormPlotter& form) { return tool(form, "ID_Acquire").caption() == QStringLiteral("Stop"); }));
+    const auto traceColour = [](devicewindow::FormPlotter& form) {
+        return platform::OleColor::toArgb(form.deviceConfig().block2.display.traceColours[0]);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return both([&](devicewindow::FormPlotter& form) { return traceAreaHolds(form, traceColour(form)); }); }, kFleetWaitMs));
+    e2etest::saveGrab(first_->subWindow(), QStringLiteral("fleet-5-running-window1"));
+    e2etest::saveGrab(second_->subWindow(), QStringLiteral("fleet-5-running-window2"));
+
+    // "+" in window 2 steps both gain lists of both windows one entry down.
+    std::vector<int> before;
+    for (devicewindow::FormPlotter* form : {first_, second_}) {
+        for (const char* key : kFleetGains)
+            before.push_back(tool(*form, key).index());
+    }
+    ASSERT_EQ(before, std::vector<int>(4, kFleetGainIndex));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second_->state().keyReady; }, kFleetWaitMs));
+    plotter::PlotterWidget& traces = second_->frame().PlotterTraces();
+    traces.setFocus();
+    QTest::keyClick(&traces, '+');
+    std::vector<int> after;
+    for (devicewindow::FormPlotter* form : {first_, second_}) {
+        for (const char* key : kFleetGains)
+            after.push_back(tool(*form, key).index() + 1);
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(context().globals().allDevicesMode);
+    keep("6-gains-stepped");
+
+    // Releasing Run asks, and OK stops both.
+    simulator_.clearWireLog(0);
+    simulator_.clearWireLog(1);
+    e2etest::clickTool(*first_, "ID_Acquire");
+    shell::MsgBox& box = context().services().msgBox();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.isVisible(); }, kFleetWaitMs));
+    ASSERT_NE(e2etest::msgBoxLabel(box), nullptr);
+    EXPECT_EQ(e2etest::msgBoxLabel(box)->text(), QStringLiteral("Are you sure to stop\r\nall Zelvarks?"));
+    keep("7-stop-asked");
+    QPushButton* ok = e2etest::buttonCaptioned(box, QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return !form.engine().acquiring(); }); }, kFleetWaitMs));
+    EXPECT_TRUE(both([](devicewindow::FormPlotter& form) { return tool(form, "ID_Acquire").caption() == QStringLiteral("Run "); }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return simulator_.wireShows(0, "rx frame 4,1") && simulator_.wireShows(1, "rx frame 4,1"); }, kFleetWaitMs));
+    keep("8-stopped");
+
+    // All devices off.
+    clickOnBar("ID_AllWindows");
+    EXPECT_FALSE(main().tool(QStringLiteral("ID_AllWindows")).isPressed());
+    EXPECT_FALSE(context().globals().allDevicesMode);
+    keep("9-all-devices-off");
+}
+
+}  // namespace
