@@ -35,6 +35,8 @@ const QString kFleetSerial2 = QStringLiteral("FLEET0002");
 constexpr int kFleetWaitMs = 30000;
 const char* const kFleetGains[] = {"ID_GainViewVel", "ID_GainViewAcc"};
 constexpr int kFleetGainIndex = 5;
+// Two seconds of a flat trace on a one-minute page are some twenty pixels wide.
+constexpr int kFleetTracePixels = 15;
 // The clocks of both instruments are set by one bridge call, so their commits lie this close.
 constexpr double kFleetClockSpreadMs = 50;
 
@@ -73,10 +75,18 @@ protected:
     }
     bool both(const std::function<bool(devicewindow::FormPlotter&)>& test) { return test(*first_) && test(*second_); }
 
-    static bool traceAreaHolds(devicewindow::FormPlotter& form, QRgb colour)
+    // Pixels of the window's kind-0 trace colour inside its trace pane: its amplitude labels
+    // while idle, and its traces as well once samples arrive.
+    static int traceColourPixels(devicewindow::FormPlotter& form)
     {
-        const QImage grab = form.frame().PlotterTraces().grab().toImage();
-        return e2etest::hasColour(grab.copy(form.plotter().traceRect()), colour);
+        const QRgb colour = platform::OleColor::toArgb(form.deviceConfig().block2.display.traceColours[0]);
+        const QImage grab = form.frame().PlotterTraces().grab().toImage().copy(form.plotter().traceRect());
+        int count = 0;
+        for (int y = 0; y < grab.height(); ++y) {
+            for (int x = 0; x < grab.width(); ++x)
+                count += grab.pixel(x, y) == colour ? 1 : 0;
+        }
+        return count;
     }
 
     // The simulated time of the node's clock commit, when its wire log holds one.
@@ -118,15 +128,18 @@ TEST_F(FleetEndToEndTest, AllDevicesClockRunKeysAndStopAsAPersonUsesThem)
         kFleetWaitMs));
     keep("4-clock-set");
 
-    // Run in window 1 starts both.
+    // Run in window 1 starts both; their traces appear beside the labels.
+    const int labelPixels1 = traceColourPixels(*first_);
+    const int labelPixels2 = traceColourPixels(*second_);
     e2etest::clickTool(*first_, "ID_Acquire");
     ASSERT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return form.engine().acquiring(); }); }, kFleetWaitMs));
     EXPECT_TRUE(both([](devicewindow::FormPlotter& form) { return tool(form, "ID_Acquire").caption() == QStringLiteral("Stop"); }));
-    const auto traceColour = [](devicewindow::FormPlotter& form) {
-        return platform::OleColor::toArgb(form.deviceConfig().block2.display.traceColours[0]);
-    };
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return both([&](devicewindow::FormPlotter& form) { return traceAreaHolds(form, traceColour(form)); }); }, kFleetWaitMs));
+        [&] {
+            return traceColourPixels(*first_) > labelPixels1 + kFleetTracePixels
+                   && traceColourPixels(*second_) > labelPixels2 + kFleetTracePixels;
+        },
+        kFleetWaitMs));
     e2etest::saveGrab(first_->subWindow(), QStringLiteral("fleet-5-running-window1"));
     e2etest::saveGrab(second_->subWindow(), QStringLiteral("fleet-5-running-window2"));
 
@@ -166,6 +179,9 @@ TEST_F(FleetEndToEndTest, AllDevicesClockRunKeysAndStopAsAPersonUsesThem)
     EXPECT_TRUE(both([](devicewindow::FormPlotter& form) { return tool(form, "ID_Acquire").caption() == QStringLiteral("Run "); }));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return simulator_.wireShows(0, "rx frame 4,1") && simulator_.wireShows(1, "rx frame 4,1"); }, kFleetWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return both([](devicewindow::FormPlotter& form) { return !tool(form, "ID_Acquire").isPressed(); }); },
+        kFleetWaitMs));
     keep("8-stopped");
 
     // All devices off.
