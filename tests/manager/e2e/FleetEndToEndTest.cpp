@@ -1,6 +1,6 @@
 // Commands for all devices in the program as main starts it, offscreen, on two simulated
-// instruments: the main "All devices" tool, the clock, Run and its stop, and the "+" key, each
-// step kept as a grab.
+// instruments: the main "All devices" tool, the clock, Run and its stop, the "+" key, and then
+// one instrument's import alone; each step kept as a grab.
 
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
@@ -12,7 +12,11 @@
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "tests/support/Simulator.h"
 
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,9 +29,12 @@ namespace {
 
 using Outcome = shell::Startup::Outcome;
 
+// Instrument 1 keeps a 20-second recording of its three channels at 128 Hz in partition 3:
+// 20 x 128 x 3 samples of 2 bytes fill 30 sectors.
 const char kFleetInstruments[] = "nodes = 2\n"
                                  "node.0.model = 192\n"
                                  "node.0.serial = FLEET0001\n"
+                                 "node.0.partition.3 = 64 30 1000 0\n"
                                  "node.1.model = 192\n"
                                  "node.1.serial = FLEET0002\n";
 const QString kFleetSerial1 = QStringLiteral("FLEET0001");
@@ -98,6 +105,17 @@ protected:
             return std::nullopt;
         const std::size_t lineStart = log.rfind('\n', at);
         return std::stod(log.substr(lineStart == std::string::npos ? 0 : lineStart + 1));
+    }
+
+    // The file a download named, wherever below the base folder it was written; "" for none.
+    QString importedFile(const QString& name)
+    {
+        if (name.isEmpty())
+            return {};
+        if (QFileInfo(name).isFile())
+            return name;
+        QDirIterator files(context().baseFolder(), {QFileInfo(name).fileName()}, QDir::Files, QDirIterator::Subdirectories);
+        return files.hasNext() ? files.next() : QString();
     }
 
     zvtest::Simulator simulator_{qEnvironmentVariable("ZELVARK_D2XX").toStdString()};
@@ -189,6 +207,50 @@ TEST_F(FleetEndToEndTest, AllDevicesClockRunKeysAndStopAsAPersonUsesThem)
     EXPECT_FALSE(main().tool(QStringLiteral("ID_AllWindows")).isPressed());
     EXPECT_FALSE(context().globals().allDevicesMode);
     keep("9-all-devices-off");
+
+    // Site 3 of instrument 1 imported, and nothing asked of instrument 2.
+    QComboBox* sites = tool(*first_, "ID_SiteNumber").combo();
+    ASSERT_NE(sites, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool(*first_, "ID_SiteNumber").isEnabled(); }, kFleetWaitMs));
+    sites->setFocus();
+    QTest::keyClick(sites, Qt::Key_Down);
+    QTest::keyClick(sites, Qt::Key_Down);
+    ASSERT_EQ(tool(*first_, "ID_SiteNumber").text(), QStringLiteral(" 3"));
+    QProgressBar& bar = first_->frame().ProgressBarImport();
+    QList<int> barValues;
+    bool barShown = false;
+    QObject::connect(&bar, &QProgressBar::valueChanged, [&](int value) {
+        barValues.append(value);
+        barShown = barShown || bar.isVisible();
+    });
+    // The banner as each import report leaves it: the engine's "ready" that follows at once
+    // writes over it.
+    QStringList importBanners;
+    QObject::connect(&first_->engine(), &devicewindow::WindowEnginePort::importFileStatus,
+        [&] { importBanners.append(first_->banner().infoLabelText); });
+    simulator_.clearWireLog(1);
+    e2etest::clickTool(*first_, "ID_Import");
+    EXPECT_EQ(tool(*first_, "ID_Import").caption(), QStringLiteral("Abort"));
+    keep("10-import-asked");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tool(*first_, "ID_Import").isPressed(); }, kFleetWaitMs));
+    EXPECT_TRUE(importBanners.contains(QStringLiteral("Import: Successfully"))) << importBanners.join(u'|').toStdString();
+    EXPECT_EQ(tool(*first_, "ID_Import").caption(), QStringLiteral("Import"));
+    EXPECT_TRUE(barShown);
+    ASSERT_FALSE(barValues.isEmpty());
+    EXPECT_GT(barValues.last(), barValues.first());
+    EXPECT_FALSE(simulator_.wireShows(1, "rx frame 41,1"));
+    EXPECT_FALSE(simulator_.wireShows(1, "rx frame 7,1"));
+    keep("11-imported");
+
+    // The imported recording opened as a person opens one: 20 seconds long.
+    const QString imported = importedFile(tool(*first_, "ID_FileName").caption().trimmed());
+    ASSERT_FALSE(imported.isEmpty()) << tool(*first_, "ID_FileName").caption().toStdString();
+    e2etest::typeIntoFileDialogWhenShown(imported);
+    clickOnBar("ID_Open");
+    devicewindow::FormPlotter* file = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (file = e2etest::fileWindowOf(main())) != nullptr; }, kFleetWaitMs));
+    EXPECT_EQ(tool(*file, "ID_LengthTime").caption(), QStringLiteral("00:00:20.0"));
+    keep("12-recording-opened");
 }
 
 }  // namespace
