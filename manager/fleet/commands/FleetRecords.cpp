@@ -39,31 +39,32 @@ void FleetRecords::forEachKey(bool withFiles, const std::function<void(const QSt
 
 void FleetRecords::setAlias(const QString& key, const QString& alias)
 {
-    if (key.isEmpty()) {
-        forEachKey(true, [&](const QString& each) { setAlias(each, alias); });
-        return;
-    }
-    shell::DeviceWindowPort* window = findIdle(key);
-    if (!window)
-        return;
-    window->setAlias(alias);
-    storeInRecord(*window, alias, true);
+    setName(key, alias, Name::Alias);
 }
 
 void FleetRecords::setSite(const QString& key, const QString& site)
 {
+    setName(key, site, Name::Site);
+}
+
+// The alias reaches file windows too; the site only instrument windows.
+void FleetRecords::setName(const QString& key, const QString& text, Name name)
+{
     if (key.isEmpty()) {
-        forEachKey(false, [&](const QString& each) { setSite(each, site); });
+        forEachKey(name == Name::Alias, [&](const QString& each) { setName(each, text, name); });
         return;
     }
     shell::DeviceWindowPort* window = findIdle(key);
     if (!window)
         return;
-    window->setSite(site);
-    storeInRecord(*window, site, false);
+    if (name == Name::Alias)
+        window->setAlias(text);
+    else
+        window->setSite(text);
+    storeInRecord(*window, text, name);
 }
 
-void FleetRecords::storeInRecord(shell::DeviceWindowPort& window, const QString& text, bool isAlias)
+void FleetRecords::storeInRecord(shell::DeviceWindowPort& window, const QString& text, Name name)
 {
     const shell::DeviceWindowMembers& members = window.members();
     if (members.isFile || members.indexInfoLink < 0
@@ -71,7 +72,7 @@ void FleetRecords::storeInRecord(shell::DeviceWindowPort& window, const QString&
         return;
     shared::DevicesInfoLink& record = context_().devicesInfoLink();
     shared::NameData& entry = record.site.at(static_cast<std::size_t>(members.indexInfoLink));
-    shell::setFixedText(isAlias ? entry.alias : entry.site, text);
+    shell::setFixedText(name == Name::Alias ? entry.alias : entry.site, text);
     context_().bridge().setDevicesInfoLink(record);
 }
 

@@ -26,12 +26,15 @@ public:
     void setSiteTextAll(std::int16_t callerSlot, const QString& text);
 
 private:
+    enum class Name { Alias, Site };
+
+    void setName(const QString& key, const QString& text, Name name);
     // The idle window of that key, or null.
     shell::DeviceWindowPort* findIdle(const QString& key) const;
     void forEachKey(bool withFiles, const std::function<void(const QString& key)>& command) const;
     // Writes a text field of the window's entry of the device-list record and hands the whole
     // record to the bridge; windows without a valid entry write nothing.
-    void storeInRecord(shell::DeviceWindowPort& window, const QString& text, bool isAlias);
+    void storeInRecord(shell::DeviceWindowPort& window, const QString& text, Name name);
 
     std::function<shell::ShellContext&()> context_;
 };
