@@ -55,6 +55,9 @@ struct NodeConfig {
     // Words 0-22 of the InfoBlock and the StatusBlock set by the configuration.
     std::map<int, std::uint16_t> infoWords;
     std::map<int, std::uint16_t> statusWords;
+    // The radio modules get ready during an acquisition start: the InfoBlock read that many
+    // reads after 10,1 is the first whose word 21 has its low byte cleared; 0 never.
+    std::uint32_t radioReadyPolls = 0;
 
     // What the instrument's alarms work on: thresholds and alarm masks in effect per module,
     // and the signal it samples (its own shape, seeded by the node's place on the bus, with

@@ -41,6 +41,7 @@ constexpr NumberField kNumberFields[] = {
     {"usb.type", &NodeConfig::type},
     {"usb.id", &NodeConfig::id},
     {"memory", &NodeConfig::memorySectors},
+    {"radio_ready", &NodeConfig::radioReadyPolls},
 };
 
 constexpr std::string_view kInfoWordPrefix = "info.";

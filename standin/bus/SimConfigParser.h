@@ -37,6 +37,8 @@ namespace standin {
 //                                  sector S, sectors written A, ring length B, wrap W (W < B);
 //                                  S + 32 + B within the memory; the content is generated
 //   node.0.info.16 = 1             word 0-22 of the InfoBlock (info.W) or StatusBlock (status.W)
+//   node.0.radio_ready = 3         after 10,1 the 3rd InfoBlock read is the first whose word 21
+//                                  has its low byte (modules not ready) cleared; 0 never (default)
 //   node.0.threshold = 1 1 100 3 1 1     module 1-64, slot 1-6, level, count, mode, active in
 //                                  effect (one line per slot)
 //   node.0.alarm_mask = 1 0x1      module and its alarm mask in effect

@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::size_t kRadioWord = 10;
 constexpr int kLastKey = 3;
+// InfoBlock word 21: modules that failed to report (high byte), modules not ready yet (low).
+constexpr std::size_t kModuleReportWord = 21;
+constexpr std::uint16_t kModuleFailuresMask = 0xFF00;
 
 }  // namespace
 
@@ -33,6 +36,7 @@ bool HostCommands::query(Instrument& instrument, int argument)
     switch (argument) {
     case 0: {
         InstrumentState& state = instrument.state();
+        countRadioPoll(state);
         instrument.reply(IdentityCommands::wordSumReply(state, state.infoWords));
         return true;
     }
@@ -53,6 +57,13 @@ bool HostCommands::key(Instrument& instrument, int argument)
         return false;
     instrument.note("key " + std::to_string(argument));
     return true;
+}
+
+void HostCommands::countRadioPoll(InstrumentState& state)
+{
+    if (state.radioPollsLeft == 0 || --state.radioPollsLeft != 0)
+        return;
+    state.infoWords[kModuleReportWord] &= kModuleFailuresMask;
 }
 
 bool HostCommands::radio(Instrument& instrument, int argument)

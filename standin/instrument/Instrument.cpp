@@ -59,6 +59,7 @@ InstrumentState initialState(const NodeConfig& config)
     for (const auto& [word, value] : config.statusWords)
         state.statusWords[static_cast<std::size_t>(word)] = value;
     state.memorySectors = config.memorySectors;
+    state.radioReadyPolls = config.radioReadyPolls;
     state.partitionLayouts = config.partitions;
     for (const NodeConfig::Threshold& threshold : config.thresholds)
         state.thresholds.setSlot(threshold.module, threshold.slot, threshold.values);

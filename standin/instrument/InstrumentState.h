@@ -33,6 +33,10 @@ struct InstrumentState {
     // Data words of the InfoBlock and the StatusBlock; their sums are computed when sent.
     std::array<std::uint16_t, kRecordWords> infoWords{};
     std::array<std::uint16_t, kRecordWords> statusWords{};
+    // The InfoBlock reads after an acquisition start until the radio modules are ready, and
+    // what is left of them during a start; 0 for none.
+    std::uint32_t radioReadyPolls = 0;
+    std::uint32_t radioPollsLeft = 0;
     std::vector<std::uint8_t> channelTable;
     // Memory size in 512-byte sectors (18,2) and the clock the host sets (parameters 13-15).
     std::uint32_t memorySectors = 0;

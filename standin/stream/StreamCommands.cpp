@@ -163,6 +163,7 @@ bool StreamCommands::acquire(Instrument& instrument, int argument)
         instrument.note("acquisition never confirms");
         return true;
     }
+    instrument.state().radioPollsLeft = instrument.state().radioReadyPolls;
     StreamState& stream = instrument.state().stream;
     stream.confirmAt = instrument.now() + stream.confirmDelayMs;
     stampStartTime(instrument);

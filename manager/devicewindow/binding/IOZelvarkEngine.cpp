@@ -157,4 +157,11 @@ std::int32_t IOZelvarkEngine::statusLink() const { return control_->statusLink()
 std::int32_t IOZelvarkEngine::duration() const { return control_->duration(); }
 void IOZelvarkEngine::debug() { control_->debug(); }
 
+void IOZelvarkEngine::setAcquiring(bool on) { control_->setAcquiring(on); }
+void IOZelvarkEngine::setSavingOnZelvark(bool on) { control_->setSavingOnZelvark(on); }
+void IOZelvarkEngine::setSavingOnFile(bool on) { control_->setSavingOnFile(on); }
+void IOZelvarkEngine::startDownload(std::int16_t numFile) { control_->startDownload(numFile); }
+void IOZelvarkEngine::setKindOfChannels(std::int16_t mask) { control_->setKindOfChannels(mask); }
+void IOZelvarkEngine::setRadio(bool on) { control_->setRadio(on); }
+
 }  // namespace devicewindow

@@ -111,6 +111,13 @@ public:
     void clearAllAlarmsFile() override;
     void updateAlarmMask() override;
 
+    void setAcquiring(bool on) override;
+    void setSavingOnZelvark(bool on) override;
+    void setSavingOnFile(bool on) override;
+    void startDownload(std::int16_t numFile) override;
+    void setKindOfChannels(std::int16_t mask) override;
+    void setRadio(bool on) override;
+
 private:
     void forwardEvents();
 

@@ -1,10 +1,12 @@
 #include "manager/devicewindow/window/FormPlotterWindow.h"
 
 #include "manager/devicewindow/binding/WindowEnginePort.h"
+#include "manager/devicewindow/alarms/AlarmTimeLine.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/shell/settings/IniSettings.h"
 #include "plotter/core/PlotterCore.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -272,6 +274,70 @@ void FormPlotterWindow::setLineHorizontalValue(float value)
     form_->setLineHorizontalValue(value);
 }
 
+void FormPlotterWindow::setAlias(const QString& alias)
+{
+    form_->setAlias(alias);
+}
+
+void FormPlotterWindow::setSite(const QString& site)
+{
+    form_->setSite(site);
+}
+
+void FormPlotterWindow::setCaption(const QString& caption)
+{
+    form_->subWindow().setWindowTitle(caption);
+}
+
+void FormPlotterWindow::clearSamples()
+{
+    form_->plotter().ClearSamples();
+}
+
+bool FormPlotterWindow::isPanning()
+{
+    return form_->plotter().Panning();
+}
+
+void FormPlotterWindow::setTraces(std::int16_t traces, double seconds, float gainView)
+{
+    form_->setTraces(traces, seconds, gainView);
+}
+
+void FormPlotterWindow::timerLabelVisible(bool visible)
+{
+    form_->timerLabelVisible(visible);
+}
+
+void FormPlotterWindow::stopTimerSeconds()
+{
+    form_->timers().TimerSeconds.stop();
+}
+
+void FormPlotterWindow::setAlarmCounters(std::int32_t channel, const QString& text)
+{
+    const AlarmLegend::Row& row = form_->alarms().legend().row(channel);
+    row.part->setText(text);
+    row.total->setText(text);
+}
+
+void FormPlotterWindow::unloadAllAlarms()
+{
+    form_->alarms().unloadAllAlarms();
+}
+
+void FormPlotterWindow::resetCurrentTimeLine()
+{
+    AlarmTimeLine& timeLine = form_->alarms().PictureAlarm();
+    const QLineF line = timeLine.currentTimeLine();
+    timeLine.setCurrentTimeLine(QLineF(0, line.y1(), 0, line.y2()));
+}
+
+void FormPlotterWindow::setLegendCaption(const QString& caption)
+{
+    form_->alarms().legend().setCaption(caption);
+}
+
 void FormPlotterWindow::resizeAlarm()
 {
     form_->alarms().resizeAlarm();
@@ -296,6 +362,15 @@ std::int32_t FormPlotterWindow::scaleHeight() const
 void FormPlotterWindow::stopTimerTimeOutEvents()
 {
     form_->timers().TimerTimeOutEvents.stop();
+}
+
+void FormPlotterWindow::watchStatusChange(std::function<void(std::int32_t statusLink)> watch)
+{
+    QObject::disconnect(statusWatch_);
+    if (watch) {
+        statusWatch_ = QObject::connect(&form_->engine(), &WindowEnginePort::statusChange,
+            [watch = std::move(watch)](qint32 statusLink, qint32) { watch(statusLink); });
+    }
 }
 
 }  // namespace devicewindow

@@ -2,6 +2,8 @@
 
 #include "manager/shell/ports/DeviceWindowPort.h"
 
+#include <QMetaObject>
+
 #include <memory>
 
 namespace devicewindow {
@@ -77,9 +79,23 @@ public:
     void setPathFile(const QString& folder) override;
     std::int32_t scaleHeight() const override;
     void stopTimerTimeOutEvents() override;
+    void setAlias(const QString& alias) override;
+    void setSite(const QString& site) override;
+    void setCaption(const QString& caption) override;
+    void clearSamples() override;
+    bool isPanning() override;
+    void setTraces(std::int16_t traces, double seconds, float gainView) override;
+    void timerLabelVisible(bool visible) override;
+    void stopTimerSeconds() override;
+    void setAlarmCounters(std::int32_t channel, const QString& text) override;
+    void unloadAllAlarms() override;
+    void resetCurrentTimeLine() override;
+    void setLegendCaption(const QString& caption) override;
+    void watchStatusChange(std::function<void(std::int32_t statusLink)> watch) override;
 
 private:
     std::unique_ptr<FormPlotter> form_;
+    QMetaObject::Connection statusWatch_;
 };
 
 }  // namespace devicewindow

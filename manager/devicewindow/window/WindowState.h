@@ -16,13 +16,10 @@ struct WindowState : shell::DeviceWindowMembers {
     static constexpr int kThresholdChannels = 64;
 
     bool isInitializing = false;
-    std::int16_t indexInfoLink = -1;
     QString windowKey;
     QString title;
-    QString lastPath;
     bool enableKeys = true;
     bool keyReady = true;
-    bool withAlarms = false;
     bool enabledScroll = true;
     bool enabledMoving = false;
     bool enabledMoveLineHorizontal = false;

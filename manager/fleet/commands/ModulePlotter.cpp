@@ -1,10 +1,11 @@
 #include "manager/fleet/commands/ModulePlotter.h"
 
+#include "manager/fleet/commands/FleetTools.h"
+
 #include "manager/shell/bridge/BridgeApi.h"
 #include "manager/shell/common/ShellContext.h"
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
-#include "manager/shell/settings/DeviceConfig.h"
 #include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/windows/WindowLookup.h"
 
@@ -22,11 +23,6 @@ constexpr std::int32_t kExportEnabledSeconds = 3;
 constexpr std::int32_t kExportDisabledSeconds = 6;
 
 const QString kExpFile = QStringLiteral("ID_ExpFile");
-
-bool isPressed(shell::DeviceWindowPort& window, const QString& key)
-{
-    return window.tools().has(key) && window.tools().tool(key).isPressed();
-}
 
 // The number an entry such as "512 Hz" starts with; 0 for none.
 std::int32_t leadingNumber(const QString& text)
@@ -104,16 +100,11 @@ void ModulePlotter::startSavingAll()
         WindowClass::Instrument,
         [&](shell::DeviceWindowPort& window) {
             window.setInfoLabel(wait, window.infoColour(), kSavingBannerSeconds);
-            window.control().setExportTrace(isPressed(window, kExpFile));
-            for (const char* key : {"ID_Acquire", "ID_Save", "ID_ExpFile", "ID_ViewTraces"})
-                window.tools().tool(QString::fromLatin1(key)).setEnabled(false);
+            window.control().setExportTrace(FleetTools::isPressed(window, kExpFile));
+            FleetTools::setEnabled(window, {"ID_Acquire", "ID_Save", "ID_ExpFile", "ID_ViewTraces"}, false);
             window.startAlarms();
             window.startTimerSecond();
-            std::int32_t& flags = window.deviceConfig().block2.recordFlags;
-            if (isPressed(window, kExpFile))
-                flags |= shell::DeviceConfig::kExportOnSave;
-            else
-                flags &= ~shell::DeviceConfig::kExportOnSave;
+            FleetTools::copyExportChoice(window);
             window.control().setSaving(true);
         },
         [](shell::DeviceWindowPort& window) { return window.control().acquiring() && !isSaving(window); });

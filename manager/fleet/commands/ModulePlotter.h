@@ -1,9 +1,10 @@
 #pragma once
 
+#include "manager/fleet/commands/FleetAcquisition.h"
 #include "manager/fleet/commands/FleetAlarms.h"
 #include "manager/fleet/commands/FleetDataFolder.h"
+#include "manager/fleet/commands/FleetRecords.h"
 #include "manager/fleet/commands/FleetWalk.h"
-#include "manager/shell/interim/InterimFleet.h"
 #include "manager/shell/ports/FleetPort.h"
 
 #include <functional>
@@ -15,9 +16,8 @@ class ShellContext;
 namespace fleet {
 
 // Commands that reach the device windows from outside one window: the setting broadcasts that
-// a window's handlers issue in all-devices mode, the alarm bookkeeping and the data folder, and
-// the lookup by key. The acquisition, recording and download commands still answer as the
-// interim fleet does.
+// a window's handlers issue in all-devices mode, the per-instrument commands, the alarm
+// bookkeeping and the data folder, and the lookup by key.
 class ModulePlotter final : public shell::FleetPort {
 public:
     // The fleet is made before the context it is a neighbour of, so it asks for it on use.
@@ -66,32 +66,28 @@ public:
     void setDataFolder(QString& path) override { dataFolder_.setDataFolder(path); }
     void applyDataFolder(const QString& folder) override { dataFolder_.applyDataFolder(folder); }
 
-    // Not built yet: the interim answers.
-    void setAcquisition(const QString& serial, bool start) override { interim_.setAcquisition(serial, start); }
+    void setAcquisition(const QString& serial, bool start) override { acquisition_.setAcquisition(serial, start); }
     void setKindOfChannels(const QString& serial, std::int32_t mask) override
     {
-        interim_.setKindOfChannels(serial, mask);
+        acquisition_.setKindOfChannels(serial, mask);
     }
     void startSavingOnDevice(const QString& serial, bool start, bool noWarning) override
     {
-        interim_.startSavingOnDevice(serial, start, noWarning);
+        acquisition_.startSavingOnDevice(serial, start, noWarning);
     }
-    void startSavingOnFile(const QString& serial, bool on) override { interim_.startSavingOnFile(serial, on); }
+    void startSavingOnFile(const QString& serial, bool on) override { acquisition_.startSavingOnFile(serial, on); }
     void setTransmittingToDisplay(const QString& serial, bool on) override
     {
-        interim_.setTransmittingToDisplay(serial, on);
+        acquisition_.setTransmittingToDisplay(serial, on);
     }
     void startDownload(const QString& serial, bool start, std::int32_t numFile) override
     {
-        interim_.startDownload(serial, start, numFile);
+        acquisition_.startDownload(serial, start, numFile);
     }
-    void setRadio(const QString& serial, bool on) override { interim_.setRadio(serial, on); }
-    void setSiteTextAll(std::int16_t indexPlot, const QString& text) override
-    {
-        interim_.setSiteTextAll(indexPlot, text);
-    }
-    void setSite(const QString& serial, const QString& site) override { interim_.setSite(serial, site); }
-    void setAlias(const QString& serial, const QString& alias) override { interim_.setAlias(serial, alias); }
+    void setRadio(const QString& serial, bool on) override { records_.setRadio(serial, on); }
+    void setSiteTextAll(std::int16_t indexPlot, const QString& text) override { records_.setSiteTextAll(indexPlot, text); }
+    void setSite(const QString& serial, const QString& site) override { records_.setSite(serial, site); }
+    void setAlias(const QString& serial, const QString& alias) override { records_.setAlias(serial, alias); }
 
 private:
     const FleetWalk::Windows& windows() const;
@@ -107,9 +103,10 @@ private:
     QString message(int index) const;
 
     std::function<shell::ShellContext&()> context_;
+    FleetAcquisition acquisition_{context_};
+    FleetRecords records_{context_};
     FleetAlarms alarms_{context_};
     FleetDataFolder dataFolder_{context_};
-    shell::InterimFleet interim_;
 };
 
 }  // namespace fleet

@@ -47,6 +47,9 @@ struct ShellTiming {
     std::chrono::milliseconds alertTestIdentifyPause{100};
     std::chrono::milliseconds alertTestVersionPause{500};
     std::chrono::milliseconds alertTestCommandPause{50};
+    // The longest a start on a radio instrument with an alarm pane waits for the instrument to
+    // report its recording started.
+    std::chrono::milliseconds savingOnZelvarkWait{10000};
 };
 
 }  // namespace shell

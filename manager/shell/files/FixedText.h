@@ -8,15 +8,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 
 namespace shell {
 
-template <std::size_t Width>
-void setFixedText(char (&field)[Width], const QString& text)
+inline void setFixedText(std::span<char> field, const QString& text)
 {
     const QByteArray bytes = shared::Windows1252::encode(text);
-    const auto size = std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), Width);
-    std::fill(std::copy_n(bytes.constData(), size, field), field + Width, ' ');
+    const auto size = std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), field.size());
+    std::fill(std::copy_n(bytes.constData(), size, field.begin()), field.end(), ' ');
 }
 
 // All Width bytes, padding included.

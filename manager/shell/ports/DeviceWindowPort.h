@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QMdiSubWindow;
 
@@ -43,6 +44,11 @@ struct DeviceWindowMembers {
     // whether the window was already counted in the running multiple-alarm period.
     bool resizable = false;
     bool activeMultipleAlarm = false;
+    // What the acquisition and naming commands read: the window's entry in the device-list
+    // record (-1 none), whether it has an alarm pane, and its data folder.
+    std::int16_t indexInfoLink = -1;
+    bool withAlarms = false;
+    QString lastPath;
 };
 
 // One of the twelve device windows, as the shell sees it.
@@ -130,6 +136,25 @@ public:
     virtual void setPathFile(const QString& folder) = 0;
     virtual std::int32_t scaleHeight() const = 0;
     virtual void stopTimerTimeOutEvents() = 0;
+    // What the acquisition, recording and download commands change on a window.
+    virtual void setAlias(const QString& alias) = 0;
+    virtual void setSite(const QString& site) = 0;
+    virtual void setCaption(const QString& caption) = 0;
+    // The trace plotter's samples and whether its traces pan.
+    virtual void clearSamples() = 0;
+    virtual bool isPanning() = 0;
+    virtual void setTraces(std::int16_t traces, double seconds, float gainView) = 0;
+    virtual void timerLabelVisible(bool visible) = 0;
+    virtual void stopTimerSeconds() = 0;
+    // The alarm pane: the part and total counters of a legend row, its stored alarms, the
+    // current-time line back at x 0 and the legend's caption.
+    virtual void setAlarmCounters(std::int32_t channel, const QString& text) = 0;
+    virtual void unloadAllAlarms() = 0;
+    virtual void resetCurrentTimeLine() = 0;
+    virtual void setLegendCaption(const QString& caption) = 0;
+    // Hands every link code its engine reports with statusChange to watch, until it is called
+    // again with an empty watch.
+    virtual void watchStatusChange(std::function<void(std::int32_t statusLink)> watch) = 0;
 };
 
 }  // namespace shell

@@ -44,6 +44,7 @@ public:
     // Empties the instrument's all-alarms file.
     virtual void clearAllAlarmsFile() = 0;
 
+    // The radio module linked (1 while none reported) and how many are active (at least 1).
     // The alarm thresholds by radio module (1 up; 0 or the radio off is the local table) and
     // channel. readThreshold and saveThreshold exchange them with the instrument before they
     // return; readThreshold is false when it could not.
@@ -77,6 +78,17 @@ public:
     virtual void setLocalTime() = 0;
     // Exports the recording shown as text beside it; "", 0, -1 exports all of it.
     virtual std::int32_t exportTRC2DAT(const QString& fileName, double start, double length) = 0;
+    // What the acquisition, recording and download commands use.
+    virtual void setAcquiring(bool on) = 0;
+    virtual void setSavingOnZelvark(bool on) = 0;
+    virtual void setSavingOnFile(bool on) = 0;
+    virtual void setTransmittingToDisplay(bool on) = 0;
+    // Downloads that memory site (from 1) into a new trace file.
+    virtual void startDownload(std::int16_t numFile) = 0;
+    virtual void setKindOfChannels(std::int16_t mask) = 0;
+    virtual void setRadio(bool on) = 0;
+    virtual QString alias() const = 0;
+    virtual void setAlias(const QString& alias) = 0;
 };
 
 }  // namespace shell

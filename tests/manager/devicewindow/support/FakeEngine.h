@@ -241,6 +241,29 @@ public:
     void clearAllAlarmsFile() override { calls.append(QStringLiteral("clearAllAlarmsFile()")); }
     void updateAlarmMask() override { calls.append(QStringLiteral("updateAlarmMask()")); }
 
+    void setAcquiring(bool on) override
+    {
+        acquiringFlag = on;
+        calls.append(QStringLiteral("acquiring=%1").arg(on));
+    }
+    void setSavingOnZelvark(bool on) override
+    {
+        savingOnZelvarkFlag = on;
+        calls.append(QStringLiteral("savingOnZelvark=%1").arg(on));
+    }
+    void setSavingOnFile(bool on) override { calls.append(QStringLiteral("savingOnFile=%1").arg(on)); }
+    void startDownload(std::int16_t numFile) override { calls.append(QStringLiteral("startDownload(%1)").arg(numFile)); }
+    void setKindOfChannels(std::int16_t mask) override
+    {
+        kind = mask;
+        calls.append(QStringLiteral("kindOfChannels=%1").arg(mask));
+    }
+    void setRadio(bool on) override
+    {
+        radioFlag = on;
+        calls.append(QStringLiteral("radio=%1").arg(on));
+    }
+
 private:
     mutable int readyToExitAsked_ = 0;
 };

@@ -14,7 +14,8 @@ constexpr int kGainEntries = 16;
 constexpr int kGridEntries = 10;
 
 const char* const kStateButtons[] = {"ID_High", "ID_Low", "ID_Accelerometer", "ID_Trigger", "ID_ExpFile",
-    "ID_Acquire", "ID_Save", "ID_ViewTraces", "ID_SetClock", "ID_Rotate", "ID_MovingTraces", "ID_North_Hi"};
+    "ID_Acquire", "ID_Save", "ID_ViewTraces", "ID_SetClock", "ID_Rotate", "ID_MovingTraces", "ID_North_Hi", "ID_Radio",
+    "ID_SaveOnZelvark", "ID_SaveOnFile", "ID_SetAlarms"};
 
 QStringList numbered(int count)
 {
@@ -26,19 +27,20 @@ QStringList numbered(int count)
 
 QString toolState(const shell::Tool& tool)
 {
-    return QStringLiteral("%1:%2%3%4'%5'#%6=%7")
+    return QStringLiteral("%1:%2%3%4'%5'#%6=%7~%8")
         .arg(tool.key())
         .arg(tool.isPressed() ? u'P' : u'-')
         .arg(tool.isEnabled() ? u'E' : u'-')
         .arg(tool.value().toInt())
         .arg(tool.caption())
         .arg(tool.index())
-        .arg(tool.text());
+        .arg(tool.text(), tool.toolTip());
 }
 
 }  // namespace
 
-FleetHarness::FleetHarness(const std::vector<SlotSpec>& descriptions)
+FleetHarness::FleetHarness(const std::vector<SlotSpec>& descriptions, shell::ShellTiming timing)
+    : shell(QString(), shelltest::FakeScreen{1024, 768}, timing)
 {
     shell.start();
     shell.context().services().msgBox().closeMsg();
@@ -65,6 +67,9 @@ void FleetHarness::addTools(shelltest::FakeDeviceWindow& window, const SlotSpec&
     for (const char* key : kStateButtons)
         tools.add(QString::fromLatin1(key), ToolKind::StateButton, QString::fromLatin1(key));
     tools.add(QStringLiteral("ID_ImportSiteNumber"), ToolKind::Button, QStringLiteral("1"));
+    tools.add(QStringLiteral("ID_Explorer"), ToolKind::Button, QStringLiteral("Explorer"));
+    for (const char* key : {"ID_Alias", "ID_Site"})
+        tools.add(QString::fromLatin1(key), ToolKind::Text, QString::fromLatin1(key));
     const QStringList rates =
         spec.rates.isEmpty() ? QStringList{"128 Hz", "256 Hz", "512 Hz", "1024 Hz"} : spec.rates;
     const std::pair<const char*, QStringList> combos[] = {{"ID_Freq", rates}, {"ID_SiteNumber", numbered(spec.sites)},

@@ -29,7 +29,8 @@ struct SlotSpec {
 // the commands change, its lists at their first entry and no tool pressed.
 class FleetHarness {
 public:
-    explicit FleetHarness(const std::vector<SlotSpec>& descriptions);
+    explicit FleetHarness(
+        const std::vector<SlotSpec>& descriptions, shell::ShellTiming timing = shelltest::ShellHarness::shortTiming());
     ~FleetHarness();
     FleetHarness(const FleetHarness&) = delete;
     FleetHarness& operator=(const FleetHarness&) = delete;

@@ -108,8 +108,11 @@ void FakeDeviceWindow::setToolPressed(const QString& key, bool pressed, bool asC
         pressedTools.insert(key);
     else
         pressedTools.remove(key);
-    if (asClick)
-        record(QStringLiteral("click"), QStringLiteral("%1,%2").arg(key).arg(int{pressed}));
+    if (!asClick)
+        return;
+    record(QStringLiteral("click"), QStringLiteral("%1,%2").arg(key).arg(int{pressed}));
+    if (tools_->has(key))
+        tools_->setPressed(key, pressed, true);
 }
 
 void FakeDeviceWindow::setToolEnabled(const QString& key, bool enabled)
@@ -175,6 +178,51 @@ std::int32_t FakeDeviceWindow::bind(std::int16_t indexPlot, const QString& key, 
     if (openResult == 0)
         showWindow();
     return openResult;
+}
+
+void FakeDeviceWindow::setAlias(const QString& text)
+{
+    record(QStringLiteral("setAlias"), text);
+    alias = text;
+}
+
+void FakeDeviceWindow::setSite(const QString& text)
+{
+    record(QStringLiteral("setSite"), text);
+    site = text;
+}
+
+void FakeDeviceWindow::setCaption(const QString& text)
+{
+    caption = text;
+    subWindow_->setWindowTitle(text);
+}
+
+void FakeDeviceWindow::setTraces(std::int16_t traces, double seconds, float gainView)
+{
+    record(QStringLiteral("setTraces"), QStringLiteral("%1,%2,%3").arg(traces).arg(seconds).arg(gainView));
+}
+
+void FakeDeviceWindow::stopTimerSeconds()
+{
+    record(QStringLiteral("stopTimerSeconds"));
+    timerSecondsRunning = false;
+}
+
+void FakeDeviceWindow::setAlarmCounters(std::int32_t channel, const QString& text)
+{
+    alarmCounters.at(static_cast<std::size_t>(channel)) = text;
+}
+
+void FakeDeviceWindow::setLegendCaption(const QString& text)
+{
+    legendCaption = text;
+}
+
+void FakeDeviceWindow::reportStatus(std::int32_t statusLink)
+{
+    if (statusWatch)
+        statusWatch(statusLink);
 }
 
 bool FakeDeviceWindow::unload()

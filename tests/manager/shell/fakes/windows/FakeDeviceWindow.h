@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -58,7 +59,11 @@ public:
     shell::ToolSet& tools() override { return *tools_; }
     shell::DeviceConfig& deviceConfig() override { return config; }
     std::int32_t infoColour() override { return kInfoColour; }
-    void startTimerSecond() override { record(QStringLiteral("startTimerSecond")); }
+    void startTimerSecond() override
+    {
+        record(QStringLiteral("startTimerSecond"));
+        timerSecondsRunning = true;
+    }
     void checkAndSendChannels() override { record(QStringLiteral("checkAndSendChannels")); }
     void setToolBarHidden(bool hidden) override { record(QStringLiteral("setToolBarHidden"), hidden); }
     void setIDChannel(const QString& key, std::int32_t channel) override;
@@ -87,6 +92,23 @@ public:
     std::int32_t scaleHeight() const override { return scaleHeightTwips; }
     void stopTimerTimeOutEvents() override { timeOutEventsRunning = false; }
 
+    void setAlias(const QString& text) override;
+    void setSite(const QString& text) override;
+    void setCaption(const QString& text) override;
+    void clearSamples() override { record(QStringLiteral("ClearSamples")); }
+    bool isPanning() override { return panning; }
+    void setTraces(std::int16_t traces, double seconds, float gainView) override;
+    void timerLabelVisible(bool visible) override { record(QStringLiteral("timerLabelVisible"), visible); }
+    void stopTimerSeconds() override;
+    void setAlarmCounters(std::int32_t channel, const QString& text) override;
+    void unloadAllAlarms() override { record(QStringLiteral("unloadAllAlarms")); }
+    void resetCurrentTimeLine() override { record(QStringLiteral("resetCurrentTimeLine")); }
+    void setLegendCaption(const QString& text) override;
+    void watchStatusChange(std::function<void(std::int32_t statusLink)> watch) override { statusWatch = std::move(watch); }
+
+    // Reports a statusChange of the engine, as the window hands it on.
+    void reportStatus(std::int32_t statusLink);
+
     static constexpr std::int32_t kInfoColour = 0x00C0FFEE;
     // Window members the fleet called, "name(index[,arguments])", in order; " keysOff" follows
     // a call made while the window's keys were off.
@@ -110,6 +132,15 @@ public:
     QSet<QString> pressedTools;
     QSet<QString> disabledTools;
     ScriptedEngine engine{calls_};
+
+    QString site;
+    QString caption;
+    bool panning = false;
+    bool timerSecondsRunning = false;
+    // The legend's part and total counters by alarm channel.
+    std::array<QString, 6> alarmCounters;
+    QString legendCaption;
+    std::function<void(std::int32_t statusLink)> statusWatch;
 
 private:
     void record(const QString& name, const QVariant& value = {});

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -168,6 +169,41 @@ public:
         return 0;
     }
 
+    QString aliasText;
+    // Runs inside setAcquiring, after it is logged.
+    std::function<void(bool on)> whenAcquiringSet;
+
+    void setAcquiring(bool on) override
+    {
+        isAcquiring = on;
+        calls_.append(QStringLiteral("acquiring=%1").arg(on));
+        if (whenAcquiringSet)
+            whenAcquiringSet(on);
+    }
+    void setSavingOnZelvark(bool on) override
+    {
+        onZelvark = on;
+        calls_.append(QStringLiteral("savingOnZelvark=%1").arg(on));
+    }
+    void setSavingOnFile(bool on) override { calls_.append(QStringLiteral("savingOnFile=%1").arg(on)); }
+    void setTransmittingToDisplay(bool on) override
+    {
+        toDisplay = on;
+        calls_.append(QStringLiteral("transmittingToDisplay=%1").arg(on));
+    }
+    void startDownload(std::int16_t numFile) override { calls_.append(QStringLiteral("startDownload(%1)").arg(numFile)); }
+    void setKindOfChannels(std::int16_t mask) override { calls_.append(QStringLiteral("kindOfChannels=%1").arg(mask)); }
+    void setRadio(bool on) override
+    {
+        radioOn = on;
+        calls_.append(QStringLiteral("radio=%1").arg(on));
+    }
+    QString alias() const override { return aliasText; }
+    void setAlias(const QString& alias) override
+    {
+        aliasText = alias;
+        calls_.append(QStringLiteral("alias=%1").arg(alias));
+    }
 private:
     Threshold threshold(std::int16_t modulo, std::int16_t channel) const
     {

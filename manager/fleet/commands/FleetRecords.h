@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace shell {
+class DeviceWindowPort;
+class ShellContext;
+}  // namespace shell
+
+namespace fleet {
+
+// The naming and radio commands of idle instruments: alias, site, radio, and the site text
+// typed in one window copied to the others. The empty key means every window they suit.
+class FleetRecords {
+public:
+    explicit FleetRecords(std::function<shell::ShellContext&()> context);
+
+    // A file window takes the alias in its title only: it has no entry of its own in the
+    // device-list record.
+    void setAlias(const QString& key, const QString& alias);
+    void setSite(const QString& key, const QString& site);
+    void setRadio(const QString& key, bool on);
+    void setSiteTextAll(std::int16_t callerSlot, const QString& text);
+
+private:
+    enum class Name { Alias, Site };
+
+    void setName(const QString& key, const QString& text, Name name);
+    // The idle window of that key, or null.
+    shell::DeviceWindowPort* findIdle(const QString& key) const;
+    void forEachKey(bool withFiles, const std::function<void(const QString& key)>& command) const;
+    // Writes a text field of the window's entry of the device-list record and hands the whole
+    // record to the bridge; windows without a valid entry write nothing.
+    void storeInRecord(shell::DeviceWindowPort& window, const QString& text, Name name);
+
+    std::function<shell::ShellContext&()> context_;
+};
+
+}  // namespace fleet
