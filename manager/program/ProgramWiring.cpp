@@ -19,6 +19,8 @@ ProgramWiring::ProgramWiring(shell::SchedulePort* schedule, const shell::ShellTi
     : deviceList_([this]() -> shell::ShellContext& { return *context_; }, *platform::TimerHost::instance()),
       fleet_([this]() -> shell::ShellContext& { return *context_; }),
       schedule_([this] { return scheduleParts(); }),
+      smtp_(clock_, {timing.smtpConnectLimit, timing.smtpTotalLimit, timing.smtpResolveLimit}),
+      mailer_({smtp_, bridge_, clock_, [this]() -> shell::MailMessage& { return context_->mailMessage(); }}),
       context_(makeContext(schedule, timing)),
       windows_(*context_)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/alarms/mail/CurlSmtpMailer.h"
+#include "manager/alarms/mail/ModuleSendMail.h"
 #include "manager/fleet/list/DeviceList.h"
 #include "manager/fleet/commands/ModulePlotter.h"
 #include "manager/scheduler/ProgramSchedule.h"
@@ -11,7 +13,6 @@
 #include "manager/shell/common/ShellContext.h"
 #include "manager/shell/windows/WindowManager.h"
 #include "manager/shell/interim/InterimAlert.h"
-#include "manager/shell/interim/InterimMailer.h"
 #include "manager/shell/interim/InterimOptions.h"
 #include "manager/shell/interim/InterimSetAlarm.h"
 #include "manager/shell/interim/InterimTestBench.h"
@@ -33,6 +34,7 @@ public:
 
     shell::ShellContext& context() { return *context_; }
     fleet::DeviceList& deviceList() { return deviceList_; }
+    alarms::ModuleSendMail& mailer() { return mailer_; }
     fleet::ModulePlotter& fleet() { return fleet_; }
     scheduler::ProgramSchedule& schedule() { return schedule_; }
     shell::WindowManager& windows() { return windows_; }
@@ -60,7 +62,8 @@ private:
     shell::InterimOptions options_;
     shell::InterimAlert alert_;
     shell::InterimSetAlarm setAlarm_;
-    shell::InterimMailer mailer_;
+    alarms::CurlSmtpMailer smtp_;
+    alarms::ModuleSendMail mailer_;
     shell::InterimTestBench testBench_;
     std::unique_ptr<shell::ShellContext> context_;
     shell::WindowManager windows_;

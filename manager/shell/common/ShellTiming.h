@@ -34,6 +34,10 @@ struct ShellTiming {
     std::chrono::milliseconds scrollAnimationStep{1};
     // How long the scheduler grid keeps a status that a closing step replaced.
     std::chrono::milliseconds scheduleLabelHold{2000};
+    // A mail's transfer: to connect, in all, and to resolve the server's name.
+    std::chrono::milliseconds smtpConnectLimit{10000};
+    std::chrono::milliseconds smtpTotalLimit{60000};
+    std::chrono::milliseconds smtpResolveLimit{3000};
 };
 
 }  // namespace shell
