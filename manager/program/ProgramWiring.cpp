@@ -21,6 +21,7 @@ ProgramWiring::ProgramWiring(shell::SchedulePort* schedule, const shell::ShellTi
       schedule_([this] { return scheduleParts(); }),
       smtp_(clock_, {timing.smtpConnectLimit, timing.smtpTotalLimit, timing.smtpResolveLimit}),
       mailer_({smtp_, bridge_, clock_, [this]() -> shell::MailMessage& { return context_->mailMessage(); }}),
+      options_([this]() -> shell::ShellContext& { return *context_; }, mailer_),
       context_(makeContext(schedule, timing)),
       windows_(*context_)
 {

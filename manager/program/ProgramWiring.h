@@ -2,6 +2,7 @@
 
 #include "manager/alarms/mail/CurlSmtpMailer.h"
 #include "manager/alarms/mail/ModuleSendMail.h"
+#include "manager/alarms/options/FormOptions.h"
 #include "manager/fleet/list/DeviceList.h"
 #include "manager/fleet/commands/ModulePlotter.h"
 #include "manager/scheduler/ProgramSchedule.h"
@@ -13,7 +14,6 @@
 #include "manager/shell/common/ShellContext.h"
 #include "manager/shell/windows/WindowManager.h"
 #include "manager/shell/interim/InterimAlert.h"
-#include "manager/shell/interim/InterimOptions.h"
 #include "manager/shell/interim/InterimSetAlarm.h"
 #include "manager/shell/interim/InterimTestBench.h"
 #include "platform/time/SystemClock.h"
@@ -35,6 +35,7 @@ public:
     shell::ShellContext& context() { return *context_; }
     fleet::DeviceList& deviceList() { return deviceList_; }
     alarms::ModuleSendMail& mailer() { return mailer_; }
+    alarms::FormOptions& options() { return options_; }
     fleet::ModulePlotter& fleet() { return fleet_; }
     scheduler::ProgramSchedule& schedule() { return schedule_; }
     shell::WindowManager& windows() { return windows_; }
@@ -59,11 +60,11 @@ private:
     fleet::DeviceList deviceList_;
     fleet::ModulePlotter fleet_;
     scheduler::ProgramSchedule schedule_;
-    shell::InterimOptions options_;
     shell::InterimAlert alert_;
     shell::InterimSetAlarm setAlarm_;
     alarms::CurlSmtpMailer smtp_;
     alarms::ModuleSendMail mailer_;
+    alarms::FormOptions options_;
     shell::InterimTestBench testBench_;
     std::unique_ptr<shell::ShellContext> context_;
     shell::WindowManager windows_;

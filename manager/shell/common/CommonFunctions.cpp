@@ -152,7 +152,16 @@ QChar tenthsDigit(double seconds)
     return QChar(u'0' + static_cast<char16_t>(std::llround(fraction * 10.0) % 10));
 }
 
-// The number a text starts with, after leading blanks; 0 when it starts with none.
+// A date field as a 16-bit integer, half to even; nothing when it does not fit.
+std::optional<int> toDateField(double value)
+{
+    if (!(value > std::numeric_limits<qint16>::min() - 0.5 && value < std::numeric_limits<qint16>::max() + 0.5))
+        return std::nullopt;
+    return static_cast<int>(roundHalfEven(value));
+}
+
+}  // namespace
+
 double leadingValue(QStringView text)
 {
     while (!text.isEmpty() && text.front() == u' ')
@@ -172,16 +181,6 @@ double leadingValue(QStringView text)
     std::from_chars(number.constData() + (number.startsWith('+') ? 1 : 0), number.constData() + number.size(), value);
     return value;
 }
-
-// A date field as a 16-bit integer, half to even; nothing when it does not fit.
-std::optional<int> toDateField(double value)
-{
-    if (!(value > std::numeric_limits<qint16>::min() - 0.5 && value < std::numeric_limits<qint16>::max() + 0.5))
-        return std::nullopt;
-    return static_cast<int>(roundHalfEven(value));
-}
-
-}  // namespace
 
 QString cleanFileName(const QString& text)
 {

@@ -27,6 +27,10 @@ QString readFileText(const QString& path, LogSink& log);
 // the clock but never the tenths marker.
 QString formatSeconds(double seconds, bool colons, bool tenths);
 
+// The number a text starts with, after leading blanks, with "." as the point; 0 when it starts
+// with none.
+double leadingValue(QStringView text);
+
 // "hh?mm?ss", any separators.
 double timeToSeconds(const QString& text);
 // "dd/mm/yyyy"; an impossible date gives 0.

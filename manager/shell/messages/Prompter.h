@@ -7,7 +7,7 @@ namespace shell {
 // The system message boxes: modal, with an icon and one or two buttons.
 class Prompter {
 public:
-    enum class Icon { Warning, Error, Question };
+    enum class Icon { Warning, Error, Question, Information };
     enum class Buttons { Ok, OkCancel, YesNo };
     enum class Answer { Ok, Cancel, Yes, No };
 

@@ -15,6 +15,8 @@ QMessageBox::Icon boxIcon(Prompter::Icon icon)
         return QMessageBox::Warning;
     case Prompter::Icon::Question:
         return QMessageBox::Question;
+    case Prompter::Icon::Information:
+        return QMessageBox::Information;
     case Prompter::Icon::Error:
         break;
     }
