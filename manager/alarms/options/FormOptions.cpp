@@ -109,7 +109,10 @@ void FormOptions::build()
     parts_->alert = alert;
     parts_->verification = verification;
     parts_->mailSettings = std::make_unique<MailSettings>(*mail, *verification, settings);
-    sender_.setRefusedFieldsPainter([mail](std::int32_t bits) { mail->paintRefusedFields(bits); });
+    sender_.setRefusedFieldsPainter([mail = QPointer<MailTab>(mail)](std::int32_t bits) {
+        if (mail)
+            mail->paintRefusedFields(bits);
+    });
     connectButtons();
 }
 

@@ -50,11 +50,13 @@ void MailVerification::connectHandlers()
     connect(&tab.CommandTestEMail, &QPushButton::clicked, this, [this] { CommandTestEMail_Click(); });
     tab.TextSubject.setMouseTracking(true);
     tab.TextSubject.installEventFilter(this);
+    subjectBox_ = &tab.TextSubject;
 }
 
 bool MailVerification::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &parts_.tab.TextSubject && (event->type() == QEvent::MouseMove || event->type() == QEvent::ToolTip))
+    // Compared by address only: the tab may be going while its boxes still send events.
+    if (watched == subjectBox_ && (event->type() == QEvent::MouseMove || event->type() == QEvent::ToolTip))
         updateSubjectToolTip();
     return QObject::eventFilter(watched, event);
 }

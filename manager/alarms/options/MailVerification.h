@@ -81,6 +81,7 @@ private:
     QString code_;
     QString codeEnabled_;
     bool reactToTextChange_ = true;
+    const QObject* subjectBox_ = nullptr;
 };
 
 }  // namespace alarms
