@@ -19,7 +19,8 @@ void BackColor::set(QWidget& widget, std::uint32_t oleColor)
 {
     widget.setProperty(kProperty, QVariant::fromValue(oleColor));
     const QColor colour = QColor::fromRgb(platform::OleColor::toArgb(oleColor));
-    widget.setStyleSheet(QStringLiteral("%1 { background-color: %2; }")
+    // With a border of its own the style draws the fill flat, without the theme's shading.
+    widget.setStyleSheet(QStringLiteral("%1 { background-color: %2; border: 1px solid #808080; padding: 2px; }")
                              .arg(QString::fromLatin1(widget.metaObject()->className()), colour.name()));
 }
 
