@@ -108,15 +108,10 @@ std::int32_t ModuleSendMail::sendTestMail(const QString& subjectTemplate, QStrin
 {
     if (const std::int32_t refused = checkMailFields(); refused != 0)
         return refused;
-    const shell::MailMessage& shared = parts_.mailMessage();
-    shell::MailMessage message;
-    message.server = shared.server;
-    message.from = shared.from;
-    message.to = shared.to;
-    message.cc = shared.cc;
-    message.bcc = shared.bcc;
+    shell::MailMessage message = fillMailer(parts_.mailMessage());
     message.subject = testSubject(subjectTemplate);
     message.body = kTestBody;
+    message.attachments.clear();
     const bool wasReady = mailerReady_;
     mailerReady_ = true;
     const bool sent = sendMessage(message, text);

@@ -1,5 +1,6 @@
 #include "manager/alarms/options/AlertTab.h"
 
+#include "manager/alarms/options/NamedControl.h"
 #include "manager/shell/common/CommonFunctions.h"
 #include "manager/shell/common/HalfEven.h"
 #include "manager/shell/settings/IniSettings.h"
@@ -22,13 +23,6 @@ constexpr std::int16_t kTrue = -1;
 std::int16_t flag(bool on)
 {
     return on ? kTrue : 0;
-}
-
-template <typename Widget>
-Widget& named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return *widget;
 }
 
 QLineEdit& numberBox(QWidget* parent, const char* name, const QString& text)

@@ -1,6 +1,7 @@
 #include "manager/alarms/options/MailTab.h"
 
 #include "manager/alarms/options/BackColor.h"
+#include "manager/alarms/options/NamedControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,13 +17,6 @@
 namespace alarms {
 
 namespace {
-
-template <typename Widget>
-Widget& named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return *widget;
-}
 
 QLabel& label(QWidget* parent, const char* name, const QString& text)
 {

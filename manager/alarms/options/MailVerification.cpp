@@ -3,6 +3,7 @@
 #include "manager/alarms/mail/ModuleSendMail.h"
 #include "manager/alarms/options/BackColor.h"
 #include "manager/alarms/options/MailTab.h"
+#include "manager/shell/common/KeysOff.h"
 #include "manager/shell/mail/MailTemplate.h"
 #include "manager/shell/messages/Prompter.h"
 #include "manager/shell/ports/MailMessage.h"
@@ -19,19 +20,6 @@ namespace alarms {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// Clears a flag while it lives, restoring it afterwards.
-class Quiet {
-public:
-    explicit Quiet(bool& flag) : flag_(flag), was_(flag) { flag_ = false; }
-    ~Quiet() { flag_ = was_; }
-    Quiet(const Quiet&) = delete;
-    Quiet& operator=(const Quiet&) = delete;
-
-private:
-    bool& flag_;
-    const bool was_;
-};
 
 }  // namespace
 
@@ -75,14 +63,14 @@ void MailVerification::updateMailControls()
 
 void MailVerification::clearCodeBox()
 {
-    const Quiet quiet(reactToTextChange_);
+    const shell::KeysOff quiet(reactToTextChange_);
     parts_.tab.TextCode.clear();
     BackColor::set(parts_.tab.TextCode, BackColor::kWindowBackground);
 }
 
 void MailVerification::restoreCodes(const QString& storedCode, const QString& storedCodeEnabled)
 {
-    const Quiet quiet(reactToTextChange_);
+    const shell::KeysOff quiet(reactToTextChange_);
     code_ = storedCode;
     codeEnabled_ = storedCodeEnabled;
     parts_.tab.TextCode.setText(isVerified() ? code_ : QString());

@@ -3,6 +3,7 @@
 #include "manager/alarms/options/AlertTab.h"
 #include "manager/alarms/options/GeneralTab.h"
 #include "manager/alarms/options/MailTab.h"
+#include "manager/alarms/options/NamedControl.h"
 #include "manager/shell/windows/Twips.h"
 #include "platform/sync/PumpUntil.h"
 
@@ -17,17 +18,6 @@
 #include <QVBoxLayout>
 
 namespace alarms {
-
-namespace {
-
-template <typename Widget>
-Widget& named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return *widget;
-}
-
-}  // namespace
 
 OptionsDialog::OptionsDialog(QMdiArea& area, GeneralTab* general, MailTab* mail, AlertTab* alert)
     : SSTabOptions(named(new QTabWidget(this), "SSTabOptions")),

@@ -131,6 +131,24 @@ TEST_F(OptionsTest, RestoreShowsTheStoredSameFolderFlagSilently)
     EXPECT_EQ(general().LabelAlarmFolder.text(), alarmFolder);
 }
 
+TEST_F(OptionsTest, FolderButtonsShowTheChoiceUntilApply)
+{
+    settings().alarmSameAsTrace = -1;
+    options_.restore();
+    const QString storedTrace = settings().tracePath.folder;
+    const QString chosen = QStringLiteral("/chosen/traces/");
+    shell_.files.answers = {chosen, QString()};
+
+    general().CommandChangeFolderTRC.click();
+
+    EXPECT_EQ(general().LabelTraceFolder.text(), chosen);
+    EXPECT_EQ(general().LabelTraceFolder.toolTip(), chosen);
+    EXPECT_EQ(general().LabelAlarmFolder.text(), chosen);
+    EXPECT_EQ(settings().tracePath.folder, storedTrace);
+    general().CommandChangeConfigFolder.click();
+    EXPECT_EQ(general().LabelConfigFolder.text(), settings().settingsPath.folder);
+}
+
 class OpenDevicesTest : public OptionsTest {
 protected:
     void SetUp() override
