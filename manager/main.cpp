@@ -1,3 +1,4 @@
+#include "manager/alarms/mail/CurlGlobal.h"
 #include "manager/program/ManagerProgram.h"
 
 #include <QApplication>
@@ -6,6 +7,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts.
+    const alarms::CurlGlobal curl;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelvarkManager"));
     QStringList arguments = QApplication::arguments();

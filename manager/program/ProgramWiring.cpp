@@ -1,6 +1,7 @@
 #include "manager/program/ProgramWiring.h"
 
 #include "iozelvark/control/BridgeLibrary.h"
+#include "manager/alarms/alert/AlertBoxTestPanel.h"
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/devicewindow/window/FormPlotterWindow.h"
@@ -27,9 +28,19 @@ ProgramWiring::ProgramWiring(
       alert_([this]() -> shell::ShellContext& { return *context_; }, *platform::TimerHost::instance(),
           platform::SerialPorts::process()),
       setAlarm_([this]() -> shell::ShellContext& { return *context_; }),
+      smtp_(clock_, {timing.smtpConnectLimit, timing.smtpTotalLimit, timing.smtpResolveLimit}),
+      mailer_({smtp_, bridge_, clock_, [this]() -> shell::MailMessage& { return context_->mailMessage(); }}),
+      options_([this]() -> shell::ShellContext& { return *context_; }, mailer_),
       context_(makeContext(schedule, timing, substitutes.mailer)),
       windows_(*context_)
 {
+    // The panel's tests are on; the alert tab's rules enable or disable the panel as a whole.
+    options_.setAlertBoxPanelMaker([this](QWidget& parent) -> QWidget* {
+        auto* panel =
+            new alarms::AlertBoxTestPanel(alert_.relay(), *platform::TimerHost::instance(), context_->timing(), &parent);
+        panel->setTestsEnabled(true);
+        return panel;
+    });
 }
 
 // The context is handed the window manager before the manager is made: it keeps the reference

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "manager/alarms/alert/FormAlert.h"
+#include "manager/alarms/mail/CurlSmtpMailer.h"
+#include "manager/alarms/mail/ModuleSendMail.h"
+#include "manager/alarms/options/FormOptions.h"
 #include "manager/alarms/thresholds/SetAlarmDialog.h"
 #include "manager/fleet/list/DeviceList.h"
 #include "manager/fleet/commands/ModulePlotter.h"
@@ -12,8 +15,6 @@
 #include "manager/shell/windows/QtScreenInfo.h"
 #include "manager/shell/common/ShellContext.h"
 #include "manager/shell/windows/WindowManager.h"
-#include "manager/shell/interim/InterimMailer.h"
-#include "manager/shell/interim/InterimOptions.h"
 #include "manager/shell/interim/InterimTestBench.h"
 #include "platform/time/SystemClock.h"
 
@@ -51,6 +52,8 @@ public:
     shell::ShellContext& context() { return *context_; }
     alarms::FormAlert& alert() { return alert_; }
     fleet::DeviceList& deviceList() { return deviceList_; }
+    alarms::ModuleSendMail& mailer() { return mailer_; }
+    alarms::FormOptions& options() { return options_; }
     fleet::ModulePlotter& fleet() { return fleet_; }
     scheduler::ProgramSchedule& schedule() { return schedule_; }
     shell::WindowManager& windows() { return windows_; }
@@ -80,10 +83,11 @@ private:
     fleet::DeviceList deviceList_;
     fleet::ModulePlotter fleet_;
     scheduler::ProgramSchedule schedule_;
-    shell::InterimOptions options_;
     alarms::FormAlert alert_;
     thresholds::SetAlarmDialog setAlarm_;
-    shell::InterimMailer mailer_;
+    alarms::CurlSmtpMailer smtp_;
+    alarms::ModuleSendMail mailer_;
+    alarms::FormOptions options_;
     shell::InterimTestBench testBench_;
     std::unique_ptr<shell::ShellContext> context_;
     shell::WindowManager windows_;

@@ -50,6 +50,10 @@ struct ShellTiming {
     // The longest a start on a radio instrument with an alarm pane waits for the instrument to
     // report its recording started.
     std::chrono::milliseconds savingOnZelvarkWait{10000};
+    // A mail's transfer: to connect, in all, and to resolve the server's name.
+    std::chrono::milliseconds smtpConnectLimit{10000};
+    std::chrono::milliseconds smtpTotalLimit{60000};
+    std::chrono::milliseconds smtpResolveLimit{3000};
 };
 
 }  // namespace shell

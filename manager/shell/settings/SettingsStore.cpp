@@ -247,10 +247,11 @@ void SettingsStore::setSettingsDefaults()
     refreshAfterLoad();
 }
 
-void SettingsStore::setConfigFolder(const QString& base)
+bool SettingsStore::setConfigFolder(const QString& base)
 {
     const QString folder = withTrailingSlash(base);
-    if (makeFolder(folder))
+    const bool exists = makeFolder(folder);
+    if (exists)
         settings_.settingsPath = {folder, kFileName};
     settings_.languagePath = {};
     if (const QString config = subfolder(folder, QStringLiteral("Config")); !config.isEmpty())
@@ -261,6 +262,7 @@ void SettingsStore::setConfigFolder(const QString& base)
     logFolder_ = settings_.logPath.folder;
     if (const QString schedules = subfolder(folder, QStringLiteral("Schedules")); !schedules.isEmpty())
         settings_.schedulesPath = {schedules, {}};
+    return exists;
 }
 
 void SettingsStore::convertOldSettings(int layout)

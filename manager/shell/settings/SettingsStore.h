@@ -65,7 +65,8 @@ public:
     bool keepsWindowPlaces() const { return keepWindowPlaces_; }
     void resetSettings();
     void setSettingsDefaults();
-    void setConfigFolder(const QString& base);
+    // True when the folder exists afterwards; otherwise the settings keep their folders.
+    bool setConfigFolder(const QString& base);
     // Defaults, then what the layout-1 or layout-2 record last read carries.
     void convertOldSettings(int layout);
     void refreshAfterLoad();

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace shelltest {
 
@@ -14,13 +15,15 @@ namespace shelltest {
 class ScriptedPrompter final : public shell::Prompter {
 public:
     QStringList boxes;
+    std::vector<Icon> icons;
     std::deque<Answer> answers;
     // Runs as each box is asked, for what stands on the screen then.
     std::function<void()> whenAsked;
 
-    Answer ask(Icon, const QString& title, const QString& text, Buttons buttons) override
+    Answer ask(Icon icon, const QString& title, const QString& text, Buttons buttons) override
     {
         boxes.append(title + u'|' + text);
+        icons.push_back(icon);
         if (whenAsked)
             whenAsked();
         if (answers.empty())

@@ -89,7 +89,7 @@ void RecordingBridge::setHandleLog(shared::LogRing* logRing)
 double RecordingBridge::bridgeRandom()
 {
     record(QStringLiteral("random"));
-    return 0.5;
+    return randomValue;
 }
 
 std::int32_t RecordingBridge::getListDevices()

@@ -30,6 +30,7 @@ public:
     // The bridge's device-list record, which getDevicesInfoLink copies out when set.
     std::optional<shared::DevicesInfoLink> listed;
     std::int32_t beepResult = 0;
+    double randomValue = 0.5;
 
     // Posts a notification to the window the program handed over, as the bridge does.
     void post(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) const;

@@ -1,0 +1,131 @@
+#include "manager/alarms/options/OptionsDialog.h"
+
+#include "manager/alarms/options/AlertTab.h"
+#include "manager/alarms/options/GeneralTab.h"
+#include "manager/alarms/options/MailTab.h"
+#include "manager/alarms/options/NamedControl.h"
+#include "manager/shell/windows/Twips.h"
+#include "platform/sync/PumpUntil.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace alarms {
+
+OptionsDialog::OptionsDialog(QMdiArea& area, GeneralTab* general, MailTab* mail, AlertTab* alert)
+    : SSTabOptions(named(new QTabWidget(this), "SSTabOptions")),
+      TabLookAndFeel(named(new QWidget(this), "TabLookAndFeel")),
+      CommandOk(named(new QPushButton(QStringLiteral("OK"), this), "CommandOk")),
+      CommandCancel(named(new QPushButton(QStringLiteral("Cancel"), this), "CommandCancel")),
+      CheckApplyToOpenDevices(named(new QCheckBox(QStringLiteral("Apply to open devices"), this), "CheckApplyToOpenDevices")),
+      CommandApply(named(new QPushButton(QStringLiteral("Apply"), this), "CommandApply")),
+      subWindow_(area.addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)),
+      defaultButton_(&CommandApply)
+{
+    setObjectName(QStringLiteral("FormOptions"));
+    SSTabOptions.addTab(general, QStringLiteral("General"));
+    SSTabOptions.addTab(mail, QStringLiteral("Send e-Mail"));
+    SSTabOptions.addTab(alert, QStringLiteral("Alert"));
+    SSTabOptions.addTab(&TabLookAndFeel, QStringLiteral("Look and feel"));
+    buildLayout();
+    subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+    subWindow_->setWindowTitle(QStringLiteral("Options"));
+    subWindow_->setObjectName(QStringLiteral("FormOptionsWindow"));
+    subWindow_->hide();
+    subWindow_->installEventFilter(this);
+}
+
+OptionsDialog::~OptionsDialog() = default;
+
+void OptionsDialog::buildLayout()
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(&CommandOk);
+    buttons->addWidget(&CommandCancel);
+    buttons->addStretch();
+    buttons->addWidget(&CheckApplyToOpenDevices);
+    buttons->addWidget(&CommandApply);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(&SSTabOptions, 1);
+    layout->addLayout(buttons);
+}
+
+void OptionsDialog::place(const shell::FormGeometry& stored)
+{
+    // Copies: the record is packed.
+    const int height = stored.height;
+    const int width = stored.width;
+    const QRect frame(shell::twipsToPixels(stored.left), shell::twipsToPixels(stored.top),
+        shell::twipsToPixels(width > 0 ? width : kDesignWidth), shell::twipsToPixels(height > 0 ? height : kDesignHeight));
+    subWindow_->setFixedSize(frame.size());
+    subWindow_->move(frame.topLeft());
+}
+
+void OptionsDialog::storePlace(shell::FormGeometry& stored) const
+{
+    const QRect frame = subWindow_->geometry();
+    stored.top = shell::pixelsToTwips(frame.top());
+    stored.left = shell::pixelsToTwips(frame.left());
+    stored.height = shell::pixelsToTwips(frame.height());
+    stored.width = shell::pixelsToTwips(frame.width());
+}
+
+void OptionsDialog::showAndFocus()
+{
+    subWindow_->show();
+    subWindow_->raise();
+    if (QMdiArea* area = subWindow_->mdiArea())
+        area->setActiveSubWindow(subWindow_);
+    setFocus();
+}
+
+void OptionsDialog::hideWindow()
+{
+    subWindow_->hide();
+    if (onHidden_)
+        onHidden_();
+}
+
+bool OptionsDialog::isShown() const
+{
+    return subWindow_->isVisible();
+}
+
+void OptionsDialog::unload()
+{
+    unloading_ = true;
+    subWindow_->close();
+}
+
+bool OptionsDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != subWindow_ || event->type() != QEvent::Close || unloading_)
+        return false;
+    event->ignore();
+    hideWindow();
+    platform::pumpOnce();
+    return true;
+}
+
+void OptionsDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && CommandCancel.isEnabled()) {
+        CommandCancel.click();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && defaultButton_->isEnabled()) {
+        defaultButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace alarms

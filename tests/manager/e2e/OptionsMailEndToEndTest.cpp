@@ -1,0 +1,160 @@
+// The options dialog as a person uses it in the program as main starts it: the sender address
+// verified through a real SMTP server on loopback, then the test mail.
+
+#include "manager/alarms/mail/CurlGlobal.h"
+#include "manager/alarms/options/AlertTab.h"
+#include "manager/alarms/options/FormOptions.h"
+#include "manager/alarms/options/MailTab.h"
+#include "manager/alarms/options/OptionsDialog.h"
+#include "tests/manager/alarms/mail/ReceivedMail.h"
+#include "tests/manager/alarms/mail/SmtpServerProcess.h"
+#include "tests/manager/e2e/ProgramTestSupport.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+using namespace e2etest;
+
+// Answers the next system message box once it shows, after keeping its picture and text.
+void dismissBoxWhenShown(const QString& pictureName, QString& text)
+{
+    whenShown<QMessageBox>([] { return visibleTopLevel<QMessageBox>(); }, [pictureName, &text](QMessageBox& box) {
+        text = box.text();
+        saveGrab(box, pictureName);
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    });
+}
+
+// The line that follows the first row of stars in the code mail.
+QString codeFromMail(const QByteArray& data)
+{
+    const QStringList lines = QString::fromUtf8(mailtest::ReceivedMail(data).textBody()).split(QStringLiteral("\r\n"));
+    const qsizetype stars = lines.indexOf(QString(28, u'*'));
+    return stars < 0 || stars + 1 >= lines.size() ? QString() : lines[stars + 1];
+}
+
+class OptionsMailEndToEndTest : public ProgramFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        ProgramFixture::SetUpTestSuite();
+        static const alarms::CurlGlobal curl;
+    }
+
+    alarms::OptionsDialog& dialog() { return program_->wiring().options().dialog(); }
+    alarms::MailTab& mail() { return program_->wiring().options().mail(); }
+
+    static void typeInto(QLineEdit& box, const QString& text)
+    {
+        QTest::mouseClick(&box, Qt::LeftButton);
+        QTest::keyClicks(&box, text);
+    }
+};
+
+TEST_F(OptionsMailEndToEndTest, VerifyTheSenderThenSendTheTestMail)
+{
+    if (!mailtest::SmtpServerProcess::available())
+        GTEST_SKIP() << "python3-aiosmtpd is not installed";
+    mailtest::SmtpServerProcess server(QStringLiteral("plain"));
+    ASSERT_TRUE(server.start());
+    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), shell::Startup::Outcome::Running);
+    closeFirstRunBox();
+    main().resize(1200, 900);
+
+    action("ID_Options").trigger();
+    ASSERT_TRUE(dialog().isShown());
+    QTabBar* tabs = dialog().SSTabOptions.tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(dialog().SSTabOptions.currentIndex(), 1);
+    QTest::mouseClick(&mail().CheckEnabledEMail, Qt::LeftButton, {}, QPoint(8, mail().CheckEnabledEMail.height() / 2));
+    ASSERT_TRUE(mail().CheckEnabledEMail.isChecked());
+    typeInto(mail().TextFrom, QStringLiteral("sender@x.test"));
+    typeInto(mail().TextTo, QStringLiteral("reader@y.test"));
+    typeInto(mail().TextServerSMTP, server.server());
+    saveGrab(dialog().subWindow(), QStringLiteral("options-mail-1-filled"));
+    ASSERT_TRUE(mail().CommandNewCode.isEnabled());
+
+    QString boxText;
+    dismissBoxWhenShown(QStringLiteral("options-mail-2-new-code-box"), boxText);
+    QTest::mouseClick(&mail().CommandNewCode, Qt::LeftButton);
+
+    EXPECT_EQ(boxText, QStringLiteral("Check\r\n\r\nsender@x.test\t\r\n\r\nfor new code.\r\n\r\n"));
+    ASSERT_TRUE(server.waitForMails(1));
+    const mailtest::SmtpServerProcess::StoredMail codeMail = server.mails().first();
+    EXPECT_EQ(codeMail.to, QStringList{QStringLiteral("sender@x.test")});
+    EXPECT_EQ(mailtest::ReceivedMail(codeMail.data).headerValues(QStringLiteral("Subject")),
+        QStringList{QStringLiteral("Code for Zelvark Manager")});
+    const QString code = codeFromMail(codeMail.data);
+    ASSERT_EQ(code.size(), 8);
+
+    dismissBoxWhenShown(QStringLiteral("options-mail-3-correct-code-box"), boxText);
+    typeInto(mail().TextCode, code);
+
+    EXPECT_EQ(boxText, QStringLiteral("Correct code!\t\r\n"));
+    const QImage verified = dialog().subWindow().grab().toImage();
+    verified.save(artefact(QStringLiteral("options-mail-4-verified")));
+    const QRect button(mail().CommandNewCode.mapTo(&dialog().subWindow(), QPoint(0, 0)), mail().CommandNewCode.size());
+    EXPECT_TRUE(hasColour(verified.copy(button), qRgb(0, 255, 0)));
+    ASSERT_TRUE(mail().CommandTestEMail.isEnabled());
+
+    dismissBoxWhenShown(QStringLiteral("options-mail-5-test-mail-box"), boxText);
+    QTest::mouseClick(&mail().CommandTestEMail, Qt::LeftButton);
+
+    EXPECT_EQ(boxText, QStringLiteral("Check \r\n\r\nreader@y.test\t\r\n\r\nbefore proceeding.\t\r\n\r\n"));
+    ASSERT_TRUE(server.waitForMails(2));
+    EXPECT_EQ(server.mails().at(1).to, QStringList{QStringLiteral("reader@y.test")});
+    EXPECT_EQ(mailtest::ReceivedMail(server.mails().at(1).data).textBody(),
+        QByteArray("Message test from Zelvark Manager - Belmarik S.p.A. -"));
+
+    const QString allAlarms = context().settingsStore().allAlarmsFile();
+    {
+        QFile file(allAlarms);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << allAlarms.toStdString();
+        file.write("0123456789");
+    }
+    QTest::mouseClick(&dialog().CommandOk, Qt::LeftButton);
+    EXPECT_FALSE(dialog().isShown());
+    EXPECT_EQ(QFileInfo(allAlarms).size(), 0);
+    saveGrab(main(), QStringLiteral("options-mail-6-closed"));
+
+    main().close();
+    const shell::IniSettings& saved = context().settings();
+    EXPECT_EQ(saved.mailEnabled, -1);
+    EXPECT_EQ(saved.mailCode, saved.mailCodeEntered);
+    EXPECT_NE(saved.mailCode, shell::MailCodeDigits{});
+}
+
+}  // namespace
+
+namespace {
+
+// The relay box's test buttons sit in the "AlertBox" frame of the tab "Alert", usable only
+// while alerts and the box are both on.
+TEST_F(OptionsMailEndToEndTest, TheAlertTabHoldsTheRelayBoxTests)
+{
+    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), shell::Startup::Outcome::Running);
+    closeFirstRunBox();
+    action("ID_Options").trigger();
+    ASSERT_TRUE(dialog().isShown());
+    alarms::AlertTab& alert = program_->wiring().options().alert();
+    auto* getVersion = alert.FrameAlertBox.findChild<QPushButton*>(QStringLiteral("CommandTestUSBAlarm"));
+    ASSERT_NE(getVersion, nullptr);
+    EXPECT_EQ(getVersion->text(), QStringLiteral("Get version"));
+
+    alert.CheckEnableAlert.setChecked(true);
+    alert.CheckEnableAlertBox.setChecked(false);
+    EXPECT_FALSE(getVersion->isEnabled());
+    alert.CheckEnableAlertBox.setChecked(true);
+    EXPECT_TRUE(getVersion->isEnabled());
+    alert.CheckEnableAlert.setChecked(false);
+    EXPECT_FALSE(getVersion->isEnabled());
+}
+
+}  // namespace
