@@ -4,6 +4,8 @@
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/devicewindow/window/FormPlotterWindow.h"
+#include "manager/fleet/list/FormLink.h"
+#include "manager/scheduler/panel/SerialChoices.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/messages/MsgBox.h"
 
@@ -52,7 +54,8 @@ scheduler::ProgramSchedule::Parts ProgramWiring::scheduleParts()
             shell::MsgBox& box = context.services().msgBox();
             box.setTypeOfMessage(1);
             box.msgBx(text);
-        }};
+        },
+        [this] { return scheduler::SerialChoices::listedKeys(deviceList_.form().MSHFlexGridLink); }, context.timing()};
 }
 
 ProgramWiring::~ProgramWiring() = default;

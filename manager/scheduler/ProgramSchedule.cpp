@@ -11,7 +11,10 @@ namespace scheduler {
 struct ProgramSchedule::Loaded {
     Loaded(const Parts& parts, ScheduleTable& schedules)
         : folder(parts.folder, parts.log),
-          form(new FormSchedule({parts.area, parts.place, parts.messages, parts.timers, parts.labelHold, schedules})),
+          form(new FormSchedule({parts.area, parts.place, parts.messages, parts.timers, parts.bridge, parts.clock,
+              schedules, [this]() -> ModuleSchedule& { return module; }, parts.listedSerials, parts.alert,
+              {parts.labelHold, parts.timing.scheduleTimeToStartTick, parts.timing.schedulePanelTick,
+                  parts.timing.scheduleReadPause, parts.timing.scheduleAddPassPause}})),
           module({parts.bridge, parts.log, folder, form->grid(), schedules, parts.clock, parts.alert})
     {
     }
@@ -54,6 +57,20 @@ void ProgramSchedule::handleScheduleStep(std::int64_t step, std::int64_t slot)
 std::int32_t ProgramSchedule::scheduleFlags(std::int32_t timerId) const
 {
     return form() ? static_cast<std::int32_t>(loaded_->module.scheduleFlags(timerId)) : 0;
+}
+
+void ProgramSchedule::nowPrint()
+{
+    load();
+    if (FormSchedule* window = form())
+        window->nowPrint();
+}
+
+void ProgramSchedule::updateSerialNumber()
+{
+    load();
+    if (FormSchedule* window = form())
+        window->updateSerialNumber();
 }
 
 void ProgramSchedule::showAndFocus()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "manager/scheduler/ScheduleEntry.h"
+#include "manager/shell/common/ShellTiming.h"
 #include "manager/shell/ports/SchedulePort.h"
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -47,6 +49,9 @@ public:
         std::function<QString()> folder;
         // Shows a failure in the program's message box.
         std::function<void(const QString&)> alert;
+        // The keys of the instruments the device list shows.
+        std::function<QStringList()> listedSerials = {};
+        shell::ShellTiming timing = {};
     };
 
     // parts gives the collaborators when the window loads: they exist only once the program's
@@ -60,8 +65,8 @@ public:
     void handleScheduleStep(std::int64_t step, std::int64_t slot) override;
     std::int32_t scheduleFlags(std::int32_t timerId) const override;
     std::int32_t slotAwaitingReport(std::int32_t) const override { return -1; }
-    void nowPrint() override {}
-    void updateSerialNumber() override {}
+    void nowPrint() override;
+    void updateSerialNumber() override;
     void load() override;
     void showAndFocus() override;
     void hide() override;

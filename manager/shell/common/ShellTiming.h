@@ -34,6 +34,13 @@ struct ShellTiming {
     std::chrono::milliseconds scrollAnimationStep{1};
     // How long the scheduler grid keeps a status that a closing step replaced.
     std::chrono::milliseconds scheduleLabelHold{2000};
+    // The scheduler window's count-down to a start, and one step of its add panel's slide.
+    std::chrono::milliseconds scheduleTimeToStartTick{1000};
+    std::chrono::milliseconds schedulePanelTick{27};
+    // Before the add panel reads its fields, and each of the passes after an add that let the
+    // bridge's first steps of the new entry through.
+    std::chrono::milliseconds scheduleReadPause{100};
+    std::chrono::milliseconds scheduleAddPassPause{11};
 };
 
 }  // namespace shell

@@ -34,6 +34,12 @@ std::int32_t SchedulingBridge::getStatusSchedule(std::int32_t index)
     return scheduler_.getStatusSchedule(index);
 }
 
+void SchedulingBridge::addSecond(void* systemTime, double seconds)
+{
+    RecordingBridge::addSecond(systemTime, seconds);
+    *static_cast<shared::SystemTime*>(systemTime) = scheduler_.addSecond(seconds);
+}
+
 std::optional<QString> FailingRows::appendRow(const scheduler::ScheduleEntry& entry)
 {
     if (failAppend)

@@ -40,6 +40,7 @@ public:
     std::int16_t setSchedule(void* entry) override;
     std::int16_t deleteSchedule(const void* entry) override;
     std::int32_t getStatusSchedule(std::int32_t index) override;
+    void addSecond(void* systemTime, double seconds) override;
 
     // Every record handed to deleteSchedule.
     std::vector<shared::ScheduleEntry> deleted;
