@@ -30,7 +30,6 @@ TimeToStartBox::TimeToStartBox(QWidget& window, platform::TimerHost& timers, std
     palette.setColor(QPalette::Window, QColor::fromRgb(platform::OleColor::toArgb(kBackColor)));
     PictureToolTipText.setPalette(palette);
     LabelToolTipText.setAttribute(Qt::WA_TranslucentBackground);
-    LabelToolTipText.setAttribute(Qt::WA_Hover);
     LabelToolTipText.installEventFilter(this);
     PictureToolTipText.hide();
 }
@@ -62,7 +61,7 @@ bool TimeToStartBox::isShown() const
 
 bool TimeToStartBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &LabelToolTipText && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove))
+    if (watched == &LabelToolTipText && event->type() == QEvent::Enter)
         PictureToolTipText.hide();
     return QObject::eventFilter(watched, event);
 }

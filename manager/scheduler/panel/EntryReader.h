@@ -31,12 +31,11 @@ public:
 
     ScheduleEntry readEntryFromForm();
 
-    // The flags the options stand for.
-    std::uint32_t flagsFromOptions() const;
+private:
     // The leading number of a text as the forms read one: "1.5 h" 1.5, "x" 0.
     static double leadingNumber(const QString& text);
-
-private:
+    // The flags the options stand for.
+    std::uint32_t flagsFromOptions() const;
     void clearMarks();
     void importTracesOfExport();
     // The start boxes rewritten with two digits (the year four); none for an impossible date.

@@ -92,7 +92,7 @@ TEST_F(AddScheduleTest, AddsWithinOneSecondGetFilesOneSecondApart)
 TEST_F(AddScheduleTest, FailedSaveLeavesNoTraceAndShowsWhy)
 {
     // A folder below a regular file cannot be written, whoever runs the test.
-    const QString blocker = temp.path() + QStringLiteral("/file");
+    const QString blocker = harness.temp.path() + QStringLiteral("/file");
     QFile file(blocker);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();

@@ -55,8 +55,11 @@ ScheduleHarness::ScheduleHarness()
       timing{.stepPause = 0ms},
       scheduler({bridgeTimers,
                     [this](std::uint32_t message, std::uint32_t step, std::int32_t slot) {
-                        if (message == shared::WEPM_SCHEDULE)
-                            steps.emplace_back(step, slot);
+                        if (message != shared::WEPM_SCHEDULE)
+                            return;
+                        steps.emplace_back(step, slot);
+                        if (onStep)
+                            onStep(step, slot);
                     },
                     lists, timing},
           clock),

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -97,6 +98,8 @@ public:
     bridge::DeviceLists lists;
     bridge::ScheduleTiming timing;
     std::vector<std::pair<std::int64_t, std::int64_t>> steps;
+    // Told every step as the bridge posts it.
+    std::function<void(std::int64_t step, std::int64_t slot)> onStep;
     bridge::Scheduler scheduler;
     SchedulingBridge bridge;
     scheduler::ScheduleTable table;

@@ -7,9 +7,7 @@
 #include "manager/scheduler/panel/PanelAnimation.h"
 #include "platform/OleColor.h"
 #include "platform/sync/PumpUntil.h"
-#include "shared/BridgeMessages.h"
 #include "tests/manager/shell/support/LocalClock.h"
-#include "tests/support/TestApplication.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -31,27 +29,12 @@ constexpr auto kHandled = 10s;
 }  // namespace
 
 WindowFixture::WindowFixture()
-    : folderPath((zvtest::TestApplication::instance(), temp.path() + QStringLiteral("/Schedules/"))),
-      messages(shell::VersionInfo{}, log),
-      clock(shelltest::localTime(frozenNow().date(), frozenNow().time())),
-      timers(clock, 1ms),
-      timing{.stepPause = 0ms},
-      bridgeScheduler({bridgeTimers,
-                          [this](std::uint32_t message, std::uint32_t step, std::int32_t slot) {
-                              if (message != shared::WEPM_SCHEDULE)
-                                  return;
-                              steps.emplace_back(step, slot);
-                              QMetaObject::invokeMethod(
-                                  &area, [this, step, slot] { port.handleScheduleStep(step, slot); },
-                                  Qt::QueuedConnection);
-                          },
-                          lists, timing},
-          clock),
-      bridge(bridgeScheduler),
-      serials{QStringLiteral("ZV000101") + QString(8, QChar(u'\0')), QStringLiteral("ZV000202") + QString(8, QChar(u'\0'))},
+    : serials{QStringLiteral("ZV000101") + QString(8, QChar(u'\0')), QStringLiteral("ZV000202") + QString(8, QChar(u'\0'))},
       port([this] { return parts(); })
 {
-    messages.fillDefaultMessages(shell::VersionInfo{});
+    harness.onStep = [this](std::int64_t step, std::int64_t slot) {
+        QMetaObject::invokeMethod(&area, [this, step, slot] { port.handleScheduleStep(step, slot); }, Qt::QueuedConnection);
+    };
     area.resize(1200, 900);
     place.height = 6000;
     place.width = 12450;
@@ -74,7 +57,7 @@ scheduler::ProgramSchedule::Parts WindowFixture::parts()
     shell::ShellTiming pauses;
     pauses.scheduleReadPause = 0ms;
     pauses.scheduleAddPassPause = 0ms;
-    return {area, place, messages, bridge, log, clock, timers, 2000ms, [this] { return folderPath; },
+    return {area, place, harness.messages, bridge, harness.log, clock, harness.timers, 2000ms, [this] { return folderPath; },
         [this](const QString& text) { alerts.append(text); }, [this] { return serials; }, pauses};
 }
 

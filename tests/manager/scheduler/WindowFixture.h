@@ -3,25 +3,16 @@
 #include "manager/scheduler/FormSchedule.h"
 #include "manager/scheduler/ProgramSchedule.h"
 #include "manager/scheduler/panel/FrameAddSchedule.h"
-#include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/windows/FormGeometry.h"
 #include "platform/time/ManualClock.h"
-#include "platform/timers/TimerHost.h"
 #include "tests/manager/scheduler/ScheduleHarness.h"
-#include "tests/manager/shell/fakes/services/RecordingLog.h"
-#include "usbbridge/core/DeviceLists.h"
-#include "usbbridge/core/Scheduler.h"
 
 #include <QDateTime>
 #include <QMdiArea>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <utility>
-#include <vector>
 
 namespace scheduletest {
 
@@ -62,22 +53,14 @@ protected:
     QString text(int row, int col) { return grid().TextMatrix(row, col); }
     std::uint32_t rowColor(int row);
 
-    QTemporaryDir temp;
-    QString folderPath;
-    shelltest::RecordingLog log;
-    shell::MessageTable messages;
-    platform::ManualClock clock;
-    platform::TimerHost timers;
-    IdleTimers bridgeTimers;
-    bridge::DeviceLists lists;
-    bridge::ScheduleTiming timing;
-    bridge::Scheduler bridgeScheduler;
-    SchedulingBridge bridge;
+    ScheduleHarness harness;
+    QString& folderPath = harness.folderPath;
+    platform::ManualClock& clock = harness.clock;
+    bridge::Scheduler& bridgeScheduler = harness.scheduler;
+    SchedulingBridge& bridge = harness.bridge;
     // What the device list shows: 16-character keys.
     QStringList serials;
     QStringList alerts;
-    // Every step the scheduler posted, in order.
-    std::vector<std::pair<std::int64_t, std::int64_t>> steps;
     QMdiArea area;
     shell::FormGeometry place{};
     scheduler::ProgramSchedule port;
