@@ -36,13 +36,7 @@ protected:
         useInstruments("nodes = 1\n");
     }
 
-    void SetUp() override
-    {
-        productionSchedule_ = true;
-        folder_ = manager::ProgramWiring::baseFolder() + QStringLiteral("Schedules/");
-        QDir(folder_).removeRecursively();
-        QDir().mkpath(folder_);
-    }
+    SchedulerWindowEndToEndTest() { productionSchedule_ = true; }
 
     scheduler::FormSchedule& form() { return *program_->wiring().schedule().form(); }
     fleet::Grid& grid() { return form().MSFlexGridSchedule; }
@@ -67,7 +61,7 @@ protected:
     }
     void grabStep(const QString& step) { saveGrab(form().subWindow(), QStringLiteral("scheduler-window-") + step); }
 
-    QString folder_;
+    const QString folder_ = emptySchedulesFolder();
 };
 
 TEST_F(SchedulerWindowEndToEndTest, OperatorPlansARecordingAndDeletesIt)

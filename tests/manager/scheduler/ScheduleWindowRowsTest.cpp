@@ -174,19 +174,22 @@ TEST_F(ScheduleWindowRowsTest, DeleteMovesTheLockToTheRowThatTookThePlace)
 {
     addEntries(3);
     const QStringList before = files();
-    clickCell(3, 2);
-    form().CommandDelete.click();
-    ASSERT_EQ(grid().Rows(), 3);
-    EXPECT_EQ(files(), before.mid(0, 2));
-    EXPECT_EQ(form().grid().selectedRow, 2);
-    EXPECT_EQ(rowColor(2), kGreen);
-
-    clickCell(1, 2);
-    form().CommandDelete.click();
-    ASSERT_EQ(grid().Rows(), 2);
-    EXPECT_EQ(files(), before.mid(1, 1));
-    EXPECT_EQ(form().grid().selectedRow, 1);
-    EXPECT_EQ(rowColor(1), kGreen);
+    struct Case {
+        int lockedRow;
+        // The row locked after the delete, and the files left.
+        int selected;
+        QStringList left;
+    };
+    // The last row, then the first.
+    for (const Case& c : {Case{3, 2, before.mid(0, 2)}, Case{1, 1, before.mid(1, 1)}}) {
+        SCOPED_TRACE(c.lockedRow);
+        clickCell(c.lockedRow, 2);
+        form().CommandDelete.click();
+        ASSERT_EQ(grid().Rows(), c.left.size() + 1);
+        EXPECT_EQ(files(), c.left);
+        EXPECT_EQ(form().grid().selectedRow, c.selected);
+        EXPECT_EQ(rowColor(c.selected), kGreen);
+    }
 
     form().CommandDelete.click();
     EXPECT_EQ(grid().Rows(), 1);
