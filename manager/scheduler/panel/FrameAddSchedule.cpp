@@ -17,6 +17,7 @@ constexpr int kRowHeight = 285;
 constexpr int kBoxWidth = 405;
 constexpr int kYearWidth = 615;
 constexpr int kButtonHeight = 375;
+constexpr double kTypeSize = 8.0;
 
 void place(QWidget& widget, int left, int top, int width, int height)
 {
@@ -114,6 +115,7 @@ FrameAddSchedule::FrameAddSchedule(QWidget* parent)
       CommandAddSchedule(*new QPushButton(QStringLiteral("Add schedule"), this))
 {
     nameControls();
+    useSmallType();
     placeFrames();
     placeStartControls();
     placeOptionControls();
@@ -153,6 +155,16 @@ void FrameAddSchedule::nameControls()
         {&CommandUp, "CommandUp"}, {&CommandAddSchedule, "CommandAddSchedule"}};
     for (const auto& [widget, name] : names)
         widget->setObjectName(QString::fromLatin1(name));
+}
+
+// The captions fit the frames' fixed sizes in the small type of the program's other forms.
+void FrameAddSchedule::useSmallType()
+{
+    for (QWidget* control : findChildren<QWidget*>()) {
+        QFont font = control->font();
+        font.setPointSizeF(kTypeSize);
+        control->setFont(font);
+    }
 }
 
 void FrameAddSchedule::placeFrames()
@@ -210,16 +222,16 @@ void FrameAddSchedule::placeStartControls()
 
 void FrameAddSchedule::placeOptionControls()
 {
-    place(CheckSavingOnZelvark, 120, 300, 1335, kRowHeight);
-    place(CheckSavingOnFile, 120, 600, 1335, kRowHeight);
-    place(LabelAfterSaving, 120, 1080, 1335, kRowHeight);
-    place(CheckAfterSaving, 120, 1380, 1335, kRowHeight);
+    place(CheckSavingOnZelvark, 60, 300, 1485, kRowHeight);
+    place(CheckSavingOnFile, 60, 600, 1485, kRowHeight);
+    place(LabelAfterSaving, 60, 1080, 1485, kRowHeight);
+    place(CheckAfterSaving, 60, 1380, 1485, kRowHeight);
     place(CheckExportTraceFile, 120, 300, 855, kRowHeight);
     place(CheckExportAlarmFile, 120, 600, 855, kRowHeight);
     place(CheckImportTraceFile, 120, 300, 855, kRowHeight);
     place(CheckImportAlarmFile, 120, 600, 855, kRowHeight);
-    place(CheckCloseWithEnd, 120, 300, 1455, kRowHeight);
-    place(CheckDeleteSchedule, 120, 600, 1455, kRowHeight);
+    place(CheckCloseWithEnd, 60, 300, 1605, kRowHeight);
+    place(CheckDeleteSchedule, 60, 600, 1605, kRowHeight);
 }
 
 void FrameAddSchedule::fillLists()

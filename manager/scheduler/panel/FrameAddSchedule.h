@@ -68,6 +68,7 @@ protected:
 
 private:
     void nameControls();
+    void useSmallType();
     void placeFrames();
     void placeStartControls();
     void placeOptionControls();

@@ -11,10 +11,13 @@ namespace {
 
 const QString kPrompt = QStringLiteral("Select a Zelvark");
 
+// Up to the first NUL, without the blanks that pad the key.
 QString shownPart(const QString& key)
 {
-    const qsizetype end = key.indexOf(QChar(u'\0'));
-    return end < 0 ? key : key.left(end);
+    QString shown = key.left(key.indexOf(QChar(u'\0')));
+    while (shown.endsWith(u' '))
+        shown.chop(1);
+    return shown;
 }
 
 }  // namespace
