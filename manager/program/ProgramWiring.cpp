@@ -5,6 +5,8 @@
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/devicewindow/window/FormPlotterWindow.h"
+#include "manager/fleet/list/FormLink.h"
+#include "manager/scheduler/panel/SerialChoices.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/messages/MsgBox.h"
 
@@ -72,7 +74,8 @@ scheduler::ProgramSchedule::Parts ProgramWiring::scheduleParts()
             box.setTypeOfMessage(1);
             box.msgBx(text);
         },
-        {fleet_, deviceList_, windows_, context.plotterWindows(), [this] { releaseAllWindows(); }}};
+        {fleet_, deviceList_, windows_, context.plotterWindows(), [this] { releaseAllWindows(); }},
+        [this] { return scheduler::SerialChoices::listedKeys(deviceList_.form().MSHFlexGridLink); }, context.timing()};
 }
 
 void ProgramWiring::releaseAllWindows()

@@ -121,8 +121,11 @@ bool ModuleSchedule::addNewSchedule(ScheduleEntry& entry)
 {
     entry.index = shared::ScheduleEntry::kUnregistered;
     entry.fileName.clear();
-    if (!addSchedule(entry))
-        return false;
+    return addSchedule(entry) && saveNewSchedule(entry);
+}
+
+bool ModuleSchedule::saveNewSchedule(ScheduleEntry& entry)
+{
     const int row = entry.index + 1;
     if (!saveScheduleFile(entry, false)) {
         unregister(entry);

@@ -51,6 +51,9 @@ public:
     bool saveScheduleFile(ScheduleEntry& entry, bool overwrite);
     // A new entry registered, saved and stored in its slot; false leaves no trace of it.
     bool addNewSchedule(ScheduleEntry& entry);
+    // A newly registered entry saved and stored in its slot; a failed save undoes the
+    // registration and the row.
+    bool saveNewSchedule(ScheduleEntry& entry);
     // Unregisters the entry of a data row's slot, deletes its file and its row.
     void removeSchedule(int slot);
     // Disables the entry of a data row's slot, re-registers it and rewrites its file.

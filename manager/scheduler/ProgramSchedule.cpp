@@ -12,7 +12,10 @@ namespace scheduler {
 struct ProgramSchedule::Loaded {
     Loaded(const Parts& parts, ScheduleTable& schedules)
         : folder(parts.folder, parts.log),
-          form(new FormSchedule({parts.area, parts.place, parts.messages, parts.timers, parts.labelHold, schedules})),
+          form(new FormSchedule({parts.area, parts.place, parts.messages, parts.timers, parts.bridge, parts.clock,
+              schedules, [this]() -> ModuleSchedule& { return module; }, parts.listedSerials, parts.alert,
+              {parts.labelHold, parts.timing.scheduleTimeToStartTick, parts.timing.schedulePanelTick,
+                  parts.timing.scheduleReadPause, parts.timing.scheduleAddPassPause}})),
           module({parts.bridge, parts.log, folder, form->grid(), schedules, parts.clock, parts.alert}),
           steps({module, form->grid(), parts.bridge, parts.log, parts.messages, parts.neighbours})
     {
@@ -62,6 +65,20 @@ std::int32_t ProgramSchedule::scheduleFlags(std::int32_t timerId) const
 std::int32_t ProgramSchedule::slotAwaitingReport(std::int32_t timerId) const
 {
     return form() ? loaded_->steps.slotAwaitingReport(timerId) : -1;
+}
+
+void ProgramSchedule::nowPrint()
+{
+    load();
+    if (FormSchedule* window = form())
+        window->nowPrint();
+}
+
+void ProgramSchedule::updateSerialNumber()
+{
+    load();
+    if (FormSchedule* window = form())
+        window->updateSerialNumber();
 }
 
 void ProgramSchedule::showAndFocus()

@@ -2,10 +2,12 @@
 
 #include "manager/scheduler/ScheduleEntry.h"
 #include "manager/scheduler/steps/StepNeighbours.h"
+#include "manager/shell/common/ShellTiming.h"
 #include "manager/shell/ports/SchedulePort.h"
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -50,6 +52,9 @@ public:
         std::function<void(const QString&)> alert;
         // What the steps act on.
         StepNeighbours neighbours;
+        // The keys of the instruments the device list shows.
+        std::function<QStringList()> listedSerials = {};
+        shell::ShellTiming timing = {};
     };
 
     // parts gives the collaborators when the window loads: they exist only once the program's
@@ -63,8 +68,8 @@ public:
     void handleScheduleStep(std::int64_t step, std::int64_t slot) override;
     std::int32_t scheduleFlags(std::int32_t timerId) const override;
     std::int32_t slotAwaitingReport(std::int32_t timerId) const override;
-    void nowPrint() override {}
-    void updateSerialNumber() override {}
+    void nowPrint() override;
+    void updateSerialNumber() override;
     void load() override;
     void showAndFocus() override;
     void hide() override;

@@ -54,6 +54,13 @@ struct ShellTiming {
     std::chrono::milliseconds smtpConnectLimit{10000};
     std::chrono::milliseconds smtpTotalLimit{60000};
     std::chrono::milliseconds smtpResolveLimit{3000};
+    // The scheduler window's count-down to a start, and one step of its add panel's slide.
+    std::chrono::milliseconds scheduleTimeToStartTick{1000};
+    std::chrono::milliseconds schedulePanelTick{27};
+    // Before the add panel reads its fields, and each of the passes after an add that let the
+    // bridge's first steps of the new entry through.
+    std::chrono::milliseconds scheduleReadPause{100};
+    std::chrono::milliseconds scheduleAddPassPause{11};
 };
 
 }  // namespace shell

@@ -239,6 +239,15 @@ inline void typeIntoFileDialogWhenShown(const QString& path)
     });
 }
 
+// The program's schedules folder, emptied.
+inline QString emptySchedulesFolder()
+{
+    const QString folder = manager::ProgramWiring::baseFolder() + QStringLiteral("Schedules/");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
 // The window clock ticks every 250 ms; the banner keeps its 5 s, since a busy machine may take
 // seconds between showing it and the first look at the window.
 inline shell::ShellTiming shortTiming()

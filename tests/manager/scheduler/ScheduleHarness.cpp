@@ -43,6 +43,12 @@ std::int32_t SchedulingBridge::readyToNextTimer(std::int32_t index)
     return 0;
 }
 
+void SchedulingBridge::addSecond(void* systemTime, double seconds)
+{
+    RecordingBridge::addSecond(systemTime, seconds);
+    *static_cast<shared::SystemTime*>(systemTime) = scheduler_.addSecond(seconds);
+}
+
 std::optional<QString> FailingRows::appendRow(const scheduler::ScheduleEntry& entry)
 {
     if (failAppend)
@@ -58,8 +64,11 @@ ScheduleHarness::ScheduleHarness()
       timing{.stepPause = 0ms},
       scheduler({bridgeTimers,
                     [this](std::uint32_t message, std::uint32_t step, std::int32_t slot) {
-                        if (message == shared::WEPM_SCHEDULE)
-                            steps.emplace_back(step, slot);
+                        if (message != shared::WEPM_SCHEDULE)
+                            return;
+                        steps.emplace_back(step, slot);
+                        if (onStep)
+                            onStep(step, slot);
                     },
                     lists, timing},
           clock),

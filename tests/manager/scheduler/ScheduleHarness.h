@@ -34,6 +34,7 @@ public:
     std::int16_t deleteSchedule(const void* entry) override;
     std::int32_t getStatusSchedule(std::int32_t index) override;
     std::int32_t readyToNextTimer(std::int32_t index) override;
+    void addSecond(void* systemTime, double seconds) override;
 
     // Every record handed to deleteSchedule.
     std::vector<shared::ScheduleEntry> deleted;
@@ -92,6 +93,8 @@ public:
     bridge::DeviceLists lists;
     bridge::ScheduleTiming timing;
     std::vector<std::pair<std::int64_t, std::int64_t>> steps;
+    // Told every step as the bridge posts it.
+    std::function<void(std::int64_t step, std::int64_t slot)> onStep;
     bridge::Scheduler scheduler;
     SchedulingBridge bridge;
     scheduler::ScheduleTable table;

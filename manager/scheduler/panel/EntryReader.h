@@ -1,0 +1,51 @@
+#pragma once
+
+#include "manager/scheduler/ScheduleEntry.h"
+
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace scheduler {
+
+class FrameAddSchedule;
+
+// Turns the add panel into one entry and checks it; a refused field turns red. An accepted
+// entry is registered with the bridge and has its slot and timer; a refused one has index -1.
+class EntryReader {
+public:
+    struct Parts {
+        FrameAddSchedule& panel;
+        // Registers the entry and appends its row; false when the bridge refused it.
+        std::function<bool(ScheduleEntry&)> registerEntry;
+        // Lets what is pending through before the fields are read.
+        std::chrono::milliseconds pause;
+    };
+
+    static constexpr double kLongestRepeat = 1176.0 * 3600.0;
+
+    explicit EntryReader(Parts parts);
+
+    ScheduleEntry readEntryFromForm();
+
+private:
+    // The leading number of a text as the forms read one: "1.5 h" 1.5, "x" 0.
+    static double leadingNumber(const QString& text);
+    // The flags the options stand for.
+    std::uint32_t flagsFromOptions() const;
+    void clearMarks();
+    void importTracesOfExport();
+    // The start boxes rewritten with two digits (the year four); none for an impossible date.
+    std::optional<shared::SystemTime> readStart();
+    double readDuration() const;
+    double readRepeat();
+    bool repeatAccepted(double repeat, double duration);
+    void paintStartBoxes(std::uint32_t oleColor);
+
+    Parts parts_;
+};
+
+}  // namespace scheduler

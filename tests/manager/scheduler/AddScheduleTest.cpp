@@ -1,0 +1,109 @@
+// "Add schedule" with the bridge's scheduler: what the operator sees of a new entry, of a start
+// the bridge refuses or reports as expired, of a full table and of a failed save.
+
+#include "manager/fleet/grid/Grid.h"
+#include "manager/scheduler/ScheduleGrid.h"
+#include "manager/scheduler/panel/AddPanel.h"
+#include "tests/manager/scheduler/WindowFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using scheduler::ScheduleGrid;
+using scheduletest::WindowFixture;
+
+class AddScheduleTest : public WindowFixture {
+protected:
+    QString status(int row) { return text(row, ScheduleGrid::kStatusColumn); }
+    int setScheduleCalls() const { return static_cast<int>(bridge.namesOf({QStringLiteral("setSchedule")}).size()); }
+};
+
+TEST_F(AddScheduleTest, NowPlusAMinuteArmsAnEntryWhoseFirstStepComesDuringTheAdd)
+{
+    pinNow(QDateTime(QDate(2013, 12, 31), QTime(23, 59, 30)));
+    panel().CommandNow.click();
+    EXPECT_EQ(startBoxTexts(), (QStringList{QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("2014"),
+                                   QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("30")}));
+    chooseSerial(1);
+    pressAdd();
+    // The add's own wait has handled the step the bridge posted.
+    ASSERT_EQ(grid().Rows(), 2);
+    EXPECT_EQ(status(1), QStringLiteral("Ready to start..."));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Schedule 2013-12-31 23.59.30.schedule")});
+    EXPECT_TRUE(form().CommandDelete.isEnabled());
+    EXPECT_TRUE(panel().CommandAddSchedule.isEnabled());
+}
+
+TEST_F(AddScheduleTest, PassedStartIsRefusedUnlessKept)
+{
+    chooseSerial(1);
+    setStart(clock.localNow().addSecs(-3600));
+    pressAdd();
+    for (const QLineEdit* box : panel().startBoxes())
+        EXPECT_TRUE(isRed(*box)) << box->objectName().toStdString();
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_EQ(grid().Rows(), 1);
+    EXPECT_FALSE(form().CommandDelete.isEnabled());
+
+    panel().CheckDeleteSchedule.setChecked(false);
+    pressAdd();
+    EXPECT_FALSE(isRed(panel().TextStartDay));
+    ASSERT_EQ(grid().Rows(), 2);
+    EXPECT_EQ(status(1), QStringLiteral("End schedule."));
+    EXPECT_EQ(files().size(), 1);
+}
+
+TEST_F(AddScheduleTest, StartTooNearIsShownExpiredInRed)
+{
+    chooseSerial(1);
+    setStart(clock.localNow().addSecs(10));
+    pressAdd();
+    ASSERT_EQ(grid().Rows(), 2);
+    EXPECT_EQ(status(1), QStringLiteral("Schedule expired."));
+    grid().setRow(1);
+    grid().setCol(ScheduleGrid::kStatusColumn);
+    EXPECT_EQ(grid().CellBackColor(), ScheduleGrid::kExpiredColor);
+}
+
+TEST_F(AddScheduleTest, FullTableShowsTheMessageAndAsksNothing)
+{
+    addEntries(64);
+    ASSERT_EQ(grid().Rows(), 65);
+    const int calls = setScheduleCalls();
+    setStart(clock.localNow().addDays(2));
+    pressAdd();
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("\r\nTotal schedules: 64\r\n\r\nSelect one and press \"Delete\" to add new.\r\n")});
+    EXPECT_EQ(setScheduleCalls(), calls);
+    EXPECT_EQ(files().size(), 64);
+    EXPECT_TRUE(panel().CommandAddSchedule.isEnabled());
+}
+
+TEST_F(AddScheduleTest, AddsWithinOneSecondGetFilesOneSecondApart)
+{
+    addEntries(2);
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("Schedule 2014-03-05 09.07.03.schedule"),
+                           QStringLiteral("Schedule 2014-03-05 09.07.04.schedule")}));
+}
+
+TEST_F(AddScheduleTest, FailedSaveLeavesNoTraceAndShowsWhy)
+{
+    // A folder below a regular file cannot be written, whoever runs the test.
+    const QString blocker = harness.temp.path() + QStringLiteral("/file");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    folderPath = blocker + QStringLiteral("/Schedules/");
+
+    addEntries(1);
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(grid().Rows(), 1);
+    EXPECT_EQ(bridgeScheduler.scheduleCount(), 0u);
+    EXPECT_EQ(port.schedules()[0].timerId, -1);
+    EXPECT_FALSE(form().CommandDelete.isEnabled());
+}
+
+}  // namespace
