@@ -153,9 +153,11 @@ void FormOptions::restore()
     enabledCommand(shell::WindowRoutines(context).isNoWindowAcquiring());
 }
 
+// A dialog not built yet shows the stored flag when it is built.
 void FormOptions::updateCheckSameFolder(int check)
 {
-    general().updateCheckSameFolder(check);
+    if (loadedDialog())
+        general().updateCheckSameFolder(check);
 }
 
 void FormOptions::enabledCommand(bool enabled)
