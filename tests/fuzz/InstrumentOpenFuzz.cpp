@@ -47,7 +47,9 @@ iozelvark::ControlOptions shortOptions()
 iozelvark::IOZelvark& control()
 {
     FuzzApplication::instance();
-    SimulatedBus::libraryPath();
+    // The simulated bus is made before the control, so at exit the control and its link
+    // thread, which may still be closing, are gone before the bus.
+    SimulatedBus::simulator().reset();
     static shared::DevicesInfoLink record{};
     static iozelvark::IOZelvark opened(nullptr, shortOptions());
     static const bool registered = [] {
