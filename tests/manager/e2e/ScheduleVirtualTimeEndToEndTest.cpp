@@ -184,6 +184,14 @@ TEST_F(ScheduleVirtualTimeEndToEndTest, PlannedRecordingRunsItsStepsInOrder)
             QStringLiteral("Stopped acquiring ..."), QStringLiteral("(no row)")}));
     EXPECT_EQ(schedule().form()->MSFlexGridSchedule.Rows(), 1);
     EXPECT_FALSE(QFileInfo::exists(file));
+
+    // The instrument's clock was set before its acquisition started.
+    const std::string wire = simulator.wireLog(0);
+    const std::size_t clockSet = wire.find("clock set to");
+    const std::size_t acquireStarted = wire.find("rx frame 10,1");
+    ASSERT_NE(clockSet, std::string::npos);
+    ASSERT_NE(acquireStarted, std::string::npos) << wire;
+    EXPECT_LT(clockSet, acquireStarted);
 }
 
 }  // namespace
