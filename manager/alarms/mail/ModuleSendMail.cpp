@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kCodeAlphabetSize = 62;
 const QString kStars = QString(28, u'*');
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kMailLineEnd = QStringLiteral("\r\n");
 
 }  // namespace
 
@@ -139,8 +139,8 @@ QString ModuleSendMail::makeRandomCode(int n)
 
 QString ModuleSendMail::codeMailBody(const QString& code)
 {
-    return QStringLiteral("New code e-mail for Zelvark Manager:") + kCrLf + kCrLf + kStars + kCrLf + code + kCrLf
-        + kStars + kCrLf + kCrLf + kCrLf + QStringLiteral("Copy and paste the code into field: \"(3) Insert new code\"");
+    return QStringLiteral("New code e-mail for Zelvark Manager:") + kMailLineEnd + kMailLineEnd + kStars + kMailLineEnd + code + kMailLineEnd
+        + kStars + kMailLineEnd + kMailLineEnd + kMailLineEnd + QStringLiteral("Copy and paste the code into field: \"(3) Insert new code\"");
 }
 
 bool ModuleSendMail::sendNewCode(shell::MailMessage& message, QString& text, QString& code)

@@ -21,8 +21,8 @@ namespace F = shared::ScheduleFlags;
 using scheduler::ScheduleGrid;
 using scheduletest::StepsHarness;
 
-constexpr std::uint32_t kOnInstrument = F::kByTime | F::kRecordOnInstrument;
-constexpr std::uint32_t kImportAfterClosing = kOnInstrument | F::kImportTraces | F::kCloseWhileRecording;
+constexpr std::uint32_t kRecordedOnInstrument = F::kByTime | F::kRecordOnInstrument;
+constexpr std::uint32_t kImportAfterClosing = kRecordedOnInstrument | F::kImportTraces | F::kCloseWhileRecording;
 const QString kExportTool = QStringLiteral("ID_ExpFile");
 const QString kKey = StepsHarness::kSerial;
 
@@ -124,7 +124,7 @@ TEST_F(StepsWithWindowTest, ExportOfAnImportOutsideTheDataFolderReleasesTheWaitA
 
 TEST_F(StepsWithWindowTest, ExportOfAnImportFollowsItsEntryMovedWhileTheBannerShows)
 {
-    add(kOnInstrument);
+    add(kRecordedOnInstrument);
     const int slot = add(kImportAfterClosing);
     engine().folder = data_.path();
     engine().traceName = QStringLiteral("rec.trc");
@@ -169,7 +169,7 @@ TEST_F(StepsWithWindowTest, ImportWithNothingToDownloadGoesOnAtOnce)
         bool acquiring;
     };
     for (const Case& c : {Case{"acquiring", kImportAfterClosing, true},
-             Case{"window kept open", kOnInstrument | F::kImportTraces, false}}) {
+             Case{"window kept open", kRecordedOnInstrument | F::kImportTraces, false}}) {
         SCOPED_TRACE(c.name);
         auto harness = std::make_unique<StepsHarness>();
         shelltest::FakeDeviceWindow& window = harness->bindWindow();
@@ -188,7 +188,7 @@ TEST_F(StepsWithWindowTest, ImportWithNothingToDownloadGoesOnAtOnce)
 
 TEST_F(StepsWithWindowTest, DurationGoesToTheEngineInWholeSeconds)
 {
-    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, add(kOnInstrument, 90.5));
+    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, add(kRecordedOnInstrument, 90.5));
 
     EXPECT_EQ(harness_.windowCalls, QStringList{QStringLiteral("setDuration(90, 0)")});
     EXPECT_EQ(harness_.newLogLines(), QStringList{QStringLiteral("WEPM_SCHEDULE_DURATION_TIME")});
@@ -197,7 +197,7 @@ TEST_F(StepsWithWindowTest, DurationGoesToTheEngineInWholeSeconds)
 
 TEST_F(StepsWithWindowTest, SetClockDisablesTheToolAndAwaitsTheReport)
 {
-    harness_.handle(shared::WEPM_SCHEDULE_SET_CLOCK, add(kOnInstrument | F::kSetClock));
+    harness_.handle(shared::WEPM_SCHEDULE_SET_CLOCK, add(kRecordedOnInstrument | F::kSetClock));
 
     EXPECT_EQ(harness_.windowCalls, QStringList{QStringLiteral("setLocalTime")});
     EXPECT_FALSE(window_.isToolEnabled(QStringLiteral("ID_SetClock")));
@@ -208,7 +208,7 @@ TEST_F(StepsWithWindowTest, SetClockDisablesTheToolAndAwaitsTheReport)
 
 TEST_F(StepsWithWindowTest, SavingOnInstrumentAndFilePressesSaveAsAClick)
 {
-    harness_.handle(shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, add(kOnInstrument | F::kRecordOnFile));
+    harness_.handle(shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, add(kRecordedOnInstrument | F::kRecordOnFile));
 
     EXPECT_TRUE(window_.isToolPressed(QStringLiteral("ID_Save")));
     EXPECT_EQ(window_.memberCalls, QStringList{QStringLiteral("click(0,ID_Save,1)")});
@@ -221,7 +221,7 @@ TEST_F(StepsWithWindowTest, SavingOnInstrumentHandsTheWaitOverOnlyWhenTheWindowC
         QStringList ready;
         std::int32_t indexSchedule;
     };
-    for (const Case& c : {Case{kOnInstrument | F::kCloseWhileRecording, {readyCall(0)}, 0}, Case{kOnInstrument, {}, -1}}) {
+    for (const Case& c : {Case{kRecordedOnInstrument | F::kCloseWhileRecording, {readyCall(0)}, 0}, Case{kRecordedOnInstrument, {}, -1}}) {
         SCOPED_TRACE(c.flags);
         auto harness = std::make_unique<StepsHarness>();
         shelltest::FakeDeviceWindow& window = harness->bindWindow();
@@ -237,7 +237,7 @@ TEST_F(StepsWithWindowTest, SavingOnInstrumentHandsTheWaitOverOnlyWhenTheWindowC
 
 TEST_F(StepsWithWindowTest, OpenOnAnOpenWindowOnlyShowsAndFocusesIt)
 {
-    harness_.handle(shared::WEPM_SCHEDULE_OPEN, add(kOnInstrument));
+    harness_.handle(shared::WEPM_SCHEDULE_OPEN, add(kRecordedOnInstrument));
 
     EXPECT_EQ(harness_.windowCalls, (QStringList{QStringLiteral("show(0)"), QStringLiteral("focus(0)")}));
     EXPECT_TRUE(harness_.opener.calls.isEmpty());
@@ -247,7 +247,7 @@ TEST_F(StepsWithWindowTest, OpenOnAnOpenWindowOnlyShowsAndFocusesIt)
 
 TEST_F(StepsWithWindowTest, OpenWithoutAWindowOpensItAndMarksTheSerialsOwnRow)
 {
-    const int slot = add(kOnInstrument);
+    const int slot = add(kRecordedOnInstrument);
     harness_.unbindWindow();
     // The record has an empty entry before the instrument; the list numbers its rows without gaps.
     harness_.deviceList.rows = {QStringLiteral("QM3/1999        "), kKey};
@@ -262,8 +262,8 @@ TEST_F(StepsWithWindowTest, OpenWithoutAWindowOpensItAndMarksTheSerialsOwnRow)
 
 TEST_F(StepsWithWindowTest, OpenFollowsItsEntryMovedWhileTheWindowBinds)
 {
-    add(kOnInstrument);
-    const int slot = add(kOnInstrument);
+    add(kRecordedOnInstrument);
+    const int slot = add(kRecordedOnInstrument);
     harness_.unbindWindow();
     harness_.opener.duringOpen = [this] {
         harness_.port.module()->removeSchedule(0);
@@ -279,7 +279,7 @@ TEST_F(StepsWithWindowTest, OpenFollowsItsEntryMovedWhileTheWindowBinds)
 
 TEST_F(StepsWithWindowTest, OpenThatFailsOnlyShowsTheStatus)
 {
-    const int slot = add(kOnInstrument);
+    const int slot = add(kRecordedOnInstrument);
     harness_.unbindWindow();
     harness_.deviceList.rows = {kKey};
     harness_.opener.openResult = -1;

@@ -34,20 +34,20 @@ struct StepCase {
     bool suspendedInTable;
 };
 
-const QString kKey = StepsHarness::kSerial;
+const QString kStepsKey = StepsHarness::kSerial;
 
 const StepCase kStepCases[] = {
     {"close", shared::WEPM_SCHEDULE_CLOSE, 0, QStringLiteral("Closing ..."), {}, {}, false, false},
     {"start", shared::WEPM_SCHEDULE_START_ACQUIRE, 0, QStringLiteral("Start acquiring ..."), {}, {}, false, false},
     {"stop", shared::WEPM_SCHEDULE_STOP_ACQUIRE, 0, QStringLiteral("Stopped acquiring ..."), {},
-        {QStringLiteral("setAcquisition(%1, 0)").arg(kKey)}, false, false},
+        {QStringLiteral("setAcquisition(%1, 0)").arg(kStepsKey)}, false, false},
     {"save both", shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, 0, QStringLiteral("Saving on Zelvark & file..."), {},
         {}, false, false},
     {"save on instrument", shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK, 0, QStringLiteral("Saving on Zelvark..."),
-        {QStringLiteral("SCHEDULE_SAVING_ON_ZELVARK: ") + kKey},
-        {QStringLiteral("startSavingOnDevice(%1, 1, 1)").arg(kKey)}, false, false},
+        {QStringLiteral("SCHEDULE_SAVING_ON_ZELVARK: ") + kStepsKey},
+        {QStringLiteral("startSavingOnDevice(%1, 1, 1)").arg(kStepsKey)}, false, false},
     {"save on file", shared::WEPM_SCHEDULE_SAVING_ON_FILE, 0, QStringLiteral("Saving on file..."), {},
-        {QStringLiteral("startSavingOnFile(%1, 1)").arg(kKey)}, false, false},
+        {QStringLiteral("startSavingOnFile(%1, 1)").arg(kStepsKey)}, false, false},
     {"export", shared::WEPM_SCHEDULE_EXPORT_TRACE, 0, QStringLiteral("Disabled"), {}, {}, true, true},
     {"import", shared::WEPM_SCHEDULE_IMPORT_TRACE, 0, QStringLiteral("Disabled"), {}, {}, true, true},
     {"duration", shared::WEPM_SCHEDULE_DURATION_TIME, 0, QStringLiteral("Disabled"), {}, {}, true, true},

@@ -20,7 +20,7 @@ using fleettest::SlotKind;
 namespace {
 
 // Slot 0 idle, 1 acquiring, 2 saving, 3 a file window, 4 still binding, 5 idle.
-const std::vector<fleettest::SlotSpec> kFleet{
+const std::vector<fleettest::SlotSpec> kFolderFleet{
     {SlotKind::Idle}, {SlotKind::Acquiring}, {SlotKind::Saving}, {SlotKind::File}, {SlotKind::Binding}, {SlotKind::Idle}};
 
 class FleetDataFolderTest : public ::testing::Test {
@@ -50,7 +50,7 @@ protected:
     }
 
     QTemporaryDir tmp_;
-    FleetHarness h_{kFleet};
+    FleetHarness h_{kFolderFleet};
 };
 
 TEST_F(FleetDataFolderTest, ANewFolderIsMadeSetAndHandedToTheIdleInstrumentWindows)
