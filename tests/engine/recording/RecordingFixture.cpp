@@ -93,9 +93,18 @@ bool RecordingFixture::startSaving(bool lateBound)
 
 bool RecordingFixture::stopSaving()
 {
-    const std::int64_t before = messageCount(kRecordingStopped, 0);
+    return endSaving(filesFinished());
+}
+
+std::int64_t RecordingFixture::filesFinished() const
+{
+    return messageCount(kRecordingStopped, 0);
+}
+
+bool RecordingFixture::endSaving(std::int64_t finishedBefore)
+{
     control().setSavingOnFile(false);
-    return pumpFor([this, before] { return messageCount(kRecordingStopped, 0) > before; });
+    return pumpFor([this, finishedBefore] { return filesFinished() > finishedBefore; });
 }
 
 bool RecordingFixture::waitForFrames(std::int64_t frames)

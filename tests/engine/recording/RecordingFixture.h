@@ -46,6 +46,11 @@ protected:
     bool startSaving(bool lateBound = false);
     // Turns it off and waits until the file is finished.
     bool stopSaving();
+    // Files finished so far, by the host's stop or by the engine itself.
+    std::int64_t filesFinished() const;
+    // Turns saving off and waits until more files than `finishedBefore` are finished: a fault
+    // that ends the link closes the file before the host's stop, which then finds none open.
+    bool endSaving(std::int64_t finishedBefore);
     // Waits until the open trace file holds this many more frames than now.
     bool waitForFrames(std::int64_t frames);
 

@@ -106,11 +106,12 @@ TEST_F(LineFaultTest, ALineThatNeverEmptiesEndsTheRecordingWithTheFramesBeforeIt
     const QString path = tracePath();
     sim().clearWireLog(0);
     const std::int64_t sizeAtFault = sizeOf(path);
+    const std::int64_t finishedAtFault = filesFinished();
     ASSERT_TRUE(sim().setFault(0, ZV_FAULT_ENDLESS_INPUT, 0, true));
     ASSERT_TRUE(pumpFor([&] { return hasStatus(9) || sizeOf(path) > sizeAtFault + kFloodBytes; }));
     ASSERT_TRUE(hasStatus(9)) << "the flood went into the file";
     expectFloodReported();
-    ASSERT_TRUE(stopSaving());
+    ASSERT_TRUE(endSaving(finishedAtFault));
     stopAndClose();
 
     const TraceContent trace = read(path);
@@ -151,10 +152,11 @@ TEST_F(LineFaultTest, AFloodLateInALongStreamReachesNeitherTheHostNorTheFile)
     ASSERT_TRUE(waitForFrames(kLongStreamFrames));
     slowDownAndCatchUp();
     const QString path = tracePath();
+    const std::int64_t finishedAtFault = filesFinished();
     ASSERT_TRUE(sim().setFault(0, ZV_FAULT_ENDLESS_INPUT, 0, true));
     ASSERT_TRUE(pumpFor([this] { return hasStatus(9); }));
     expectFloodReported();
-    ASSERT_TRUE(stopSaving());
+    ASSERT_TRUE(endSaving(finishedAtFault));
     auto raw = host.raw();
     raw.resize(kChannels);
     EXPECT_EQ(patternFault(raw), "");
