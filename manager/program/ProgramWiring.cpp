@@ -67,7 +67,7 @@ scheduler::ProgramSchedule::Parts ProgramWiring::scheduleParts()
 {
     shell::ShellContext& context = *context_;
     return {context.mainWindow().mdiArea(), context.settings().scheduleWindow, context.messages(), bridge_,
-        context.log(), clock_, scheduleTimers_, context.timing().scheduleLabelHold,
+        context.log(), clock_, scheduleTimers_,
         [&context] { return context.settings().schedulesPath.folder; },
         [&context](const QString& text) {
             shell::MsgBox& box = context.services().msgBox();

@@ -14,7 +14,7 @@ struct ProgramSchedule::Loaded {
         : folder(parts.folder, parts.log),
           form(new FormSchedule({parts.area, parts.place, parts.messages, parts.timers, parts.bridge, parts.clock,
               schedules, [this]() -> ModuleSchedule& { return module; }, parts.listedSerials, parts.alert,
-              {parts.labelHold, parts.timing.scheduleTimeToStartTick, parts.timing.schedulePanelTick,
+              {parts.timing.scheduleLabelHold, parts.timing.scheduleTimeToStartTick, parts.timing.schedulePanelTick,
                   parts.timing.scheduleReadPause, parts.timing.scheduleAddPassPause}})),
           module({parts.bridge, parts.log, folder, form->grid(), schedules, parts.clock, parts.alert}),
           steps({module, form->grid(), parts.bridge, parts.log, parts.messages, parts.neighbours})

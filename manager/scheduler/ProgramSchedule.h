@@ -45,7 +45,6 @@ public:
         shell::LogSink& log;
         const platform::Clock& clock;
         platform::TimerHost& timers;
-        std::chrono::milliseconds labelHold;
         // The schedules folder as the settings hold it when asked.
         std::function<QString()> folder;
         // Shows a failure in the program's message box.

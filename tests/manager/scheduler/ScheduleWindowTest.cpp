@@ -46,7 +46,7 @@ protected:
 
     scheduler::ProgramSchedule::Parts parts()
     {
-        return {area_, place_, harness_.messages, harness_.bridge, harness_.log, harness_.clock, harness_.timers, 2000ms,
+        return {area_, place_, harness_.messages, harness_.bridge, harness_.log, harness_.clock, harness_.timers,
             [this] { return harness_.folderPath; }, [this](const QString& text) { harness_.alerts.append(text); },
             {fleet_, deviceList_, opener_, windows_, [] {}}};
     }

@@ -38,7 +38,7 @@ StepsHarness::~StepsHarness() = default;
 
 scheduler::ProgramSchedule::Parts StepsHarness::parts()
 {
-    return {area, place, base.messages, base.bridge, base.log, base.clock, base.timers, std::chrono::milliseconds(2000),
+    return {area, place, base.messages, base.bridge, base.log, base.clock, base.timers,
         [this] { return base.folderPath; }, [this](const QString& text) { base.alerts.append(text); },
         {fleet, deviceList, opener, windows, [this] { ++allWindowsReleases; }}};
 }

@@ -57,7 +57,7 @@ scheduler::ProgramSchedule::Parts WindowFixture::parts()
     shell::ShellTiming pauses;
     pauses.scheduleReadPause = 0ms;
     pauses.scheduleAddPassPause = 0ms;
-    return {area, place, harness.messages, bridge, harness.log, clock, harness.timers, 2000ms, [this] { return folderPath; },
+    return {area, place, harness.messages, bridge, harness.log, clock, harness.timers, [this] { return folderPath; },
         [this](const QString& text) { alerts.append(text); }, {fleet, deviceList, opener, windows, [] {}},
         [this] { return serials; }, pauses};
 }
