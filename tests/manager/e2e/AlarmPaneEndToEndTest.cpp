@@ -27,20 +27,10 @@
 
 namespace {
 
-// Channels at the zero; threshold slot 0 (channel 0) at kThresholdLevel counts, one sample over it
-// makes an alarm. One sample of channel 0 at 5,000 counts, 10 s into the recording (frames
-// start again at 0 when the memory recording starts; 128 Hz).
+// The threshold and spike of e2etest::kSpikingInstrument.
 constexpr int kThresholdLevel = 1000;
 constexpr double kSpikeSeconds = 10;
 constexpr double kReplayedSeconds = 25;
-const char kSpikingInstrument[] = "nodes = 1\n"
-                           "node.0.model = 192\n"
-                           "node.0.serial = SIM0001\n"
-                           "node.0.acquiring = 1\n"
-                           "node.0.quiet = 0x7\n"
-                           "node.0.threshold = 1 1 1000 1 1 1\n"
-                           "node.0.alarm_mask = 1 0x1\n"
-                           "node.0.spike = 0 1280 1 5000\n";
 
 constexpr double kTwipsPerPixel = 15.0;
 constexpr double kBoxSeconds = 60;
@@ -89,7 +79,7 @@ protected:
     static void SetUpTestSuite()
     {
         e2etest::ProgramFixture::SetUpTestSuite();
-        useInstruments(kSpikingInstrument);
+        useInstruments(e2etest::kSpikingInstrument);
     }
 };
 

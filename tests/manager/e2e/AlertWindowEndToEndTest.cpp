@@ -22,16 +22,6 @@ constexpr int kAlertBoxPortOfTheRun = 12;
 const QRgb kAlertCaptionRed = qRgb(255, 0, 0);
 const QRgb kAlertShadowBlack = qRgb(0, 0, 0);
 constexpr int kAlertShadowPixels = 2;
-// One instrument acquiring; threshold slot 0 (channel 0) at 1,000 counts, and a spike of 5,000
-// counts 10 s after the recording starts.
-const char kAlertingInstrument[] = "nodes = 1\n"
-                                   "node.0.model = 192\n"
-                                   "node.0.serial = SIM0001\n"
-                                   "node.0.acquiring = 1\n"
-                                   "node.0.quiet = 0x7\n"
-                                   "node.0.threshold = 1 1 1000 1 1 1\n"
-                                   "node.0.alarm_mask = 1 0x1\n"
-                                   "node.0.spike = 0 1280 1 5000\n";
 
 // Whether a red pixel of the caption has a black one of its shadow 2 px right of and below it.
 bool captionHasItsShadow(const QImage& image)
@@ -51,7 +41,7 @@ protected:
     static void SetUpTestSuite()
     {
         e2etest::ProgramFixture::SetUpTestSuite();
-        useInstruments(kAlertingInstrument);
+        useInstruments(e2etest::kSpikingInstrument);
     }
 
     void SetUp() override
