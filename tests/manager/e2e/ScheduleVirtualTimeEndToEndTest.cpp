@@ -121,8 +121,8 @@ protected:
         }
     }
 
-    // The window offers "Save" while it acquires; the recording holds samples; "Save" goes
-    // once the acquisition, and with it the recording, has ended.
+    // The window offers "Save" once it acquires; the recording holds samples; the recording's
+    // file is finished once the acquisition has ended.
     std::function<bool()> instrumentDone(std::uint32_t step)
     {
         switch (step) {
@@ -131,7 +131,7 @@ protected:
         case shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE:
             return [this] { return recordedBytes() > kTraceHeaderBytes; };
         case shared::WEPM_SCHEDULE_STOP_ACQUIRE:
-            return [this] { return !saveOffered(); };
+            return [this] { return recordingFinished(); };
         default:
             return {};
         }
@@ -152,6 +152,12 @@ protected:
         while (found.hasNext())
             files.append(found.next());
         return files;
+    }
+
+    bool recordingFinished()
+    {
+        const QStringList files = traceFiles();
+        return files.size() == 1 && zvtest::readTraceContent(files.front()).header.finishedFlag() == 1;
     }
 
     std::int64_t recordedBytes()
