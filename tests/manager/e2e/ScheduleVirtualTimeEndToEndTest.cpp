@@ -229,6 +229,7 @@ TEST_F(ScheduleVirtualTimeEndToEndTest, PlannedRecordingRunsItsStepsInOrder)
 
     ASSERT_TRUE(showScheduler());
     ASSERT_TRUE(openPanel([this] { bridge_.timers().advance(context().timing().schedulePanelTick); }));
+    // Back on a whole second, so that "Now + 1'" lies a whole minute ahead.
     bridge_.timers().advance(std::chrono::milliseconds(1000 - bridge_.nowMs() % 1000));
     ASSERT_EQ(chooseFirstSerial().trimmed(), serial_.trimmed());
     const std::int64_t startMs = bridge_.nowMs() + kVirtualLeadMs;
