@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -15,33 +14,11 @@ namespace zvtest {
 
 namespace {
 
-constexpr int kPatternBase = 16384;
-constexpr int kPatternStep = 16;
-constexpr std::uint32_t kPatternFrames = 2048;
 constexpr qint32 kRecordingOnFile = 8;
 constexpr qint32 kRecordingStopped = 11;
 constexpr qint32 kSavingFailed = 14;
 
 }  // namespace
-
-std::uint16_t generatorSample(std::uint32_t frame, int channel)
-{
-    return static_cast<std::uint16_t>(kPatternBase + kPatternStep * (frame % kPatternFrames) + channel);
-}
-
-std::int64_t generatorFrame(const std::vector<std::uint16_t>& samples, std::size_t frame, int channels)
-{
-    const std::size_t first = frame * static_cast<std::size_t>(channels);
-    const int tagged = samples[first] - kPatternBase;
-    if (tagged < 0 || tagged % kPatternStep != 0)
-        return -1;
-    const auto index = static_cast<std::uint32_t>(tagged / kPatternStep);
-    for (int c = 0; c < channels; ++c) {
-        if (samples[first + static_cast<std::size_t>(c)] != generatorSample(index, c))
-            return -1;
-    }
-    return index;
-}
 
 void RecordingFixture::SetUp()
 {
@@ -145,17 +122,7 @@ QString RecordingFixture::tracePath() const
 
 TraceContent RecordingFixture::read(const QString& path)
 {
-    TraceContent content;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return content;
-    content.size = file.size();
-    const auto header = content.header.bytes();
-    file.read(reinterpret_cast<char*>(header.data()), static_cast<qint64>(header.size()));
-    const QByteArray rest = file.readAll();
-    for (qsizetype i = 0; i + 1 < rest.size(); i += 2)
-        content.samples.push_back(static_cast<std::uint16_t>(static_cast<std::uint8_t>(rest[i]) | static_cast<std::uint8_t>(rest[i + 1]) << 8));
-    return content;
+    return readTraceContent(path);
 }
 
 std::int64_t RecordingFixture::sizeOf(const QString& path)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "iozelvark/protocol/HeaderImage.h"
+#include "tests/engine/recording/TraceContent.h"
 #include "tests/engine/stream/StreamFixture.h"
 
 #include <QTemporaryDir>
@@ -12,19 +12,6 @@
 #include <vector>
 
 namespace zvtest {
-
-// What a trace file holds: its header and its samples, frame by frame.
-struct TraceContent {
-    std::int64_t size = 0;
-    iozelvark::protocol::HeaderImage header;
-    std::vector<std::uint16_t> samples;
-};
-
-// The simulated instrument's sample of a frame and channel.
-std::uint16_t generatorSample(std::uint32_t frame, int channel);
-// The frame the first sample of a trace's frame i comes from; -1 when the frame is no frame of
-// the generator (zero fill, or samples that do not belong together).
-std::int64_t generatorFrame(const std::vector<std::uint16_t>& samples, std::size_t frame, int channels);
 
 // One instrument (3 channels at 128 Hz) recording on file into a temporary root folder.
 class RecordingFixture : public StreamFixture {

@@ -1,27 +1,25 @@
-// A planned recording run by the bridge's scheduler in virtual time, in the program started as
-// main starts it, offscreen, on the real bridge and one simulated instrument: the device window,
-// its engine and the instrument run in real time; the scheduler's clock moves a second at a
-// time, and each wait for the program's report runs in real time until the report has come.
+// A recording planned in the scheduler window and run by the bridge's scheduler in virtual
+// time, in the program started as main starts it, offscreen, on the real bridge and one
+// simulated instrument: the device window, its engine and the instrument run in real time; the
+// scheduler's clock moves a second at a time, and each wait for the program's report or for
+// what a step has the instrument do runs in real time until it has come.
 
-#include "tests/manager/e2e/ProgramTestSupport.h"
+#include "tests/engine/recording/TraceContent.h"
+#include "tests/manager/e2e/SchedulerWindowFixture.h"
 #include "tests/manager/e2e/VirtualScheduleBridge.h"
+#include "tests/support/RampSignal.h"
 
-#include "manager/fleet/grid/Grid.h"
 #include "manager/fleet/list/DeviceList.h"
 #include "manager/fleet/list/FormLink.h"
-#include "manager/program/ProgramWiring.h"
-#include "manager/scheduler/FormSchedule.h"
 #include "manager/scheduler/ModuleSchedule.h"
-#include "manager/scheduler/ProgramSchedule.h"
 #include "manager/scheduler/ScheduleGrid.h"
 #include "manager/shell/windows/WindowLookup.h"
-#include "platform/sync/PumpUntil.h"
 #include "platform/time/ManualClock.h"
 #include "platform/timers/TimerHost.h"
 #include "shared/DevicesInfoLink.h"
 #include "shared/ScheduleSteps.h"
 
-#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include <vector>
@@ -34,7 +32,10 @@ using scheduler::ScheduleGrid;
 
 // The flags the entry panel gives a new entry.
 constexpr std::uint32_t kVirtualPanelDefaults = 0x20362;
-constexpr double kVirtualDurationSeconds = 120;
+constexpr auto kTraceHeaderBytes = static_cast<std::int64_t>(iozelvark::protocol::HeaderImage::kSize);
+// The frames after which the instrument's ramp starts again.
+constexpr std::int64_t kRampFrames = 2048;
+// "Now + 1'".
 constexpr std::int64_t kVirtualLeadMs = 60'000;
 
 struct VirtualStepAt {
@@ -54,18 +55,17 @@ std::chrono::system_clock::time_point virtualStartSecond()
     return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
 }
 
-class ScheduleVirtualTimeEndToEndTest : public ProgramFixture {
+class ScheduleVirtualTimeEndToEndTest : public SchedulerWindowFixture {
 protected:
     static void SetUpTestSuite()
     {
         ProgramFixture::SetUpTestSuite();
-        useInstruments("nodes = 1\n");
+        // The ramp, whose samples tell which frame they are.
+        useInstruments(QByteArray("nodes = 1\n") + zvtest::kRampSignal);
     }
 
     void SetUp() override
     {
-        productionSchedule_ = true;
-        QDir(manager::ProgramWiring::baseFolder() + QStringLiteral("Schedules/")).removeRecursively();
         program_ = std::make_unique<manager::ManagerProgram>(QStringList{QStringLiteral("/nopresentation")}, nullptr,
             shortTiming(), manager::ProgramSubstitutes{&clock_, &bridge_, &scheduleTimers_});
         context().setOnShutdown({});
@@ -77,8 +77,7 @@ protected:
         bridge_.setSettle([this] { settle(); });
     }
 
-    scheduler::ProgramSchedule& schedule() { return program_->wiring().schedule(); }
-    QString status() { return schedule().form()->MSFlexGridSchedule.TextMatrix(1, ScheduleGrid::kStatusColumn); }
+    QString status() { return grid().TextMatrix(1, ScheduleGrid::kStatusColumn); }
 
     // The instrument as the device list holds it, once listed.
     QString listedSerial()
@@ -106,7 +105,67 @@ protected:
         if (awaiting()) {
             EXPECT_TRUE(platform::pumpUntil([&] { return !awaiting(); }, kGenerous)) << "no report came";
         }
+        awaitInstrument();
         noteStatus();
+    }
+
+    // A virtual second passes in far less real time: before it moves on, the instrument has
+    // done what the steps posted so far ask of it, as it has in the seconds between them.
+    void awaitInstrument()
+    {
+        for (; stepsAwaited_ < bridge_.posted().size(); ++stepsAwaited_) {
+            const std::uint32_t step = bridge_.posted()[stepsAwaited_].step;
+            if (const std::function<bool()> done = instrumentDone(step)) {
+                EXPECT_TRUE(platform::pumpUntil(done, kGenerous)) << "step " << step;
+            }
+        }
+    }
+
+    // The window offers "Save" once it acquires; the recording holds samples; the recording's
+    // file is finished once the acquisition has ended.
+    std::function<bool()> instrumentDone(std::uint32_t step)
+    {
+        switch (step) {
+        case shared::WEPM_SCHEDULE_START_ACQUIRE:
+            return [this] { return saveOffered(); };
+        case shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE:
+            return [this] { return recordedBytes() > kTraceHeaderBytes; };
+        case shared::WEPM_SCHEDULE_STOP_ACQUIRE:
+            return [this] { return recordingFinished(); };
+        default:
+            return {};
+        }
+    }
+
+    bool saveOffered()
+    {
+        devicewindow::FormPlotter* window = deviceWindowOf(main(), serial_.trimmed());
+        return window && window->tools().tool(QStringLiteral("ID_Save")).isEnabled();
+    }
+
+    // The recordings under the program's data folder.
+    QStringList traceFiles()
+    {
+        QStringList files;
+        QDirIterator found(context().settings().tracePath.folder, {QStringLiteral("*.trc")}, QDir::Files,
+            QDirIterator::Subdirectories);
+        while (found.hasNext())
+            files.append(found.next());
+        return files;
+    }
+
+    bool recordingFinished()
+    {
+        const QStringList files = traceFiles();
+        return files.size() == 1 && zvtest::readTraceContent(files.front()).header.finishedFlag() == 1;
+    }
+
+    std::int64_t recordedBytes()
+    {
+        std::int64_t bytes = 0;
+        for (const QString& file : traceFiles())
+            bytes += QFileInfo(file).size();
+        return bytes;
     }
 
     void noteStatus()
@@ -116,7 +175,7 @@ protected:
             return;
         seenSteps_ = count;
         const std::uint32_t step = bridge_.posted().back().step;
-        statuses_.append(schedule().form()->MSFlexGridSchedule.Rows() > 1 ? status() : QStringLiteral("(no row)"));
+        statuses_.append(grid().Rows() > 1 ? status() : QStringLiteral("(no row)"));
         saveGrab(main(), QStringLiteral("schedule-virtual-step-%1-%2").arg(count).arg(step));
     }
 
@@ -140,25 +199,45 @@ protected:
     platform::ManualClock clock_{virtualStartSecond()};
     platform::TimerHost scheduleTimers_{clock_, 1ms};
     VirtualScheduleBridge bridge_{clock_};
+    QString serial_;
     QStringList statuses_;
     std::size_t seenSteps_ = 0;
+    std::size_t stepsAwaited_ = 0;
 };
+
+// The recording holds frames of the instrument's ramp, one after the other from its first.
+bool followsRamp(const zvtest::TraceContent& trace, int channels)
+{
+    const std::size_t frames = trace.samples.size() / static_cast<std::size_t>(channels);
+    if (frames == 0)
+        return false;
+    const std::int64_t first = zvtest::generatorFrame(trace.samples, 0, channels);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        if (first < 0 || zvtest::generatorFrame(trace.samples, frame, channels) !=
+                             (first + static_cast<std::int64_t>(frame)) % kRampFrames)
+            return false;
+    }
+    return true;
+}
 
 TEST_F(ScheduleVirtualTimeEndToEndTest, PlannedRecordingRunsItsStepsInOrder)
 {
-    const QString serial = listedSerial();
+    serial_ = listedSerial();
     zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
-    ASSERT_EQ(deviceWindowOf(main(), serial.trimmed()), nullptr);
+    ASSERT_EQ(deviceWindowOf(main(), serial_.trimmed()), nullptr);
+    ASSERT_TRUE(traceFiles().isEmpty());
 
-    scheduler::ScheduleEntry entry;
-    entry.flags = kVirtualPanelDefaults;
-    entry.serial = serial;
-    entry.start = bridge_.scheduler().addSecond(kVirtualLeadMs / 1000);
-    entry.duration = kVirtualDurationSeconds;
+    ASSERT_TRUE(showScheduler());
+    ASSERT_TRUE(openPanel([this] { bridge_.timers().advance(context().timing().schedulePanelTick); }));
+    // Back on a whole second, so that "Now + 1'" lies a whole minute ahead.
+    bridge_.timers().advance(std::chrono::milliseconds(1000 - bridge_.nowMs() % 1000));
+    ASSERT_EQ(chooseFirstSerial().trimmed(), serial_.trimmed());
     const std::int64_t startMs = bridge_.nowMs() + kVirtualLeadMs;
-    ASSERT_TRUE(schedule().module()->addNewSchedule(entry));
-    const QString file = manager::ProgramWiring::baseFolder() + QStringLiteral("Schedules/") + entry.fileName;
-    ASSERT_TRUE(QFileInfo::exists(file));
+    addStartingInAMinute();
+    ASSERT_EQ(grid().Rows(), 2);
+    EXPECT_EQ(schedule().module()->entry(0).flags, kVirtualPanelDefaults);
+    ASSERT_EQ(files().size(), 1);
+    const QString file = folder_ + files().front();
     settle();
 
     // Up to the clock setting, then on to the end.
@@ -166,7 +245,7 @@ TEST_F(ScheduleVirtualTimeEndToEndTest, PlannedRecordingRunsItsStepsInOrder)
         bridge_.timers().advance(1s);
         settle();
     }
-    ASSERT_NE(deviceWindowOf(main(), serial.trimmed()), nullptr);
+    ASSERT_NE(deviceWindowOf(main(), serial_.trimmed()), nullptr);
     EXPECT_EQ(program_->wiring().deviceList().form().MSHFlexGridLink.TextMatrix(1, fleet::FormLink::kSelColumn).isEmpty(),
         false);
     EXPECT_FALSE(simulator.clock(0).empty()) << "the instrument's clock was set";
@@ -182,7 +261,7 @@ TEST_F(ScheduleVirtualTimeEndToEndTest, PlannedRecordingRunsItsStepsInOrder)
         (QStringList{QStringLiteral("Ready to start..."), QStringLiteral("Opening ..."), QStringLiteral("Set clock..."),
             QStringLiteral("Start acquiring ..."), QStringLiteral("Saving on Zelvark & file..."),
             QStringLiteral("Stopped acquiring ..."), QStringLiteral("(no row)")}));
-    EXPECT_EQ(schedule().form()->MSFlexGridSchedule.Rows(), 1);
+    EXPECT_EQ(grid().Rows(), 1);
     EXPECT_FALSE(QFileInfo::exists(file));
 
     // The instrument's clock was set before its acquisition started.
@@ -192,6 +271,17 @@ TEST_F(ScheduleVirtualTimeEndToEndTest, PlannedRecordingRunsItsStepsInOrder)
     ASSERT_NE(clockSet, std::string::npos);
     ASSERT_NE(acquireStarted, std::string::npos) << wire;
     EXPECT_LT(clockSet, acquireStarted);
+
+    const QStringList traces = traceFiles();
+    ASSERT_EQ(traces.size(), 1);
+    const zvtest::TraceContent trace = zvtest::readTraceContent(traces.front());
+    EXPECT_TRUE(trace.header.carriesTraceIdentity());
+    EXPECT_EQ(QString::fromStdString(trace.header.serialNumber()).trimmed(), serial_.trimmed());
+    EXPECT_EQ(trace.header.finishedFlag(), 1);
+    const int channels = trace.header.channels();
+    ASSERT_GT(channels, 0);
+    EXPECT_EQ(trace.header.samplesPerChannel() * static_cast<std::size_t>(channels), trace.samples.size());
+    EXPECT_TRUE(followsRamp(trace, channels));
 }
 
 }  // namespace

@@ -2,23 +2,14 @@
 // started as main starts it, offscreen, on the real bridge and one simulated instrument, in
 // real time.
 
-#include "tests/manager/e2e/ProgramTestSupport.h"
+#include "tests/manager/e2e/SchedulerWindowFixture.h"
 
-#include "manager/fleet/grid/Grid.h"
 #include "manager/fleet/list/DeviceList.h"
 #include "manager/fleet/list/FormLink.h"
-#include "manager/program/ProgramWiring.h"
-#include "manager/scheduler/FormSchedule.h"
-#include "manager/scheduler/ProgramSchedule.h"
 #include "manager/scheduler/ScheduleGrid.h"
 #include "manager/scheduler/TimeToStartBox.h"
-#include "manager/scheduler/panel/AddPanel.h"
-#include "manager/scheduler/panel/FrameAddSchedule.h"
-#include "manager/scheduler/panel/PanelAnimation.h"
 #include "manager/shell/windows/Twips.h"
-#include "platform/sync/PumpUntil.h"
 
-#include <QComboBox>
 #include <QRegularExpression>
 
 namespace {
@@ -28,21 +19,8 @@ using scheduler::ScheduleGrid;
 
 const QString kPlannedSerial = QStringLiteral("QM3/1001");
 
-class SchedulerWindowEndToEndTest : public ProgramFixture {
+class SchedulerWindowEndToEndTest : public SchedulerWindowFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        ProgramFixture::SetUpTestSuite();
-        useInstruments("nodes = 1\n");
-    }
-
-    SchedulerWindowEndToEndTest() { productionSchedule_ = true; }
-
-    scheduler::FormSchedule& form() { return *program_->wiring().schedule().form(); }
-    fleet::Grid& grid() { return form().MSFlexGridSchedule; }
-    scheduler::FrameAddSchedule& panel() { return form().panel().frame(); }
-    QStringList files() const { return QDir(folder_).entryList(QDir::Files); }
-
     QPoint cellCentre(int row, int col)
     {
         return QPoint(grid().columnViewportPosition(col) + grid().columnWidth(col) / 2,
@@ -60,8 +38,6 @@ protected:
         return face.green() > 200 && face.red() < 128 && face.blue() < 128;
     }
     void grabStep(const QString& step) { saveGrab(form().subWindow(), QStringLiteral("scheduler-window-") + step); }
-
-    const QString folder_ = emptySchedulesFolder();
 };
 
 TEST_F(SchedulerWindowEndToEndTest, OperatorPlansARecordingAndDeletesIt)
@@ -74,23 +50,15 @@ TEST_F(SchedulerWindowEndToEndTest, OperatorPlansARecordingAndDeletesIt)
         [&] { return listed.Rows() > 1 && listed.TextMatrix(1, fleet::FormLink::kSerialColumn).startsWith(kPlannedSerial); },
         kGenerous));
 
-    clickOnBar("ID_Schedule");
-    ASSERT_TRUE(platform::pumpUntil([&] { return form().subWindow().isVisible(); }, kGenerous));
+    ASSERT_TRUE(showScheduler());
     grabStep(QStringLiteral("1-shown"));
 
-    scheduler::PanelAnimation& animation = form().panel().animation();
-    QTest::mouseDClick(&panel(), Qt::LeftButton, {}, QPoint(panel().width() / 2, 5));
-    ASSERT_TRUE(platform::pumpUntil([&] { return animation.panelState() == scheduler::PanelAnimation::kOpen; }, kGenerous));
+    ASSERT_TRUE(openPanel());
     grabStep(QStringLiteral("2-panel-open"));
     EXPECT_NEAR(panel().height(), 2392.0 / shell::kTwipsPerPixel, 1.0);
 
-    QComboBox& serials = panel().ComboSerialNumber;
-    serials.setFocus();
-    QTest::keyClick(&serials, Qt::Key_Down);
-    ASSERT_EQ(serials.currentIndex(), 1);
-    EXPECT_EQ(serials.currentText().trimmed(), kPlannedSerial);
-    QTest::mouseClick(&panel().CommandNow, Qt::LeftButton);
-    QTest::mouseClick(&panel().CommandAddSchedule, Qt::LeftButton);
+    ASSERT_EQ(chooseFirstSerial().trimmed(), kPlannedSerial);
+    addStartingInAMinute();
     ASSERT_TRUE(platform::pumpUntil(
         [&] {
             return grid().Rows() == 2 &&
