@@ -35,4 +35,10 @@ void PreviewLabel::mousePressEvent(QMouseEvent* event)
     emit pressed();
 }
 
+// Kept here: passed on, the release would be a click on the picture box under the label.
+void PreviewLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
 }  // namespace alarms
