@@ -73,6 +73,7 @@ void LookAndFeelTab::load(const shell::DisplaySettings& display)
     ComboItemColor.addItems(ColourItems::texts());
     preview_.build(display);
     ComboItemColor.setCurrentIndex(0);
+    // From here on: filling the list is no choice of an item.
     connectHandlers();
 }
 

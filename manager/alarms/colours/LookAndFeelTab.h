@@ -56,6 +56,7 @@ private:
     ColourPreview preview_;
 
 public:
+    // Parts of the preview, named once it is made.
     PreviewPicture& PicturePlotter;
     plotter::PlotterWidget& PlotterOptions;
 
