@@ -33,6 +33,7 @@ ProgramWiring::ProgramWiring(
       smtp_(clock_, {timing.smtpConnectLimit, timing.smtpTotalLimit, timing.smtpResolveLimit}),
       mailer_({smtp_, bridge_, clock_, [this]() -> shell::MailMessage& { return context_->mailMessage(); }}),
       options_([this]() -> shell::ShellContext& { return *context_; }, mailer_),
+      colours_(options_, [this]() -> shell::ShellContext& { return *context_; }),
       context_(makeContext(schedule, timing, substitutes.mailer)),
       windows_(*context_)
 {
@@ -43,6 +44,7 @@ ProgramWiring::ProgramWiring(
         panel->setTestsEnabled(true);
         return panel;
     });
+    options_.setColourHooks(colours_.hooks());
 }
 
 // The context is handed the window manager before the manager is made: it keeps the reference

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/alarms/alert/FormAlert.h"
+#include "manager/alarms/colours/ColourOptions.h"
 #include "manager/alarms/mail/CurlSmtpMailer.h"
 #include "manager/alarms/mail/ModuleSendMail.h"
 #include "manager/alarms/options/FormOptions.h"
@@ -54,6 +55,7 @@ public:
     fleet::DeviceList& deviceList() { return deviceList_; }
     alarms::ModuleSendMail& mailer() { return mailer_; }
     alarms::FormOptions& options() { return options_; }
+    alarms::ColourOptions& colours() { return colours_; }
     fleet::ModulePlotter& fleet() { return fleet_; }
     scheduler::ProgramSchedule& schedule() { return schedule_; }
     shell::WindowManager& windows() { return windows_; }
@@ -88,6 +90,7 @@ private:
     alarms::CurlSmtpMailer smtp_;
     alarms::ModuleSendMail mailer_;
     alarms::FormOptions options_;
+    alarms::ColourOptions colours_;
     shell::InterimTestBench testBench_;
     std::unique_ptr<shell::ShellContext> context_;
     shell::WindowManager windows_;

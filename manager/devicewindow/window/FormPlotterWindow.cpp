@@ -304,6 +304,11 @@ void FormPlotterWindow::setTraces(std::int16_t traces, double seconds, float gai
     form_->setTraces(traces, seconds, gainView);
 }
 
+void FormPlotterWindow::applyColorPlot()
+{
+    form_->applyColorPlot();
+}
+
 void FormPlotterWindow::timerLabelVisible(bool visible)
 {
     form_->timerLabelVisible(visible);

@@ -85,6 +85,7 @@ public:
     void clearSamples() override;
     bool isPanning() override;
     void setTraces(std::int16_t traces, double seconds, float gainView) override;
+    void applyColorPlot() override;
     void timerLabelVisible(bool visible) override;
     void stopTimerSeconds() override;
     void setAlarmCounters(std::int32_t channel, const QString& text) override;

@@ -144,6 +144,8 @@ public:
     virtual void clearSamples() = 0;
     virtual bool isPanning() = 0;
     virtual void setTraces(std::int16_t traces, double seconds, float gainView) = 0;
+    // Traces, their labels and the background take the colours of the window's configuration.
+    virtual void applyColorPlot() = 0;
     virtual void timerLabelVisible(bool visible) = 0;
     virtual void stopTimerSeconds() = 0;
     // The alarm pane: the part and total counters of a legend row, its stored alarms, the

@@ -98,6 +98,7 @@ public:
     void clearSamples() override { record(QStringLiteral("ClearSamples")); }
     bool isPanning() override { return panning; }
     void setTraces(std::int16_t traces, double seconds, float gainView) override;
+    void applyColorPlot() override { record(QStringLiteral("applyColorPlot")); }
     void timerLabelVisible(bool visible) override { record(QStringLiteral("timerLabelVisible"), visible); }
     void stopTimerSeconds() override;
     void setAlarmCounters(std::int32_t channel, const QString& text) override;
