@@ -26,7 +26,9 @@ public:
     FunctionGenerator();
 
     PseudoTerminalPeer& terminal() { return terminal_; }
+    const PseudoTerminalPeer& terminal() const { return terminal_; }
     LoopbackTcpPeer& tcp() { return tcp_; }
+    const LoopbackTcpPeer& tcp() const { return tcp_; }
 
     void queueError(std::string error);
     void setIdentity(std::string identity);
