@@ -2,14 +2,11 @@
 
 #include "manager/testbench/link/InstrumentIo.h"
 #include "manager/testbench/link/LinkJobs.h"
+#include "platform/serial/SerialPorts.h"
 #include "platform/sync/WorkerThreads.h"
 
 #include <chrono>
 #include <memory>
-
-namespace platform {
-class SerialPorts;
-}
 
 namespace testbench {
 
@@ -23,7 +20,7 @@ public:
     // schedules late; a job still not done then counts as timed out.
     static constexpr std::chrono::milliseconds kSchedulingGrace{5000};
 
-    explicit PortInstrumentIo(const platform::SerialPorts& ports);
+    explicit PortInstrumentIo(const platform::SerialPorts& ports = platform::SerialPorts::process());
     ~PortInstrumentIo() override;
     PortInstrumentIo(const PortInstrumentIo&) = delete;
     PortInstrumentIo& operator=(const PortInstrumentIo&) = delete;

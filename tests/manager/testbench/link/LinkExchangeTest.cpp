@@ -93,6 +93,20 @@ TEST_P(LinkExchangeTest, OpeningAgainClosesTheLineBefore)
     EXPECT_EQ(ask("*IDN?"), "Agilent Technologies,33120A,0,8.0-5.0-1.0\r\n");
 }
 
+// Without a table of its own the link reads the process's, where the program's settings go.
+TEST_P(LinkExchangeTest, ByDefaultThePortNumbersAreTheProcesssOwn)
+{
+    constexpr int kProcessPort = 41;
+    auto& processPorts = platform::SerialPorts::process();
+    processPorts.setOverride(kProcessPort, ports_.pathOf(kPort));
+    testbench::PortInstrumentIo io;
+    ASSERT_FALSE(io.open("ASRL41::INSTR", kLimit).failed());
+    ASSERT_FALSE(io.writeLine("*RST").failed());
+    EXPECT_TRUE(eventually([&] { return generator_.lines() == Lines{"*RST\n"}; }));
+    io.close();
+    processPorts.setOverride(kProcessPort, {});
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, LinkExchangeTest, ::testing::Values(Transport::Terminal, Transport::Tcp),
     transportName);
 
