@@ -203,10 +203,12 @@ std::int32_t RecordingBridge::setHandleBufferDatiTest(std::int16_t channel, void
     return 0;
 }
 
-std::int32_t RecordingBridge::setTest(std::int16_t index, std::int32_t, float, std::int32_t, std::int32_t, std::int32_t,
-    std::int32_t)
+std::int32_t RecordingBridge::setTest(std::int16_t index, float frequency, float cutOff, std::int32_t n, float gain,
+    std::int32_t period, std::int32_t stabilisation)
 {
-    record(QStringLiteral("setTest"), {QString::number(index)});
+    record(QStringLiteral("setTest"),
+        {QString::number(index), QString::number(frequency), QString::number(cutOff), QString::number(n),
+            QString::number(gain), QString::number(period), QString::number(stabilisation)});
     return 0;
 }
 
