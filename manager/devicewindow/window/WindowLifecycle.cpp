@@ -92,9 +92,12 @@ void WindowLifecycle::loadVariables()
 void WindowLifecycle::activate()
 {
     const DeviceWindowContext& context = form_.context();
+    const WindowState& state = form_.state();
+    // The test bench acts on the window last activated, whatever mode the commands are in.
+    if (state.binding == shell::BindingState::Bound)
+        context.globals.currentWindowIndex = state.indexPlot;
     if (context.mainFrame.isToolPressed(QStringLiteral("ID_AllWindows")))
         return;
-    const WindowState& state = form_.state();
     const QString text = state.isFile ? QString::number(state.windowKey.toInt() + 1) : state.windowKey.trimmed();
     context.mainFrame.setStatusWindowText(text);
 }
