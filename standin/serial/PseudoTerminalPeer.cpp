@@ -1,6 +1,7 @@
 #include "standin/serial/PseudoTerminalPeer.h"
 
 #include "platform/serial/SerialPorts.h"
+#include "standin/serial/SleepUnlessStopped.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -47,13 +48,6 @@ int dataBitsOf(tcflag_t flags)
     default:
         return 8;
     }
-}
-
-void sleepUnlessStopped(std::chrono::milliseconds span, const std::stop_token& stop)
-{
-    const auto end = PseudoTerminalPeer::Clock::now() + span;
-    while (!stop.stop_requested() && PseudoTerminalPeer::Clock::now() < end)
-        std::this_thread::sleep_for(std::min(kPollSlice, span));
 }
 
 }  // namespace
