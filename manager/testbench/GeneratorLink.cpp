@@ -2,6 +2,7 @@
 
 #include "manager/testbench/BenchPause.h"
 #include "manager/testbench/TestPointTable.h"
+#include "manager/testbench/link/IoErrors.h"
 #include "platform/sync/PumpUntil.h"
 
 #include <QList>
@@ -121,7 +122,7 @@ IoError GeneratorLink::ask(const QByteArray& command, QByteArray& reply)
 IoError GeneratorLink::write(const QByteArray& line)
 {
     if (!line_ || !line_->isOpen())
-        return {kDialogueError, QStringLiteral("The generator is not open")};
+        return ioerrors::invalidSession();
     return line_->writeLine(line);
 }
 

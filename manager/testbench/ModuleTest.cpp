@@ -15,6 +15,7 @@
 #include "manager/testbench/TestDurationList.h"
 #include "manager/testbench/TestLog.h"
 #include "manager/testbench/TestStepFrame.h"
+#include "manager/testbench/link/IoErrors.h"
 #include "manager/testbench/plot/TestPlot.h"
 #include "platform/OleColor.h"
 #include "platform/sync/PumpUntil.h"
@@ -30,7 +31,6 @@ namespace testbench {
 
 namespace {
 
-const QString kTimeOut = QStringLiteral("VI_ERROR_TMO: A timeout occurred");
 constexpr int kDeviceNotOpen = 58;
 constexpr int kSlowSamples = 1280;
 constexpr int kFastSamples = 128;
@@ -243,7 +243,7 @@ bool ModuleTest::openGenerator(int port)
 // also in the program's log, since the test log writes only in the test station.
 void ModuleTest::reportOpenFailure(const IoError& error)
 {
-    const QString text = error.description == kTimeOut
+    const QString text = error.description == ioerrors::timeout().description
         ? QStringLiteral("The device Agilent 33120A is off or the wire is unplugged.")
         : QStringLiteral("Set IO error:\r\n") + error.description;
     addTestLine(text);

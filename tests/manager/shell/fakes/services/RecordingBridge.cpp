@@ -191,21 +191,24 @@ std::int32_t RecordingBridge::saveSpectrum()
     return 0;
 }
 
-std::int32_t RecordingBridge::setHandleBufferVppDevStd(std::int16_t channel, void*, void*, void*)
+std::int32_t RecordingBridge::setHandleBufferVppDevStd(std::int16_t channel, void* peakToPeak, void* deviation, void* third)
 {
+    vppDevStdBuffers[channel] = {peakToPeak, deviation, third};
     record(QStringLiteral("setHandleBufferVppDevStd"), {QString::number(channel)});
     return 0;
 }
 
-std::int32_t RecordingBridge::setHandleBufferDatiTest(std::int16_t channel, void*)
+std::int32_t RecordingBridge::setHandleBufferDatiTest(std::int16_t channel, void* testRecord)
 {
+    testRecords[channel] = testRecord;
     record(QStringLiteral("setHandleBufferDatiTest"), {QString::number(channel)});
     return 0;
 }
 
-std::int32_t RecordingBridge::setTest(std::int16_t index, std::int32_t, float, std::int32_t, std::int32_t, std::int32_t,
-    std::int32_t)
+std::int32_t RecordingBridge::setTest(std::int16_t index, std::int32_t value1, float cutOff, std::int32_t n,
+    std::int32_t value4, std::int32_t period, std::int32_t stabilisation)
 {
+    testSteps.push_back({index, static_cast<float>(value1), cutOff, n, static_cast<float>(value4), period, stabilisation});
     record(QStringLiteral("setTest"), {QString::number(index)});
     return 0;
 }
