@@ -189,6 +189,7 @@ void ModuleTest::prepareFullTest()
     platform::pumpOnce();
     window.tools().setComboIndex(QStringLiteral("ID_FirstChannel"), 0);
     platform::pumpOnce();
+    testPointIndex = TestPointTable::kLastPoint;
     form().step().comboFreq().setCurrentIndex(TestPointTable::kLastPoint);
     platform::pumpOnce();
     clearTestResults();
