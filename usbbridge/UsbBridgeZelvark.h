@@ -103,7 +103,7 @@ ZV_BRIDGE_API int32_t linkFromFile(const char* path);
 ZV_BRIDGE_API int32_t saveSpectrum(void);
 ZV_BRIDGE_API int32_t setHandleBufferVppDevStd(int16_t channel, void* peakToPeak, void* deviation, void* third);
 ZV_BRIDGE_API int32_t setHandleBufferDatiTest(int16_t channel, void* record);
-ZV_BRIDGE_API int32_t setTest(int16_t index, int32_t value1, float cutOff, int32_t n, int32_t value4, int32_t period,
+ZV_BRIDGE_API int32_t setTest(int16_t index, float frequency, float cutOff, int32_t n, float gain, int32_t period,
                               int32_t stabilisation, int32_t unused1, int32_t unused2);
 ZV_BRIDGE_API int32_t setStartTest(int32_t on);
 ZV_BRIDGE_API float startPhaseTest(float a, float b);

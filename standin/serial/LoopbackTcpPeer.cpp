@@ -83,24 +83,6 @@ void LoopbackTcpPeer::clearReceived()
     received_.clear();
 }
 
-int LoopbackTcpPeer::opens() const
-{
-    const std::lock_guard guard(lock_);
-    return opens_;
-}
-
-int LoopbackTcpPeer::closes() const
-{
-    const std::lock_guard guard(lock_);
-    return closes_;
-}
-
-bool LoopbackTcpPeer::isOpen() const
-{
-    const std::lock_guard guard(lock_);
-    return open_;
-}
-
 void LoopbackTcpPeer::serve(const std::stop_token& stop)
 {
     while (!stop.stop_requested()) {
@@ -116,12 +98,12 @@ void LoopbackTcpPeer::serve(const std::stop_token& stop)
 
 void LoopbackTcpPeer::serveConnection(int connection, const std::stop_token& stop)
 {
-    noteConnection(true);
+    connections_.noteOpen();
     while (!stop.stop_requested()) {
         if (readable(connection) && !readAvailable(connection, stop))
             break;
     }
-    noteConnection(false);
+    connections_.noteClosed();
 }
 
 bool LoopbackTcpPeer::readAvailable(int connection, const std::stop_token& stop)
@@ -149,13 +131,6 @@ void LoopbackTcpPeer::answer(int connection, unsigned char byte, const std::stop
     sleepUnlessStopped(reply.delay, stop);
     // A reply to a side that has closed meanwhile is lost, as on a real line.
     [[maybe_unused]] const ssize_t written = send(connection, reply.bytes.data(), reply.bytes.size(), MSG_NOSIGNAL);
-}
-
-void LoopbackTcpPeer::noteConnection(bool open)
-{
-    const std::lock_guard guard(lock_);
-    open_ = open;
-    ++(open ? opens_ : closes_);
 }
 
 }  // namespace standin

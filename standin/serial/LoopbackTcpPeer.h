@@ -1,5 +1,6 @@
 #pragma once
 
+#include "standin/serial/ConnectionTally.h"
 #include "standin/serial/PseudoTerminalPeer.h"
 
 #include <cstdint>
@@ -38,9 +39,9 @@ public:
     std::string receivedText() const;
     void clearReceived();
     // How often a connection was accepted and how often one ended.
-    int opens() const;
-    int closes() const;
-    bool isOpen() const;
+    int opens() const { return connections_.opens(); }
+    int closes() const { return connections_.closes(); }
+    bool isOpen() const { return connections_.isOpen(); }
 
 private:
     void serve(const std::stop_token& stop);
@@ -48,16 +49,13 @@ private:
     // False once the other side has closed.
     bool readAvailable(int connection, const std::stop_token& stop);
     void answer(int connection, unsigned char byte, const std::stop_token& stop);
-    void noteConnection(bool open);
 
     int listener_ = -1;
     std::uint16_t port_ = 0;
     Responder responder_;
     mutable std::mutex lock_;
     std::string received_;
-    bool open_ = false;
-    int opens_ = 0;
-    int closes_ = 0;
+    ConnectionTally connections_;
     std::jthread thread_;
 };
 

@@ -108,24 +108,6 @@ void PseudoTerminalPeer::clearReceived()
     received_.clear();
 }
 
-int PseudoTerminalPeer::opens() const
-{
-    const std::lock_guard guard(lock_);
-    return opens_;
-}
-
-int PseudoTerminalPeer::closes() const
-{
-    const std::lock_guard guard(lock_);
-    return closes_;
-}
-
-bool PseudoTerminalPeer::isOpen() const
-{
-    const std::lock_guard guard(lock_);
-    return open_;
-}
-
 // No event within a slice means the slave side is open and quiet; a hang-up means it is closed.
 void PseudoTerminalPeer::serve(const std::stop_token& stop)
 {
@@ -135,14 +117,14 @@ void PseudoTerminalPeer::serve(const std::stop_token& stop)
         if (events < 0)
             continue;
         if (events == 0) {
-            noteOpen();
+            connections_.noteOpen();
             continue;
         }
         if ((ready.revents & POLLIN) != 0) {
             readAvailable(stop);
             continue;
         }
-        noteClosed();
+        connections_.noteClosed();
         std::this_thread::sleep_for(kPollSlice);
     }
 }
@@ -153,11 +135,11 @@ void PseudoTerminalPeer::readAvailable(const std::stop_token& stop)
     std::array<unsigned char, 256> buffer{};
     const ssize_t count = read(master_, buffer.data(), buffer.size());
     if (count <= 0) {
-        noteClosed();
+        connections_.noteClosed();
         std::this_thread::sleep_for(kPollSlice);
         return;
     }
-    noteOpen();
+    connections_.noteOpen();
     const LineSettings line = lineSettings();
     const Clock::time_point at = Clock::now();
     {
@@ -179,22 +161,6 @@ void PseudoTerminalPeer::answer(unsigned char byte, const std::stop_token& stop)
     sleepUnlessStopped(reply.delay, stop);
     // A reply to a side that has closed meanwhile is lost, as on a real line.
     [[maybe_unused]] const ssize_t written = write(master_, reply.bytes.data(), reply.bytes.size());
-}
-
-void PseudoTerminalPeer::noteOpen()
-{
-    const std::lock_guard guard(lock_);
-    if (!open_)
-        ++opens_;
-    open_ = true;
-}
-
-void PseudoTerminalPeer::noteClosed()
-{
-    const std::lock_guard guard(lock_);
-    if (open_)
-        ++closes_;
-    open_ = false;
 }
 
 // The master reads the slave side's settings: those the program set on its port.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "standin/serial/ConnectionTally.h"
+
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -59,16 +61,14 @@ public:
     std::string receivedText() const;
     void clearReceived();
     // How often the program opened and closed its side since the peer began.
-    int opens() const;
-    int closes() const;
-    bool isOpen() const;
+    int opens() const { return connections_.opens(); }
+    int closes() const { return connections_.closes(); }
+    bool isOpen() const { return connections_.isOpen(); }
 
 private:
     void serve(const std::stop_token& stop);
     void readAvailable(const std::stop_token& stop);
     void answer(unsigned char byte, const std::stop_token& stop);
-    void noteOpen();
-    void noteClosed();
     LineSettings lineSettings() const;
 
     int master_ = -1;
@@ -76,9 +76,7 @@ private:
     Responder responder_;
     mutable std::mutex lock_;
     std::vector<Received> received_;
-    bool open_ = false;
-    int opens_ = 0;
-    int closes_ = 0;
+    ConnectionTally connections_;
     std::jthread thread_;
 };
 

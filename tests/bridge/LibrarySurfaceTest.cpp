@@ -4,9 +4,12 @@
 #include "shared/DevicesInfoLink.h"
 #include "shared/LogRing.h"
 #include "tests/bridge/MessageSink.h"
+#include "tests/bridge/TestRecording.h"
 #include "tests/support/SimFixture.h"
 #include "tests/support/TestApplication.h"
 #include "usbbridge/UsbBridgeZelvark.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,26 @@ TEST_F(LibrarySurfaceTest, TestBenchExportsAnswerThroughTheLibrary)
     EXPECT_EQ(resolve<decltype(plotting)>("plotting")(9), 9);
     EXPECT_EQ(resolve<decltype(linkFromFile)>("linkFromFile")("/nonexistent/test.trc"), 1);
     EXPECT_EQ(resolve<decltype(linkFromFile)>("linkFromFile")(""), 0);
+}
+
+// The step's frequency and gain travel as floats; the recording keeps the frequency's own bytes.
+TEST_F(LibrarySurfaceTest, TheTestStepsFrequencyReachesTheRecordingAsItsFloat)
+{
+    ASSERT_NE(library(), nullptr) << dlerror();
+    const QTemporaryDir dir;
+    const std::string file = dir.filePath(QStringLiteral("step.trc")).toStdString();
+    zvtest::TestRecording{}.write(file);
+    const auto link = resolve<decltype(linkFromFile)>("linkFromFile");
+    ASSERT_EQ(link(file.c_str()), 0);
+    ASSERT_EQ(link(""), 0);
+
+    resolve<decltype(setTest)>("setTest")(0, 0.1f, 0.2f, 1280, 0.25f, 540, 1, 0, 0);
+    ASSERT_EQ(resolve<decltype(saveSpectrum)>("saveSpectrum")(), 0);
+    const std::vector<std::uint8_t> bytes = zvtest::readFile(file);
+    constexpr std::size_t kFirstFrequency = 45072;
+    ASSERT_GE(bytes.size(), kFirstFrequency + 4);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + kFirstFrequency, bytes.begin() + kFirstFrequency + 4),
+        (std::vector<std::uint8_t>{0xCD, 0xCC, 0xCC, 0x3D}));
 }
 
 }  // namespace

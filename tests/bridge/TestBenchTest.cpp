@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -82,9 +83,9 @@ protected:
         slots_[0].status.words[1] = channels;
         slots_[0].status.words[2] = rate;
     }
-    void step(std::int16_t index, std::int32_t n, float cutOff = 10, std::int32_t period = 30, std::int32_t value1 = 0)
+    void step(std::int16_t index, std::int32_t n, float cutOff = 10, std::int32_t period = 30, float frequency = 0)
     {
-        bench_.setTest(index, value1, cutOff, n, 0, period, false);
+        bench_.setTest(index, frequency, cutOff, n, 0, period, false);
     }
     std::string path(const char* name) const { return dir_.filePath(name).toStdString(); }
     std::string writeRecording(const char* name, const zvtest::TestRecording& recording = {}) const
@@ -231,23 +232,26 @@ TEST_F(TestBenchTest, CutOffsTheRateCannotCarryGiveThePassThroughFilter)
     }
 }
 
-TEST_F(TestBenchTest, TheStepTableKeepsCounterAndFirstValueOfIndexesZeroTo228)
+TEST_F(TestBenchTest, TheStepTableKeepsCounterAndFrequencyOfIndexesZeroTo228)
 {
     slots_[0].sampleCounter = 4321;
-    step(0, 1, 10, 30, 11);
-    step(228, 1, 10, 30, 22);
+    step(0, 1, 10, 30, 0.1f);
+    step(228, 1, 10, 30, 10.0f);
     const auto before = bench_.steps().bytes();
-    step(229, 1, 10, 30, 33);
-    step(-1, 1, 10, 30, 44);
+    step(229, 1, 10, 30, 0.5f);
+    step(-1, 1, 10, 30, 1.0f);
     EXPECT_EQ(bench_.steps().bytes(), before);
     EXPECT_EQ(bench_.steps().counter(0), 4321u);
-    EXPECT_EQ(bench_.steps().value1(0), 11u);
+    EXPECT_EQ(bench_.steps().frequency(0), 0.1f);
     EXPECT_EQ(bench_.steps().counter(228), 4321u);
-    EXPECT_EQ(bench_.steps().value1(228), 22u);
-    // 14 bytes before the first entry, 2 after the last.
+    EXPECT_EQ(bench_.steps().frequency(228), 10.0f);
+    // 14 bytes before the first entry, 2 after the last; the frequency as the float's own bytes.
     const auto& bytes = bench_.steps().bytes();
     EXPECT_EQ(bytes[14], 0xE1);
-    EXPECT_EQ(bytes[14 + 12 * 228 + 8], 22);
+    const std::array<std::uint8_t, 4> pointOne{0xCD, 0xCC, 0xCC, 0x3D};
+    EXPECT_TRUE(std::equal(pointOne.begin(), pointOne.end(), bytes.begin() + 14 + 8));
+    const std::array<std::uint8_t, 4> ten{0x00, 0x00, 0x20, 0x41};
+    EXPECT_TRUE(std::equal(ten.begin(), ten.end(), bytes.begin() + 14 + 12 * 228 + 8));
     EXPECT_TRUE(std::all_of(bytes.begin(), bytes.begin() + 14, [](std::uint8_t b) { return b == 0; }));
     EXPECT_TRUE(std::all_of(bytes.end() - 2, bytes.end(), [](std::uint8_t b) { return b == 0; }));
 }
@@ -460,9 +464,10 @@ TEST_F(SaveSpectrumTest, WritesTheStepTableAndNothingElse)
     const std::string file = linkedAndReleased("save.trc");
     const std::vector<std::uint8_t> before = zvtest::readFile(file);
     const std::uint32_t counters[] = {9000, 4000, 1000};
+    const float frequencies[] = {0.1f, 0.5f, 10.0f};
     for (std::int16_t i = 0; i < 3; ++i) {
         slots_[0].sampleCounter = counters[i];
-        step(i, 1, 10, 30, 100 + i);
+        step(i, 1, 10, 30, frequencies[i]);
     }
     slots_[0].sampleCounter = 12000;
 
@@ -475,7 +480,7 @@ TEST_F(SaveSpectrumTest, WritesTheStepTableAndNothingElse)
         }
     }
     EXPECT_TRUE(std::equal(bench_.steps().bytes().begin(), bench_.steps().bytes().end(), after.begin() + kTableStart));
-    // Entry i at 14 + 12 i: counter, samples, first value.
+    // Entry i at 14 + 12 i: counter, samples, frequency.
     const std::uint32_t samples[] = {12000 - 4000, 9000 - 4000, 4000 - 1000, 1000};
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -483,7 +488,7 @@ TEST_F(SaveSpectrumTest, WritesTheStepTableAndNothingElse)
         EXPECT_EQ(u32At(after, entry + 4), samples[i]);
         if (i < 3) {
             EXPECT_EQ(u32At(after, entry), counters[i]);
-            EXPECT_EQ(u32At(after, entry + 8), 100 + i);
+            EXPECT_EQ(u32At(after, entry + 8), std::bit_cast<std::uint32_t>(frequencies[i]));
         }
     }
 }

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = zvfuzz::ScratchDir::instance().writeTrace("test.trc", {data, size}).toStdString();
     if (path.empty() || library.linkFromFile(path.c_str()) != 0)
         return 0;
-    library.setTest(0, 1, 10.0f, 64, 0, 30, 0);
+    library.setTest(0, 1.0f, 10.0f, 64, 0.0f, 30, 0);
     // Room for the largest record it writes: 64 modules.
     std::array<std::uint8_t, 512> headerData{};
     library.readHeaderDataFromFile(0, headerData.data());

@@ -135,7 +135,7 @@ int TestBenchVerb::run(const VerbTable::Arguments& arguments, std::ostream& out,
         return 1;
     printSlot0(bridge, out);
 
-    bridge.setTest(0, 0, kCutOff, 0, 0, static_cast<std::int32_t>(options->period), 0, 0, 0);
+    bridge.setTest(0, 0.0f, kCutOff, 0, 0.0f, static_cast<std::int32_t>(options->period), 0, 0, 0);
     bridge.setStartTest(1);
     const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(options->seconds));
     platform::pumpUntil([] { return false; }, span);

@@ -524,10 +524,10 @@ std::int32_t Bridge::setHandleBufferDatiTest(std::int16_t channel, void* record)
     return testBench_.setHandleBufferDatiTest(channel, record);
 }
 
-std::int32_t Bridge::setTest(std::int16_t index, std::int32_t value1, float cutOff, std::int32_t n, std::int32_t value4,
+std::int32_t Bridge::setTest(std::int16_t index, float frequency, float cutOff, std::int32_t n, float gain,
                              std::int32_t period, std::int32_t stabilisation)
 {
-    testBench_.setTest(index, value1, cutOff, n, value4, period, stabilisation != 0);
+    testBench_.setTest(index, frequency, cutOff, n, gain, period, stabilisation != 0);
     return 0;
 }
 

@@ -140,7 +140,7 @@ public:
     std::int32_t saveSpectrum();
     std::int32_t setHandleBufferVppDevStd(std::int16_t channel, void* peakToPeak, void* deviation, void* third);
     std::int32_t setHandleBufferDatiTest(std::int16_t channel, void* record);
-    std::int32_t setTest(std::int16_t index, std::int32_t value1, float cutOff, std::int32_t n, std::int32_t value4,
+    std::int32_t setTest(std::int16_t index, float frequency, float cutOff, std::int32_t n, float gain,
                          std::int32_t period, std::int32_t stabilisation);
     std::int32_t setStartTest(std::int32_t on);
     float startPhaseTest(float a, float b);

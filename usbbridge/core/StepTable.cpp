@@ -1,5 +1,7 @@
 #include "usbbridge/core/StepTable.h"
 
+#include <bit>
+
 namespace bridge {
 
 namespace {
@@ -11,12 +13,12 @@ std::size_t offsetOf(int index, std::size_t field)
 
 }  // namespace
 
-void StepTable::start(int index, std::uint32_t counter, std::uint32_t value1)
+void StepTable::start(int index, std::uint32_t counter, float frequency)
 {
     if (!validIndex(index))
         return;
     setField(index, kCounter, counter);
-    setField(index, kValue1, value1);
+    setField(index, kFrequency, std::bit_cast<std::uint32_t>(frequency));
 }
 
 void StepTable::computeDurations(std::uint32_t currentCounter)
@@ -41,9 +43,9 @@ std::uint32_t StepTable::samples(int index) const
     return field(index, kSamples);
 }
 
-std::uint32_t StepTable::value1(int index) const
+float StepTable::frequency(int index) const
 {
-    return field(index, kValue1);
+    return std::bit_cast<float>(field(index, kFrequency));
 }
 
 std::uint32_t StepTable::field(int index, Field field) const

@@ -96,15 +96,15 @@ std::int32_t TestBench::setHandleBufferDatiTest(std::int16_t channel, void* reco
     return channel;
 }
 
-void TestBench::setTest(std::int16_t index, std::int32_t value1, float cutOff, std::int32_t n, std::int32_t value4,
+void TestBench::setTest(std::int16_t index, float frequency, float cutOff, std::int32_t n, float gain,
                         std::int32_t period, bool stabilisation)
 {
     parameters_.period = period;
     parameters_.index = index;
     parameters_.samples = n;
-    parameters_.value4 = value4;
+    parameters_.gain = gain;
     parameters_.cutOff = cutOff;
-    steps_.start(index, slots_[kTestSlot].sampleCounter, static_cast<std::uint32_t>(value1));
+    steps_.start(index, slots_[kTestSlot].sampleCounter, frequency);
     parameters_.stabilisation = stabilisation;
     switches_.viewEnabled = false;
 

@@ -51,7 +51,7 @@ public:
         std::int16_t index = 0;
         std::int32_t period = kDefaultPeriod;
         std::int32_t samples = 0;
-        std::int32_t value4 = 0;
+        float gain = 0;
         bool stabilisation = false;
         float cutOff = 0;
     };
@@ -87,7 +87,7 @@ public:
 
     std::int32_t setHandleBufferVppDevStd(std::int16_t channel, void* peakToPeak, void* deviation, void* third);
     std::int32_t setHandleBufferDatiTest(std::int16_t channel, void* record);
-    void setTest(std::int16_t index, std::int32_t value1, float cutOff, std::int32_t n, std::int32_t value4,
+    void setTest(std::int16_t index, float frequency, float cutOff, std::int32_t n, float gain,
                  std::int32_t period, bool stabilisation);
     std::int32_t setStartTest(bool on);
     float startPhaseTest(float a, float b);

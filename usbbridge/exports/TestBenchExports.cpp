@@ -26,10 +26,10 @@ int32_t setHandleBufferDatiTest(int16_t channel, void* record)
     return Bridge::instance().setHandleBufferDatiTest(channel, record);
 }
 
-int32_t setTest(int16_t index, int32_t value1, float cutOff, int32_t n, int32_t value4, int32_t period,
+int32_t setTest(int16_t index, float frequency, float cutOff, int32_t n, float gain, int32_t period,
                 int32_t stabilisation, int32_t /*unused1*/, int32_t /*unused2*/)
 {
-    return Bridge::instance().setTest(index, value1, cutOff, n, value4, period, stabilisation);
+    return Bridge::instance().setTest(index, frequency, cutOff, n, gain, period, stabilisation);
 }
 
 int32_t setStartTest(int32_t on)

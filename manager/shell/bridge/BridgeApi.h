@@ -52,7 +52,7 @@ public:
     virtual std::int32_t saveSpectrum() = 0;
     virtual std::int32_t setHandleBufferVppDevStd(std::int16_t channel, void* peakToPeak, void* deviation, void* third) = 0;
     virtual std::int32_t setHandleBufferDatiTest(std::int16_t channel, void* record) = 0;
-    virtual std::int32_t setTest(std::int16_t index, std::int32_t value1, float cutOff, std::int32_t n, std::int32_t value4,
+    virtual std::int32_t setTest(std::int16_t index, float frequency, float cutOff, std::int32_t n, float gain,
         std::int32_t period, std::int32_t stabilisation) = 0;
     virtual std::int32_t setStartTest(std::int32_t on) = 0;
     virtual float startPhaseTest(float a, float b) = 0;

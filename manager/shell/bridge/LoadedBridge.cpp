@@ -281,10 +281,10 @@ std::int32_t LoadedBridge::setHandleBufferDatiTest(std::int16_t channel, void* r
     return exports().setHandleBufferDatiTest(channel, record);
 }
 
-std::int32_t LoadedBridge::setTest(std::int16_t index, std::int32_t value1, float cutOff, std::int32_t n,
-    std::int32_t value4, std::int32_t period, std::int32_t stabilisation)
+std::int32_t LoadedBridge::setTest(std::int16_t index, float frequency, float cutOff, std::int32_t n, float gain,
+    std::int32_t period, std::int32_t stabilisation)
 {
-    return exports().setTest(index, value1, cutOff, n, value4, period, stabilisation, 0, 0);
+    return exports().setTest(index, frequency, cutOff, n, gain, period, stabilisation, 0, 0);
 }
 
 std::int32_t LoadedBridge::setStartTest(std::int32_t on)

@@ -85,10 +85,10 @@ public:
     {
         return real_.setHandleBufferDatiTest(channel, record);
     }
-    std::int32_t setTest(std::int16_t index, std::int32_t value1, float cutOff, std::int32_t n, std::int32_t value4,
+    std::int32_t setTest(std::int16_t index, float frequency, float cutOff, std::int32_t n, float gain,
         std::int32_t period, std::int32_t stabilisation) override
     {
-        return real_.setTest(index, value1, cutOff, n, value4, period, stabilisation);
+        return real_.setTest(index, frequency, cutOff, n, gain, period, stabilisation);
     }
     std::int32_t setStartTest(std::int32_t on) override { return real_.setStartTest(on); }
     float startPhaseTest(float a, float b) override { return real_.startPhaseTest(a, b); }

@@ -90,6 +90,7 @@ struct StepCase {
     float gainStep;
     std::int32_t seconds;
     const char* secondValue;
+    const char* call;
 };
 
 class PrepareStepTest : public BenchFixture, public ::testing::WithParamInterface<StepCase> {
@@ -106,15 +107,15 @@ protected:
     {
         const StepCase& c = GetParam();
         EXPECT_EQ(bridgeCalls({QStringLiteral("setEnabledView"), QStringLiteral("setTest")}),
-            QStringList({QStringLiteral("setEnabledView(0)"), QStringLiteral("setTest(%1)").arg(c.point)}));
+            QStringList({QStringLiteral("setEnabledView(0)"), QString::fromLatin1(c.call)}));
         EXPECT_EQ(window(0).memberCalls, QStringList{QStringLiteral("setSecondValue(0,%1)").arg(c.secondValue)});
         ASSERT_EQ(bridge().testSteps.size(), 1u);
         const shelltest::RecordingBridge::TestStep& step = bridge().testSteps.front();
         EXPECT_EQ(step.index, c.point);
-        EXPECT_EQ(step.value1, c.frequency);
+        EXPECT_EQ(step.frequency, c.frequency);
         EXPECT_EQ(step.cutOff, c.cutOff);
         EXPECT_EQ(step.n, c.samples);
-        EXPECT_EQ(step.value4, c.gainStep);
+        EXPECT_EQ(step.gain, c.gainStep);
         EXPECT_EQ(step.period, c.seconds);
         EXPECT_NE(step.stabilisation, 0);
         EXPECT_EQ(form().step().numMean().text(), QStringLiteral("N° of mean: 0     [00.00.00]"));
@@ -140,8 +141,8 @@ TEST_P(PrepareStepTest, ResetMeanArmsTheSameWithoutGeneratorOrTimer)
 }
 
 INSTANTIATE_TEST_SUITE_P(SlowestAndFastest, PrepareStepTest,
-    ::testing::Values(StepCase{0, " 9'00''", 0.1f, 0.2f, 1280, 0.25f, 540, "10"},
-        StepCase{18, " 1'00''", 10.0f, 20.0f, 128, 2.0f, 60, "1"}));
+    ::testing::Values(StepCase{0, " 9'00''", 0.1f, 0.2f, 1280, 0.25f, 540, "10", "setTest(0, 0.1, 0.2, 1280, 0.25, 540, 1)"},
+        StepCase{18, " 1'00''", 10.0f, 20.0f, 128, 2.0f, 60, "1", "setTest(18, 10, 20, 128, 2, 60, 1)"}));
 
 TEST_F(BenchStartTest, TheSelectedDurationGoesToTheBridge)
 {

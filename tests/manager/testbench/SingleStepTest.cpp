@@ -50,7 +50,7 @@ TEST_F(SingleStepTest, AfterTheWaitArmsTheBridgeAndPressesTheViewTools)
 {
     single().click();
     EXPECT_EQ(bridgeCalls({QStringLiteral("setEnabledView"), QStringLiteral("setTest"), QStringLiteral("setStartTest")}),
-        QStringList({QStringLiteral("setEnabledView(0)"), QStringLiteral("setTest(0)"), QStringLiteral("setStartTest(1)")}));
+        QStringList({QStringLiteral("setEnabledView(0)"), QStringLiteral("setTest(0, 0.1, 0.2, 1280, 0.25, 540, 1)"), QStringLiteral("setStartTest(1)")}));
     EXPECT_EQ(mainClicks_, QStringList({QStringLiteral("ID_Acquire"), QStringLiteral("ID_MeanViewTraces"),
                                QStringLiteral("ID_Filter"), QStringLiteral("ID_ViewTraces")}));
     for (const char* key : {"ID_Acquire", "ID_MeanViewTraces", "ID_Filter", "ID_ViewTraces"})

@@ -1,5 +1,6 @@
 #include "platform/serial/SerialPorts.h"
 #include "standin/serial/AlertBox.h"
+#include "tests/standin/serial/PeerPatience.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto kPatience = 20s;
-
-bool eventually(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + kPatience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using peertest::eventually;
+using peertest::kPatience;
 
 // The program's side of the line, opened as a serial port at 115200 8N1.
 class SlaveSide {

@@ -1,6 +1,7 @@
 #include "platform/serial/SerialPorts.h"
 #include "standin/serial/FunctionGenerator.h"
 #include "standin/serial/ScpiHeader.h"
+#include "tests/standin/serial/PeerPatience.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using peertest::eventually;
+using peertest::kPatience;
 
 using Lines = std::vector<std::string>;
-
-constexpr auto kPatience = 20s;
 
 // The program's side of the generator's line: its pseudo-terminal in raw mode, or a TCP
 // connection to its loopback port.
@@ -85,17 +86,6 @@ private:
 
     int fd_;
 };
-
-bool eventually(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + kPatience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 TEST(ScpiHeaderTest, MatchesEveryNodeInItsShortOrLongFormInAnyCase)
 {

@@ -205,11 +205,13 @@ std::int32_t RecordingBridge::setHandleBufferDatiTest(std::int16_t channel, void
     return 0;
 }
 
-std::int32_t RecordingBridge::setTest(std::int16_t index, std::int32_t value1, float cutOff, std::int32_t n,
-    std::int32_t value4, std::int32_t period, std::int32_t stabilisation)
+std::int32_t RecordingBridge::setTest(std::int16_t index, float frequency, float cutOff, std::int32_t n, float gain,
+    std::int32_t period, std::int32_t stabilisation)
 {
-    testSteps.push_back({index, static_cast<float>(value1), cutOff, n, static_cast<float>(value4), period, stabilisation});
-    record(QStringLiteral("setTest"), {QString::number(index)});
+    testSteps.push_back({index, frequency, cutOff, n, gain, period, stabilisation});
+    record(QStringLiteral("setTest"),
+        {QString::number(index), QString::number(frequency), QString::number(cutOff), QString::number(n),
+            QString::number(gain), QString::number(period), QString::number(stabilisation)});
     return 0;
 }
 

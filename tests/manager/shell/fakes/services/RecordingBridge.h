@@ -68,7 +68,7 @@ public:
     std::int32_t saveSpectrum() override;
     std::int32_t setHandleBufferVppDevStd(std::int16_t channel, void* peakToPeak, void* deviation, void* third) override;
     std::int32_t setHandleBufferDatiTest(std::int16_t channel, void* record) override;
-    std::int32_t setTest(std::int16_t index, std::int32_t value1, float cutOff, std::int32_t n, std::int32_t value4,
+    std::int32_t setTest(std::int16_t index, float frequency, float cutOff, std::int32_t n, float gain,
         std::int32_t period, std::int32_t stabilisation) override;
     std::int32_t setStartTest(std::int32_t on) override;
     float startPhaseTest(float a, float b) override;
@@ -81,10 +81,10 @@ public:
     // The test bench's buffers by channel, and the arguments of every setTest.
     struct TestStep {
         std::int16_t index;
-        float value1;
+        float frequency;
         float cutOff;
         std::int32_t n;
-        float value4;
+        float gain;
         std::int32_t period;
         std::int32_t stabilisation;
     };
