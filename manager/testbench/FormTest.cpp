@@ -5,6 +5,7 @@
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/ports/MainFramePort.h"
 #include "manager/shell/windows/Twips.h"
+#include "manager/testbench/TwipsPlacement.h"
 #include "manager/testbench/BenchPause.h"
 #include "manager/testbench/ButtonColour.h"
 #include "manager/testbench/MainToolbar.h"
@@ -43,12 +44,6 @@ constexpr int kFullTestRise = 500;
 constexpr int kInitialWidth = 13500;
 constexpr int kInitialHeight = 6300;
 constexpr double kListPointSize = 9.75;
-
-void placeAt(QWidget& widget, int left, int top, int width, int height)
-{
-    widget.setGeometry(shell::twipsToPixels(left), shell::twipsToPixels(top), shell::twipsToPixels(width),
-        shell::twipsToPixels(height));
-}
 
 int twips(int pixels)
 {
@@ -103,14 +98,14 @@ void FormTest::createControls()
     picture_ = new PictureTest(this);
     for (QAbstractButton* button : {checkOpen_, &step_->singleTest(), checkFullTest_, &plotOptions_->retainTraces()})
         setBackColour(*button, buttonFace());
-    placeAt(*checkOpen_, kMargin, kTopRow, 1200, kFullTestHeight);
-    placeAt(*comboCOM_, 1440, kTopRow + 45, 900, 315);
-    placeAt(*frameCommands_, 2460, 0, 2460, 600);
-    placeAt(*commandClear_, 60, 180, 1140, 330);
-    placeAt(*commandErrorCode_, 1260, 180, 1140, 330);
-    placeAt(*listTest_, kMargin, kListTop, kListWidth, 1000);
-    placeAt(*step_, kMargin, kListTop + 1000, TestStepFrame::kWidthTwips, TestStepFrame::kHeightTwips);
-    placeAt(*checkFullTest_, kMargin + kListWidth - kFullTestWidth - 60, kListTop + 1000, kFullTestWidth,
+    placeInTwips(*checkOpen_, kMargin, kTopRow, 1200, kFullTestHeight);
+    placeInTwips(*comboCOM_, 1440, kTopRow + 45, 900, 315);
+    placeInTwips(*frameCommands_, 2460, 0, 2460, 600);
+    placeInTwips(*commandClear_, 60, 180, 1140, 330);
+    placeInTwips(*commandErrorCode_, 1260, 180, 1140, 330);
+    placeInTwips(*listTest_, kMargin, kListTop, kListWidth, 1000);
+    placeInTwips(*step_, kMargin, kListTop + 1000, TestStepFrame::kWidthTwips, TestStepFrame::kHeightTwips);
+    placeInTwips(*checkFullTest_, kMargin + kListWidth - kFullTestWidth - 60, kListTop + 1000, kFullTestWidth,
         kFullTestHeight);
     checkFullTest_->raise();
     log_ = std::make_unique<TestLog>(
@@ -398,18 +393,18 @@ void FormTest::layoutTestForm()
     plot_->showCurrentPoint(module_.testPointIndex);
     const int pictureBottom = twips(picture_->y() + picture_->height());
     const int frameTop = pictureBottom - TestStepFrame::kHeightTwips;
-    placeAt(*step_, kMargin, frameTop, TestStepFrame::kWidthTwips, TestStepFrame::kHeightTwips);
-    placeAt(*checkFullTest_, twips(checkFullTest_->x()), frameTop + TestStepFrame::kHeightTwips - kFullTestRise,
+    placeInTwips(*step_, kMargin, frameTop, TestStepFrame::kWidthTwips, TestStepFrame::kHeightTwips);
+    placeInTwips(*checkFullTest_, twips(checkFullTest_->x()), frameTop + TestStepFrame::kHeightTwips - kFullTestRise,
         kFullTestWidth, kFullTestHeight);
-    placeAt(*listTest_, kMargin, kListTop, kListWidth, frameTop - kListTop);
+    placeInTwips(*listTest_, kMargin, kListTop, kListWidth, frameTop - kListTop);
     platform::pumpOnce();
 }
 
 void FormTest::placePicture()
 {
     const int left = twips(listTest_->x() + listTest_->width()) + kPictureGap;
-    placeAt(*picture_, left, kListTop, twips(width()) - left - kPictureGap, twips(height()) - kListTop - kPictureGap);
-    placeAt(*plotOptions_, left, 0, twips(picture_->width()), PlotOptionsFrame::kHeightTwips);
+    placeInTwips(*picture_, left, kListTop, twips(width()) - left - kPictureGap, twips(height()) - kListTop - kPictureGap);
+    placeInTwips(*plotOptions_, left, 0, twips(picture_->width()), PlotOptionsFrame::kHeightTwips);
 }
 
 bool FormTest::eventFilter(QObject* watched, QEvent* event)

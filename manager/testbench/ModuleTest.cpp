@@ -66,6 +66,11 @@ FormTest& ModuleTest::form()
     return *form_;
 }
 
+FormTest* ModuleTest::loadedForm() const
+{
+    return form_.data();
+}
+
 void ModuleTest::initTest()
 {
     layoutEnabled = true;

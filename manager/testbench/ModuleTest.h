@@ -50,14 +50,13 @@ public:
     void untickFullTest() override;
 
     FormTest& form();
-    FormTest* loadedForm() const { return form_.data(); }
+    FormTest* loadedForm() const;
     shell::ShellContext& context() const { return context_(); }
     const shell::ShellTiming& timing() const { return timing_; }
     platform::TimerHost& timers() const { return timers_; }
     const TestPointTable& points() const { return points_; }
     TestPointTable& points() { return points_; }
     VppDevStdBuffers& results() { return results_; }
-    GeneratorLink& generator() { return generator_; }
 
     // Run state.
     int testPointIndex = 0;

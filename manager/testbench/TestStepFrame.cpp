@@ -1,6 +1,6 @@
 #include "manager/testbench/TestStepFrame.h"
 
-#include "manager/shell/windows/Twips.h"
+#include "manager/testbench/TwipsPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,12 +24,6 @@ QComboBox* makeList(const char* name, QWidget* parent)
     auto* list = new QComboBox(parent);
     list->setObjectName(QString::fromLatin1(name));
     return list;
-}
-
-void placeAt(QWidget& widget, int left, int top, int width, int height)
-{
-    widget.setGeometry(shell::twipsToPixels(left), shell::twipsToPixels(top), shell::twipsToPixels(width),
-        shell::twipsToPixels(height));
 }
 
 }  // namespace
@@ -69,16 +63,16 @@ void TestStepFrame::place()
     const auto row = [](int n) { return 240 + n * kRow; };
     int column = 0;
     for (QCheckBox* group : {chHigh_, chLow_, chAcceler_, chTrigger_})
-        placeAt(*group, kLeft + kColumn * column++, row(0), kColumn, kHeight);
-    placeAt(*stabilization_, kLeft, row(1), kColumn, kHeight);
-    placeAt(*phase_, kLeft + kColumn, row(1), kColumn, kHeight);
-    placeAt(*comboFreq_, kLeft, row(2), 2 * kColumn - 60, kHeight + 15);
-    placeAt(*comboDurate_, kLeft + 2 * kColumn, row(2), 2 * kColumn - 60, kHeight + 15);
-    placeAt(*resetMean_, kLeft, row(3), 2 * kColumn - 60, kHeight + 30);
-    placeAt(*a33120_, kLeft + 2 * kColumn, row(3), 2 * kColumn - 60, kHeight + 30);
-    placeAt(*singleTest_, kLeft, row(4), 2 * kColumn - 60, kHeight + 60);
-    placeAt(*numMean_, kLeft + 2 * kColumn, row(4), 2 * kColumn, kHeight);
-    placeAt(*timeFullTest_, kLeft, row(5), 2 * kColumn, kHeight);
+        placeInTwips(*group, kLeft + kColumn * column++, row(0), kColumn, kHeight);
+    placeInTwips(*stabilization_, kLeft, row(1), kColumn, kHeight);
+    placeInTwips(*phase_, kLeft + kColumn, row(1), kColumn, kHeight);
+    placeInTwips(*comboFreq_, kLeft, row(2), 2 * kColumn - 60, kHeight + 15);
+    placeInTwips(*comboDurate_, kLeft + 2 * kColumn, row(2), 2 * kColumn - 60, kHeight + 15);
+    placeInTwips(*resetMean_, kLeft, row(3), 2 * kColumn - 60, kHeight + 30);
+    placeInTwips(*a33120_, kLeft + 2 * kColumn, row(3), 2 * kColumn - 60, kHeight + 30);
+    placeInTwips(*singleTest_, kLeft, row(4), 2 * kColumn - 60, kHeight + 60);
+    placeInTwips(*numMean_, kLeft + 2 * kColumn, row(4), 2 * kColumn, kHeight);
+    placeInTwips(*timeFullTest_, kLeft, row(5), 2 * kColumn, kHeight);
 }
 
 }  // namespace testbench

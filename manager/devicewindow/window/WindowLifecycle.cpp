@@ -2,6 +2,7 @@
 
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/shell/common/ProgramGlobals.h"
 #include "manager/shell/log/LogSink.h"
 #include "manager/shell/ports/MainFramePort.h"
 #include "manager/shell/messages/MessageTable.h"

@@ -1,6 +1,6 @@
 #include "manager/testbench/plot/PlotOptionsFrame.h"
 
-#include "manager/shell/windows/Twips.h"
+#include "manager/testbench/TwipsPlacement.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -68,8 +68,7 @@ void PlotOptionsFrame::place()
     constexpr int kOptionWidth = 1100;
     constexpr int kKindWidth = 800;
     const auto at = [](QWidget& widget, int left, int top, int width) {
-        widget.setGeometry(shell::twipsToPixels(left), shell::twipsToPixels(top), shell::twipsToPixels(width),
-            shell::twipsToPixels(kRowHeight));
+        placeInTwips(widget, left, top, width, kRowHeight);
     };
     int left = kMargin;
     for (QWidget* option : std::initializer_list<QWidget*>{retainTraces_, refresh_, axisY_, reference_, devStd_}) {

@@ -32,7 +32,6 @@ public:
     TestPlot(PictureTest& picture, PlotOptionsFrame& options, Sources sources);
 
     const PlotGeometry& geometry() const { return geometry_; }
-    bool showDevStd() const { return showDevStd_; }
     void setShowDevStd(bool show) { showDevStd_ = show; }
     void setShowMinorY(bool show) { showMinorY_ = show; }
 

@@ -30,6 +30,13 @@ Lines concat(Lines first, const Lines& second)
     return first;
 }
 
+// With the two queued errors: three reads drain the queue.
+Lines firstOpening()
+{
+    return concat({"syst:error?\n", "syst:error?\n", "syst:error?\n", "*IDN?\n", "*RST\n", "FREQuency 0.1\n"},
+        kBaseState);
+}
+
 QRgb faceColour(QPushButton& button)
 {
     return button.grab().toImage().pixel(4, button.height() / 2);
@@ -88,10 +95,7 @@ protected:
 TEST_P(GeneratorExchangeTest, FirstOpeningDrainsIdentifiesResetsAndSetsTheBaseState)
 {
     openGenerator();
-    const Lines expected = concat({"syst:error?\n", "syst:error?\n", "syst:error?\n", "*IDN?\n", "*RST\n",
-                                      "FREQuency 0.1\n"},
-        kBaseState);
-    EXPECT_TRUE(received(expected));
+    EXPECT_TRUE(received(firstOpening()));
     EXPECT_EQ(form().checkOpen().text(), QStringLiteral("Close COM"));
     EXPECT_EQ(faceColour(form().checkOpen()), qRgb(0, 255, 0));
     EXPECT_TRUE(dependentControlsEnabled());
@@ -101,9 +105,7 @@ TEST_P(GeneratorExchangeTest, FirstOpeningDrainsIdentifiesResetsAndSetsTheBaseSt
 TEST_P(GeneratorExchangeTest, ReopeningKeepsTheGeneratorsFrequency)
 {
     openGenerator();
-    const Lines first = concat({"syst:error?\n", "syst:error?\n", "syst:error?\n", "*IDN?\n", "*RST\n",
-                                   "FREQuency 0.1\n"},
-        kBaseState);
+    const Lines first = firstOpening();
     ASSERT_TRUE(received(first));
     closeGenerator();
     openGenerator();
@@ -113,9 +115,7 @@ TEST_P(GeneratorExchangeTest, ReopeningKeepsTheGeneratorsFrequency)
 TEST_P(GeneratorExchangeTest, VoltageOrderFollowsTheFrequencysDirection)
 {
     openGenerator();
-    Lines expected = concat({"syst:error?\n", "syst:error?\n", "syst:error?\n", "*IDN?\n", "*RST\n",
-                                "FREQuency 0.1\n"},
-        kBaseState);
+    Lines expected = firstOpening();
     ASSERT_TRUE(received(expected));
     const std::vector<std::pair<int, Lines>> steps{{4, {"VOLTage:OFFSet 2\n", "VOLTage 2\n", "FREQuency 0.5\n"}},
         {0, {"VOLTage 8\n", "VOLTage:OFFSet 4\n", "FREQuency 0.1\n"}},
