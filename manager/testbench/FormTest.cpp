@@ -41,7 +41,7 @@ constexpr int kPictureGap = 200;
 constexpr int kFullTestWidth = 1200;
 constexpr int kFullTestHeight = 420;
 constexpr int kFullTestRise = 500;
-constexpr int kInitialWidth = 13500;
+constexpr int kInitialWidth = 15600;
 constexpr int kInitialHeight = 6300;
 constexpr double kListPointSize = 9.75;
 

@@ -66,7 +66,7 @@ void PlotOptionsFrame::place()
     constexpr int kSecondRow = kFirstRow + kRowHeight + 15;
     constexpr int kMargin = 60;
     constexpr int kOptionWidth = 1100;
-    constexpr int kKindWidth = 800;
+    constexpr int kKindWidth = 880;
     const auto at = [](QWidget& widget, int left, int top, int width) {
         placeInTwips(widget, left, top, width, kRowHeight);
     };
