@@ -9,6 +9,7 @@
 #include "manager/scheduler/panel/SerialChoices.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/messages/MsgBox.h"
+#include "manager/testbench/link/PortInstrumentIo.h"
 
 #include "platform/serial/SerialPorts.h"
 #include "platform/timers/TimerHost.h"
@@ -34,6 +35,8 @@ ProgramWiring::ProgramWiring(
       mailer_({smtp_, bridge_, clock_, [this]() -> shell::MailMessage& { return context_->mailMessage(); }}),
       options_([this]() -> shell::ShellContext& { return *context_; }, mailer_),
       colours_(options_, [this]() -> shell::ShellContext& { return *context_; }),
+      testBench_([this]() -> shell::ShellContext& { return *context_; }, *platform::TimerHost::instance(), timing,
+          [] { return std::make_unique<testbench::PortInstrumentIo>(platform::SerialPorts::process()); }),
       context_(makeContext(schedule, timing, substitutes.mailer)),
       windows_(*context_)
 {

@@ -16,7 +16,7 @@
 #include "manager/shell/windows/QtScreenInfo.h"
 #include "manager/shell/common/ShellContext.h"
 #include "manager/shell/windows/WindowManager.h"
-#include "manager/shell/interim/InterimTestBench.h"
+#include "manager/testbench/ModuleTest.h"
 #include "platform/time/SystemClock.h"
 
 #include <memory>
@@ -59,6 +59,7 @@ public:
     fleet::ModulePlotter& fleet() { return fleet_; }
     scheduler::ProgramSchedule& schedule() { return schedule_; }
     shell::WindowManager& windows() { return windows_; }
+    testbench::ModuleTest& testBench() { return testBench_; }
 
     // Nobody will answer a box: see ManagerProgram::Snapshot.
     void runUnattended();
@@ -91,7 +92,7 @@ private:
     alarms::ModuleSendMail mailer_;
     alarms::FormOptions options_;
     alarms::ColourOptions colours_;
-    shell::InterimTestBench testBench_;
+    testbench::ModuleTest testBench_;
     std::unique_ptr<shell::ShellContext> context_;
     shell::WindowManager windows_;
 };

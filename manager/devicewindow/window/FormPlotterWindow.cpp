@@ -378,4 +378,24 @@ void FormPlotterWindow::watchStatusChange(std::function<void(std::int32_t status
     }
 }
 
+void FormPlotterWindow::setSecondValue(double seconds)
+{
+    form_->setSecondValue(seconds);
+}
+
+void FormPlotterWindow::setGainValue(float velocity, float acceleration)
+{
+    form_->setGainValue(velocity, acceleration);
+}
+
+std::int32_t FormPlotterWindow::channels()
+{
+    return form_->engine().channels();
+}
+
+std::int32_t FormPlotterWindow::read2Plot(std::int32_t trace)
+{
+    return form_->engine().read2Plot(trace);
+}
+
 }  // namespace devicewindow

@@ -93,6 +93,10 @@ public:
     void resetCurrentTimeLine() override;
     void setLegendCaption(const QString& caption) override;
     void watchStatusChange(std::function<void(std::int32_t statusLink)> watch) override;
+    void setSecondValue(double seconds) override;
+    void setGainValue(float velocity, float acceleration) override;
+    std::int32_t channels() override;
+    std::int32_t read2Plot(std::int32_t trace) override;
 
 private:
     std::unique_ptr<FormPlotter> form_;

@@ -2,6 +2,7 @@
 
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/shell/common/ProgramGlobals.h"
 #include "manager/shell/log/LogSink.h"
 #include "manager/shell/ports/MainFramePort.h"
 #include "manager/shell/messages/MessageTable.h"
@@ -92,9 +93,12 @@ void WindowLifecycle::loadVariables()
 void WindowLifecycle::activate()
 {
     const DeviceWindowContext& context = form_.context();
+    const WindowState& state = form_.state();
+    // The test bench acts on the window last activated, whatever mode the commands are in.
+    if (state.binding == shell::BindingState::Bound)
+        context.globals.currentWindowIndex = state.indexPlot;
     if (context.mainFrame.isToolPressed(QStringLiteral("ID_AllWindows")))
         return;
-    const WindowState& state = form_.state();
     const QString text = state.isFile ? QString::number(state.windowKey.toInt() + 1) : state.windowKey.trimmed();
     context.mainFrame.setStatusWindowText(text);
 }

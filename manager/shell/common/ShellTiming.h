@@ -61,6 +61,15 @@ struct ShellTiming {
     // bridge's first steps of the new entry through.
     std::chrono::milliseconds scheduleReadPause{100};
     std::chrono::milliseconds scheduleAddPassPause{11};
+    // The test bench: before a step arms the bridge once the generator is programmed, between
+    // two generator commands, before the bridge's test is set, and the full test's clock tick.
+    std::chrono::milliseconds benchStepWait{2000};
+    std::chrono::milliseconds benchCommandPause{50};
+    std::chrono::milliseconds benchSettlePause{20};
+    std::chrono::milliseconds benchSecondTick{1000};
+    // The generator's line: the longest its opening and each of its replies may take.
+    std::chrono::milliseconds generatorOpenLimit{2000};
+    std::chrono::milliseconds generatorReadLimit{2000};
 };
 
 }  // namespace shell

@@ -157,6 +157,12 @@ public:
     // Hands every link code its engine reports with statusChange to watch, until it is called
     // again with an empty watch.
     virtual void watchStatusChange(std::function<void(std::int32_t statusLink)> watch) = 0;
+    // What the test bench drives: the seconds per page, the velocity and acceleration view
+    // gains, and the engine's channel count and the channel kind at a trace position.
+    virtual void setSecondValue(double seconds) = 0;
+    virtual void setGainValue(float velocity, float acceleration) = 0;
+    virtual std::int32_t channels() = 0;
+    virtual std::int32_t read2Plot(std::int32_t trace) = 0;
 };
 
 }  // namespace shell

@@ -191,14 +191,16 @@ std::int32_t RecordingBridge::saveSpectrum()
     return 0;
 }
 
-std::int32_t RecordingBridge::setHandleBufferVppDevStd(std::int16_t channel, void*, void*, void*)
+std::int32_t RecordingBridge::setHandleBufferVppDevStd(std::int16_t channel, void* peakToPeak, void* deviation, void* third)
 {
+    vppDevStdBuffers[channel] = {peakToPeak, deviation, third};
     record(QStringLiteral("setHandleBufferVppDevStd"), {QString::number(channel)});
     return 0;
 }
 
-std::int32_t RecordingBridge::setHandleBufferDatiTest(std::int16_t channel, void*)
+std::int32_t RecordingBridge::setHandleBufferDatiTest(std::int16_t channel, void* testRecord)
 {
+    testRecords[channel] = testRecord;
     record(QStringLiteral("setHandleBufferDatiTest"), {QString::number(channel)});
     return 0;
 }
@@ -206,6 +208,7 @@ std::int32_t RecordingBridge::setHandleBufferDatiTest(std::int16_t channel, void
 std::int32_t RecordingBridge::setTest(std::int16_t index, float frequency, float cutOff, std::int32_t n, float gain,
     std::int32_t period, std::int32_t stabilisation)
 {
+    testSteps.push_back({index, frequency, cutOff, n, gain, period, stabilisation});
     record(QStringLiteral("setTest"),
         {QString::number(index), QString::number(frequency), QString::number(cutOff), QString::number(n),
             QString::number(gain), QString::number(period), QString::number(stabilisation)});

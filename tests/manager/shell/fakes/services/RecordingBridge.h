@@ -8,9 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace shelltest {
 
@@ -76,6 +78,19 @@ public:
     std::int32_t getAlertBoxCOM(std::int32_t& port) override;
     // The port getAlertBoxCOM finds; none unless set.
     std::int32_t alertBoxFound = 0;
+    // The test bench's buffers by channel, and the arguments of every setTest.
+    struct TestStep {
+        std::int16_t index;
+        float frequency;
+        float cutOff;
+        std::int32_t n;
+        float gain;
+        std::int32_t period;
+        std::int32_t stabilisation;
+    };
+    std::map<std::int16_t, std::array<void*, 3>> vppDevStdBuffers;
+    std::map<std::int16_t, void*> testRecords;
+    std::vector<TestStep> testSteps;
 
     // Every record handed to setDevicesInfoLink, as its bytes.
     QList<QByteArray> recordsSet;

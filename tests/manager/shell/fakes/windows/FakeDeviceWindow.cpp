@@ -231,4 +231,15 @@ bool FakeDeviceWindow::unload()
     return readyToClose;
 }
 
+void FakeDeviceWindow::setGainValue(float velocity, float acceleration)
+{
+    record(QStringLiteral("setGainValue"), QStringLiteral("%1,%2").arg(velocity).arg(acceleration));
+}
+
+std::int32_t FakeDeviceWindow::read2Plot(std::int32_t trace)
+{
+    const auto position = static_cast<std::size_t>(trace);
+    return position < kinds.size() ? kinds[position] : trace;
+}
+
 }  // namespace shelltest

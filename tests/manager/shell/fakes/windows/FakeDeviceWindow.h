@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QMdiArea;
 class QWidget;
@@ -106,6 +107,11 @@ public:
     void resetCurrentTimeLine() override { record(QStringLiteral("resetCurrentTimeLine")); }
     void setLegendCaption(const QString& text) override;
     void watchStatusChange(std::function<void(std::int32_t statusLink)> watch) override { statusWatch = std::move(watch); }
+    void setSecondValue(double seconds) override { record(QStringLiteral("setSecondValue"), seconds); }
+    void setGainValue(float velocity, float acceleration) override;
+    std::int32_t channels() override { return channelCount; }
+    // The kind at a trace position: kinds[trace], else the position itself.
+    std::int32_t read2Plot(std::int32_t trace) override;
 
     // Reports a statusChange of the engine, as the window hands it on.
     void reportStatus(std::int32_t statusLink);
@@ -142,6 +148,8 @@ public:
     std::array<QString, 6> alarmCounters;
     QString legendCaption;
     std::function<void(std::int32_t statusLink)> statusWatch;
+    std::int32_t channelCount = 3;
+    std::vector<std::int32_t> kinds;
 
 private:
     void record(const QString& name, const QVariant& value = {});

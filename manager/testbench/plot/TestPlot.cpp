@@ -1,0 +1,250 @@
+#include "manager/testbench/plot/TestPlot.h"
+
+#include "manager/shell/windows/Twips.h"
+#include "manager/testbench/TestPointTable.h"
+#include "manager/testbench/VppDevStdBuffers.h"
+#include "manager/testbench/plot/PictureTest.h"
+#include "manager/testbench/plot/PlotOptionsFrame.h"
+#include "platform/OleColor.h"
+#include "platform/sync/PumpUntil.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace testbench {
+
+namespace {
+
+// Colour value 2: practically black, and told apart from the black of the curves.
+const QColor kGridColour(2, 0, 0);
+constexpr std::uint32_t kGreyText = 0x80000011u;
+constexpr double kAxisPointSize = 8.5;
+constexpr int kBannerPointSize = 20;
+constexpr int kBannerShadow = 20;
+constexpr int kShownTraces = 3;
+constexpr int kMajorXEvery = 9;
+constexpr int kMajorYEvery = 9;
+
+QPoint toPixels(int xTwips, int yTwips)
+{
+    return {shell::twipsToPixels(xTwips), shell::twipsToPixels(yTwips)};
+}
+
+// Text with its top-left corner at the point, as the picture prints.
+void printAt(QPainter& painter, int xTwips, int yTwips, const QString& text)
+{
+    const QPoint corner = toPixels(xTwips, yTwips);
+    painter.drawText(QRect(corner, QSize(2000, 200)), Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+QColor greyText()
+{
+    return QColor::fromRgb(platform::OleColor::toArgb(kGreyText));
+}
+
+}  // namespace
+
+TestPlot::TestPlot(PictureTest& picture, PlotOptionsFrame& options, Sources sources)
+    : picture_(picture), options_(options), sources_(std::move(sources)), font_(QApplication::font())
+{
+    font_.setFamily(QStringLiteral("Sans Serif"));
+    font_.setPointSizeF(kAxisPointSize);
+}
+
+void TestPlot::drawTestFrame()
+{
+    geometry_.fit(shell::pixelsToTwips(picture_.width()), shell::pixelsToTwips(picture_.height()));
+    picture_.clearLayer(Qt::white);
+    options_.setFixedWidth(picture_.width());
+    font_.setPointSizeF(kAxisPointSize);
+    {
+        QPainter painter(&picture_.layer());
+        painter.setFont(font_);
+        drawVerticalGrid(painter);
+        drawHorizontalGrid(painter);
+    }
+    drawTestCurves();
+}
+
+void TestPlot::drawVerticalGrid(QPainter& painter)
+{
+    for (int k = 0; k < PlotGeometry::kPoints; ++k) {
+        const int x = geometry_.pointX(k);
+        const bool major = k % kMajorXEvery == 0;
+        painter.setPen(QPen(major ? kGridColour : greyText(), 1, Qt::DotLine));
+        painter.drawLine(toPixels(x, geometry_.top()), toPixels(x, geometry_.bottom()));
+        if (major) {
+            painter.setPen(Qt::black);
+            printAt(painter, x, geometry_.bottom(), QString::number(PlotGeometry::xTick(k)));
+        }
+    }
+}
+
+void TestPlot::drawHorizontalGrid(QPainter& painter)
+{
+    const int left = geometry_.left();
+    for (int k = 0; k < PlotGeometry::kYTicks; ++k) {
+        const bool major = k % kMajorYEvery == 0;
+        if (!major && !showMinorY_)
+            continue;
+        const int y = geometry_.bottom() - geometry_.gridY(k);
+        painter.setPen(QPen(major ? kGridColour : greyText(), 1, Qt::DotLine));
+        painter.drawLine(toPixels(left, y), toPixels(left + geometry_.width(), y));
+        if (major) {
+            painter.setPen(Qt::black);
+            printAt(painter, left / 7, y - left / 5, QStringLiteral("10"));
+            printAt(painter, static_cast<int>(left * 0.6), y - left / 2,
+                QString::number(static_cast<int>(std::lround(std::log10(PlotGeometry::yTick(k))))));
+        }
+    }
+}
+
+QLine TestPlot::segment(int j, float from, float to) const
+{
+    const int bottom = geometry_.bottom();
+    return {geometry_.pointX(j), bottom - valueToY(from), geometry_.pointX(j + 1), bottom - valueToY(to)};
+}
+
+void TestPlot::placeVppLines()
+{
+    for (int c = 0; c < PictureTest::kSlots; ++c) {
+        const auto& vpp = sources_.results.slot(c).vpp;
+        for (int j = 0; j < PictureTest::kSegments; ++j)
+            picture_.vpp(c + PictureTest::kSlots * j).twips =
+                segment(j, vpp[static_cast<std::size_t>(j)], vpp[static_cast<std::size_t>(j + 1)]);
+    }
+    platform::pumpOnce();
+}
+
+void TestPlot::placeDevStdLines()
+{
+    for (int c = 0; c < PictureTest::kSlots; ++c) {
+        const VppDevStdBuffers::Slot& slot = sources_.results.slot(c);
+        for (int j = 0; j < PictureTest::kSegments; ++j) {
+            const auto at = static_cast<std::size_t>(j);
+            const auto next = at + 1;
+            const int e = c + PictureTest::kSlots * j;
+            picture_.devUp(e).twips =
+                segment(j, slot.vpp[at] + slot.deviation[at], slot.vpp[next] + slot.deviation[next]);
+            picture_.devDown(e).twips =
+                segment(j, slot.vpp[at] - slot.deviation[at], slot.vpp[next] - slot.deviation[next]);
+        }
+    }
+    platform::pumpOnce();
+}
+
+void TestPlot::placeReferenceLines()
+{
+    for (int j = 0; j < PictureTest::kSegments; ++j)
+        picture_.reference(j).twips =
+            segment(j, sources_.points.at(j).reference, sources_.points.at(j + 1).reference);
+    platform::pumpOnce();
+}
+
+void TestPlot::drawTestCurves()
+{
+    placeVppLines();
+    if (showDevStd_)
+        placeDevStdLines();
+    placeReferenceLines();
+    const bool retain = options_.retainTraces().isChecked();
+    bool showVpp = false;
+    bool showDev = false;
+    for (int i = 0; i < kShownTraces; ++i) {
+        const int kind = sources_.kindAt(i);
+        showPosition(kind, showVpp, showDev);
+        const bool showRef = options_.reference().isChecked();
+        for (int j = 0; j < PictureTest::kSegments; ++j) {
+            const int e = i + PictureTest::kSlots * j;
+            if (i == 0)
+                picture_.reference(j).visible = showRef;
+            PictureTest::LineItem& line = picture_.vpp(e);
+            line.visible = showVpp;
+            if (showVpp && retain) {
+                QPainter painter(&picture_.layer());
+                painter.setPen(QPen(sources_.traceColour(kind), 1, Qt::SolidLine));
+                painter.drawLine(toPixels(line.twips.x1(), line.twips.y1()), toPixels(line.twips.x2(), line.twips.y2()));
+            }
+            const bool dev = showVpp && showDev;
+            picture_.devUp(e).visible = dev;
+            picture_.devDown(e).visible = dev;
+        }
+    }
+    picture_.update();
+}
+
+// A kind without a box leaves what the previous position decided.
+void TestPlot::showPosition(int kind, bool& showVpp, bool& showDev)
+{
+    if (kind < 0 || kind >= PlotOptionsFrame::kKinds)
+        return;
+    showVpp = options_.kindBox(kind).isChecked();
+    showDev = showVpp && showDevStd_;
+}
+
+void TestPlot::showCurrentPoint(int point)
+{
+    PictureTest::LineItem& marker = picture_.marker();
+    const int x = geometry_.pointX(point);
+    marker.twips = QLine(x, geometry_.top(), x, geometry_.bottom());
+    marker.visible = true;
+    picture_.update();
+    platform::pumpOnce();
+}
+
+// The banner's bold weight stays for the numbers of later frames, which reset only the size.
+void TestPlot::printError(int error)
+{
+    font_.setBold(true);
+    font_.setPointSize(kBannerPointSize);
+    const int x = static_cast<int>(std::lround(shell::pixelsToTwips(picture_.width()) / 10.0));
+    const int y = static_cast<int>(std::lround(shell::pixelsToTwips(picture_.height()) / 3.0));
+    const QString text =
+        error == 0 ? QStringLiteral("Phase Test error on channel(s)") : QStringLiteral("Generic error");
+    {
+        QPainter painter(&picture_.layer());
+        painter.setFont(font_);
+        painter.setPen(Qt::black);
+        printAt(painter, x, y, text);
+        painter.setPen(QColor(255, 0, 0));
+        printAt(painter, x + kBannerShadow, y + kBannerShadow, text);
+    }
+    picture_.update();
+    QApplication::beep();
+}
+
+void TestPlot::colourLines()
+{
+    for (int c = 0; c < PictureTest::kSlots; ++c) {
+        const QColor colour = sources_.traceColour(sources_.kindAt(c));
+        for (int j = 0; j < PictureTest::kSegments; ++j) {
+            const int e = c + PictureTest::kSlots * j;
+            for (PictureTest::LineItem* line : {&picture_.vpp(e), &picture_.devUp(e), &picture_.devDown(e)}) {
+                line->colour = colour;
+                line->visible = false;
+            }
+        }
+    }
+    for (int j = 0; j < PictureTest::kSegments; ++j) {
+        picture_.reference(j).colour = Qt::black;
+        picture_.reference(j).visible = false;
+    }
+}
+
+void TestPlot::resetLines()
+{
+    const QLine parked(-10, -10, -10, -10);
+    for (int e = 0; e < PictureTest::kTraceLines; ++e) {
+        picture_.vpp(e).twips = parked;
+        picture_.devUp(e).twips = parked;
+        picture_.devDown(e).twips = parked;
+    }
+    picture_.update();
+}
+
+}  // namespace testbench
+

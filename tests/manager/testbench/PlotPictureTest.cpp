@@ -1,0 +1,191 @@
+// The result plot's pixels, offscreen at a fixed size.
+#include "tests/manager/testbench/BenchFixture.h"
+
+#include "manager/shell/settings/DisplaySettings.h"
+#include "manager/shell/windows/Twips.h"
+#include "manager/testbench/FormTest.h"
+#include "manager/testbench/TestStepFrame.h"
+#include "manager/testbench/plot/PictureTest.h"
+#include "manager/testbench/plot/PlotOptionsFrame.h"
+#include "manager/testbench/plot/TestPlot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace benchtest {
+namespace {
+
+const QRgb kGrid = qRgb(2, 0, 0);
+const QRgb kMarker = qRgb(0, 255, 0);
+const QRgb kMarkerOverGrid = qRgb(253, 0, 255);
+const QRgb kNorthTrace = qRgb(0, 64, 0);
+
+int px(int twips)
+{
+    return shell::twipsToPixels(twips);
+}
+
+class PlotPictureTest : public BenchFixture {
+protected:
+    static constexpr int kWidth = 960;
+    static constexpr int kHeight = 400;
+
+    void SetUp() override
+    {
+        shell::setDisplayDefaults(context().settings().display, context().messages());
+        form().step().comboFreq().setCurrentIndex(4);
+        harness_.main().resize(1000, 700);
+        harness_.main().show();
+        form().showAndFocus();
+        form().subWindow().resize(kWidth, kHeight);
+        ASSERT_TRUE(eventually([&] { return form().picture().width() > 300 && geometry().width() > 0; }));
+        form().subWindow().resize(kWidth, kHeight + 1);
+        ASSERT_TRUE(eventually([&] { return geometry().width() == shell::pixelsToTwips(form().picture().width()) - 800; }));
+    }
+
+    const testbench::PlotGeometry& geometry() { return form().plot().geometry(); }
+    QImage image() { return form().picture().composed(); }
+    int bottomPx() { return px(geometry().bottom()); }
+    int count(const QImage& picture, QRgb colour)
+    {
+        int found = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                found += picture.pixel(x, y) == colour ? 1 : 0;
+        }
+        return found;
+    }
+    int countInColumn(const QImage& picture, int x, QRgb colour)
+    {
+        int found = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            found += picture.pixel(x, y) == colour ? 1 : 0;
+        return found;
+    }
+    void fillVpp(int slot, float value)
+    {
+        bench_.results().slot(slot).vpp.fill(value);
+        form().plot().drawTestCurves();
+    }
+    testbench::PlotOptionsFrame& options() { return form().plotOptions(); }
+};
+
+TEST_F(PlotPictureTest, PointsSpanTwoDecadesWithMajorGridOnTheirColumns)
+{
+    const int left = geometry().left();
+    const int width = geometry().width();
+    EXPECT_EQ(left, 400);
+    EXPECT_NEAR(geometry().pointX(0), left, shell::kTwipsPerPixel);
+    EXPECT_NEAR(geometry().pointX(9), left + width / 2, shell::kTwipsPerPixel);
+    EXPECT_NEAR(geometry().pointX(18), left + width, shell::kTwipsPerPixel);
+    const QImage picture = image();
+    for (int k : {0, 9, 18})
+        EXPECT_GT(countInColumn(picture, px(geometry().pointX(k)), kGrid), 20) << "point " << k;
+}
+
+struct HeightCase {
+    float value;
+    double share;
+};
+
+class ValueToYTest : public PlotPictureTest, public ::testing::WithParamInterface<HeightCase> {};
+
+TEST_P(ValueToYTest, ThreeDecadesFillThePlotHeight)
+{
+    EXPECT_NEAR(form().plot().valueToY(GetParam().value), geometry().height() * GetParam().share, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decades, ValueToYTest,
+    ::testing::Values(HeightCase{0.01f, 2.0 / 3}, HeightCase{0.1f, 1.0}, HeightCase{0.0001f, 0.0},
+        HeightCase{0.0f, -2.0}, HeightCase{-1.0f, -2.0}));
+
+TEST_F(PlotPictureTest, VppOfAHundredthDrawsTheKindsColourTwoThirdsUp)
+{
+    fillVpp(0, 0.01f);
+    const QImage picture = image();
+    const int y = px(geometry().bottom() - geometry().height() * 2 / 3);
+    const int x = (px(geometry().pointX(1)) + px(geometry().pointX(2))) / 2;
+    bool found = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        found = found || picture.pixel(x, y + dy) == kNorthTrace;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(PlotPictureTest, AllVppZeroLeavesGridReferenceAndMarkerOnly)
+{
+    fillVpp(0, 0.0f);
+    const QImage picture = image();
+    EXPECT_EQ(count(picture, kNorthTrace), 0);
+    EXPECT_GT(count(picture, qRgb(0, 0, 0)), 0);
+    EXPECT_GT(count(picture, kMarker), 0);
+}
+
+TEST_F(PlotPictureTest, MarkerInvertsThePictureUnderItsGreen)
+{
+    const QImage picture = image();
+    const int x = px(geometry().pointX(4));
+    int overGrid = 0;
+    for (int column = x - 4; column <= x + 4; ++column) {
+        EXPECT_GT(countInColumn(picture, column, kMarker), 50) << "column " << column;
+        overGrid += countInColumn(picture, column, kMarkerOverGrid);
+    }
+    EXPECT_GT(overGrid, 0);
+    EXPECT_EQ(countInColumn(picture, px(geometry().pointX(4)) + 20, kMarker), 0);
+}
+
+TEST_F(PlotPictureTest, DeviationWithoutTheChannelsBoxShowsNothingOfIt)
+{
+    bench_.results().slot(0).deviation.fill(0.001f);
+    fillVpp(0, 0.01f);
+    options().devStd().setChecked(true);
+    ASSERT_TRUE(form().picture().devUp(0).visible);
+    options().kindBox(0).setChecked(false);
+    EXPECT_FALSE(form().picture().vpp(0).visible);
+    EXPECT_FALSE(form().picture().devUp(0).visible);
+    EXPECT_FALSE(form().picture().devDown(0).visible);
+    EXPECT_EQ(count(image(), kNorthTrace), 0);
+}
+
+TEST_F(PlotPictureTest, RetainedTracesStayUntilTheNextFrame)
+{
+    fillVpp(0, 0.01f);
+    options().retainTraces().click();
+    options().kindBox(0).setChecked(false);
+    EXPECT_GT(count(image(), kNorthTrace), 0);
+    options().refresh().click();
+    EXPECT_EQ(count(image(), kNorthTrace), 0);
+}
+
+TEST_F(PlotPictureTest, PhaseErrorBannerIsRedWithABlackShadowAndOverprints)
+{
+    const QRgb red = qRgb(255, 0, 0);
+    form().printError(0);
+    const QImage first = image();
+    int shadowed = 0;
+    int reds = 0;
+    for (int y = 1; y < first.height(); ++y) {
+        for (int x = 1; x < first.width(); ++x) {
+            if (first.pixel(x, y) != red)
+                continue;
+            ++reds;
+            shadowed += first.pixel(x - 1, y - 1) == qRgb(0, 0, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(reds, 100);
+    EXPECT_GT(shadowed, 0);
+    form().printError(0);
+    EXPECT_GE(count(image(), red), reds);
+}
+
+TEST_F(PlotPictureTest, ShortWindowSpringsBackToTheLeastHeight)
+{
+    form().subWindow().resize(kWidth, 150);
+    EXPECT_TRUE(eventually([&] {
+        return form().subWindow().height() == px(testbench::FormTest::kMinimumHeightTwips);
+    })) << form().subWindow().height();
+}
+
+}  // namespace
+}  // namespace benchtest

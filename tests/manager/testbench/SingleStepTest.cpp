@@ -1,0 +1,169 @@
+// One test step on point 0: started and stopped by "Single Test", its failure, its refusal.
+#include "tests/manager/testbench/BenchFixture.h"
+
+#include "manager/testbench/FormTest.h"
+#include "manager/testbench/TestStepFrame.h"
+#include "manager/testbench/link/IoErrors.h"
+#include "manager/testbench/plot/PictureTest.h"
+#include "manager/testbench/plot/TestPlot.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace benchtest {
+namespace {
+
+const QString kDashes(40, u'-');
+
+class SingleStepTest : public BenchFixture {
+protected:
+    void SetUp() override
+    {
+        openGenerator();
+        ASSERT_TRUE(form().checkOpen().isChecked());
+        line_->written.clear();
+        bridge().calls.clear();
+        window(0).memberCalls.clear();
+        mainClicks_.clear();
+    }
+
+    QPushButton& single() { return form().step().singleTest(); }
+    QRgb singleColour() { return single().grab().toImage().pixel(4, single().height() / 2); }
+};
+
+TEST_F(SingleStepTest, TickingStartsTheStepOnTheSelectedPoint)
+{
+    single().click();
+    EXPECT_TRUE(mainToolPressed(QStringLiteral("ID_Acquire")));
+    EXPECT_TRUE(window(0).memberCalls.contains(QStringLiteral("setGainValue(0,50000,50000)")));
+    const testbench::PictureTest::LineItem& marker = form().picture().marker();
+    EXPECT_TRUE(marker.visible);
+    EXPECT_EQ(marker.twips.x1(), form().plot().geometry().pointX(0));
+    EXPECT_EQ(single().text(), QStringLiteral("Stop Test"));
+    EXPECT_EQ(singleColour(), qRgb(255, 255, 0));
+    EXPECT_EQ(logItems().mid(1),
+        QStringList({kDashes, QStringLiteral("Begin test:0.1 Hz, with timeout:540s.")}));
+    EXPECT_EQ(line_->written, QByteArrayList({"VOLTage:OFFSet 4", "VOLTage 8", "FREQuency 0.1"}));
+}
+
+TEST_F(SingleStepTest, AfterTheWaitArmsTheBridgeAndPressesTheViewTools)
+{
+    single().click();
+    EXPECT_EQ(bridgeCalls({QStringLiteral("setEnabledView"), QStringLiteral("setTest"), QStringLiteral("setStartTest")}),
+        QStringList({QStringLiteral("setEnabledView(0)"), QStringLiteral("setTest(0, 0.1, 0.2, 1280, 0.25, 540, 1)"), QStringLiteral("setStartTest(1)")}));
+    EXPECT_EQ(mainClicks_, QStringList({QStringLiteral("ID_Acquire"), QStringLiteral("ID_MeanViewTraces"),
+                               QStringLiteral("ID_Filter"), QStringLiteral("ID_ViewTraces")}));
+    for (const char* key : {"ID_Acquire", "ID_MeanViewTraces", "ID_Filter", "ID_ViewTraces"})
+        EXPECT_TRUE(mainToolPressed(QString::fromLatin1(key))) << key;
+}
+
+TEST_F(SingleStepTest, ViewToolsAlreadyPressedAreLeftAlone)
+{
+    harness_.main().tool(QStringLiteral("ID_MeanViewTraces")).setPressed(true);
+    harness_.main().tool(QStringLiteral("ID_Filter")).setPressed(true);
+    single().click();
+    EXPECT_EQ(mainClicks_, QStringList({QStringLiteral("ID_Acquire"), QStringLiteral("ID_ViewTraces")}));
+}
+
+TEST_F(SingleStepTest, ProgrammingFailureStopsTheStepButStillPressesViewTraces)
+{
+    line_->writeError = testbench::ioerrors::timeout();
+    single().click();
+    const QString error = QStringLiteral("Error: -1073807339 - VI_ERROR_TMO: A timeout occurred");
+    EXPECT_TRUE(logItems().contains(error.left(45).trimmed()));
+    EXPECT_TRUE(logItems().contains(QStringLiteral("End test:0.1 Hz.")));
+    EXPECT_FALSE(single().isChecked());
+    EXPECT_EQ(single().text(), QStringLiteral("Single Test"));
+    EXPECT_EQ(bridgeCalls({QStringLiteral("setStartTest"), QStringLiteral("setTest")}),
+        QStringList{QStringLiteral("setStartTest(0)")});
+    EXPECT_EQ(mainClicks_.last(), QStringLiteral("ID_ViewTraces"));
+    EXPECT_TRUE(statusText().isEmpty()) << "the press of ID_ViewTraces empties the panel";
+}
+
+TEST_F(SingleStepTest, StopWithErrorShowsTheTextInLogAndStatus)
+{
+    form().stopWithError(QStringLiteral("Error: 1 - broken"));
+    EXPECT_EQ(statusText(), QStringLiteral("Error: 1 - broken"));
+    EXPECT_EQ(logItems().last(), QStringLiteral("Error: 1 - broken"));
+}
+
+TEST_F(SingleStepTest, UntickingStopsTheBridgeTimerAndLogsTheEnd)
+{
+    single().click();
+    bridge().calls.clear();
+    single().click();
+    EXPECT_EQ(bridgeCalls({QStringLiteral("setStartTest")}), QStringList{QStringLiteral("setStartTest(0)")});
+    EXPECT_EQ(logItems().last(), QStringLiteral("End test:0.1 Hz."));
+    EXPECT_EQ(single().text(), QStringLiteral("Single Test"));
+    EXPECT_NE(singleColour(), qRgb(255, 255, 0));
+}
+
+TEST_F(SingleStepTest, BeginTestShowsTheDefaultDurationWhileTheBridgeGetsTheSelectedOne)
+{
+    form().step().comboDurate().setCurrentIndex(0);
+    single().click();
+    EXPECT_TRUE(logItems().contains(QStringLiteral("Begin test:0.1 Hz, with timeout:540s.")));
+    ASSERT_EQ(bridge().testSteps.size(), 1u);
+    EXPECT_EQ(bridge().testSteps.front().period, 30);
+}
+
+enum class Unready { NoCurrentWindow, WindowZeroFree, NoChannels };
+
+class RefusedStepTest : public SingleStepTest, public ::testing::WithParamInterface<Unready> {
+protected:
+    void makeUnready()
+    {
+        switch (GetParam()) {
+        case Unready::NoCurrentWindow:
+            context().globals().currentWindowIndex = -1;
+            break;
+        case Unready::WindowZeroFree:
+            window(0).members().binding = shell::BindingState::Free;
+            window(0).members().indexPlot = -1;
+            break;
+        case Unready::NoChannels:
+            window(0).channelCount = 0;
+            break;
+        }
+    }
+
+    void expectRefused()
+    {
+        EXPECT_EQ(statusText(), QStringLiteral("Device not open."));
+        EXPECT_EQ(logItems().last(), QStringLiteral("Device not open."));
+        EXPECT_TRUE(line_->written.isEmpty());
+        EXPECT_TRUE(bridgeCalls({QStringLiteral("setEnabledView"), QStringLiteral("setTest"), QStringLiteral("setStartTest"),
+                                    QStringLiteral("startPhaseTest")})
+                        .isEmpty());
+    }
+};
+
+TEST_P(RefusedStepTest, SingleStep)
+{
+    makeUnready();
+    single().click();
+    expectRefused();
+    EXPECT_FALSE(single().isChecked());
+}
+
+TEST_P(RefusedStepTest, ResetMean)
+{
+    makeUnready();
+    form().step().resetMean().click();
+    expectRefused();
+}
+
+TEST_P(RefusedStepTest, FullTest)
+{
+    makeUnready();
+    form().checkFullTest().click();
+    expectRefused();
+    EXPECT_FALSE(form().checkFullTest().isChecked());
+    EXPECT_TRUE(form().step().isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Unready, RefusedStepTest,
+    ::testing::Values(Unready::NoCurrentWindow, Unready::WindowZeroFree, Unready::NoChannels));
+
+}  // namespace
+}  // namespace benchtest
