@@ -42,7 +42,7 @@ bool Handshake::offerPage(std::span<const ChannelSlot> channels, std::function<b
     pageWanted_ = std::move(wanted);
     pageWithdrawn_ = false;
     pageDeliveryQueued_ = true;
-    poster_.postSequence([this] { return nextPageEvent(); });
+    postPageDelivery(++pageNumber_);
     sleepUntil(lock, [this] { return pageAnswered() || pageWithdrawn_; });
     const bool answered = pageAnswered() && !closing_.load();
     page_.clear();
@@ -51,12 +51,19 @@ bool Handshake::offerPage(std::span<const ChannelSlot> channels, std::function<b
     return answered;
 }
 
-std::optional<EngineEvent> Handshake::nextPageEvent()
+void Handshake::postPageDelivery(std::uint64_t page)
+{
+    poster_.postSequence([this, page] { return nextPageEvent(page); });
+}
+
+std::optional<EngineEvent> Handshake::nextPageEvent(std::uint64_t page)
 {
     bool withdrawn = false;
     std::optional<EngineEvent> event;
     {
         const std::lock_guard lock(mutex_);
+        if (page != pageNumber_)
+            return std::nullopt;
         if (!pageChannelsLeft() || !traceAcknowledged.load() || closing_.load() || linkDropped_.load()) {
             pageDeliveryQueued_ = false;
             return std::nullopt;
@@ -108,6 +115,7 @@ void Handshake::acknowledgeTrace()
 {
     bool resume = false;
     bool wake = false;
+    std::uint64_t page = 0;
     {
         const std::lock_guard lock(mutex_);
         if (!traceDelivered_)
@@ -115,13 +123,14 @@ void Handshake::acknowledgeTrace()
         traceAcknowledged.store(true);
         if (pageChannelsLeft()) {
             resume = !std::exchange(pageDeliveryQueued_, true);
+            page = pageNumber_;
         } else {
             wake = sleepers_ > 0;
         }
     }
     wakeSleepers(wake);
     if (resume)
-        poster_.postSequence([this] { return nextPageEvent(); });
+        postPageDelivery(page);
 }
 
 void Handshake::acknowledgeAlarm()

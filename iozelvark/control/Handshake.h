@@ -61,9 +61,12 @@ public:
 private:
     bool offer(std::atomic<bool>& acknowledged, EngineEvent event);
     bool offerSingleTrace(std::int32_t channel, std::int32_t point, bool waitForDelivery);
+    // A call fires the channels of the page it was posted for only, so that the host's other
+    // events run between two pages.
+    void postPageDelivery(std::uint64_t page);
     // GUI thread: the page's next traceReady, or none while the one fired waits for its
     // acknowledgement or when the page is over.
-    std::optional<EngineEvent> nextPageEvent();
+    std::optional<EngineEvent> nextPageEvent(std::uint64_t page);
     bool pageAnswered() const;
     bool pageChannelsLeft() const;
     void sleepUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& answered);
@@ -81,9 +84,10 @@ private:
     std::atomic<bool> alarmAcknowledged{true};
     std::atomic<bool> closing_{false};
     std::atomic<bool> linkDropped_{false};
-    // The page offered, guarded by mutex_: its channels fired so far, whether the host still
+    // The page offered, guarded by mutex_: its number, its channels fired so far, whether the host still
     // wants it, and whether a call that fires its channels is queued or running.
     std::vector<ChannelSlot> page_;
+    std::uint64_t pageNumber_ = 0;
     std::size_t pageFired_ = 0;
     std::function<bool()> pageWanted_;
     bool pageWithdrawn_ = false;

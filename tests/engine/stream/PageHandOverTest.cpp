@@ -36,7 +36,7 @@ protected:
     void post(std::function<void()> call) { QMetaObject::invokeMethod(&control(), std::move(call), Qt::QueuedConnection); }
 };
 
-TEST_F(PageHandOverTest, WhatTheHostPostsAtAPageFirstChannelRunsAfterItsLastChannel)
+TEST_F(PageHandOverTest, WhatTheHostPostsAtAPageFirstChannelRunsRightAfterItsLastChannel)
 {
     const Watchdog watchdog;
     openInstrument();
