@@ -17,6 +17,21 @@ void EventPoster::post(EngineEvent event)
         dispatch(std::move(event));
 }
 
+void EventPoster::postSequence(std::function<std::optional<EngineEvent>()> next)
+{
+    QMetaObject::invokeMethod(
+        &receiver_,
+        [guard = guard_, fire = fire_, next = std::move(next)] {
+            while (guard) {
+                const std::optional<EngineEvent> event = next();
+                if (!event)
+                    return;
+                fire(*event);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void EventPoster::postLog(const QString& text, int debugMode)
 {
     if (const std::optional<int> slot = logRing_.store(text))

@@ -33,6 +33,9 @@ public:
     EventPoster& operator=(const EventPoster&) = delete;
 
     void post(EngineEvent event);
+    // Posts one call that fires the events next() gives, in order, until it gives none; past
+    // any hold.
+    void postSequence(std::function<std::optional<EngineEvent>()> next);
     // Puts the line into the log ring and posts its slot with the low byte of debugMode; the
     // line is lost when all sixteen slots wait.
     void postLog(const QString& text, int debugMode);

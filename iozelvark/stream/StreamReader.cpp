@@ -378,6 +378,7 @@ void StreamReader::handleBlock(std::span<const std::uint8_t> bytes)
     handlingBlock_ = true;
     hooks_.appendTRCBlock(words);
     TracePages::Offer offer;
+    page_.clear();
     if (state_.transmittingToDisplay)
         offer = [this](std::int32_t channel, std::int32_t point) { return offerSlot(channel, point); };
     pages_.fill(words, channels_.coefficients(), offer, hooks_.liveRows);
@@ -395,10 +396,17 @@ void StreamReader::handleBlock(std::span<const std::uint8_t> bytes)
     }
 }
 
-// Pages stop going to the host for the rest of the block once the control closes.
+// A slot's channels go to the host together, as one page, once the last is scaled; pages stop
+// going for the rest of the block once the control closes or the host stops taking them.
 bool StreamReader::offerSlot(std::int32_t channel, std::int32_t point)
 {
-    return state_.transmittingToDisplay && handshake_.offerTrace(channel, point);
+    page_.push_back({channel, point});
+    if (channel + 1 < pages_.geometry().channels)
+        return true;
+    const bool offered = state_.transmittingToDisplay
+                         && handshake_.offerPage(page_, [this] { return state_.transmittingToDisplay.load(); });
+    page_.clear();
+    return offered;
 }
 
 void StreamReader::endAfterError(std::uint32_t status)

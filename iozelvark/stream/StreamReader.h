@@ -1,6 +1,7 @@
 #pragma once
 
 #include "iozelvark/channels/ChannelModel.h"
+#include "iozelvark/control/Handshake.h"
 #include "iozelvark/stream/BlockGeometry.h"
 #include "iozelvark/stream/StreamAlignment.h"
 #include "iozelvark/stream/StreamCadence.h"
@@ -154,6 +155,8 @@ private:
     // Handed on before the wire is read.
     std::deque<Kept> pending_;
     TracePages pages_;
+    // The channels of the slot being offered.
+    std::vector<ChannelSlot> page_;
 };
 
 }  // namespace iozelvark

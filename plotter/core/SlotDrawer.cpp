@@ -4,6 +4,8 @@
 #include "plotter/objects/traces/Trace.h"
 #include "plotter/raster/RasterOps.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -165,9 +167,9 @@ EdgeRect SlotDrawer::emptyBar(int pos, int limit) {
 }
 
 void SlotDrawer::drawTraces() {
-    const PlotterCore::TraceList& traces = core_.traces();
-    for (size_t i = 0; i < traces.size(); ++i) {
-        traces[i]->drawSlot(core_.traceBuffer());
+    QPainter painter(&core_.traceBuffer());
+    for (const auto& trace : core_.traces()) {
+        trace->drawSlot(painter);
     }
 }
 

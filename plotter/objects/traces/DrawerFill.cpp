@@ -9,7 +9,7 @@ namespace plotter {
 
 // The fill is even-odd and every pixel centre lies between two columns, so the back and forth
 // of a column's points along its own line changes no filled pixel.
-void DrawerFill::paint(QImage& dc, const Pass& pass, Curve curve) {
+void DrawerFill::paintCurve(QPainter& painter, const Pass& pass, Curve curve) {
     const int32_t b = raster::toPixel(pass.baselinePixel);
     const auto foot = [&](QPoint p) { return QPointF(pointAt(timeOf(p, pass.timeAlongX), b, pass.timeAlongX)); };
     QPainterPath area;
@@ -20,10 +20,6 @@ void DrawerFill::paint(QImage& dc, const Pass& pass, Curve curve) {
     }
     area.lineTo(foot(curve.back()));
     area.closeSubpath();
-
-    fillRuns(dc, pass);
-    QPainter painter(&dc);
-    preparePainter(painter, pass);
     painter.drawPath(area);
     strokeCurve(painter, curve);
 }

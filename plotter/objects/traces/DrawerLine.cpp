@@ -4,10 +4,7 @@
 
 namespace plotter {
 
-void DrawerLine::paint(QImage& dc, const Pass& pass, Curve curve) {
-    fillRuns(dc, pass);
-    QPainter painter(&dc);
-    preparePainter(painter, pass);
+void DrawerLine::paintCurve(QPainter& painter, const Pass&, Curve curve) {
     strokeCurve(painter, curve);
 }
 

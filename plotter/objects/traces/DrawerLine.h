@@ -9,7 +9,8 @@ class DrawerLine : public TraceDrawer {
 public:
     using TraceDrawer::TraceDrawer;
 
-    void paint(QImage& dc, const Pass& pass, Curve curve) override;
+protected:
+    void paintCurve(QPainter& painter, const Pass& pass, Curve curve) override;
 };
 
 }  // namespace plotter

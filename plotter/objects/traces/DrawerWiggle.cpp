@@ -13,11 +13,8 @@ DrawerWiggle::DrawerWiggle(TraceQueue& queue, std::vector<QPoint>& points, Side 
 // Inside a column every lobe edge lies on the column's own line and its outline stays within
 // the points' extremes and the baseline's pixel; the lobes between columns are set by the
 // joins, which the column envelope keeps.
-void DrawerWiggle::paint(QImage& dc, const Pass& pass, Curve curve) {
+void DrawerWiggle::paintCurve(QPainter& painter, const Pass& pass, Curve curve) {
     const int32_t b = raster::toPixel(pass.baselinePixel);
-    fillRuns(dc, pass);
-    QPainter painter(&dc);
-    preparePainter(painter, pass);
     const auto count = static_cast<int32_t>(curve.size());
     int32_t i = 0;
     while (i < count) {

@@ -15,7 +15,8 @@ public:
 
     DrawerWiggle(TraceQueue& queue, std::vector<QPoint>& points, Side side);
 
-    void paint(QImage& dc, const Pass& pass, Curve curve) override;
+protected:
+    void paintCurve(QPainter& painter, const Pass& pass, Curve curve) override;
 
 private:
     // Distance from the baseline towards the unfilled side: 0 or less is on the filled side.

@@ -6,6 +6,8 @@
 #include "plotter/objects/traces/DrawerWiggle.h"
 #include "plotter/raster/RasterOps.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -252,20 +254,25 @@ void Trace::drawPanningPage(QImage& dc) {
 }
 
 void Trace::drawSlot(QImage& dc) {
+    QPainter painter(&dc);
+    drawSlot(painter);
+}
+
+void Trace::drawSlot(QPainter& painter) {
     const int32_t pending = queue_.pendingCount();
     if (queue_.fill() == 1 || traceRect_.isEmpty() || pending == 0 || slotPoints_.size() < 2) {
         return;
     }
     if (owner()->Panning()) {
-        drawPanningSlot(dc, pending);
+        drawPanningSlot(painter, pending);
     } else {
-        drawSweepSlot(dc, pending);
+        drawSweepSlot(painter, pending);
     }
 }
 
 // The line starts at the last drawn sample. Reaching the end of the page, the sample of the
 // last slot is drawn again in slot 0; when it is the only one left it stays pending.
-void Trace::drawSweepSlot(QImage& dc, int32_t pending) {
+void Trace::drawSweepSlot(QPainter& painter, int32_t pending) {
     const int32_t c = queue_.capacity();
     const int32_t p = sweepPos_;
     int32_t first = 0;
@@ -274,15 +281,15 @@ void Trace::drawSweepSlot(QImage& dc, int32_t pending) {
         first = p - 1;
     }
     if (p + pending < c) {
-        drawSlots(dc, first, p + pending);
+        drawSlots(painter, first, p + pending);
         sweepPos_ = p + pending;
         return;
     }
-    drawSlots(dc, first, c);
+    drawSlots(painter, first, c);
     queue_.moveReadPos(-1);
     const int32_t rest = queue_.pendingCount();
     if (rest > 1) {
-        drawSlots(dc, 0, rest);
+        drawSlots(painter, 0, rest);
         sweepPos_ = rest;
     } else {
         sweepPos_ = 0;
@@ -291,7 +298,7 @@ void Trace::drawSweepSlot(QImage& dc, int32_t pending) {
 
 // The control has scrolled the page by panShift pixels; the new samples, joined to the last
 // drawn one, spread over the uncovered strip at the time-axis end.
-void Trace::drawPanningSlot(QImage& dc, int32_t pending) {
+void Trace::drawPanningSlot(QPainter& painter, int32_t pending) {
     const int32_t shift = panShift();
     advancePanOffset(shift);
     const int32_t c = queue_.capacity();
@@ -319,7 +326,7 @@ void Trace::drawPanningSlot(QImage& dc, int32_t pending) {
             point.rx() = raster::toPixel(end - shift + along);
         }
     }
-    drawSlots(dc, first, c);
+    drawSlots(painter, first, c);
 }
 
 int32_t Trace::sweepPixel() const { return timePixel(sweepPos_ == 1 ? 0 : sweepPos_); }
@@ -373,8 +380,8 @@ int32_t Trace::timePixel(int32_t slot) const {
     return owner()->Vertical() ? point.y() : point.x();
 }
 
-void Trace::drawSlots(QImage& dc, int32_t first, int32_t last) {
-    drawer_->draw(dc, passFor(first, last));
+void Trace::drawSlots(QPainter& painter, int32_t first, int32_t last) {
+    drawer_->draw(painter, passFor(first, last));
 }
 
 void Trace::drawPageSlots(QImage& dc, int32_t first, int32_t last) {

@@ -49,6 +49,8 @@ public:
 
     void drawPage(QImage& dc);
     void drawSlot(QImage& dc);
+    // The slot through a painter open on the trace buffer, which the traces of a slot share.
+    void drawSlot(QPainter& painter);
     // A page with more slots than pixels along the time axis is drawn from the envelope of its
     // pixel columns (the same pixels, at a cost set by the trace rectangle, not the page); off,
     // every slot is drawn.
@@ -87,7 +89,7 @@ protected:
 
 private:
     TraceDrawer::Pass passFor(int32_t first, int32_t last) const;
-    void drawSlots(QImage& dc, int32_t first, int32_t last);
+    void drawSlots(QPainter& painter, int32_t first, int32_t last);
     void drawPageSlots(QImage& dc, int32_t first, int32_t last);
     bool drawsColumnEnvelopes(const TraceDrawer::Pass& pass) const;
     bool shouldPaint() const;
@@ -96,8 +98,8 @@ private:
     int32_t gainTicks() const;
     void drawSweepPage(QImage& dc);
     void drawPanningPage(QImage& dc);
-    void drawSweepSlot(QImage& dc, int32_t pending);
-    void drawPanningSlot(QImage& dc, int32_t pending);
+    void drawSweepSlot(QPainter& painter, int32_t pending);
+    void drawPanningSlot(QPainter& painter, int32_t pending);
     void advancePanOffset(int32_t shift);
 
     // What the slots' time pixels were last laid out for.

@@ -15,9 +15,27 @@ TraceDrawer::~TraceDrawer() = default;
 
 void TraceDrawer::draw(QImage& dc, const Pass& pass) {
     if (computeAmplitudes(pass) && pass.paint) {
-        paint(dc, pass, Curve(points_).subspan(static_cast<size_t>(pass.first),
-                                               static_cast<size_t>(pass.last - pass.first)));
+        paint(dc, pass, curveOf(pass));
     }
+}
+
+void TraceDrawer::draw(QPainter& painter, const Pass& pass) {
+    if (computeAmplitudes(pass) && pass.paint) {
+        preparePainter(painter, pass);
+        paintCurve(painter, pass, curveOf(pass));
+    }
+}
+
+void TraceDrawer::paint(QImage& dc, const Pass& pass, Curve curve) {
+    fillRuns(dc, pass);
+    QPainter painter(&dc);
+    preparePainter(painter, pass);
+    paintCurve(painter, pass, curve);
+}
+
+TraceDrawer::Curve TraceDrawer::curveOf(const Pass& pass) const {
+    return Curve(points_).subspan(static_cast<size_t>(pass.first),
+                                  static_cast<size_t>(pass.last - pass.first));
 }
 
 bool TraceDrawer::computeAmplitudes(const Pass& pass) {

@@ -44,14 +44,19 @@ public:
 
     // Reads the samples of the pass's slots and paints them.
     void draw(QImage& dc, const Pass& pass);
+    // As draw, through a painter open on the image that the traces of a slot share (opening
+    // one costs more than a slot's few samples); the pass has no runs.
+    void draw(QPainter& painter, const Pass& pass);
     // Paints a curve whose amplitudes are already known (at least one point). Every drawer
     // paints the same pixels from a page's column envelopes (for each pixel column along the
     // time axis its first and last point and the direction of its last move, which keep the
     // pen's joins to the next columns, with the column's travel as one run) as from every
     // point.
-    virtual void paint(QImage& dc, const Pass& pass, Curve curve) = 0;
+    void paint(QImage& dc, const Pass& pass, Curve curve);
 
 protected:
+    // What the drawer paints of the curve, with the trace's pen and brush set.
+    virtual void paintCurve(QPainter& painter, const Pass& pass, Curve curve) = 0;
     // Reads the samples of [first, last) and sets the amplitude pixel of each slot. The points
     // move on even when nothing is painted. False when the range does not fit the slots.
     bool computeAmplitudes(const Pass& pass);
@@ -61,6 +66,7 @@ protected:
     // The pass's runs in the trace's colour, straight into the image's pixels; called before a
     // painter opens the image.
     static void fillRuns(QImage& dc, const Pass& pass);
+    Curve curveOf(const Pass& pass) const;
     // One polyline through the points when there are at least two.
     static void strokeCurve(QPainter& painter, Curve curve);
     static int32_t timeOf(QPoint p, bool timeAlongX);
