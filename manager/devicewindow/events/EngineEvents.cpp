@@ -104,11 +104,11 @@ void EngineEvents::linkLost()
     optionsCommandsAsFleet();
 }
 
-// A transfer's error or a lost link stays on the banner rather than give way to "Ready".
+// A transfer's end or a lost link stays on the banner rather than give way to "Ready".
 void EngineEvents::idle(std::int32_t)
 {
     const InfoBanner& banner = form_.banner();
-    if (!banner.keepsUntilNext() && !banner.hasStanding())
+    if (!banner.holdsOverReady() && !banner.hasStanding())
         form_.setInfoLabel(form_.context().messages.message(kReadyEntry), infoColour(), kReadySeconds);
     form_.checkButton();
     optionsCommandsAsFleet();

@@ -145,7 +145,9 @@ void TransferEvents::importFileStatus(std::int32_t status, std::int32_t data)
         downloadProgress(data);
         break;
     case Status::Done:
-        form_.setInfoLabel(QStringLiteral("Import: Successfully"), form_.infoColour(), kDoneSeconds);
+        // The instrument reports itself idle right after: the success stays its time.
+        form_.banner().setOverReady(
+            QStringLiteral("Import: Successfully"), static_cast<std::uint32_t>(form_.infoColour()), kDoneSeconds);
         form_.addLogLine(QStringLiteral("Close file"));
         releaseSchedule();
         form_.tools().tool(QStringLiteral("ID_FileName")).setCaption(form_.engine().nameTRC());

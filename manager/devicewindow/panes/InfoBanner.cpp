@@ -91,7 +91,7 @@ void InfoBanner::setInfoLabel(QString& text, std::uint32_t color, std::int32_t& 
 {
     if (!infoLabelOn)
         return;
-    keptUntilNext_ = false;
+    heldOverReady_ = false;
     if (!hasLabels())
         initInfoLabel();
     QTimer& timeOut = timers_.TimerInfoLabel;
@@ -124,10 +124,10 @@ void InfoBanner::setInfoLabel(QString& text, std::uint32_t color, std::int32_t& 
     timeOut.start();
 }
 
-void InfoBanner::setUntilNext(const QString& text, std::uint32_t color)
+void InfoBanner::setOverReady(const QString& text, std::uint32_t color, std::int32_t seconds)
 {
-    setInfoLabel(text, color, 0);
-    keptUntilNext_ = infoLabelOn;
+    setInfoLabel(text, color, seconds);
+    heldOverReady_ = infoLabelOn;
 }
 
 void InfoBanner::setStanding(const QString& text, std::uint32_t color)
@@ -154,6 +154,7 @@ void InfoBanner::timerInfoLabelTick()
     if (frame_.plotter().NumLabels() > 0 && hasLabels())
         hideLabels();
     timers_.TimerInfoLabel.stop();
+    heldOverReady_ = false;
     if (hasStanding())
         setInfoLabel(standingText_, standingColour_, 0);
 }

@@ -31,9 +31,11 @@ public:
     // An empty text becomes " " and seconds over 60 become 60, also for the caller.
     void setInfoLabel(QString& text, std::uint32_t color, std::int32_t& seconds);
     void setInfoLabel(const QString& text, std::uint32_t color, std::int32_t seconds);
-    // Shown until the next banner; meanwhile a change of state that only says "Ready" leaves it.
-    void setUntilNext(const QString& text, std::uint32_t color);
-    bool keepsUntilNext() const { return keptUntilNext_; }
+    // Shown for seconds (0: until the next banner); meanwhile a change of state that only says
+    // "Ready" leaves it.
+    void setOverReady(const QString& text, std::uint32_t color, std::int32_t seconds);
+    void setUntilNext(const QString& text, std::uint32_t color) { setOverReady(text, color, 0); }
+    bool holdsOverReady() const { return heldOverReady_; }
     // Shown now and again whenever a later banner's time runs out, until released.
     void setStanding(const QString& text, std::uint32_t color);
     void releaseStanding();
@@ -76,7 +78,7 @@ private:
     const DeviceWindowContext& context_;
     std::function<void(const QString&)> showCaption_;
     int fontSize_ = 0;
-    bool keptUntilNext_ = false;
+    bool heldOverReady_ = false;
     QString standingText_;
     std::uint32_t standingColour_ = 0;
 };

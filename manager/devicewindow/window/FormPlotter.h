@@ -228,7 +228,6 @@ public:
     void updateScrollSubPage() { paging_.updateScrollSubPage(); }
     void requestTraceFrame(double start) { paging_.requestTraceFrame(start); }
 
-    // The banner and the clock.
     // The banner and the clock. The first form hands back the text and seconds it used.
     void setInfoLabel(QString& text, std::int32_t color, std::int32_t& seconds)
     {

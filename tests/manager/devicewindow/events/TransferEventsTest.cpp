@@ -178,6 +178,22 @@ TEST_F(TransferEventsTest, DownloadShowsItsProgressAndTheFileWritten)
     EXPECT_EQ(harness.applicationStates.size(), states);
 }
 
+// The instrument reports itself idle right after a download: "Ready" waits for the success's
+// time to run out instead of replacing it at once.
+TEST_F(TransferEventsTest, ADownloadsSuccessOutlastsTheIdleReportThatFollowsIt)
+{
+    constexpr std::int32_t kIdle = 2;
+    press("ID_Import", true);
+    form.importFileStatus(3, 5000);
+    form.importFileStatus(7, 0);
+    form.statusChange(kIdle, 0);
+    expectBanner(QStringLiteral("Import: Successfully"), kInfoColour, 3);
+
+    form.banner().timerInfoLabelTick();
+    form.statusChange(kIdle, 0);
+    EXPECT_EQ(bannerText(), QStringLiteral("Ready"));
+}
+
 struct DownloadEndCase {
     const char* name;
     std::int32_t status;
