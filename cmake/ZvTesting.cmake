@@ -11,7 +11,10 @@ function(zv_add_test_suite target)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} zv_test_support GTest::gtest GTest::gtest_main)
+  # Every value-parameterised case is named, so the printed parameter would only follow the name
+  # (often as raw bytes with addresses that change from build to build).
   gtest_discover_tests(${target}
+    NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     TEST_LIST ${target}_TESTS)
