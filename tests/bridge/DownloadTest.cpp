@@ -385,14 +385,19 @@ TEST_F(DownloadTest, StopDuringADownloadReturnsAfterTheWorkerAndNothingFollows)
     link_.holdAfterBlock(1);
     download_.startDownloadZV(kSerial, 1);
     link_.waitUntilHeld();
-    std::thread releaser([this] { link_.release(); });
+    // Released once the stop has asked the instrument to abort, so the worker meets the request.
+    std::thread releaser([this] {
+        link_.waitUntilReceived("17,0");
+        link_.release();
+    });
 
     download_.stop();
     releaser.join();
 
     EXPECT_EQ(download_.record(kSlot).state, bridge::BridgeDownload::kIdle);
+    // The block in flight at the request may still be taken before the abort is told.
     const std::vector<Posted> messages = posted();
-    EXPECT_THAT(messages, ::testing::Contains(download(5, 137216)));
+    EXPECT_THAT(messages, ::testing::Contains(::testing::AnyOf(download(5, 137216), download(5, 71680))));
     EXPECT_THAT(posted(), IsEmpty());
 }
 
