@@ -44,6 +44,7 @@ constexpr int kFullTestRise = 500;
 constexpr int kInitialWidth = 15600;
 constexpr int kInitialHeight = 6300;
 constexpr double kListPointSize = 9.75;
+constexpr double kTypeSize = 8.0;
 
 int twips(int pixels)
 {
@@ -63,6 +64,7 @@ FormTest::FormTest(QMdiArea& area, ModuleTest& module)
     : module_(module), timerSecond_(module.timers(), module.timing().benchSecondTick, [this] { timerSecondTick(); })
 {
     setObjectName(QStringLiteral("FormTest"));
+    useSmallType();
     createControls();
     subWindow_ = area.addSubWindow(this);
     subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -75,6 +77,14 @@ FormTest::FormTest(QMdiArea& area, ModuleTest& module)
 }
 
 FormTest::~FormTest() = default;
+
+// The captions fit their fixed frames in the small type of the program's other forms.
+void FormTest::useSmallType()
+{
+    QFont small = font();
+    small.setPointSizeF(kTypeSize);
+    setFont(small);
+}
 
 void FormTest::createControls()
 {

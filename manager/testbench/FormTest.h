@@ -64,6 +64,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void useSmallType();
     void createControls();
     void connectControls();
     void connectPlotOptions();

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <array>
+
 namespace testbench {
 
 namespace {
@@ -60,10 +62,10 @@ void TestStepFrame::place()
     constexpr int kRow = 360;
     constexpr int kHeight = 300;
     constexpr int kColumn = 1150;
+    constexpr int kGap = 60;
     const auto row = [](int n) { return 240 + n * kRow; };
-    int column = 0;
-    for (QCheckBox* group : {chHigh_, chLow_, chAcceler_, chTrigger_})
-        placeInTwips(*group, kLeft + kColumn * column++, row(0), kColumn, kHeight);
+    const std::array<QCheckBox*, 4> groups{chHigh_, chLow_, chAcceler_, chTrigger_};
+    placeSideBySide(groups, kLeft, row(0), kHeight, kGap);
     placeInTwips(*stabilization_, kLeft, row(1), kColumn, kHeight);
     placeInTwips(*phase_, kLeft + kColumn, row(1), kColumn, kHeight);
     placeInTwips(*comboFreq_, kLeft, row(2), 2 * kColumn - 60, kHeight + 15);

@@ -12,7 +12,7 @@ namespace testbench {
 // FrameTestControl: the controls of one test step, disabled as a whole during a full test.
 class TestStepFrame final : public QGroupBox {
 public:
-    static constexpr int kWidthTwips = 4800;
+    static constexpr int kWidthTwips = 5160;
     static constexpr int kHeightTwips = 2400;
 
     explicit TestStepFrame(QWidget* parent);

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <array>
+
 namespace testbench {
 
 namespace {
@@ -58,25 +60,17 @@ PlotOptionsFrame::PlotOptionsFrame(QWidget* parent)
     place();
 }
 
-// Two rows in twips: the view options, then the channel boxes.
+// Two rows in twips: the view options, then the channel boxes, each as wide as its caption.
 void PlotOptionsFrame::place()
 {
     constexpr int kRowHeight = 255;
     constexpr int kFirstRow = 45;
     constexpr int kSecondRow = kFirstRow + kRowHeight + 15;
     constexpr int kMargin = 60;
-    constexpr int kOptionWidth = 1100;
-    constexpr int kKindWidth = 880;
-    const auto at = [](QWidget& widget, int left, int top, int width) {
-        placeInTwips(widget, left, top, width, kRowHeight);
-    };
-    int left = kMargin;
-    for (QWidget* option : std::initializer_list<QWidget*>{retainTraces_, refresh_, axisY_, reference_, devStd_}) {
-        at(*option, left, kFirstRow, kOptionWidth);
-        left += kOptionWidth + kMargin;
-    }
-    for (int kind = 0; kind < kKinds; ++kind)
-        at(*kindBoxes_[static_cast<std::size_t>(kind)], kMargin + kind * kKindWidth, kSecondRow, kKindWidth);
+    constexpr int kGap = 120;
+    const std::array<QWidget*, 5> options{retainTraces_, refresh_, axisY_, reference_, devStd_};
+    placeSideBySide(options, kMargin, kFirstRow, kRowHeight, kMargin);
+    placeSideBySide(kindBoxes_, kMargin, kSecondRow, kRowHeight, kGap);
 }
 
 }  // namespace testbench
