@@ -63,15 +63,21 @@ const std::vector<int32_t>& ColumnEnvelopePath::columnStarts(const Page& page) {
     if (startsAxis_ == page.axis && startsSlotCount_ == count) {
         return columnStarts_;
     }
-    columnStarts_.clear();
+    std::vector<int32_t> starts;
     int32_t width = 1;
     for (int32_t slot = 0; slot < count;) {
-        columnStarts_.push_back(slot);
+        starts.push_back(slot);
         const int32_t end = columnEnd(page, slot, count, width);
         width = end - slot;
         slot = end;
     }
-    summaries_.assign(columnStarts_.size(), CachedColumn{});
+    starts.shrink_to_fit();
+    columnStarts_.swap(starts);
+    // Sized afresh, so that a narrower layout does not keep what a wider one needed; the
+    // curve's scratch regrows to the new layout.
+    summaries_ = std::vector<CachedColumn>(columnStarts_.size());
+    std::vector<QPoint>().swap(points_);
+    std::vector<QRect>().swap(runs_);
     startsAxis_ = page.axis;
     startsSlotCount_ = count;
     return columnStarts_;
@@ -328,6 +334,11 @@ int32_t ColumnEnvelopePath::lastStep(const Page& page, const Column& column, con
     const int32_t offset = page.envelope.lastDiffering(page.ring, column.start, column.count, page.map, lastPixel);
     const int32_t pixel = page.map(page.ring[static_cast<size_t>(position(page, column.start, offset))]);
     return pixel < lastPixel ? 1 : -1;
+}
+
+size_t ColumnEnvelopePath::heldBytes() const {
+    return columnStarts_.capacity() * sizeof(int32_t) + summaries_.capacity() * sizeof(CachedColumn) +
+           points_.capacity() * sizeof(QPoint) + runs_.capacity() * sizeof(QRect);
 }
 
 void ColumnEnvelopePath::addRun(const Page& page, int32_t time, int32_t low, int32_t high) {

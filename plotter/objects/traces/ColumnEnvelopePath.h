@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -68,6 +69,8 @@ public:
 
     // The curve of slots [first, last), the sample of slot `first` being at ring position start.
     Curve build(const Page& page, int32_t first, int32_t last, int32_t start);
+    // Bytes of the storage kept between builds: the columns of the layout and the curve's scratch.
+    size_t heldBytes() const;
 
 private:
     struct Column {

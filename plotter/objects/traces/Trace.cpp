@@ -459,6 +459,9 @@ float Trace::pixelGain() const {
 Trace::Queue& Trace::queue() { return queue_; }
 const Trace::Queue& Trace::queue() const { return queue_; }
 const std::vector<QPoint>& Trace::slotPoints() const { return slotPoints_; }
+size_t Trace::heldBytes() const {
+    return queue_.heldBytes() + slotPoints_.capacity() * sizeof(QPoint) + envelopePath_.heldBytes();
+}
 QRect Trace::traceRect() const { return traceRect_; }
 void Trace::setTraceRect(const QRect& rect) { traceRect_ = rect; }
 double Trace::baselinePosition() const { return baselinePosition_; }

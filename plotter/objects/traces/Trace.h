@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -70,6 +71,8 @@ public:
     Queue& queue();
     const Queue& queue() const;
     const std::vector<QPoint>& slotPoints() const;
+    // Bytes of the storage the trace keeps for its page: its samples and what its drawing keeps.
+    size_t heldBytes() const;
     QRect traceRect() const;
     void setTraceRect(const QRect& rect);
     double baselinePosition() const;
