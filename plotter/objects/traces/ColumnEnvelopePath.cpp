@@ -1,6 +1,9 @@
 #include "plotter/objects/traces/ColumnEnvelopePath.h"
 
 #include <algorithm>
+#include <utility>
+
+#include <malloc.h>
 
 namespace plotter {
 
@@ -11,6 +14,10 @@ constexpr int32_t kShortColumn = 4;
 // Samples next to a column's end read before its envelope is searched for a sample off the
 // end's pixel: in most columns one of them already is.
 constexpr int32_t kNearSamples = 8;
+// Freed by a layout narrower than the one before, in bytes, beyond which the allocator is asked to
+// hand its free pages back to the system: the store of a wide layout lies amid the heap, where the
+// allocator would otherwise keep it for good.
+constexpr size_t kReturnedBytes = 256 * 1024;
 // At either end of the curve: samples drawn point for point on the far side of the move off the
 // end point, and repeats of the end point kept.
 constexpr int32_t kEndContext = 6;
@@ -63,6 +70,7 @@ const std::vector<int32_t>& ColumnEnvelopePath::columnStarts(const Page& page) {
     if (startsAxis_ == page.axis && startsSlotCount_ == count) {
         return columnStarts_;
     }
+    const size_t held = heldBytes();
     std::vector<int32_t> starts;
     int32_t width = 1;
     for (int32_t slot = 0; slot < count;) {
@@ -72,12 +80,15 @@ const std::vector<int32_t>& ColumnEnvelopePath::columnStarts(const Page& page) {
         slot = end;
     }
     starts.shrink_to_fit();
-    columnStarts_.swap(starts);
+    columnStarts_ = std::move(starts);
     // Sized afresh, so that a narrower layout does not keep what a wider one needed; the
     // curve's scratch regrows to the new layout.
     summaries_ = std::vector<CachedColumn>(columnStarts_.size());
     std::vector<QPoint>().swap(points_);
     std::vector<QRect>().swap(runs_);
+    if (held > heldBytes() + kReturnedBytes) {
+        malloc_trim(0);
+    }
     startsAxis_ = page.axis;
     startsSlotCount_ = count;
     return columnStarts_;
