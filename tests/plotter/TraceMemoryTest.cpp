@@ -72,5 +72,19 @@ TEST(TraceMemory, AWindowMadeNarrowerHoldsWhatItWouldHoldShownNarrowFromTheStart
     }
 }
 
+// Twice the page at the same size: what grows is the samples and the tree of their extremes,
+// not a pixel or a point per slot.
+TEST(TraceMemory, ALongerPageAddsItsSamplesAndTheirExtremesOnly) {
+    constexpr double kPerSlot = sizeof(float) + 4.25;
+    for (const Shape& shape : shapes()) {
+        SCOPED_TRACE(shape.name);
+        const auto page = shownPage(shape, kNarrow, kPage);
+        const auto twice = shownPage(shape, kNarrow, 2 * kPage);
+        const double added = static_cast<double>(heldBytes(*twice)) - static_cast<double>(heldBytes(*page));
+        EXPECT_LE(added, kPerSlot * kPage);
+        EXPECT_GE(added, static_cast<double>(sizeof(float)) * kPage);
+    }
+}
+
 }  // namespace
 }  // namespace plotter

@@ -18,6 +18,9 @@ constexpr int32_t kNearSamples = 8;
 // hand its free pages back to the system: the store of a wide layout lies amid the heap, where the
 // allocator would otherwise keep it for good.
 constexpr size_t kReturnedBytes = 256 * 1024;
+// Curve points kept for the next build: enough for reduced columns (a few points each).
+constexpr size_t kKeptPointsPerColumn = 8;
+constexpr size_t kKeptPoints = 4096;
 // At either end of the curve: samples drawn point for point on the far side of the move off the
 // end point, and repeats of the end point kept.
 constexpr int32_t kEndContext = 6;
@@ -66,7 +69,7 @@ ColumnEnvelopePath::Curve ColumnEnvelopePath::build(const Page& page, int32_t fi
 
 // Made again only when the axis or the number of slots changed.
 const std::vector<int32_t>& ColumnEnvelopePath::columnStarts(const Page& page) {
-    const auto count = static_cast<int32_t>(page.slotPoints.size());
+    const auto count = static_cast<int32_t>(page.times.count());
     if (startsAxis_ == page.axis && startsSlotCount_ == count) {
         return columnStarts_;
     }
@@ -352,6 +355,13 @@ size_t ColumnEnvelopePath::heldBytes() const {
            points_.capacity() * sizeof(QPoint) + runs_.capacity() * sizeof(QRect);
 }
 
+void ColumnEnvelopePath::releaseLongCurve() {
+    if (points_.capacity() > kKeptPointsPerColumn * columnStarts_.size() + kKeptPoints) {
+        std::vector<QPoint>().swap(points_);
+        std::vector<QRect>().swap(runs_);
+    }
+}
+
 void ColumnEnvelopePath::addRun(const Page& page, int32_t time, int32_t low, int32_t high) {
     const int32_t length = high - low + 1;
     runs_.push_back(page.timeAlongX ? QRect(time, low, 1, length) : QRect(low, time, length, 1));
@@ -368,8 +378,7 @@ int32_t ColumnEnvelopePath::timeAt(const Page& page, int32_t slot) {
     if (page.axis) {
         return page.axis->pixel(static_cast<size_t>(slot));
     }
-    const QPoint p = page.slotPoints[static_cast<size_t>(slot)];
-    return page.timeAlongX ? p.x() : p.y();
+    return page.times.pixel(static_cast<size_t>(slot));
 }
 
 // start and offset both lie within the ring.
