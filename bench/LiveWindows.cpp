@@ -107,7 +107,7 @@ void LiveWindows::watch(devicewindow::FormPlotter& form)
     form.frame().PlotterTraces().installEventFilter(this);
 }
 
-bool LiveWindows::allTakingPages()
+bool LiveWindows::allOpen()
 {
     // The program keeps a window for every instrument it could open; only the shown ones count.
     for (QMdiSubWindow* sub : contextOf(program_).mainWindow().mdiArea().subWindowList()) {
@@ -116,7 +116,12 @@ bool LiveWindows::allTakingPages()
         if (form && !known)
             watch(*form);
     }
-    return windows_.size() == expected_ && fewestPagesTaken() > 0;
+    return windows_.size() == expected_;
+}
+
+bool LiveWindows::allTakingPages()
+{
+    return allOpen() && fewestPagesTaken() > 0;
 }
 
 QSize LiveWindows::tile()

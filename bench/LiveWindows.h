@@ -35,6 +35,8 @@ public:
     // Whether the program started; error() says why not.
     bool started() const { return started_; }
     const QString& error() const { return error_; }
+    // True once every window is open.
+    bool allOpen();
     // True once every window is open and took a page.
     bool allTakingPages();
     // Lays the windows side by side at the layout's size, so that none hides another (the

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -96,6 +97,12 @@ void runFor(double seconds)
     loop.exec();
 }
 
+double heapMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 double residentMegabytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -152,12 +159,15 @@ int measureWindows(int argc, char* argv[], const Options& options)
         std::cerr << "program_bench: " << live.error().toStdString() << "\n";
         return 1;
     }
-    if (!platform::pumpUntil([&live] { return live.allTakingPages(); }, kStartLimit)) {
+    // Tiled before the pages come, so that no window keeps memory of a page laid out at the size
+    // the program first gives it.
+    const bool open = platform::pumpUntil([&live] { return live.allOpen(); }, kStartLimit);
+    const QSize plotter = live.tile();
+    if (!open || !platform::pumpUntil([&live] { return live.allTakingPages(); }, kStartLimit)) {
         std::cerr << "program_bench: " << live.openWindows() << " of " << options.windows
                   << " windows open, fewest pages taken " << live.fewestPagesTaken() << "\n";
         return 1;
     }
-    const QSize plotter = live.tile();
     std::cerr << "program_bench: " << options.windows << " windows tiled, each plotter " << plotter.width() << " x "
               << plotter.height() << "\n";
     runFor(options.settle);
@@ -172,6 +182,7 @@ int measureWindows(int argc, char* argv[], const Options& options)
     figures.pagesPerSecond = static_cast<double>(live.fewestPagesTaken()) / real;
     figures.paintsPerSecond = static_cast<double>(live.fewestPaints()) / real;
     figures.rssMegabytes = residentMegabytes();
+    figures.heapMegabytes = heapMegabytes();
     std::printf("%s\n", figures.line().c_str());
     return live.fewestPagesTaken() > 0 ? 0 : 1;
 }
@@ -224,6 +235,7 @@ int main(int argc, char* argv[])
         std::fflush(stdout);
         figures.push_back(*run);
     }
+    std::printf("%s", ProgramFigures::increment(figures).c_str());
     std::printf("%s", ProgramFigures::verdict(figures).c_str());
     return complete ? 0 : 1;
 }

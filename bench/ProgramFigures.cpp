@@ -1,5 +1,6 @@
 #include "ProgramFigures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,9 +8,9 @@ namespace zvbench {
 
 namespace {
 
-constexpr const char* kLineFormat = "%7d %8.2f %8.2f %8.2f %8.2f %9.2f %8.1f %9.1f";
-constexpr const char* kScanFormat = "%d %lf %lf %*f %lf %lf %lf";
-constexpr int kScanned = 6;
+constexpr const char* kLineFormat = "%7d %8.2f %8.2f %8.2f %8.2f %9.2f %8.1f %9.1f %8.1f";
+constexpr const char* kScanFormat = "%d %lf %lf %*f %lf %lf %lf %*f %lf";
+constexpr int kScanned = 7;
 
 constexpr int kManyWindows = 12;
 constexpr double kManyWindowsPercent = 10;
@@ -33,14 +34,14 @@ const char* met(bool held)
 
 std::string ProgramFigures::header()
 {
-    return format("%7s %8s %8s %8s %8s %9s %8s %9s", "windows", "cpu_%", "gui_%", "other_%", "pages/s", "paints/s",
-                  "rss_MB", "MB/window");
+    return format("%7s %8s %8s %8s %8s %9s %8s %9s %8s", "windows", "cpu_%", "gui_%", "other_%", "pages/s", "paints/s",
+                  "rss_MB", "MB/window", "heap_MB");
 }
 
 std::string ProgramFigures::line() const
 {
     return format(kLineFormat, windows, cpuPercent, guiPercent, cpuPercent - guiPercent, pagesPerSecond,
-                  paintsPerSecond, rssMegabytes, megabytesPerWindow());
+                  paintsPerSecond, rssMegabytes, megabytesPerWindow(), heapMegabytes);
 }
 
 std::optional<ProgramFigures> ProgramFigures::fromLine(const std::string& line)
@@ -48,8 +49,19 @@ std::optional<ProgramFigures> ProgramFigures::fromLine(const std::string& line)
     ProgramFigures figures;
     const int read = std::sscanf(line.c_str(), kScanFormat, &figures.windows, &figures.cpuPercent,
                                  &figures.guiPercent, &figures.pagesPerSecond, &figures.paintsPerSecond,
-                                 &figures.rssMegabytes);
+                                 &figures.rssMegabytes, &figures.heapMegabytes);
     return read == kScanned ? std::optional(figures) : std::nullopt;
+}
+
+std::string ProgramFigures::increment(const std::vector<ProgramFigures>& figures)
+{
+    const auto [fewest, most] = std::minmax_element(figures.begin(), figures.end(),
+                                                    [](const auto& a, const auto& b) { return a.windows < b.windows; });
+    if (figures.empty() || fewest->windows == most->windows)
+        return {};
+    const double added = most->windows - fewest->windows;
+    return format("each window beyond %d adds %.1f MB resident, %.1f MB of heap\n", fewest->windows,
+                  (most->rssMegabytes - fewest->rssMegabytes) / added, (most->heapMegabytes - fewest->heapMegabytes) / added);
 }
 
 std::string ProgramFigures::verdict(const std::vector<ProgramFigures>& figures)

@@ -17,12 +17,18 @@ struct ProgramFigures {
     double pagesPerSecond = 0;
     double paintsPerSecond = 0;
     double rssMegabytes = 0;
+    // What the process's allocator has handed out and not taken back; the rest of rssMegabytes is
+    // the libraries' pages, thread stacks and freed memory the allocator keeps.
+    double heapMegabytes = 0;
 
     static std::string header();
     std::string line() const;
     static std::optional<ProgramFigures> fromLine(const std::string& line);
     double megabytesPerWindow() const { return windows > 0 ? rssMegabytes / windows : 0; }
 
+    // What each window beyond the fewest adds, from the runs with the fewest and the most windows
+    // (the process's own memory counted once); empty with fewer than two counts.
+    static std::string increment(const std::vector<ProgramFigures>& figures);
     // One line per goal whose run is among figures, each saying whether it was met.
     static std::string verdict(const std::vector<ProgramFigures>& figures);
 };

@@ -1,5 +1,6 @@
 #include "PlotterTestSupport.h"
 
+#include "plotter/objects/traces/AmplitudeMap.h"
 #include "plotter/objects/traces/Trace.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ TEST(TraceAllocation, AFailedRingIsReportedAndNothingIsAppended) {
     EXPECT_FALSE(core.appendTrace(starved, 100));
     EXPECT_TRUE(core.traces().empty());
     EXPECT_EQ(starved->queue().capacity(), 0);
-    EXPECT_TRUE(starved->slotPoints().empty());
+    EXPECT_EQ(starved->heldBytes(), 0u);
     const float sample = 1.0f;
     EXPECT_FALSE(starved->queue().push(&sample, 1));
     EXPECT_EQ(starved->queue().fill(), 0);
@@ -100,7 +101,13 @@ protected:
 
     Trace& trace() const { return *core->traces()[0]; }
     QRgb at(int x, int y) const { return core->frontBuffer().pixel(x, y); }
-    int amplitudeOf(int slot) const { return trace().slotPoints()[static_cast<size_t>(slot)].y(); }
+    // Whether the trace's pen reached the slot's point at this amplitude: the point itself, or the
+    // pixel before it on the time axis where the point ends a stroke (a flat cap leaves it out).
+    bool drawnAt(int slot, int amplitude) const {
+        const int time = trace().timePixel(slot);
+        const QImage& buffer = core->traceBuffer();
+        return buffer.pixel(time, amplitude) == kBlack || (time > 0 && buffer.pixel(time - 1, amplitude) == kBlack);
+    }
 
     std::unique_ptr<PlotterCore> core;
 };
@@ -109,8 +116,8 @@ TEST_F(TraceOnPage, AmplitudesRoundHalfAwayFromZero) {
     EXPECT_EQ(trace().baselinePixel(), 99.5);
     test::push(*core, 0, {0, 0, 0, 0, 1, 1, 1, 1});
     core->Redraw();
-    EXPECT_EQ(amplitudeOf(0), 100);
-    EXPECT_EQ(amplitudeOf(5), 99);
+    EXPECT_TRUE(drawnAt(0, 100));
+    EXPECT_TRUE(drawnAt(5, 99));
     EXPECT_EQ(at(1, 100), kBlack);
     EXPECT_EQ(at(6, 99), kBlack);
     EXPECT_NE(at(1, 99), kBlack);
@@ -120,7 +127,7 @@ TEST_F(TraceOnPage, AmplitudesRoundHalfAwayFromZero) {
 TEST_F(TraceOnPage, AmplitudesBeyondSixteenBitsAreClamped) {
     test::push(*core, 0, {0, 0, 40000, 0, 0});
     core->Redraw();
-    EXPECT_EQ(amplitudeOf(2), -32768);
+    EXPECT_EQ((AmplitudeMap{trace().baselinePixel(), trace().currentGain()}(40000.0f)), -32768);
     bool reachesTop = false;
     for (int x = 0; x < 10; ++x) {
         reachesTop = reachesTop || at(x, 0) == kBlack;
@@ -245,7 +252,6 @@ TEST_F(TraceOnPage, HiddenTracesConsumeSamplesWithoutPainting) {
     const QImage before = core->traceBuffer().copy();
     trace().drawSlot(core->traceBuffer());
     EXPECT_EQ(trace().queue().pendingCount(), 0);
-    EXPECT_EQ(amplitudeOf(10), 100) << "computed with the gain of 0 it was left with";
     EXPECT_EQ(core->traceBuffer(), before);
 }
 
@@ -254,7 +260,7 @@ TEST_F(TraceOnPage, RelativeGainScalesByTheAmplitudeAxisInTheSameDirection) {
     trace().setGain(0.25f);
     test::push(*core, 0, {0, 0.5f, 0.5f});
     core->Redraw();
-    EXPECT_EQ(amplitudeOf(1), 75) << "99.5 - 0.5 x 0.25 x 199";
+    EXPECT_TRUE(drawnAt(1, 75)) << "99.5 - 0.5 x 0.25 x 199";
 }
 
 std::vector<float> sine(int samples, int period, float amplitude) {
@@ -289,8 +295,9 @@ TEST_F(TraceOnPage, DrawersFillTheirSideOfTheBaseline) {
         EXPECT_EQ(filled(187, 75), c.positiveLobe) << c.type;
         EXPECT_EQ(filled(112, 125), c.negativeLobe) << c.type;
         EXPECT_EQ(filled(262, 125), c.negativeLobe) << c.type;
-        EXPECT_EQ(at(37, amplitudeOf(37)), kBlack) << "the curve lies on top, type " << c.type;
-        EXPECT_EQ(at(112, amplitudeOf(112)), kBlack) << c.type;
+        const AmplitudeMap map{trace().baselinePixel(), trace().currentGain()};
+        EXPECT_EQ(at(37, map(sine(300, 150, 50.0f)[37])), kBlack) << "the curve lies on top, type " << c.type;
+        EXPECT_EQ(at(112, map(sine(300, 150, 50.0f)[112])), kBlack) << c.type;
     }
 }
 
@@ -369,13 +376,13 @@ TEST_F(ShortPage, TheLastSlotIsDrawnAgainAsSlotZero) {
     pushAndDraw({40});
     EXPECT_EQ(trace().sweepPos(), 0);
     EXPECT_EQ(trace().queue().pendingCount(), 1);
-    EXPECT_EQ(amplitudeOf(4), 60);
+    EXPECT_TRUE(drawnAt(4, 60));
     pushAndDraw({50, 60});
     EXPECT_EQ(trace().sweepPos(), 3);
     EXPECT_EQ(trace().queue().pendingCount(), 0);
-    EXPECT_EQ(amplitudeOf(0), 60) << "99.5 - 40";
-    EXPECT_EQ(amplitudeOf(1), 50);
-    EXPECT_EQ(amplitudeOf(2), 40);
+    EXPECT_TRUE(drawnAt(0, 60)) << "99.5 - 40";
+    EXPECT_TRUE(drawnAt(1, 50));
+    EXPECT_TRUE(drawnAt(2, 40));
 }
 
 TEST_F(ShortPage, FullPageRedrawKeepsTheReadPosition) {
@@ -390,7 +397,7 @@ TEST_F(ShortPage, FullPageRedrawKeepsTheReadPosition) {
     EXPECT_EQ(trace().sweepPos(), 2);
     const std::vector<int> expected = {60, 50, 40 /* not redrawn */, 70, 60};
     for (const int slot : {0, 1, 3, 4}) {
-        EXPECT_EQ(amplitudeOf(slot), expected[static_cast<size_t>(slot)]) << slot;
+        EXPECT_TRUE(drawnAt(slot, expected[static_cast<size_t>(slot)])) << slot;
     }
 }
 
@@ -400,10 +407,10 @@ TEST_F(ShortPage, PanningRightAlignsAPageNotFull) {
     core->Redraw();
     EXPECT_EQ(trace().queue().pendingCount(), 0);
     EXPECT_EQ(trace().sweepPos(), 0) << "exactly one page: the phase wraps";
-    EXPECT_EQ(amplitudeOf(1), 90);
-    EXPECT_EQ(amplitudeOf(4), 60) << "the newest sample at the time-axis end";
-    EXPECT_EQ(trace().slotPoints()[4].x(), 299);
-    EXPECT_EQ(trace().slotPoints()[1].x(), 75);
+    EXPECT_TRUE(drawnAt(1, 90));
+    EXPECT_TRUE(drawnAt(4, 60)) << "the newest sample at the time-axis end";
+    EXPECT_EQ(trace().timePixel(4), 299);
+    EXPECT_EQ(trace().timePixel(1), 75);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "plotter/objects/traces/ColumnEnvelopePath.h"
 
 #include <algorithm>
+#include <utility>
+
+#include <malloc.h>
 
 namespace plotter {
 
@@ -11,6 +14,13 @@ constexpr int32_t kShortColumn = 4;
 // Samples next to a column's end read before its envelope is searched for a sample off the
 // end's pixel: in most columns one of them already is.
 constexpr int32_t kNearSamples = 8;
+// Freed by a layout narrower than the one before, in bytes, beyond which the allocator is asked to
+// hand its free pages back to the system: the store of a wide layout lies amid the heap, where the
+// allocator would otherwise keep it for good.
+constexpr size_t kReturnedBytes = 256 * 1024;
+// Curve points kept for the next build: enough for reduced columns (a few points each).
+constexpr size_t kKeptPointsPerColumn = 8;
+constexpr size_t kKeptPoints = 4096;
 // At either end of the curve: samples drawn point for point on the far side of the move off the
 // end point, and repeats of the end point kept.
 constexpr int32_t kEndContext = 6;
@@ -59,19 +69,29 @@ ColumnEnvelopePath::Curve ColumnEnvelopePath::build(const Page& page, int32_t fi
 
 // Made again only when the axis or the number of slots changed.
 const std::vector<int32_t>& ColumnEnvelopePath::columnStarts(const Page& page) {
-    const auto count = static_cast<int32_t>(page.slotPoints.size());
+    const auto count = static_cast<int32_t>(page.times.count());
     if (startsAxis_ == page.axis && startsSlotCount_ == count) {
         return columnStarts_;
     }
-    columnStarts_.clear();
+    const size_t held = heldBytes();
+    std::vector<int32_t> starts;
     int32_t width = 1;
     for (int32_t slot = 0; slot < count;) {
-        columnStarts_.push_back(slot);
+        starts.push_back(slot);
         const int32_t end = columnEnd(page, slot, count, width);
         width = end - slot;
         slot = end;
     }
-    summaries_.assign(columnStarts_.size(), CachedColumn{});
+    starts.shrink_to_fit();
+    columnStarts_ = std::move(starts);
+    // Sized afresh, so that a narrower layout does not keep what a wider one needed; the
+    // curve's scratch regrows to the new layout.
+    summaries_ = std::vector<CachedColumn>(columnStarts_.size());
+    std::vector<QPoint>().swap(points_);
+    std::vector<QRect>().swap(runs_);
+    if (held > heldBytes() + kReturnedBytes) {
+        malloc_trim(0);
+    }
     startsAxis_ = page.axis;
     startsSlotCount_ = count;
     return columnStarts_;
@@ -330,6 +350,18 @@ int32_t ColumnEnvelopePath::lastStep(const Page& page, const Column& column, con
     return pixel < lastPixel ? 1 : -1;
 }
 
+size_t ColumnEnvelopePath::heldBytes() const {
+    return columnStarts_.capacity() * sizeof(int32_t) + summaries_.capacity() * sizeof(CachedColumn) +
+           points_.capacity() * sizeof(QPoint) + runs_.capacity() * sizeof(QRect);
+}
+
+void ColumnEnvelopePath::releaseLongCurve() {
+    if (points_.capacity() > kKeptPointsPerColumn * columnStarts_.size() + kKeptPoints) {
+        std::vector<QPoint>().swap(points_);
+        std::vector<QRect>().swap(runs_);
+    }
+}
+
 void ColumnEnvelopePath::addRun(const Page& page, int32_t time, int32_t low, int32_t high) {
     const int32_t length = high - low + 1;
     runs_.push_back(page.timeAlongX ? QRect(time, low, 1, length) : QRect(low, time, length, 1));
@@ -346,8 +378,7 @@ int32_t ColumnEnvelopePath::timeAt(const Page& page, int32_t slot) {
     if (page.axis) {
         return page.axis->pixel(static_cast<size_t>(slot));
     }
-    const QPoint p = page.slotPoints[static_cast<size_t>(slot)];
-    return page.timeAlongX ? p.x() : p.y();
+    return page.times.pixel(static_cast<size_t>(slot));
 }
 
 // start and offset both lie within the ring.

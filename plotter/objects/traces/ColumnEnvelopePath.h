@@ -2,11 +2,13 @@
 
 #include "plotter/objects/traces/AmplitudeMap.h"
 #include "plotter/objects/traces/ColumnSummary.h"
+#include "plotter/objects/traces/SlotTimes.h"
 #include "plotter/objects/traces/TraceEnvelope.h"
 
 #include <QPoint>
 #include <QRect>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -50,7 +52,7 @@ public:
         // The ring's write count and position (TraceQueue::written, writePos).
         uint64_t written = 0;
         int32_t writePos = 0;
-        const std::vector<QPoint>& slotPoints;
+        const SlotTimes& times;
         AmplitudeMap map;
         bool timeAlongX = true;
         // Set when every slot's time pixel is the layout's, so that it is computed rather than
@@ -68,6 +70,11 @@ public:
 
     // The curve of slots [first, last), the sample of slot `first` being at ring position start.
     Curve build(const Page& page, int32_t first, int32_t last, int32_t start);
+    // Bytes of the storage kept between builds: the columns of the layout and the curve's scratch.
+    size_t heldBytes() const;
+    // Called once the curve is painted: a curve of many exact columns (cut by the clip band)
+    // holds a point per sample, which goes rather than stay reserved.
+    void releaseLongCurve();
 
 private:
     struct Column {

@@ -15,9 +15,16 @@
 
 namespace plotter {
 
+namespace {
+
+// A drawer's points beyond this many, needed by a page drawn slot by slot, go once it is drawn.
+constexpr size_t kKeptCurvePoints = 4096;
+
+}  // namespace
+
 Trace::Trace(PlotterCore* owner, int16_t index)
     : GraphicObject(owner, nullptr, index, index),
-      drawer_(std::make_unique<DrawerLine>(queue_, slotPoints_)) {
+      drawer_(std::make_unique<DrawerLine>(queue_, curve_)) {
     setVisibility(Shown);
     layout();
 }
@@ -31,8 +38,7 @@ int16_t Trace::allocQueue(int32_t samplesForPage) {
     if (c == queue_.capacity()) {
         return 0;
     }
-    std::vector<QPoint>().swap(slotPoints_);
-    firstStaleSlot_ = 0;
+    slotTimes_.reset(0);
     queue_.release();
     if (c <= 0 || c > std::numeric_limits<int32_t>::max()) {
         return 1;
@@ -41,7 +47,7 @@ int16_t Trace::allocQueue(int32_t samplesForPage) {
         allocateStorage(static_cast<int32_t>(c));
     } catch (const std::bad_alloc&) {
         queue_.release();
-        std::vector<QPoint>().swap(slotPoints_);
+        slotTimes_.reset(0);
         return 1;
     }
     layout();
@@ -49,9 +55,8 @@ int16_t Trace::allocQueue(int32_t samplesForPage) {
 }
 
 void Trace::allocateStorage(int32_t capacity) {
-    std::vector<QPoint> points(static_cast<size_t>(capacity));
     queue_.allocate(capacity);
-    slotPoints_.swap(points);
+    slotTimes_.reset(static_cast<size_t>(capacity));
 }
 
 void Trace::layout() {
@@ -64,21 +69,13 @@ void Trace::layout() {
 
 void Trace::layoutBaseline() { baselinePixel_ = owner()->offsetToPixelY(baselinePosition_); }
 
-// Only slots whose pixel may have changed: all of them when the geometry changed, otherwise
-// those an incremental panning draw moved, so a recomposition's layout does not grow with the
-// page.
+// The slots' pixels follow from the geometry; only those an incremental panning draw spread are
+// dropped, so a recomposition's layout does not grow with the page.
 void Trace::layoutSlots() {
-    if (slotPoints_.size() < 2) {
+    if (slotTimes_.count() < 2) {
         return;
     }
-    const SlotGeometry geometry = currentSlotGeometry();
-    const size_t from = geometry == slotGeometry_ ? firstStaleSlot_ : 0;
-    const ColumnEnvelopePath::SlotAxis axis{geometry.origin, geometry.step};
-    for (size_t j = from; j < slotPoints_.size(); ++j) {
-        (geometry.vertical ? slotPoints_[j].ry() : slotPoints_[j].rx()) = axis.pixel(j);
-    }
-    slotGeometry_ = geometry;
-    firstStaleSlot_ = slotPoints_.size();
+    slotTimes_.layOut(currentSlotGeometry());
 }
 
 int32_t Trace::gainTicks() const {
@@ -177,16 +174,16 @@ void Trace::mouseOver(int32_t x, int32_t y) {
 void Trace::setType(int16_t type) {
     switch (type) {
     case PlotterEnums::TRACE_FILLED:
-        drawer_ = std::make_unique<DrawerFill>(queue_, slotPoints_);
+        drawer_ = std::make_unique<DrawerFill>(queue_, curve_);
         break;
     case PlotterEnums::TRACE_WIGGLE_UP:
-        drawer_ = std::make_unique<DrawerWiggle>(queue_, slotPoints_, DrawerWiggle::Side::Up);
+        drawer_ = std::make_unique<DrawerWiggle>(queue_, curve_, DrawerWiggle::Side::Up);
         break;
     case PlotterEnums::TRACE_WIGGLE_DOWN:
-        drawer_ = std::make_unique<DrawerWiggle>(queue_, slotPoints_, DrawerWiggle::Side::Down);
+        drawer_ = std::make_unique<DrawerWiggle>(queue_, curve_, DrawerWiggle::Side::Down);
         break;
     default:
-        drawer_ = std::make_unique<DrawerLine>(queue_, slotPoints_);
+        drawer_ = std::make_unique<DrawerLine>(queue_, curve_);
         break;
     }
     traceType_ = type;
@@ -195,7 +192,7 @@ void Trace::setType(int16_t type) {
 int16_t Trace::getType() const { return traceType_; }
 
 void Trace::drawPage(QImage& dc) {
-    if (queue_.fill() == 0 || slotPoints_.size() < 2) {
+    if (queue_.fill() == 0 || slotTimes_.count() < 2) {
         return;
     }
     if (owner()->Panning()) {
@@ -260,7 +257,7 @@ void Trace::drawSlot(QImage& dc) {
 
 void Trace::drawSlot(QPainter& painter) {
     const int32_t pending = queue_.pendingCount();
-    if (queue_.fill() == 1 || traceRect_.isEmpty() || pending == 0 || slotPoints_.size() < 2) {
+    if (queue_.fill() == 1 || traceRect_.isEmpty() || pending == 0 || slotTimes_.count() < 2) {
         return;
     }
     if (owner()->Panning()) {
@@ -313,18 +310,14 @@ void Trace::drawPanningSlot(QPainter& painter, int32_t pending) {
         --first;
         ++n;
     }
-    firstStaleSlot_ = std::min(firstStaleSlot_, static_cast<size_t>(first));
+    const std::span<int32_t> pixels = slotTimes_.spreadFrom(static_cast<size_t>(first));
     const double step = n > 1 ? static_cast<double>(shift) / (n - 1) : 0.0;
     const bool vertical = owner()->Vertical();
     const double end = traceRect_.left() + owner()->timeScale();
     for (int32_t j = 0; j < n; ++j) {
-        QPoint& point = slotPoints_[static_cast<size_t>(first + j)];
         const double along = raster::nearest(j * step);
-        if (vertical) {
-            point.ry() = raster::toPixel(traceRect_.top() + shift - along);
-        } else {
-            point.rx() = raster::toPixel(end - shift + along);
-        }
+        pixels[static_cast<size_t>(j)] = vertical ? raster::toPixel(traceRect_.top() + shift - along)
+                                                  : raster::toPixel(end - shift + along);
     }
     drawSlots(painter, first, c);
 }
@@ -369,25 +362,45 @@ void Trace::advancePanOffset(int32_t shift) {
 }
 
 int32_t Trace::slotPitch() const {
-    return slotPoints_.size() < 2 ? 0 : std::abs(timePixel(1) - timePixel(0));
+    return slotTimes_.count() < 2 ? 0 : std::abs(timePixel(1) - timePixel(0));
 }
 
 int32_t Trace::timePixel(int32_t slot) const {
-    if (slot < 0 || static_cast<size_t>(slot) >= slotPoints_.size()) {
-        return 0;
+    return slot < 0 ? 0 : slotTimes_.pixel(static_cast<size_t>(slot));
+}
+
+void Trace::prepareCurve(int32_t first, int32_t last) {
+    curve_.clear();
+    if (first < 0 || first >= last || static_cast<size_t>(last) > slotTimes_.count()) {
+        return;
     }
-    const QPoint point = slotPoints_[static_cast<size_t>(slot)];
-    return owner()->Vertical() ? point.y() : point.x();
+    const bool vertical = owner()->Vertical();
+    for (int32_t slot = first; slot < last; ++slot) {
+        const int32_t time = slotTimes_.pixel(static_cast<size_t>(slot));
+        curve_.push_back(vertical ? QPoint(0, time) : QPoint(time, 0));
+    }
+}
+
+// A long pass (a page drawn slot by slot, a slot after a stall) needs a point per slot only while
+// it is drawn.
+void Trace::releaseLongCurve() {
+    if (curve_.capacity() > kKeptCurvePoints) {
+        std::vector<QPoint>().swap(curve_);
+    }
 }
 
 void Trace::drawSlots(QPainter& painter, int32_t first, int32_t last) {
+    prepareCurve(first, last);
     drawer_->draw(painter, passFor(first, last));
+    releaseLongCurve();
 }
 
 void Trace::drawPageSlots(QImage& dc, int32_t first, int32_t last) {
     const TraceDrawer::Pass pass = passFor(first, last);
     if (!drawsColumnEnvelopes(pass)) {
+        prepareCurve(first, last);
         drawer_->draw(dc, pass);
+        releaseLongCurve();
         return;
     }
     const int32_t start = queue_.readPos();
@@ -400,19 +413,20 @@ void Trace::drawPageSlots(QImage& dc, int32_t first, int32_t last) {
                                   queue_.envelope(),
                                   queue_.written(),
                                   queue_.writePos(),
-                                  slotPoints_,
+                                  slotTimes_,
                                   {pass.baselinePixel, pass.pixelGain},
                                   alongX,
                                   std::nullopt,
                                   -1,
                                   (alongX ? dc.height() : dc.width()) + 1};
-    if (firstStaleSlot_ == slotPoints_.size() && slotGeometry_ == currentSlotGeometry()) {
-        page.axis = ColumnEnvelopePath::SlotAxis{slotGeometry_.origin, slotGeometry_.step};
+    if (slotTimes_.onAxis() && slotTimes_.geometry() == currentSlotGeometry()) {
+        page.axis = ColumnEnvelopePath::SlotAxis{slotTimes_.geometry().origin, slotTimes_.geometry().step};
     }
     const ColumnEnvelopePath::Curve curve = envelopePath_.build(page, first, last, start);
     TraceDrawer::Pass columns = pass;
     columns.runs = curve.runs;
     drawer_->paint(dc, columns, curve.points);
+    envelopePath_.releaseLongCurve();
 }
 
 // Only where slots share pixels, for thin pens, and samples and gains whose pixels are ordered
@@ -421,11 +435,11 @@ bool Trace::drawsColumnEnvelopes(const TraceDrawer::Pass& pass) const {
     return columnEnvelopes_ && std::abs(slotStep_) < 1.0 && pass.thickness <= 1 &&
            queue_.envelope().allFinite() &&
            AmplitudeMap{pass.baselinePixel, pass.pixelGain}.isMonotonic() && pass.first >= 0 &&
-           pass.first < pass.last && static_cast<size_t>(pass.last) <= slotPoints_.size();
+           pass.first < pass.last && static_cast<size_t>(pass.last) <= slotTimes_.count();
 }
 
-Trace::SlotGeometry Trace::currentSlotGeometry() const {
-    return {owner()->timeOrigin(), slotStep_, owner()->Vertical(), slotPoints_.size()};
+SlotTimes::Geometry Trace::currentSlotGeometry() const {
+    return {owner()->timeOrigin(), slotStep_, owner()->Vertical(), slotTimes_.count()};
 }
 
 void Trace::setColumnEnvelopes(bool on) { columnEnvelopes_ = on; }
@@ -458,7 +472,10 @@ float Trace::pixelGain() const {
 
 Trace::Queue& Trace::queue() { return queue_; }
 const Trace::Queue& Trace::queue() const { return queue_; }
-const std::vector<QPoint>& Trace::slotPoints() const { return slotPoints_; }
+size_t Trace::heldBytes() const {
+    return queue_.heldBytes() + slotTimes_.heldBytes() + curve_.capacity() * sizeof(QPoint) +
+           envelopePath_.heldBytes();
+}
 QRect Trace::traceRect() const { return traceRect_; }
 void Trace::setTraceRect(const QRect& rect) { traceRect_ = rect; }
 double Trace::baselinePosition() const { return baselinePosition_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plotter/objects/traces/ColumnEnvelopePath.h"
+#include "plotter/objects/traces/SlotTimes.h"
 #include "plotter/objects/GraphicObject.h"
 #include "plotter/objects/traces/TraceDrawer.h"
 #include "plotter/objects/traces/TraceQueue.h"
@@ -8,13 +9,14 @@
 #include <QPoint>
 #include <QRect>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace plotter {
 
-// One data channel: a ring of samples covering one page, the pixel of every slot of the page,
+// One data channel: a ring of samples covering one page, the time pixel of every slot of the page,
 // an animated gain and the drawer that paints the samples straight into the trace buffer.
 // A page of samplesForPage samples has capacity = samplesForPage + 1 slots; the last sample
 // of one sweep is drawn again as slot 0 of the next.
@@ -66,10 +68,13 @@ public:
     // full drawing both lay the background at this offset.
     int32_t panOffset() const;
     int32_t slotPitch() const;
+    // The time pixel of a slot of the page; 0 outside it.
+    int32_t timePixel(int32_t slot) const;
 
     Queue& queue();
     const Queue& queue() const;
-    const std::vector<QPoint>& slotPoints() const;
+    // Bytes of the storage the trace keeps for its page: its samples and what its drawing keeps.
+    size_t heldBytes() const;
     QRect traceRect() const;
     void setTraceRect(const QRect& rect);
     double baselinePosition() const;
@@ -84,7 +89,7 @@ public:
     bool isAnimating() const;
 
 protected:
-    // Allocates the ring and the slot points of `capacity` slots; throws std::bad_alloc.
+    // Allocates the ring of `capacity` slots; throws std::bad_alloc.
     virtual void allocateStorage(int32_t capacity);
 
 private:
@@ -94,33 +99,25 @@ private:
     bool drawsColumnEnvelopes(const TraceDrawer::Pass& pass) const;
     bool shouldPaint() const;
     float pixelGain() const;
-    int32_t timePixel(int32_t slot) const;
     int32_t gainTicks() const;
     void drawSweepPage(QImage& dc);
     void drawPanningPage(QImage& dc);
     void drawSweepSlot(QPainter& painter, int32_t pending);
     void drawPanningSlot(QPainter& painter, int32_t pending);
     void advancePanOffset(int32_t shift);
-
-    // What the slots' time pixels were last laid out for.
-    struct SlotGeometry {
-        double origin = 0.0;
-        double step = 0.0;
-        bool vertical = false;
-        size_t count = 0;
-
-        bool operator==(const SlotGeometry&) const = default;
-    };
-    SlotGeometry currentSlotGeometry() const;
+    // The drawer's points for slots [first, last): their time pixels; none when the range does
+    // not fit the page.
+    void prepareCurve(int32_t first, int32_t last);
+    void releaseLongCurve();
+    SlotTimes::Geometry currentSlotGeometry() const;
 
     bool gainPending_ = true;
     float savedGain_ = 0.0f;
     Queue queue_;
-    std::vector<QPoint> slotPoints_;
+    SlotTimes slotTimes_;
+    // The points of the slots a drawer is drawing, sized to the pass.
+    std::vector<QPoint> curve_;
     std::unique_ptr<TraceDrawer> drawer_;
-    SlotGeometry slotGeometry_;
-    // Slots from here on need their time pixel laid out again.
-    size_t firstStaleSlot_ = 0;
     ColumnEnvelopePath envelopePath_;
     bool columnEnvelopes_ = true;
     QRect traceRect_;

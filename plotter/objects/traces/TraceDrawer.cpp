@@ -34,17 +34,16 @@ void TraceDrawer::paint(QImage& dc, const Pass& pass, Curve curve) {
 }
 
 TraceDrawer::Curve TraceDrawer::curveOf(const Pass& pass) const {
-    return Curve(points_).subspan(static_cast<size_t>(pass.first),
-                                  static_cast<size_t>(pass.last - pass.first));
+    return Curve(points_).first(static_cast<size_t>(pass.last - pass.first));
 }
 
 bool TraceDrawer::computeAmplitudes(const Pass& pass) {
-    const auto slotCount = static_cast<int32_t>(points_.size());
-    if (pass.first < 0 || pass.first >= pass.last || pass.last > slotCount) {
+    const auto pointCount = static_cast<int64_t>(points_.size());
+    if (pass.first < 0 || pass.first >= pass.last || int64_t{pass.last} - pass.first > pointCount) {
         return false;
     }
     const AmplitudeMap map{pass.baselinePixel, pass.pixelGain};
-    for (int32_t j = pass.first; j < pass.last; ++j) {
+    for (int32_t j = 0; j < pass.last - pass.first; ++j) {
         QPoint& p = points_[static_cast<size_t>(j)];
         (pass.timeAlongX ? p.ry() : p.rx()) = map(queue_.read());
     }

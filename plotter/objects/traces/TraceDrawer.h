@@ -37,6 +37,7 @@ public:
     // The points a drawer paints, in slot order.
     using Curve = std::span<const QPoint>;
 
+    // `points` holds the slots of the pass being drawn, from its first, with their time pixels.
     TraceDrawer(TraceQueue& queue, std::vector<QPoint>& points);
     virtual ~TraceDrawer();
     TraceDrawer(const TraceDrawer&) = delete;
@@ -57,8 +58,9 @@ public:
 protected:
     // What the drawer paints of the curve, with the trace's pen and brush set.
     virtual void paintCurve(QPainter& painter, const Pass& pass, Curve curve) = 0;
-    // Reads the samples of [first, last) and sets the amplitude pixel of each slot. The points
-    // move on even when nothing is painted. False when the range does not fit the slots.
+    // Reads the samples of [first, last) and sets the amplitude pixel of each slot's point, the
+    // points holding slots first, first + 1, ... with their time pixels set. The samples are read
+    // even when nothing is painted. False when the range does not fit the points.
     bool computeAmplitudes(const Pass& pass);
     // The pen of the trace: one pixel wide with flat caps, so that each segment leaves out
     // its end point; wider pens are round. Never antialiased.

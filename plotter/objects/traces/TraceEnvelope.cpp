@@ -57,6 +57,10 @@ void TraceEnvelope::rebuild(std::span<const float> ring) {
 
 bool TraceEnvelope::allFinite() const { return nonFinite_ == 0; }
 
+size_t TraceEnvelope::heldBytes() const {
+    return nodes_.capacity() * sizeof(Extremes) + blockNonFinite_.capacity() * sizeof(uint8_t);
+}
+
 // A run that passes the end of the ring is two spans of positions.
 int32_t TraceEnvelope::splitAtEnd(int32_t start, int32_t count, Span (&parts)[2]) const {
     if (capacity_ == 0 || count <= 0) {

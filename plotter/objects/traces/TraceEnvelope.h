@@ -2,6 +2,7 @@
 
 #include "plotter/objects/traces/AmplitudeMap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -30,6 +31,8 @@ public:
 
     // False while any sample of the ring is NaN or infinite: pixels are then not monotonic.
     bool allFinite() const;
+    // Bytes of the tree and the block counts.
+    size_t heldBytes() const;
     // The extremes of ring positions [start, start + count), count >= 1, wrapping at the end.
     Extremes extremes(std::span<const float> ring, int32_t start, int32_t count) const;
     // Offset in [0, count) of the first (last) sample of the run whose pixel differs from

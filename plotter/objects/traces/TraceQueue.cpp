@@ -73,6 +73,7 @@ int32_t TraceQueue::writePos() const { return writePos_; }
 const std::vector<float>& TraceQueue::buffer() const { return buffer_; }
 const TraceEnvelope& TraceQueue::envelope() const { return envelope_; }
 uint64_t TraceQueue::written() const { return written_; }
+size_t TraceQueue::heldBytes() const { return buffer_.capacity() * sizeof(float) + envelope_.heldBytes(); }
 
 float TraceQueue::read() {
     if (buffer_.empty()) {

@@ -2,6 +2,7 @@
 
 #include "plotter/objects/traces/TraceEnvelope.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     const std::vector<float>& buffer() const;
     // The extremes of the stored samples, kept up to date by every push.
     const TraceEnvelope& envelope() const;
+    // Bytes of the ring and its envelope.
+    size_t heldBytes() const;
     // Samples written since the ring was made, an allocation or a clear counting as a whole
     // ring written: what was read of the ring holds while this has not moved past it.
     uint64_t written() const;
