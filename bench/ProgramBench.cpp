@@ -2,13 +2,15 @@
 // the display DISPLAY names) with N device windows reopened at start-up on N simulated
 // instruments streaming 12 channels at 1,024 Hz, a minute per page. Once every window takes
 // pages and a settling time has passed, it measures over a stretch the process's processor
-// time in % of one core (the GUI thread's and the other threads'), the fewest pages a window
-// took and the fewest repaints of a window's plotter per second, and the resident memory.
+// time in % of one core (the GUI thread's, the stand-in's instruments' inside the driver calls
+// and the rest), the fewest pages a window took and the fewest repaints of a window's plotter
+// per second, and the resident memory.
 // Each N runs in a process of its own; a verdict against the goals follows.
 // Options: --counts 1,4,8,12 --channels 12 --rate 1024 --seconds 60 --settle 10. Exit code 0 when every window of every
 // run took pages; the verdict does not change it.
 #include "BenchArguments.h"
 #include "CpuMeter.h"
+#include "DriverMeter.h"
 #include "InstrumentBus.h"
 #include "LiveWindows.h"
 #include "ProgramFigures.h"
@@ -172,12 +174,14 @@ int measureWindows(int argc, char* argv[], const Options& options)
               << plotter.height() << "\n";
     runFor(options.settle);
     live.resetCounts();
+    const zvbench::DriverMeter standin(qgetenv("ZELVARK_D2XX").constData());
     const zvbench::CpuMeter meter;
     runFor(options.seconds);
     ProgramFigures figures;
     figures.windows = options.windows;
     figures.guiPercent = meter.threadPercentOfOneCore();
     figures.cpuPercent = meter.percentOfOneCore();
+    figures.standinPercent = standin.percentOfOneCore();
     const double real = meter.realSeconds();
     figures.pagesPerSecond = static_cast<double>(live.fewestPagesTaken()) / real;
     figures.paintsPerSecond = static_cast<double>(live.fewestPaints()) / real;

@@ -8,9 +8,9 @@ namespace zvbench {
 
 namespace {
 
-constexpr const char* kLineFormat = "%7d %8.2f %8.2f %8.2f %8.2f %9.2f %8.1f %9.1f %8.1f";
-constexpr const char* kScanFormat = "%d %lf %lf %*f %lf %lf %lf %*f %lf";
-constexpr int kScanned = 7;
+constexpr const char* kLineFormat = "%7d %8.2f %8.2f %8.2f %9.2f %8.2f %9.2f %8.1f %9.1f %8.1f";
+constexpr const char* kScanFormat = "%d %lf %lf %*f %lf %lf %lf %lf %*f %lf";
+constexpr int kScanned = 8;
 
 constexpr int kManyWindows = 12;
 constexpr double kManyWindowsPercent = 10;
@@ -34,13 +34,13 @@ const char* met(bool held)
 
 std::string ProgramFigures::header()
 {
-    return format("%7s %8s %8s %8s %8s %9s %8s %9s %8s", "windows", "cpu_%", "gui_%", "other_%", "pages/s", "paints/s",
-                  "rss_MB", "MB/window", "heap_MB");
+    return format("%7s %8s %8s %8s %9s %8s %9s %8s %9s %8s", "windows", "cpu_%", "gui_%", "other_%", "standin_%",
+                  "pages/s", "paints/s", "rss_MB", "MB/window", "heap_MB");
 }
 
 std::string ProgramFigures::line() const
 {
-    return format(kLineFormat, windows, cpuPercent, guiPercent, cpuPercent - guiPercent, pagesPerSecond,
+    return format(kLineFormat, windows, cpuPercent, guiPercent, otherPercent(), standinPercent, pagesPerSecond,
                   paintsPerSecond, rssMegabytes, megabytesPerWindow(), heapMegabytes);
 }
 
@@ -48,8 +48,8 @@ std::optional<ProgramFigures> ProgramFigures::fromLine(const std::string& line)
 {
     ProgramFigures figures;
     const int read = std::sscanf(line.c_str(), kScanFormat, &figures.windows, &figures.cpuPercent,
-                                 &figures.guiPercent, &figures.pagesPerSecond, &figures.paintsPerSecond,
-                                 &figures.rssMegabytes, &figures.heapMegabytes);
+                                 &figures.guiPercent, &figures.standinPercent, &figures.pagesPerSecond,
+                                 &figures.paintsPerSecond, &figures.rssMegabytes, &figures.heapMegabytes);
     return read == kScanned ? std::optional(figures) : std::nullopt;
 }
 
@@ -71,16 +71,16 @@ std::string ProgramFigures::verdict(const std::vector<ProgramFigures>& figures)
         if (run.windows == kManyWindows) {
             // A page counted at either end of the stretch reads as a fraction of one.
             const bool pages = std::round(run.pagesPerSecond) >= kPagesPerSecond;
-            const bool cpu = run.cpuPercent < kManyWindowsPercent;
+            const bool cpu = run.programPercent() < kManyWindowsPercent;
             const bool memory = run.megabytesPerWindow() < kMegabytesPerWindow;
-            text += format("goal 12 windows: %.2f %% of one core (under %.0f %%) %s; %.2f pages/s a window (%.0f) %s; "
-                           "%.1f MB a window (under %.0f) %s\n",
-                           run.cpuPercent, kManyWindowsPercent, met(cpu), run.pagesPerSecond, kPagesPerSecond,
+            text += format("goal 12 windows: the program %.2f %% of one core (under %.0f %%) %s; %.2f pages/s a window "
+                           "(%.0f) %s; %.1f MB a window (under %.0f) %s\n",
+                           run.programPercent(), kManyWindowsPercent, met(cpu), run.pagesPerSecond, kPagesPerSecond,
                            met(pages), run.megabytesPerWindow(), kMegabytesPerWindow, met(memory));
         } else if (run.windows == 1) {
-            const bool cpu = run.cpuPercent < kOneWindowPercent;
-            text += format("goal one window: %.2f %% of one core (under %.0f %%) %s\n", run.cpuPercent,
-                           kOneWindowPercent, met(cpu));
+            const bool cpu = run.programPercent() < kOneWindowPercent;
+            text += format("goal one window: the program %.2f %% of one core (under %.0f %%) %s\n",
+                           run.programPercent(), kOneWindowPercent, met(cpu));
         }
     }
     return text;

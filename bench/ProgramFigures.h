@@ -8,11 +8,14 @@ namespace zvbench {
 
 // What program_bench measures of one run with a number of live device windows, and how it
 // reads against the goals: twelve windows under 10 % of one core with every window at 16 pages a
-// second and under 8 MB a window, one window under 1 %.
+// second and under 8 MB a window, one window under 1 %. The goals judge the program's own share,
+// without the stand-in's simulated instruments that run in its process.
 struct ProgramFigures {
     int windows = 0;
+    // The whole process; its GUI thread; the stand-in's instruments, inside the engine's threads.
     double cpuPercent = 0;
     double guiPercent = 0;
+    double standinPercent = 0;
     // The fewest pages any window took per second, and the fewest repaints of any plotter.
     double pagesPerSecond = 0;
     double paintsPerSecond = 0;
@@ -25,6 +28,9 @@ struct ProgramFigures {
     std::string line() const;
     static std::optional<ProgramFigures> fromLine(const std::string& line);
     double megabytesPerWindow() const { return windows > 0 ? rssMegabytes / windows : 0; }
+    double programPercent() const { return cpuPercent - standinPercent; }
+    // The engine's threads and any other of the program's besides the GUI thread.
+    double otherPercent() const { return programPercent() - guiPercent; }
 
     // What each window beyond the fewest adds, from the runs with the fewest and the most windows
     // (the process's own memory counted once); empty with fewer than two counts.

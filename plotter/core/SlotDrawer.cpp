@@ -13,12 +13,13 @@ namespace plotter {
 
 using raster::EdgeRect;
 
-SlotDrawer::SlotDrawer(PlotterCore& core)
+SlotDrawer::SlotDrawer(PlotterCore& core, std::optional<EdgeRect> shownBar)
     : core_(core),
       first_(*core.traces().front()),
       r_(EdgeRect::of(core.traceRect().normalized())),
       origin_(core.timeOrigin()),
-      pending_(first_.queue().pendingCount()) {}
+      pending_(first_.queue().pendingCount()),
+      shownBar_(shownBar) {}
 
 SlotDrawer::Strips SlotDrawer::draw() {
     if (core_.Panning()) {
@@ -44,7 +45,7 @@ SlotDrawer::Strips SlotDrawer::pan() {
     }
     drawTraces();
     showStrip(r_);
-    return {r_, {}, std::nullopt};
+    return {r_, {}, std::nullopt, {r_, {}}, {}};
 }
 
 void SlotDrawer::scrollAlongX(int d, int s) {
@@ -87,13 +88,14 @@ SlotDrawer::Strips SlotDrawer::sweepAlongX() {
     left = std::min(left, r_.right);
     EdgeRect r0{left, r_.top, right, r_.bottom};
     EdgeRect r1;
+    EdgeRect bar;
     if (left <= right) {
         if (left == right) {
             r0.right = right + 1;
         }
         eraseStrip(r0);
         if (r0.right < r_.right) {
-            r0 = r0.united(emptyBar(r0.right, r_.right));
+            bar = emptyBar(r0.right, r_.right);
         }
     } else {
         r1 = r_;
@@ -107,9 +109,19 @@ SlotDrawer::Strips SlotDrawer::sweepAlongX() {
     if (r0.left > origin_) {
         r0.left -= 1;
     }
-    showStrip(r0);
-    showStrip(r1);
-    return {r0, r1, r1.isEmpty() ? r0.left : r1.left};
+    const std::array<EdgeRect, 2> shown{r0, bar.isEmpty() ? r1 : unshownPart(bar)};
+    showStrip(shown[0]);
+    showStrip(shown[1]);
+    return {r0.united(bar), r1, r1.isEmpty() ? r0.left : r1.left, shown, bar};
+}
+
+EdgeRect SlotDrawer::unshownPart(const EdgeRect& bar) const {
+    const bool movedOn = shownBar_ && shownBar_->top == bar.top && shownBar_->bottom == bar.bottom &&
+                         shownBar_->left <= bar.left && bar.left <= shownBar_->right;
+    if (!movedOn) {
+        return bar;
+    }
+    return {std::max(bar.left, shownBar_->right), bar.top, bar.right, bar.bottom};
 }
 
 // Time runs up: the strip runs from just above the last drawn sample up to just above the
@@ -145,7 +157,7 @@ SlotDrawer::Strips SlotDrawer::sweepVertical() {
     }
     showStrip(r0);
     showStrip(r1);
-    return {r0, r1, r1.isEmpty() ? r0.bottom : r1.bottom};
+    return {r0, r1, r1.isEmpty() ? r0.bottom : r1.bottom, {r0, r1}, {}};
 }
 
 void SlotDrawer::eraseStrip(const EdgeRect& strip) {

@@ -2,6 +2,7 @@
 
 #include "plotter/raster/EdgeRect.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -21,9 +22,15 @@ public:
         raster::EdgeRect r1;
         // The pixel where the strip drawn begins, for the cursor markers; sweep mode only.
         std::optional<int32_t> markerPixel;
+        // What was copied to the front buffer: the strips, less the part of the empty bar that
+        // the front buffer already showed.
+        std::array<raster::EdgeRect, 2> shown;
+        // The empty bar of a sweep along x that did not wrap.
+        raster::EdgeRect bar;
     };
 
-    explicit SlotDrawer(PlotterCore& core);
+    // shownBar: the empty bar that the front buffer still shows from the last draw, if known.
+    SlotDrawer(PlotterCore& core, std::optional<raster::EdgeRect> shownBar);
 
     // Needs at least one trace, a trace rectangle and pending samples on trace 0.
     Strips draw();
@@ -37,6 +44,9 @@ private:
     void eraseStrip(const raster::EdgeRect& strip);
     void showStrip(const raster::EdgeRect& strip);
     raster::EdgeRect emptyBar(int pos, int limit);
+    // The part of the bar that the front buffer does not show yet: the bar moves on by what the
+    // strip took, and its columns still covered stay as they were.
+    raster::EdgeRect unshownPart(const raster::EdgeRect& bar) const;
     void drawTraces();
     void copyBackground(int x, int y, int width, int height, int toX, int toY);
 
@@ -45,6 +55,7 @@ private:
     const raster::EdgeRect r_;
     const double origin_;
     const int32_t pending_;
+    const std::optional<raster::EdgeRect> shownBar_;
 };
 
 }  // namespace plotter

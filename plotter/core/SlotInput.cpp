@@ -147,8 +147,8 @@ void SlotInput::ClearSamples() {
     core_.paintDirty();
 }
 
-// The strips come from trace 0 alone. A cursor marker's event may add or remove overlays
-// and labels, so the lists are read afresh after it.
+// The strips come from trace 0 alone. The picture is whole before a cursor marker's event,
+// whose handler may change overlays and labels or recompose everything.
 void SlotInput::DrawSlot() {
     const std::lock_guard guard(lock_);
     if (core_.traces().empty() || core_.traceRect().isEmpty()) {
@@ -158,30 +158,48 @@ void SlotInput::DrawSlot() {
     if (core_.traces().front()->queue().pendingCount() == 0) {
         return;
     }
-    const SlotDrawer::Strips strips = SlotDrawer(core_).draw();
+    const SlotDrawer::Strips strips = SlotDrawer(core_, shownBar()).draw();
+    for (const raster::EdgeRect& shown : strips.shown) {
+        reblendStrip(shown.toRect());
+    }
+    const std::array<QRect, 2> dirty{strips.r0.toRect(), strips.r1.toRect()};
+    core_.picture().setDirtyRects(dirty[0], dirty[1]);
+    drawnBar_ = strips.bar;
     if (strips.markerPixel) {
         core_.checkCursorMarkers(*strips.markerPixel);
+        // The slot's rectangles are still the ones it changed, whatever the handler redrew.
+        if (core_.dirtyRects() != dirty) {
+            drawnBar_ = {};
+            core_.picture().setDirtyRects(dirty[0], dirty[1]);
+        }
     }
-    const QRect r0 = strips.r0.toRect();
-    const QRect r1 = strips.r1.toRect();
-    reblendStrips(r0, r1);
-    core_.picture().setDirtyRects(r0, r1);
+    drawnStrips_ = dirty;
     core_.paintDirty();
     timings_.timeDrawing = timings_.drawTimer.elapsedMs();
 }
 
-void SlotInput::reblendStrips(const QRect& r0, const QRect& r1) {
+// Any recomposition since the last slot replaced the strips it left as the dirty rectangles,
+// and may have drawn the bar elsewhere.
+std::optional<raster::EdgeRect> SlotInput::shownBar() const {
+    if (drawnBar_.isEmpty() || core_.dirtyRects() != drawnStrips_) {
+        return std::nullopt;
+    }
+    return drawnBar_;
+}
+
+void SlotInput::reblendStrip(const QRect& strip) {
+    if (strip.isEmpty()) {
+        return;
+    }
     // Blending fires no event, so the lists stay as they are meanwhile.
     for (const std::shared_ptr<GraphicObject>& object : core_.objects()) {
-        object->blendRect(r0);
-        object->blendRect(r1);
+        object->blendRect(strip);
     }
     if (!core_.ShowTraceLabels()) {
         return;
     }
     for (const std::shared_ptr<Label>& label : core_.traceLabels()) {
-        label->blendRect(r0);
-        label->blendRect(r1);
+        label->blendRect(strip);
     }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "plotter/objects/cursors/CursorMarker.h"
+#include "plotter/raster/EdgeRect.h"
 
 #include <QRect>
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -46,13 +49,18 @@ private:
     // The array's samples, once its data is known to hold every element it announces.
     SampleMatrix readableMatrix(const QString& method, const platform::SafeArray& array) const;
     void pushMatrix(const QString& method, const QVariant& dataMatrix);
-    void reblendStrips(const QRect& r0, const QRect& r1);
+    // The overlays and trace labels blended again where a strip replaced the picture.
+    void reblendStrip(const QRect& strip);
+    std::optional<raster::EdgeRect> shownBar() const;
 
     PlotterCore& core_;
     std::recursive_mutex& lock_;
     ControlTimings& timings_;
     std::vector<CursorMarker> cursorMarkers_;
     float lastMarkerOffset_ = 0.0f;
+    // The dirty rectangles and the empty bar of the last slot drawn.
+    std::array<QRect, 2> drawnStrips_{};
+    raster::EdgeRect drawnBar_;
 };
 
 }  // namespace plotter

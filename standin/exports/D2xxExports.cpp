@@ -3,6 +3,7 @@
 #include "platform/d2xx/D2xxTypes.h"
 #include "standin/bus/Bus.h"
 #include "standin/bus/Node.h"
+#include "standin/exports/DriverCallTime.h"
 
 #include <new>
 #include <span>
@@ -20,6 +21,7 @@ using standin::Node;
 template <typename Operation>
 FT_STATUS guarded(Operation&& operation) noexcept
 {
+    const standin::DriverCallTime timed;
     try {
         return operation();
     } catch (const std::bad_alloc&) {

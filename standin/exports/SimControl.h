@@ -43,6 +43,11 @@ ZV_SIM_API double ZvSim_TimeScale(void);
 /* Simulated milliseconds since the last reset. */
 ZV_SIM_API double ZvSim_Now(void);
 
+/* Processor seconds spent inside the D2XX calls since the library was loaded, on every thread:
+ * the simulated instruments and their links, which run in the caller's thread during its calls.
+ * A host measuring its own cost subtracts it. Resets leave it as it is. */
+ZV_SIM_API double ZvSim_DriverCpuSeconds(void);
+
 /* The node's wire log as text, one event a line: "<simulated ms> <event>". Events:
  *   open | open refused | close | purge rx N bytes | purge tx
  *   rx frame C,A | rx packet 0D 0A 03 ... (hex) | rx garbage N bytes

@@ -3,6 +3,7 @@
 #include "standin/exports/SimControl.h"
 
 #include "standin/bus/Bus.h"
+#include "standin/exports/DriverCallTime.h"
 #include "standin/instrument/Instrument.h"
 #include "standin/memory/InstrumentMemory.h"
 #include "standin/memory/MemoryRecording.h"
@@ -115,6 +116,11 @@ double ZvSim_TimeScale(void)
 double ZvSim_Now(void)
 {
     return Bus::instance().clock().now();
+}
+
+double ZvSim_DriverCpuSeconds(void)
+{
+    return standin::DriverCallTime::totalSeconds();
 }
 
 int ZvSim_WireLog(int index, char* buffer, int size)

@@ -16,6 +16,7 @@ struct Simulator::Functions {
     decltype(&ZvSim_SetTimeScale) setTimeScale = nullptr;
     decltype(&ZvSim_TimeScale) timeScale = nullptr;
     decltype(&ZvSim_Now) now = nullptr;
+    decltype(&ZvSim_DriverCpuSeconds) driverCpuSeconds = nullptr;
     decltype(&ZvSim_WireLog) wireLog = nullptr;
     decltype(&ZvSim_ClearWireLog) clearWireLog = nullptr;
     decltype(&ZvSim_KeepWholeWireLog) keepWholeWireLog = nullptr;
@@ -68,6 +69,7 @@ Simulator::Simulator(const std::string& libraryPath)
         && resolve(module_, "ZvSim_SetTimeScale", functions->setTimeScale)
         && resolve(module_, "ZvSim_TimeScale", functions->timeScale)
         && resolve(module_, "ZvSim_Now", functions->now)
+        && resolve(module_, "ZvSim_DriverCpuSeconds", functions->driverCpuSeconds)
         && resolve(module_, "ZvSim_WireLog", functions->wireLog)
         && resolve(module_, "ZvSim_ClearWireLog", functions->clearWireLog)
         && resolve(module_, "ZvSim_KeepWholeWireLog", functions->keepWholeWireLog)
@@ -156,6 +158,11 @@ double Simulator::timeScale() const
 double Simulator::now() const
 {
     return functions_->now();
+}
+
+double Simulator::driverCpuSeconds() const
+{
+    return functions_->driverCpuSeconds();
 }
 
 std::string Simulator::wireLog(int node) const

@@ -28,6 +28,8 @@ public:
     bool setTimeScale(double factor) const;
     double timeScale() const;
     double now() const;
+    // Processor seconds spent inside the D2XX calls, on every thread.
+    double driverCpuSeconds() const;
 
     std::string wireLog(int node) const;
     // The wire log without time stamps, one event per entry.
