@@ -50,16 +50,26 @@ TraceDrawer::Curve TraceDrawer::curveOf(const Pass& pass) const {
                                   static_cast<size_t>(pass.last - pass.first));
 }
 
+// The ring is read in place, from the read position on, wrapping at its end; a trace without
+// one reads zeros.
 bool TraceDrawer::computeAmplitudes(const Pass& pass) {
     const auto slotCount = static_cast<int32_t>(points_.size());
     if (pass.first < 0 || pass.first >= pass.last || pass.last > slotCount) {
         return false;
     }
+    const std::vector<float>& ring = queue_.buffer();
+    const auto capacity = static_cast<int32_t>(ring.size());
     const AmplitudeMap map{pass.baselinePixel, pass.pixelGain};
+    int32_t position = queue_.readPos();
     for (int32_t j = pass.first; j < pass.last; ++j) {
         QPoint& p = points_[static_cast<size_t>(j)];
-        (pass.timeAlongX ? p.ry() : p.rx()) = map(queue_.read());
+        const float sample = capacity > 0 ? ring[static_cast<size_t>(position)] : 0.0f;
+        (pass.timeAlongX ? p.ry() : p.rx()) = map(sample);
+        if (++position >= capacity) {
+            position = 0;
+        }
     }
+    queue_.moveReadPos(pass.last - pass.first);
     return true;
 }
 
