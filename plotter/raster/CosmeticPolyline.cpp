@@ -131,18 +131,29 @@ void CosmeticPolyline::run(int32_t major1, int32_t minor1, int32_t major2, int32
     }
     joint_.direction = direction;
     joint_.axisAligned = axisAligned;
-    do {
-        const auto [x, y] = at(major, minor >> 16);
-        plot(x, y);
-        minor += inc;
-    } while (++major < majorEnd);
     joint_.x = last.first;
     joint_.y = last.second;
+    // Like the engine's loop, at least one pixel.
+    drawSteps<Vertical>(major, std::max(majorEnd, major + 1), minor, inc);
 }
 
-void CosmeticPolyline::plot(int32_t x, int32_t y) {
-    if (static_cast<uint32_t>(x) < static_cast<uint32_t>(width_) && static_cast<uint32_t>(y) < static_cast<uint32_t>(height_)) {
-        pixels_[y * pixelsPerLine_ + x] = color_;
+// The steps' pixels inside the image: the major range is clipped once, the minor per step.
+template <bool Vertical>
+void CosmeticPolyline::drawSteps(int32_t major, int32_t majorEnd, int32_t minor, int32_t inc) {
+    const int32_t end = std::min(majorEnd, Vertical ? height_ : width_);
+    if (major < 0) {
+        minor += -major * inc;
+        major = 0;
+    }
+    const auto minorLimit = static_cast<uint32_t>(Vertical ? width_ : height_);
+    const int64_t majorStride = Vertical ? pixelsPerLine_ : 1;
+    const int64_t minorStride = Vertical ? 1 : pixelsPerLine_;
+    uint32_t* line = pixels_ + major * majorStride;
+    for (; major < end; ++major, minor += inc, line += majorStride) {
+        const int32_t step = minor >> 16;
+        if (static_cast<uint32_t>(step) < minorLimit) {
+            line[step * minorStride] = color_;
+        }
     }
 }
 

@@ -52,7 +52,8 @@ private:
     // One segment stepping along y (Vertical) or x, in 26.6 fixed point.
     template <bool Vertical>
     void run(int32_t major1, int32_t minor1, int32_t major2, int32_t minor2);
-    void plot(int32_t x, int32_t y);
+    template <bool Vertical>
+    void drawSteps(int32_t major, int32_t majorEnd, int32_t minor, int32_t inc);
 
     uint32_t* pixels_;
     int64_t pixelsPerLine_;
