@@ -101,14 +101,44 @@ Background::~Background() = default;
 const Background::Counts& Background::lastCounts() const { return counts_; }
 
 void Background::draw(QImage& dc) {
+    const Inputs inputs = currentInputs();
+    if (painted_ == inputs && paintedKey_ == dc.cacheKey()) {
+        return;
+    }
+    paint(dc, inputs);
+    painted_ = inputs;
+    paintedKey_ = dc.cacheKey();
+}
+
+Background::Inputs Background::currentInputs() const {
+    using platform::OleColor;
+    return {owner_->controlRect().normalized(),
+            owner_->traceRect().normalized(),
+            OleColor::toArgb(owner_->BackColor()),
+            OleColor::toArgb(owner_->GridColor()),
+            OleColor::toArgb(owner_->SubGridColor()),
+            owner_->GridVisible(),
+            owner_->Vertical(),
+            owner_->Panning(),
+            owner_->GridStyle(),
+            owner_->SubGridStyle(),
+            owner_->GridDivisionX(),
+            owner_->GridDivisionY(),
+            owner_->SubGridDivisionX(),
+            owner_->SubGridDivisionY(),
+            owner_->timeScale(),
+            owner_->ampScale()};
+}
+
+void Background::paint(QImage& dc, const Inputs& inputs) {
     counts_ = {};
-    const QRect control = owner_->controlRect().normalized();
+    const QRect control = inputs.control;
     if (dc.isNull() || control.isEmpty()) {
         return;
     }
-    raster::fillRect(dc, control, platform::OleColor::toArgb(owner_->BackColor()));
-    const QRect r = owner_->traceRect().normalized();
-    if (!owner_->GridVisible() || r.isEmpty()) {
+    raster::fillRect(dc, control, inputs.back);
+    const QRect r = inputs.traces;
+    if (!inputs.gridVisible || r.isEmpty()) {
         return;
     }
     const Layout layout = layoutOf(r);

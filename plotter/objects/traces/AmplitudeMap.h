@@ -18,6 +18,7 @@ struct AmplitudeMap {
         return raster::toPixel(baselinePixel - double{value} * double{pixelGain});
     }
     bool isMonotonic() const { return std::isfinite(baselinePixel) && std::isfinite(pixelGain); }
+    bool operator==(const AmplitudeMap&) const = default;
 };
 
 }  // namespace plotter

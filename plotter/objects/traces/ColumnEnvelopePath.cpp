@@ -41,6 +41,10 @@ ColumnEnvelopePath::Curve ColumnEnvelopePath::build(const Page& page, int32_t fi
             addExact(page, column);
             return;
         }
+        if (index && !edge) {
+            addInnerColumn(page, column, *index);
+            return;
+        }
         const ColumnSummary* summary = index ? cachedSummary(page, column, *index) : nullptr;
         if (!(summary ? addReduced(page, column, *summary, edges) : addReducedFromSamples(page, column, edges))) {
             addExact(page, column);
@@ -132,12 +136,55 @@ void ColumnEnvelopePath::addExact(const Page& page, const Column& column) {
     }
 }
 
+void ColumnEnvelopePath::addInnerColumn(const Page& page, const Column& column, size_t index) {
+    if (const CachedColumn& kept = summaries_[index]; holds(page, kept, column) && kept.drawn && kept.drawn->drawnFor(page)) {
+        addDrawn(page, column, *kept.drawn);
+        return;
+    }
+    const size_t firstPoint = points_.size();
+    const size_t firstRun = runs_.size();
+    const ColumnSummary* summary = cachedSummary(page, column, index);
+    if (!(summary ? addReduced(page, column, *summary, {}) : addReducedFromSamples(page, column, {}))) {
+        addExact(page, column);
+    }
+    summaries_[index].drawn = drawnSince(page, firstPoint, firstRun);
+}
+
+void ColumnEnvelopePath::addDrawn(const Page& page, const Column& column, const DrawnColumn& drawn) {
+    if (drawn.run) {
+        addRun(page, column.time, drawn.run->first, drawn.run->second);
+    }
+    for (int32_t i = 0; i < drawn.pointCount; ++i) {
+        add(page, column.time, drawn.amplitudes[static_cast<size_t>(i)], false);
+    }
+}
+
+// A reduced column adds a few points and at most one run; an exact one may add many, and is not
+// kept.
+std::optional<ColumnEnvelopePath::DrawnColumn> ColumnEnvelopePath::drawnSince(const Page& page, size_t firstPoint,
+                                                                            size_t firstRun) const {
+    const size_t pointCount = points_.size() - firstPoint;
+    if (pointCount > DrawnColumn::kPoints || runs_.size() - firstRun > 1) {
+        return std::nullopt;
+    }
+    DrawnColumn drawn{page.map, page.bandLow, page.bandHigh, {}, static_cast<int32_t>(pointCount), std::nullopt};
+    for (size_t i = 0; i < pointCount; ++i) {
+        const QPoint p = points_[firstPoint + i];
+        drawn.amplitudes[i] = page.timeAlongX ? p.y() : p.x();
+    }
+    if (runs_.size() > firstRun) {
+        const QRect& run = runs_[firstRun];
+        drawn.run = page.timeAlongX ? std::pair{run.top(), run.bottom()} : std::pair{run.left(), run.right()};
+    }
+    return drawn;
+}
+
 // Samples seen for the first time are reduced from the ring, as a resize or a panning page
 // shows them once; drawn again unchanged, they are summarized, and read no more.
 const ColumnSummary* ColumnEnvelopePath::cachedSummary(const Page& page, const Column& column, size_t index) {
     CachedColumn& cached = summaries_[index];
     if (!holds(page, cached, column)) {
-        cached = {column.start, column.count, page.written, std::nullopt};
+        cached = {column.start, column.count, page.written, std::nullopt, std::nullopt};
         return nullptr;
     }
     if (!cached.summary) {

@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace plotter {
@@ -34,7 +36,9 @@ namespace plotter {
 //
 // What a column needs from its samples is kept per column of a laid-out page, in sample values,
 // once the column has been drawn twice from the same samples; a recomposition, at any gain or
-// baseline, then reads a few values per such pixel column, not the samples.
+// baseline, then reads a few values per such pixel column, not the samples. What a column inside
+// the curve added to it is kept too, in pixels: drawn again from the same samples at the same
+// gain and baseline, it is added as it was.
 class ColumnEnvelopePath {
 public:
     // The time pixel of a slot as a layout computes it.
@@ -107,18 +111,41 @@ private:
         const ColumnSummary::Record* lastMove;
     };
 
+    // The points (amplitude pixels) and the run a column inside the curve added, and the map and
+    // band they were drawn for.
+    struct DrawnColumn {
+        static constexpr size_t kPoints = 3;
+
+        AmplitudeMap map;
+        int32_t bandLow = 0;
+        int32_t bandHigh = 0;
+        std::array<int32_t, kPoints> amplitudes{};
+        int32_t pointCount = 0;
+        std::optional<std::pair<int32_t, int32_t>> run;
+
+        bool drawnFor(const Page& page) const {
+            return map == page.map && bandLow == page.bandLow && bandHigh == page.bandHigh;
+        }
+    };
+
     // A column's summary and the ring it was read from.
     struct CachedColumn {
         int32_t start = -1;
         int32_t count = 0;
         uint64_t written = 0;
         std::optional<ColumnSummary> summary;
+        std::optional<DrawnColumn> drawn;
     };
 
     int32_t columnEnd(const Page& page, int32_t slot, int32_t last, int32_t guess) const;
     // The first slot of every time pixel of a page with an axis, in slot order.
     const std::vector<int32_t>& columnStarts(const Page& page);
     void addExact(const Page& page, const Column& column);
+    // A column inside the curve of a laid-out page, as it was drawn last when that holds.
+    void addInnerColumn(const Page& page, const Column& column, size_t index);
+    void addDrawn(const Page& page, const Column& column, const DrawnColumn& drawn);
+    // What the column added from points_[firstPoint] and runs_[firstRun] on, when it fits.
+    std::optional<DrawnColumn> drawnSince(const Page& page, size_t firstPoint, size_t firstRun) const;
     // The summary of column `index` of the laid-out page; null when its samples are new.
     const ColumnSummary* cachedSummary(const Page& page, const Column& column, size_t index);
     static bool holds(const Page& page, const CachedColumn& cached, const Column& column);

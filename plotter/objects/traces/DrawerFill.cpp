@@ -7,9 +7,11 @@
 
 namespace plotter {
 
+bool DrawerFill::fillsArea() const { return true; }
+
 // The fill is even-odd and every pixel centre lies between two columns, so the back and forth
 // of a column's points along its own line changes no filled pixel.
-void DrawerFill::paintCurve(QPainter& painter, const Pass& pass, Curve curve) {
+void DrawerFill::fillArea(QPainter& painter, const Pass& pass, Curve curve) {
     const int32_t b = raster::toPixel(pass.baselinePixel);
     const auto foot = [&](QPoint p) { return QPointF(pointAt(timeOf(p, pass.timeAlongX), b, pass.timeAlongX)); };
     QPainterPath area;
@@ -21,7 +23,6 @@ void DrawerFill::paintCurve(QPainter& painter, const Pass& pass, Curve curve) {
     area.lineTo(foot(curve.back()));
     area.closeSubpath();
     painter.drawPath(area);
-    strokeCurve(painter, curve);
 }
 
 }  // namespace plotter

@@ -10,7 +10,8 @@ public:
     using TraceDrawer::TraceDrawer;
 
 protected:
-    void paintCurve(QPainter& painter, const Pass& pass, Curve curve) override;
+    bool fillsArea() const override;
+    void fillArea(QPainter& painter, const Pass& pass, Curve curve) override;
 };
 
 }  // namespace plotter

@@ -4,13 +4,10 @@
 
 namespace plotter {
 
-// The trace as one polyline through its slots.
+// The trace as one polyline through its slots: the drawer's stroke alone, no area.
 class DrawerLine : public TraceDrawer {
 public:
     using TraceDrawer::TraceDrawer;
-
-protected:
-    void paintCurve(QPainter& painter, const Pass& pass, Curve curve) override;
 };
 
 }  // namespace plotter

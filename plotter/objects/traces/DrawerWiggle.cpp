@@ -10,10 +10,12 @@ namespace plotter {
 DrawerWiggle::DrawerWiggle(TraceQueue& queue, std::vector<QPoint>& points, Side side)
     : TraceDrawer(queue, points), side_(side) {}
 
+bool DrawerWiggle::fillsArea() const { return true; }
+
 // Inside a column every lobe edge lies on the column's own line and its outline stays within
 // the points' extremes and the baseline's pixel; the lobes between columns are set by the
 // joins, which the column envelope keeps.
-void DrawerWiggle::paintCurve(QPainter& painter, const Pass& pass, Curve curve) {
+void DrawerWiggle::fillArea(QPainter& painter, const Pass& pass, Curve curve) {
     const int32_t b = raster::toPixel(pass.baselinePixel);
     const auto count = static_cast<int32_t>(curve.size());
     int32_t i = 0;
@@ -27,7 +29,6 @@ void DrawerWiggle::paintCurve(QPainter& painter, const Pass& pass, Curve curve) 
             ++i;
         }
     }
-    strokeCurve(painter, curve);
 }
 
 int32_t DrawerWiggle::beyond(QPoint p, const Pass& pass, int32_t baseline) const {

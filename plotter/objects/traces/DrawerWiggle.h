@@ -16,7 +16,8 @@ public:
     DrawerWiggle(TraceQueue& queue, std::vector<QPoint>& points, Side side);
 
 protected:
-    void paintCurve(QPainter& painter, const Pass& pass, Curve curve) override;
+    bool fillsArea() const override;
+    void fillArea(QPainter& painter, const Pass& pass, Curve curve) override;
 
 private:
     // Distance from the baseline towards the unfilled side: 0 or less is on the filled side.

@@ -1,6 +1,7 @@
 #include "plotter/objects/traces/TraceDrawer.h"
 
 #include "plotter/objects/traces/AmplitudeMap.h"
+#include "plotter/raster/CosmeticPolyline.h"
 #include "plotter/raster/RasterOps.h"
 
 #include <QPainter>
@@ -21,32 +22,53 @@ void TraceDrawer::draw(QImage& dc, const Pass& pass) {
 
 void TraceDrawer::draw(QPainter& painter, const Pass& pass) {
     if (computeAmplitudes(pass) && pass.paint) {
-        preparePainter(painter, pass);
-        paintCurve(painter, pass, curveOf(pass));
+        const Curve curve = curveOf(pass);
+        if (fillsArea()) {
+            preparePainter(painter, pass);
+            fillArea(painter, pass, curve);
+        }
+        strokeCurve(painter, pass, curve);
     }
 }
 
 void TraceDrawer::paint(QImage& dc, const Pass& pass, Curve curve) {
     fillRuns(dc, pass);
-    QPainter painter(&dc);
-    preparePainter(painter, pass);
-    paintCurve(painter, pass, curve);
+    if (fillsArea()) {
+        QPainter painter(&dc);
+        preparePainter(painter, pass);
+        fillArea(painter, pass, curve);
+    }
+    strokeCurve(dc, pass, curve);
 }
+
+bool TraceDrawer::fillsArea() const { return false; }
+
+void TraceDrawer::fillArea(QPainter&, const Pass&, Curve) {}
 
 TraceDrawer::Curve TraceDrawer::curveOf(const Pass& pass) const {
     return Curve(points_).first(static_cast<size_t>(pass.last - pass.first));
 }
 
+// The ring is read in place, from the read position on, wrapping at its end; a trace without
+// one reads zeros.
 bool TraceDrawer::computeAmplitudes(const Pass& pass) {
     const auto pointCount = static_cast<int64_t>(points_.size());
     if (pass.first < 0 || pass.first >= pass.last || int64_t{pass.last} - pass.first > pointCount) {
         return false;
     }
+    const std::vector<float>& ring = queue_.buffer();
+    const auto capacity = static_cast<int32_t>(ring.size());
     const AmplitudeMap map{pass.baselinePixel, pass.pixelGain};
+    int32_t position = queue_.readPos();
     for (int32_t j = 0; j < pass.last - pass.first; ++j) {
         QPoint& p = points_[static_cast<size_t>(j)];
-        (pass.timeAlongX ? p.ry() : p.rx()) = map(queue_.read());
+        const float sample = capacity > 0 ? ring[static_cast<size_t>(position)] : 0.0f;
+        (pass.timeAlongX ? p.ry() : p.rx()) = map(sample);
+        if (++position >= capacity) {
+            position = 0;
+        }
     }
+    queue_.moveReadPos(pass.last - pass.first);
     return true;
 }
 
@@ -84,8 +106,29 @@ void TraceDrawer::fillRuns(QImage& dc, const Pass& pass) {
     painter.drawRects(pass.runs.data(), static_cast<int>(pass.runs.size()));
 }
 
-void TraceDrawer::strokeCurve(QPainter& painter, Curve curve) {
+void TraceDrawer::strokeCurve(QImage& dc, const Pass& pass, Curve curve) {
+    if (!strokeThin(dc, pass, curve)) {
+        QPainter painter(&dc);
+        strokePolyline(painter, pass, curve);
+    }
+}
+
+// The painter of a slot draws on the trace buffer, whose pixels take the thin stroke directly.
+void TraceDrawer::strokeCurve(QPainter& painter, const Pass& pass, Curve curve) {
+    QPaintDevice* const device = painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image ||
+        !strokeThin(*static_cast<QImage*>(device), pass, curve)) {
+        strokePolyline(painter, pass, curve);
+    }
+}
+
+bool TraceDrawer::strokeThin(QImage& dc, const Pass& pass, Curve curve) {
+    return pass.thickness <= 1 && raster::CosmeticPolyline(dc, pass.color).stroke(curve);
+}
+
+void TraceDrawer::strokePolyline(QPainter& painter, const Pass& pass, Curve curve) {
     if (curve.size() >= 2) {
+        preparePainter(painter, pass);
         painter.drawPolyline(curve.data(), static_cast<int>(curve.size()));
     }
 }

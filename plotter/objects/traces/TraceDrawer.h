@@ -16,7 +16,8 @@ class QPainter;
 namespace plotter {
 
 // Turns the samples of a trace into pixels: reads one sample per slot from the queue's read
-// position, writes the slot's amplitude pixel and paints the slots with the trace's pen.
+// position, writes the slot's amplitude pixel and paints the slots with the trace's pen. On its
+// own it draws the trace as one polyline through its slots; its subclasses fill an area too.
 class TraceDrawer {
 public:
     // One call of a drawer: slots [first, last) and how to map and paint them.
@@ -56,8 +57,10 @@ public:
     void paint(QImage& dc, const Pass& pass, Curve curve);
 
 protected:
-    // What the drawer paints of the curve, with the trace's pen and brush set.
-    virtual void paintCurve(QPainter& painter, const Pass& pass, Curve curve) = 0;
+    // Whether the drawer fills an area besides the curve's stroke, and that area, painted with
+    // the trace's pen and brush set before the curve is stroked on top.
+    virtual bool fillsArea() const;
+    virtual void fillArea(QPainter& painter, const Pass& pass, Curve curve);
     // Reads the samples of [first, last) and sets the amplitude pixel of each slot's point, the
     // points holding slots first, first + 1, ... with their time pixels set. The samples are read
     // even when nothing is painted. False when the range does not fit the points.
@@ -69,8 +72,12 @@ protected:
     // painter opens the image.
     static void fillRuns(QImage& dc, const Pass& pass);
     Curve curveOf(const Pass& pass) const;
-    // One polyline through the points when there are at least two.
-    static void strokeCurve(QPainter& painter, Curve curve);
+    // The curve's stroke: a thin pen's straight into the image's pixels where that leaves the
+    // painter's pixels, otherwise one polyline through the points when there are at least two.
+    static void strokeCurve(QImage& dc, const Pass& pass, Curve curve);
+    static void strokeCurve(QPainter& painter, const Pass& pass, Curve curve);
+    static bool strokeThin(QImage& dc, const Pass& pass, Curve curve);
+    static void strokePolyline(QPainter& painter, const Pass& pass, Curve curve);
     static int32_t timeOf(QPoint p, bool timeAlongX);
     static int32_t amplitudeOf(QPoint p, bool timeAlongX);
     static QPoint pointAt(int32_t time, int32_t amplitude, bool timeAlongX);
