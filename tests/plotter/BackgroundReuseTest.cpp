@@ -15,12 +15,12 @@
 namespace plotter {
 namespace {
 
-const QSize kControl(120, 80);
+const QSize kGridControl(120, 80);
 
 qint64 backgroundKey(const PlotterCore& core) { return core.backgroundBuffer().cacheKey(); }
 
 TEST(BackgroundReuse, ARecompositionWithTheSameInputsLeavesTheBufferUntouched) {
-    const auto core = test::composedCore(kControl);
+    const auto core = test::composedCore(kGridControl);
     core->AddTrace(500);
     core->Redraw();
     const qint64 before = backgroundKey(*core);
@@ -48,7 +48,7 @@ TEST(BackgroundReuse, EveryInputPaintsTheBackgroundAgain) {
         {"trace labels", [](PlotterCore& c) { c.setShowTraceLabels(true); }},
     };
     for (const auto& c : cases) {
-        const auto core = test::composedCore(kControl);
+        const auto core = test::composedCore(kGridControl);
         core->AddTrace(500);
         core->Redraw();
         const QImage before = core->backgroundBuffer().copy();
@@ -58,21 +58,21 @@ TEST(BackgroundReuse, EveryInputPaintsTheBackgroundAgain) {
         PlotterCore fresh;
         fresh.AddTrace(500);
         c.change(fresh);
-        fresh.onDraw(QRect(QPoint(0, 0), kControl));
+        fresh.onDraw(QRect(QPoint(0, 0), kGridControl));
         EXPECT_NE(fresh.backgroundBuffer(), before) << c.input << " shows nothing new";
         EXPECT_EQ(std::as_const(*core).backgroundBuffer(), fresh.backgroundBuffer()) << c.input;
     }
 }
 
 TEST(BackgroundReuse, ANewSizePaintsTheBackgroundAgain) {
-    const auto core = test::composedCore(kControl);
+    const auto core = test::composedCore(kGridControl);
     core->onDraw(QRect(0, 0, 90, 60));
     const auto fresh = test::composedCore(QSize(90, 60));
     EXPECT_EQ(std::as_const(*core).backgroundBuffer(), fresh->backgroundBuffer());
 }
 
 TEST(BackgroundReuse, AWriteIntoTheBufferPaintsItAgain) {
-    const auto core = test::composedCore(kControl);
+    const auto core = test::composedCore(kGridControl);
     const QRgb painted = core->backgroundBuffer().pixel(5, 5);
     core->backgroundBuffer().setPixel(5, 5, test::kBlack);
     core->Redraw();
