@@ -43,6 +43,7 @@ struct Simulator::Functions {
     decltype(&ZvSim_SetStreamOptions) setStreamOptions = nullptr;
     decltype(&ZvSim_SetLinkRate) setLinkRate = nullptr;
     decltype(&ZvSim_StreamCounters) streamCounters = nullptr;
+    decltype(&ZvSim_AddSpike) addSpike = nullptr;
     decltype(&ZvSim_Clock) clock = nullptr;
 };
 
@@ -96,6 +97,7 @@ Simulator::Simulator(const std::string& libraryPath)
         && resolve(module_, "ZvSim_SetStreamOptions", functions->setStreamOptions)
         && resolve(module_, "ZvSim_SetLinkRate", functions->setLinkRate)
         && resolve(module_, "ZvSim_StreamCounters", functions->streamCounters)
+        && resolve(module_, "ZvSim_AddSpike", functions->addSpike)
         && resolve(module_, "ZvSim_Clock", functions->clock);
     if (!complete)
         return;
@@ -323,6 +325,11 @@ Simulator::StreamCounters Simulator::streamCounters(int node) const
     StreamCounters counters;
     functions_->streamCounters(node, &counters.framesMade, &counters.framesSent);
     return counters;
+}
+
+bool Simulator::addSpike(int node, unsigned int firstFrame, unsigned int frames, int channel, int amplitude) const
+{
+    return functions_->addSpike(node, firstFrame, frames, channel, amplitude) == 0;
 }
 
 bool Simulator::setMemorySectors(int node, std::uint32_t sectors) const

@@ -73,6 +73,8 @@ public:
         unsigned int framesSent = 0;
     };
     StreamCounters streamCounters(int node) const;
+    // Channel at 32,768 + amplitude for frames frames from firstFrame, counted as the stream counts.
+    bool addSpike(int node, unsigned int firstFrame, unsigned int frames, int channel, int amplitude) const;
     // What the instrument clock took at its last commit; empty before one.
     std::string clock(int node) const;
     bool clearFaults(int node) const;

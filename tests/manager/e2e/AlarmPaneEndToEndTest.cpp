@@ -27,9 +27,13 @@
 
 namespace {
 
-// The threshold and spike of e2etest::kSpikingInstrument.
+// The threshold of e2etest::kArmedInstrument, and a spike 10 s into the recording at 128 Hz.
 constexpr int kThresholdLevel = 1000;
+constexpr unsigned int kSpikeFrame = 1280;
 constexpr double kSpikeSeconds = 10;
+// The engine's status once a recording's files are made.
+constexpr qint32 kRecordingFiles = 21;
+constexpr qint32 kFilesMade = 1;
 constexpr double kReplayedSeconds = 25;
 
 constexpr double kTwipsPerPixel = 15.0;
@@ -79,7 +83,7 @@ protected:
     static void SetUpTestSuite()
     {
         e2etest::ProgramFixture::SetUpTestSuite();
-        useInstruments(e2etest::kSpikingInstrument);
+        useInstruments(e2etest::kArmedInstrument);
     }
 };
 
@@ -103,6 +107,12 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     plotter::PlotterCore& plotter = form->plotter();
     plotter::PlotterWidget& traces = form->frame().PlotterTraces();
     const auto tool = [form](const char* key) -> shell::Tool& { return form->tools().tool(QString::fromLatin1(key)); };
+    // The recording's stream counts its frames afresh from its start; the spike is added then.
+    QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::statusChange, &sub,
+        [&simulator](qint32 status, qint32 value) {
+            if (status == kRecordingFiles && value == kFilesMade)
+                simulator.addSpike(0, kSpikeFrame, 1, e2etest::kSpikeChannel, e2etest::kSpikeAmplitude);
+        });
     std::optional<double> liveAlarm;
     QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::alarmReady, &sub,
         [&liveAlarm](qint32 index, qint16, qint16, double start, double, double, double) {
@@ -112,9 +122,7 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 20000))
         << logLines().join(u'\n').toStdString();
 
-    // "Save": the pane below the split line with its legend and the current time. A slow start
-    // may have passed the spike's frame before; the recording counts its frames afresh.
-    liveAlarm.reset();
+    // "Save": the pane below the split line with its legend and the current time.
     e2etest::clickTool(*form, "ID_Save");
     const QString currentTime = QStringLiteral("Current time: ");
     const bool started = QTest::qWaitFor([&] {

@@ -11,6 +11,7 @@
 #include "platform/serial/SerialPorts.h"
 #include "standin/serial/AlertBox.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
+#include "tests/support/Simulator.h"
 
 #include <QRegularExpression>
 
@@ -22,6 +23,7 @@ constexpr int kAlertBoxPortOfTheRun = 12;
 const QRgb kAlertCaptionRed = qRgb(255, 0, 0);
 const QRgb kAlertShadowBlack = qRgb(0, 0, 0);
 constexpr int kAlertShadowPixels = 2;
+constexpr unsigned int kFramesPerSecond = 128;
 
 // Whether a red pixel of the caption has a black one of its shadow 2 px right of and below it.
 bool captionHasItsShadow(const QImage& image)
@@ -41,7 +43,7 @@ protected:
     static void SetUpTestSuite()
     {
         e2etest::ProgramFixture::SetUpTestSuite();
-        useInstruments(e2etest::kSpikingInstrument);
+        useInstruments(e2etest::kArmedInstrument);
     }
 
     void SetUp() override
@@ -127,11 +129,11 @@ TEST_F(AlertWindowEndToEndTest, TheToolRaisesTheAlertStopEndsItAndALiveAlarmRais
     EXPECT_EQ(alertTool().caption(), QStringLiteral("ALERT"));
     e2etest::saveGrab(main(), QStringLiteral("alert-window-stopped"));
 
-    // A live alarm: the spike over the threshold once the window saves.
-    devicewindow::FormPlotter* form = e2etest::deviceWindowOf(main(), QStringLiteral("SIM0001"));
-    ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->tools().tool(QStringLiteral("ID_Save")).isEnabled(); }, 20000));
-    e2etest::clickTool(*form, "ID_Save");
+    // A live alarm: a spike over the threshold a second ahead of the stream.
+    const zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    ASSERT_TRUE(simulator.addSpike(0, simulator.streamCounters(0).framesMade + kFramesPerSecond, 1,
+        e2etest::kSpikeChannel, e2etest::kSpikeAmplitude));
     const QRegularExpression line(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  .*  \\(SIM0001\\)$"));
     const bool listed = QTest::qWaitFor([&] {
         const QStringList lines = window.list().lines();

@@ -44,16 +44,18 @@ namespace e2etest {
 inline const QString kSerialB = QStringLiteral("QMA/1002");
 
 // One instrument, "SIM0001" (3 channels at 128 Hz), acquiring; threshold slot 0 (channel 0) at
-// 1,000 counts, one sample over it makes an alarm, and one sample of channel 0 at 5,000 counts at
-// frame 1280: 10 s into a recording, since frames start again at 0 when the memory recording starts.
-inline constexpr char kSpikingInstrument[] = "nodes = 1\n"
-                                             "node.0.model = 192\n"
-                                             "node.0.serial = SIM0001\n"
-                                             "node.0.acquiring = 1\n"
-                                             "node.0.quiet = 0x7\n"
-                                             "node.0.threshold = 1 1 1000 1 1 1\n"
-                                             "node.0.alarm_mask = 1 0x1\n"
-                                             "node.0.spike = 0 1280 1 5000\n";
+// 1,000 counts, and one sample over it makes an alarm. Its signal stays quiet until a test adds a
+// spike of kSpikeAmplitude when it wants the alarm: a spike configured from the start would also
+// come in the acquisition, at a time the test cannot choose.
+inline constexpr char kArmedInstrument[] = "nodes = 1\n"
+                                           "node.0.model = 192\n"
+                                           "node.0.serial = SIM0001\n"
+                                           "node.0.acquiring = 1\n"
+                                           "node.0.quiet = 0x7\n"
+                                           "node.0.threshold = 1 1 1000 1 1 1\n"
+                                           "node.0.alarm_mask = 1 0x1\n";
+inline constexpr int kSpikeChannel = 0;
+inline constexpr int kSpikeAmplitude = 5000;
 
 // How long a step of the program may take on a loaded machine before a test gives up on it.
 inline constexpr std::chrono::seconds kGenerous{90};
