@@ -84,9 +84,10 @@ protected:
         control().setSavingOnFile(true);
         EXPECT_TRUE(pumpFor([this] { return hasMessage(kMessageRecordingOnFile) && control().savingOnFile(); }));
         const QString folder = QFileInfo(control().state().fileNames.tracePath()).path();
-        // The instrument crawls while the spikes go ahead of what it has sent.
+        // The instrument crawls while the spikes go ahead of what it has made: frames made but
+        // not yet sent (a reader behind at the fast pace) may go out before the spikes are added.
         EXPECT_TRUE(sim().setTimeScale(1));
-        const unsigned int base = sim().streamCounters(0).framesSent;
+        const unsigned int base = sim().streamCounters(0).framesMade;
         for (const auto& [frame, amplitude] : spikes)
             EXPECT_TRUE(thresholds_.addSpike(0, base + frame, 3, 0, amplitude));
         EXPECT_TRUE(sim().setTimeScale(kStreamScale));
