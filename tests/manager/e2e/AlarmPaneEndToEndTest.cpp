@@ -110,8 +110,9 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     // The recording's stream counts its frames afresh from its start; the spike is added then.
     QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::statusChange, &sub,
         [&simulator](qint32 status, qint32 value) {
-            if (status == kRecordingFiles && value == kFilesMade)
-                simulator.addSpike(0, kSpikeFrame, 1, e2etest::kSpikeChannel, e2etest::kSpikeAmplitude);
+            if (status == kRecordingFiles && value == kFilesMade) {
+                EXPECT_TRUE(simulator.addSpike(0, kSpikeFrame, 1, e2etest::kSpikeChannel, e2etest::kSpikeAmplitude));
+            }
         });
     std::optional<double> liveAlarm;
     QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::alarmReady, &sub,
