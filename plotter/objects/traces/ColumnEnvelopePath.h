@@ -8,9 +8,9 @@
 #include <QPoint>
 #include <QRect>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
