@@ -226,7 +226,7 @@ bool TraceRecorder::newContinuationFile()
 {
     const bool exporting = state_.exportTrace && hooks_.liveExportOpen();
     const std::string closedPath = file_.path();
-    const TraceFile::Finish closed = finishFile();
+    const TraceFile::Finish closed = finishFile(ExportAfter::GoesOn);
     state_.exportTrace = exporting;
     prepareNextPart(closed.samplesPerChannel);
     const GroupText next = nextGroupText(state_.instrument.header.nameData().group);
@@ -320,7 +320,7 @@ void TraceRecorder::closeTRCFile()
     finishFile();
 }
 
-TraceFile::Finish TraceRecorder::finishFile()
+TraceFile::Finish TraceRecorder::finishFile(ExportAfter after)
 {
     if (!file_.isOpen())
         return {};
@@ -331,7 +331,7 @@ TraceFile::Finish TraceRecorder::finishFile()
     poster_.post(EngineEvent::message(numberOf(code), 0));
     if (state_.exportTrace && hooks_.liveExportOpen()) {
         hooks_.finishLiveExport(done.durationSeconds);
-        state_.exportTrace = false;
+        state_.exportTrace = after == ExportAfter::GoesOn;
     }
     return done;
 }

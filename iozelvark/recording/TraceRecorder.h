@@ -81,7 +81,9 @@ private:
     void prepareNextPart(std::uint32_t closedSamples);
     void setLostSamples(std::uint32_t lost, std::int32_t rate);
     bool openNextPart(const std::vector<std::uint16_t>& tail, std::int32_t part);
-    TraceFile::Finish finishFile();
+    // A part change keeps the export going: a host reading exportTrace never sees it end there.
+    enum class ExportAfter { Ends, GoesOn };
+    TraceFile::Finish finishFile(ExportAfter after = ExportAfter::Ends);
     void endSavingAfterFailure();
     void postStateOfSaving();
 
