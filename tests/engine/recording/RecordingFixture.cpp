@@ -18,6 +18,14 @@ constexpr qint32 kRecordingOnFile = 8;
 constexpr qint32 kRecordingStopped = 11;
 constexpr qint32 kSavingFailed = 14;
 
+// The states of saving a stop on file leaves: acquiring only, or recording on the instrument only.
+bool endsSaving(qint32 link, qint32 status)
+{
+    constexpr qint32 kAcquiringNotSaving = 5;
+    constexpr qint32 kSavingOnDeviceOnly = 7;
+    return (link == kAcquiringNotSaving && status == 1) || (link == kSavingOnDeviceOnly && status == 0);
+}
+
 }  // namespace
 
 void RecordingFixture::SetUp()
@@ -40,8 +48,12 @@ void RecordingFixture::openAndAcquire(const std::string& config, std::optional<i
     ASSERT_EQ(control().Open(serial, 1), 0);
     ASSERT_TRUE(pumpFor([this] { return !fired(kInfoError).empty(); }));
     messages_.clear();
+    savingEnds_ = 0;
     QObject::connect(&control(), &iozelvark::IOZelvark::message, &control(),
                      [this](qint32 msg, qint32 value) { messages_.push_back({msg, value}); });
+    QObject::connect(&control(), &iozelvark::IOZelvark::statusChange, &control(), [this](qint32 link, qint32 status) {
+        savingEnds_ += endsSaving(link, status) ? 1 : 0;
+    });
     control().setPathFile(root() + "/");
     ASSERT_TRUE(startAcquiring());
     sim().clearWireLog(0);
@@ -68,9 +80,14 @@ bool RecordingFixture::startSaving(bool lateBound)
            && messageCount(kRecordingOnFile, 0) > started;
 }
 
+// A part of a series ends with the same message as the stop, so the stop is known done by the
+// state of saving the link thread posts after it has closed the file.
 bool RecordingFixture::stopSaving()
 {
-    return endSaving(filesFinished());
+    const std::int64_t finished = filesFinished();
+    const std::int64_t ends = savingEnds_;
+    control().setSavingOnFile(false);
+    return pumpFor([&] { return filesFinished() > finished && savingEnds_ > ends; });
 }
 
 std::int64_t RecordingFixture::filesFinished() const

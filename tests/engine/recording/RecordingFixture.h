@@ -31,7 +31,7 @@ protected:
     // Turns recording on file on, through the typed member or by DISPID, and waits for its
     // message; false when saving failed.
     bool startSaving(bool lateBound = false);
-    // Turns it off and waits until the file is finished.
+    // Turns it off and waits until the stop has finished the open file.
     bool stopSaving();
     // Files finished so far, by the host's stop or by the engine itself.
     std::int64_t filesFinished() const;
@@ -58,6 +58,7 @@ protected:
 
     QTemporaryDir dir_;
     std::vector<QVariantList> messages_;
+    std::int64_t savingEnds_ = 0;
 };
 
 }  // namespace zvtest
