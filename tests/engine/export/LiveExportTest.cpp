@@ -8,8 +8,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -140,7 +142,18 @@ TEST_F(LiveExportTest, EveryPartOfASeriesGetsItsOwnExport)
     openAndAcquire(kOne192, options);
     control().setExportTrace(true);
     ASSERT_TRUE(startSaving());
-    ASSERT_TRUE(pumpFor([this] { return traceFiles().size() >= 2; }));
+    // A thread reading the export's state while parts change never finds it off.
+    std::atomic<bool> seenOff = false;
+    std::atomic<bool> watching = true;
+    std::thread watcher([&] {
+        for (; watching; std::this_thread::yield())
+            seenOff = seenOff || !control().exportTrace();
+    });
+    const bool threeParts = pumpFor([this] { return traceFiles().size() >= 3; });
+    watching = false;
+    watcher.join();
+    ASSERT_TRUE(threeParts);
+    EXPECT_FALSE(seenOff);
     ASSERT_TRUE(stopSaving());
     ASSERT_TRUE(pumpFor([this] { return !control().exportTrace(); }));
 
