@@ -146,7 +146,7 @@ TEST_F(LiveExportTest, EveryPartOfASeriesGetsItsOwnExport)
     std::atomic<bool> seenOff = false;
     std::atomic<bool> watching = true;
     std::thread watcher([&] {
-        for (; watching; std::this_thread::yield())
+        while (watching)
             seenOff = seenOff || !control().exportTrace();
     });
     const bool threeParts = pumpFor([this] { return traceFiles().size() >= 3; });
