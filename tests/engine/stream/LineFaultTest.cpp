@@ -28,6 +28,8 @@ constexpr std::int64_t kFloodBytes = 4 << 20;
 // 80 s (10,240 frames) of stream that is more than a block of 8 frames, so the flood's first
 // block comes no sooner than the instrument could have made it.
 constexpr std::int64_t kLongStreamFrames = 10240;
+// Fast enough for a short test, slow enough that a loaded machine still keeps the stream's pace.
+constexpr double kLongStreamScale = 25;
 
 // The faults of a line: one that never empties (every read full), and bytes that are no
 // instrument's. The recording is the instrument's 3 channels at 128 Hz.
@@ -146,6 +148,7 @@ TEST_F(LineFaultTest, AFloodLateInALongStreamReachesNeitherTheHostNorTheFile)
 {
     const Watchdog watchdog;
     openAndAcquire();
+    ASSERT_TRUE(sim().setTimeScale(kLongStreamScale));
     ASSERT_TRUE(startSaving());
     PageHost host(control());
     control().setTransmittingToDisplay(true);
