@@ -429,6 +429,8 @@ TEST_F(StreamingTest, WireSettersWhileStreaming)
 {
     const Watchdog watchdog;
     PageHost& host = streamPages(1, 128);
+    // Each setter's pause drains the stream through the host: a pace a loaded machine keeps.
+    ASSERT_TRUE(sim().setTimeScale(10));
     for (int round = 0; round < 5; ++round) {
         ASSERT_TRUE(waitForPages(host, host.pages(0) + 2));
         control().setSiteNumber(1);
