@@ -84,10 +84,8 @@ bool RecordingFixture::startSaving(bool lateBound)
 // state of saving the link thread posts after it has closed the file.
 bool RecordingFixture::stopSaving()
 {
-    const std::int64_t finished = filesFinished();
     const std::int64_t ends = savingEnds_;
-    control().setSavingOnFile(false);
-    return pumpFor([&] { return filesFinished() > finished && savingEnds_ > ends; });
+    return endSaving(filesFinished()) && pumpFor([&] { return savingEnds_ > ends; });
 }
 
 std::int64_t RecordingFixture::filesFinished() const
