@@ -198,7 +198,6 @@ void FormTest::fillComboCOM()
     for (int port = 1; port <= kComPorts; ++port)
         comboCOM_->addItem(QString::number(port));
     comboCOM_->setCurrentIndex(module_.generatorPort - 1);
-    platform::pumpOnce();
 }
 
 void FormTest::comboFreqClick(int index)
@@ -206,7 +205,6 @@ void FormTest::comboFreqClick(int index)
     module_.previousPointIndex = module_.testPointIndex;
     module_.testPointIndex = index;
     step_->comboDurate().setCurrentIndex(module_.points().at(index).defaultDuration);
-    platform::pumpOnce();
 }
 
 void FormTest::channelGroupClick(int firstKind, bool ticked)
@@ -407,7 +405,6 @@ void FormTest::layoutTestForm()
     placeInTwips(*checkFullTest_, twips(checkFullTest_->x()), frameTop + TestStepFrame::kHeightTwips - kFullTestRise,
         kFullTestWidth, kFullTestHeight);
     placeInTwips(*listTest_, kMargin, kListTop, kListWidth, frameTop - kListTop);
-    platform::pumpOnce();
 }
 
 void FormTest::placePicture()

@@ -6,7 +6,6 @@
 #include "manager/testbench/plot/PictureTest.h"
 #include "manager/testbench/plot/PlotOptionsFrame.h"
 #include "platform/OleColor.h"
-#include "platform/sync/PumpUntil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -117,7 +116,6 @@ void TestPlot::placeVppLines()
             picture_.vpp(c + PictureTest::kSlots * j).twips =
                 segment(j, vpp[static_cast<std::size_t>(j)], vpp[static_cast<std::size_t>(j + 1)]);
     }
-    platform::pumpOnce();
 }
 
 void TestPlot::placeDevStdLines()
@@ -134,7 +132,6 @@ void TestPlot::placeDevStdLines()
                 segment(j, slot.vpp[at] - slot.deviation[at], slot.vpp[next] - slot.deviation[next]);
         }
     }
-    platform::pumpOnce();
 }
 
 void TestPlot::placeReferenceLines()
@@ -142,7 +139,6 @@ void TestPlot::placeReferenceLines()
     for (int j = 0; j < PictureTest::kSegments; ++j)
         picture_.reference(j).twips =
             segment(j, sources_.points.at(j).reference, sources_.points.at(j + 1).reference);
-    platform::pumpOnce();
 }
 
 void TestPlot::drawTestCurves()
@@ -193,7 +189,6 @@ void TestPlot::showCurrentPoint(int point)
     marker.twips = QLine(x, geometry_.top(), x, geometry_.bottom());
     marker.visible = true;
     picture_.update();
-    platform::pumpOnce();
 }
 
 // The banner's bold weight stays for the numbers of later frames, which reset only the size.
