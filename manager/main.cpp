@@ -1,5 +1,6 @@
 #include "manager/alarms/mail/CurlGlobal.h"
 #include "manager/program/ManagerProgram.h"
+#include "platform/app/GuardedApplication.h"
 
 #include <QApplication>
 
@@ -9,7 +10,7 @@ int main(int argc, char* argv[])
 {
     // Before any thread starts.
     const alarms::CurlGlobal curl;
-    QApplication application(argc, argv);
+    platform::GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelvarkManager"));
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

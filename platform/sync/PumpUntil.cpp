@@ -1,6 +1,7 @@
 #include "platform/sync/PumpUntil.h"
 
 #include "platform/sync/InputHoldBack.h"
+#include "platform/sync/PumpGuard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -105,6 +106,10 @@ void pumpOnce()
 {
     if (!onGuiThread())
         return;
+    if (const char* what = pumpForbiddenBy()) {
+        reportRefusedPump(what);
+        return;
+    }
     const InputHoldBack holdBack;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

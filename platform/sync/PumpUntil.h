@@ -23,7 +23,9 @@ inline constexpr std::chrono::milliseconds kPumpPollInterval{10};
 bool pumpUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout);
 
 // Handles what is pending once: on the GUI thread one pass of posted events, queued calls and
-// timers that are due, with user input held back as in pumpUntil(); elsewhere nothing.
+// timers that are due, with user input held back as in pumpUntil(); elsewhere nothing. Nothing
+// either inside a delivery that forbids pumping (NoPumpScope): that is reported as the caller's
+// fault.
 void pumpOnce();
 
 // Wakes every pumpUntil() in the process to re-check its predicate. Callable from any thread.

@@ -92,7 +92,6 @@ void PaneLayout::resizeTrace()
     form_.plotter().Redraw();
     form_.gainMoving();
     state.resizable = true;
-    platform::pumpOnce();
 }
 
 void PaneLayout::placeTracePane()
