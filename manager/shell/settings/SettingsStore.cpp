@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 namespace shell {
 
@@ -69,6 +70,16 @@ qint16 versionOf(const std::optional<QByteArray>& bytes)
     return bytes && bytes->size() >= 2 ? qFromLittleEndian<qint16>(bytes->constData()) : qint16{-1};
 }
 
+// What an unattended first run stores for every window, so that the next start places them on
+// its own screen.
+constexpr FormGeometry kUnsetPlace{0, 0, 0, 0, 0, 0};
+
+bool isUnset(const FormGeometry& place)
+{
+    return place.flag == 0 && place.top == 0 && place.left == 0 && place.height == 0 && place.width == 0 &&
+           place.state == 0;
+}
+
 FormGeometry placed(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width)
 {
     return FormGeometry{1, top, left, height, width, 0};
@@ -113,10 +124,11 @@ void SettingsStore::loadSettings()
     readSettingsFile(settingsFilePath_);
     settingsLoaded_ = true;
     if (keepWindowPlaces_) {
+        // A first run keeps nothing: its defaults come from a screen nobody sees.
         keptPlaces_.emplace();
         const auto places = windowPlaces(settings_);
         for (std::size_t i = 0; i < places.size(); ++i)
-            (*keptPlaces_)[i] = *places[i];
+            (*keptPlaces_)[i] = firstRun_ ? kUnsetPlace : *places[i];
     }
     refreshAfterLoad();
 }
@@ -127,6 +139,7 @@ void SettingsStore::readSettingsFile(const QString& path)
     const qint16 layout = versionOf(bytes);
     if (layout == IniSettings::kLayout && readSettingsRecord(layout, *bytes)) {
         firstRun_ = false;
+        placeUnsetWindows();
         deriveFolders();
         return;
     }
@@ -334,12 +347,28 @@ QString SettingsStore::subfolder(const QString& base, const QString& name)
 
 void SettingsStore::setWindowDefaults()
 {
+    windowDefaults(settings_);
+}
+
+void SettingsStore::placeUnsetWindows()
+{
+    IniSettings defaults;
+    windowDefaults(defaults);
+    const auto places = windowPlaces(settings_);
+    const auto defaultPlaces = windowPlaces(std::as_const(defaults));
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (isUnset(*places[i]))
+            *places[i] = *defaultPlaces[i];
+    }
+}
+
+void SettingsStore::windowDefaults(IniSettings& s) const
+{
     const int screenHeight = ports_.screen.heightTwips();
     const int screenWidth = ports_.screen.widthTwips();
     const auto centred = [&](std::int32_t height, std::int32_t width) {
         return placed(centredOffset(screenHeight, height), centredOffset(screenWidth, width), height, width);
     };
-    IniSettings& s = settings_;
     s.windowsVersion = 1;
     s.mainWindow = placed(0, 0, screenHeight, screenWidth);
     s.linkWindow = placed(0, 0, 100, 500);

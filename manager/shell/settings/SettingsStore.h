@@ -90,6 +90,9 @@ private:
     // The folder below base, made when missing; empty when it still does not exist.
     static QString subfolder(const QString& base, const QString& name);
     void setWindowDefaults();
+    void windowDefaults(IniSettings& s) const;
+    // A place an unattended first run left unset takes this screen's default.
+    void placeUnsetWindows();
     void setMailAndAlertDefaults();
     void deriveFolders();
     void convertFolders(const OldSettings& old);

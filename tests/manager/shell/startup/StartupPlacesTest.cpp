@@ -135,6 +135,31 @@ TEST_F(StartupPlacesTest, KeptWindowPlacesAreSavedAsTheyWereRead)
     EXPECT_EQ(saved->applicationState, 6);
 }
 
+// A first run nobody sees (a snapshot without a display) must not decide the next real start's
+// window places from its own screen.
+TEST_F(StartupPlacesTest, AFirstRunThatKeepsPlacesStoresNoneAndTheNextStartPlacesWindowsOnItsOwnScreen)
+{
+    {
+        ShellHarness unseen(base_, {800, 800});
+        unseen.context().settingsStore().setKeepWindowPlaces(true);
+        ASSERT_EQ(unseen.start(), Outcome::Running);
+        unseen.main().close();
+    }
+    const std::optional<shell::IniSettings> stored = readSettings();
+    ASSERT_TRUE(stored);
+    for (const shell::FormGeometry* place : shell::windowPlaces(*stored)) {
+        EXPECT_EQ(static_cast<int>(place->width), 0);
+        EXPECT_EQ(static_cast<int>(place->height), 0);
+    }
+
+    ShellHarness seen(base_, {1600, 1000});
+    ASSERT_EQ(seen.start(), Outcome::Running);
+    const shell::IniSettings& placed = seen.context().settings();
+    EXPECT_EQ(static_cast<int>(placed.logWindow.left), (1600 * 15 - 5700) / 2);
+    EXPECT_EQ(static_cast<int>(placed.reservedWindow.top), 1000 * 15 - 5655);
+    seen.main().close();
+}
+
 TEST_F(StartupPlacesTest, ADataFolderThatCannotBeUsedIsToldAtStartUp)
 {
     QDir().mkpath(base_);
