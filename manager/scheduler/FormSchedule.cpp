@@ -12,6 +12,7 @@
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/windows/FormGeometry.h"
 #include "manager/shell/windows/Twips.h"
+#include "manager/shell/windows/WindowPlacement.h"
 #include "platform/sync/PumpUntil.h"
 #include "platform/time/Clock.h"
 #include "shared/ScheduleFlags.h"
@@ -223,6 +224,7 @@ int FormSchedule::getRowFromY(int y) const
 
 void FormSchedule::showAndFocus()
 {
+    shell::WindowPlacement::fitInArea(*subWindow_);
     subWindow_->show();
     subWindow_->raise();
     if (QMdiArea* area = subWindow_->mdiArea())

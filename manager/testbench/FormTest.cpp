@@ -5,6 +5,7 @@
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/ports/MainFramePort.h"
 #include "manager/shell/windows/Twips.h"
+#include "manager/shell/windows/WindowPlacement.h"
 #include "manager/testbench/TwipsPlacement.h"
 #include "manager/testbench/BenchPause.h"
 #include "manager/testbench/ButtonColour.h"
@@ -382,6 +383,7 @@ void FormTest::printError(int error)
 
 void FormTest::showAndFocus()
 {
+    shell::WindowPlacement::fitInArea(*subWindow_);
     subWindow_->show();
     subWindow_->raise();
     if (QMdiArea* area = subWindow_->mdiArea())

@@ -343,6 +343,8 @@ void Startup::showMainWindow(bool presentation)
         context_.transparence().setFormAlpha(window, 255);
     }
     window.show();
+    // Windows shown before the frame had its size, the test bench among them, now fit inside it.
+    WindowPlacement::fitShownChildren(window.mdiArea());
     window.activateWindow();
     context_.globals().busy = false;
 }

@@ -3,6 +3,8 @@
 #include "manager/shell/windows/Twips.h"
 
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QWidget>
 
@@ -63,6 +65,28 @@ QRect WindowPlacement::childBounds(const QWidget& child)
     const QScreen* screen = child.screen() ? child.screen() : QGuiApplication::primaryScreen();
     const QSize room = screen ? screen->availableGeometry().size() : QSize(640, 480);
     return QRect(QPoint(0, 0), room);
+}
+
+void WindowPlacement::fitInArea(QMdiSubWindow& child)
+{
+    const QMdiArea* area = child.mdiArea();
+    if (!area || !area->isVisible())
+        return;
+    const QSize room = area->viewport()->size();
+    if (room.isEmpty())
+        return;
+    const QSize size = child.size().boundedTo(room);
+    const QPoint at(std::clamp(child.x(), 0, room.width() - size.width()), std::clamp(child.y(), 0, room.height() - size.height()));
+    if (at != child.pos() || size != child.size())
+        child.setGeometry(QRect(at, size));
+}
+
+void WindowPlacement::fitShownChildren(QMdiArea& area)
+{
+    for (QMdiSubWindow* child : area.subWindowList()) {
+        if (child->isVisible() && !child->isMaximized() && !child->isMinimized())
+            fitInArea(*child);
+    }
 }
 
 }  // namespace shell

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 namespace shell {
@@ -32,6 +34,11 @@ public:
     // Where a child of the main window's area may stand: from the area's origin, as far as the
     // available part of its screen reaches.
     static QRect childBounds(const QWidget& child);
+    // Moves, and where it must shrinks, a child of a main window's area so that all of its frame
+    // lies inside what the area shows; nothing while the area is not shown and so has no size.
+    static void fitInArea(QMdiSubWindow& child);
+    // The same for every child the area shows.
+    static void fitShownChildren(QMdiArea& area);
 };
 
 }  // namespace shell
