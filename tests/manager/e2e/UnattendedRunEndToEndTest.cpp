@@ -75,6 +75,22 @@ protected:
 
     QString picture() const { return home_.path() + QStringLiteral("/main.png"); }
 
+    // A fleet of count acquiring instruments of the model the demonstration uses, each its own serial.
+    QString fleetConfiguration(int count) const
+    {
+        QString text = QStringLiteral("nodes = %1\n").arg(count);
+        for (int node = 0; node < count; ++node) {
+            text += QStringLiteral("node.%1.model = 194\nnode.%1.serial = QM3/%2\nnode.%1.acquiring = 1\n")
+                        .arg(node)
+                        .arg(2001 + node);
+        }
+        const QString path = home_.path() + QStringLiteral("/fleet.conf");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text.toLatin1());
+        return path;
+    }
+
     QString settingsFile() const
     {
         QDirIterator files(home_.path(), {QStringLiteral("ZelvarkManager.ini")}, QDir::Files | QDir::Dirs,
@@ -164,4 +180,17 @@ TEST_F(UnattendedRunEndToEndTest, SettingsThatCannotBeSavedAreToldAndFailTheRun)
         << second.errors.toStdString();
     EXPECT_TRUE(second.errors.contains(QStringLiteral("The settings could not be saved to ") + path))
         << second.errors.toStdString();
+}
+
+// The program exactly as main starts it, on a full fleet of acquiring instruments: every window
+// and its first layout, the test bench's included, come up under the event loop's own posted work.
+TEST_F(UnattendedRunEndToEndTest, AStartOnTwelveAcquiringInstrumentsRunsCleanToItsEnd)
+{
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("ZELVARK_SIM_CONFIG"), fleetConfiguration(12));
+    const Finished result = run(kCleanRunSeconds, env);
+    ASSERT_TRUE(result.ended) << result.errors.toStdString();
+    EXPECT_EQ(result.exitCode, manager::ManagerProgram::kCleanRun) << result.errors.toStdString();
+    EXPECT_FALSE(result.errors.contains(QStringLiteral("event pump"))) << result.errors.toStdString();
+    EXPECT_TRUE(QFile::exists(picture()));
 }
