@@ -274,3 +274,25 @@ TEST_F(WindowsEndToEndTest, TheBridgesClockNotificationEnablesTheClockToolAgain)
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return window(index).isToolEnabled(QStringLiteral("ID_SetClock")); }, 2500));
 }
+
+// The test bench shows before the frame has its size and the schedule window takes a place made
+// from the frame's height: both first show wholly inside what the main area shows.
+TEST_F(WindowsEndToEndTest, TheTestBenchAndTheScheduleFirstShowInsideTheMainArea)
+{
+    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
+    closeFirstRunBox();
+    QMdiArea& area = main().mdiArea();
+    const auto shownInside = [&area](const QString& title) {
+        for (QMdiSubWindow* child : area.subWindowList()) {
+            if (child->windowTitle() == title && child->isVisible())
+                return QRect(QPoint(0, 0), area.viewport()->size()).contains(child->geometry());
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownInside(QStringLiteral("Control Test")); }, 5000));
+
+    main().resize(720, 480);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.viewport()->height() < 480; }, 5000));
+    action("ID_Schedule").trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownInside(QStringLiteral("Schedule")); }, 5000));
+}
