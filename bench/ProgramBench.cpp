@@ -3,9 +3,9 @@
 // instruments streaming 12 channels at 1,024 Hz, a minute per page. Once every window takes
 // pages and a settling time has passed, it measures over a stretch the process's processor
 // time in % of one core (the GUI thread's, the stand-in's instruments' own work and all the time
-// inside the driver calls, and the rest), the fewest pages a window took and the fewest repaints of a window's plotter
-// per second, and the resident memory; and the seconds from the process's start until every
-// window took its first page, with the peak of resident memory.
+// inside the driver calls, and the rest), the fewest pages a window took and the fewest repaints
+// of a window's plotter per second, and the resident memory; and the seconds from the process's
+// start until every window took its first page, with the peak of resident memory.
 // Each N runs in a process of its own; a verdict against the goals follows.
 // Options: --counts 1,4,8,12 --channels 12 --rate 1024 --seconds 60 --settle 10. Exit code 0 when every window of every
 // run was reopened at its stored size and took pages; the verdict does not change it.
