@@ -12,17 +12,24 @@ public:
     // driverPath: the library the D2XX loader opened.
     explicit DriverMeter(const char* driverPath);
 
+    // All the time inside the calls.
     double percentOfOneCore() const;
+    // The part of it that the calls spent waiting for the link (sleeping and waking up until a
+    // block's bytes have come), which a real driver costs its caller too.
+    double waitPercentOfOneCore() const;
 
 private:
     using Seconds = double (*)();
 
-    static Seconds resolve(const char* driverPath);
-    double driverSeconds() const;
+    static Seconds resolve(const char* driverPath, const char* name);
+    static double secondsOf(Seconds seconds);
+    double percentSince(double seconds, double start) const;
 
-    Seconds seconds_;
+    Seconds calls_;
+    Seconds waits_;
     std::chrono::steady_clock::time_point realStart_;
-    double driverStart_;
+    double callsStart_;
+    double waitsStart_;
 };
 
 }  // namespace zvbench

@@ -57,7 +57,8 @@ LiveWindows::~LiveWindows()
         window->close();
 }
 
-// Records as an unexpected end of the last run leaves them: each window marked open, tiled.
+// Records as an unexpected end of the last run leaves them: each window marked open, tiled, under
+// the key the program finds an instrument's record by.
 bool LiveWindows::storeOpenRecords(const std::vector<std::string>& serials, const Layout& layout)
 {
     shell::ShellContext& context = contextOf(program_);
@@ -71,7 +72,8 @@ bool LiveWindows::storeOpenRecords(const std::vector<std::string>& serials, cons
         const int row = static_cast<int>(i) / layout.columns;
         shell::DeviceConfig config;
         store.setDeviceConfigDefaults(config);
-        config.key = config.serial = QString::fromStdString(serials[i]);
+        config.serial = QString::fromStdString(serials[i]);
+        config.key = shell::DeviceConfigStore::deviceKey(config.serial);
         config.block1.inUse = -1;
         config.block1.open = -1;
         config.block2.left = column * layout.width * kTwipsPerPixel;
@@ -122,6 +124,13 @@ bool LiveWindows::allOpen()
 bool LiveWindows::allTakingPages()
 {
     return allOpen() && fewestPagesTaken() > 0;
+}
+
+bool LiveWindows::allAtStoredSize() const
+{
+    const QSize stored(layout_.width, layout_.height);
+    return std::all_of(windows_.begin(), windows_.end(),
+        [&stored](const Window& window) { return window.form->subWindow().size() == stored; });
 }
 
 QSize LiveWindows::tile()

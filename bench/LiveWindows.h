@@ -39,6 +39,9 @@ public:
     bool allOpen();
     // True once every window is open and took a page.
     bool allTakingPages();
+    // Whether every open window was reopened at the size stored for it: none started at a size
+    // the program gives a window with no stored place.
+    bool allAtStoredSize() const;
     // Lays the windows side by side at the layout's size, so that none hides another (the
     // program fits a stored place to the screen); the size of the first window's plotter.
     QSize tile();

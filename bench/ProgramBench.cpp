@@ -2,12 +2,13 @@
 // the display DISPLAY names) with N device windows reopened at start-up on N simulated
 // instruments streaming 12 channels at 1,024 Hz, a minute per page. Once every window takes
 // pages and a settling time has passed, it measures over a stretch the process's processor
-// time in % of one core (the GUI thread's, the stand-in's instruments' inside the driver calls
-// and the rest), the fewest pages a window took and the fewest repaints of a window's plotter
-// per second, and the resident memory.
+// time in % of one core (the GUI thread's, the stand-in's instruments' own work and all the time
+// inside the driver calls, and the rest), the fewest pages a window took and the fewest repaints
+// of a window's plotter per second, and the resident memory; and the seconds from the process's
+// start until every window took its first page, with the peak of resident memory.
 // Each N runs in a process of its own; a verdict against the goals follows.
 // Options: --counts 1,4,8,12 --channels 12 --rate 1024 --seconds 60 --settle 10. Exit code 0 when every window of every
-// run took pages; the verdict does not change it.
+// run was reopened at its stored size and took pages; the verdict does not change it.
 #include "BenchArguments.h"
 #include "CpuMeter.h"
 #include "DriverMeter.h"
@@ -33,6 +34,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -43,7 +45,7 @@ namespace {
 using namespace std::chrono_literals;
 using zvbench::ProgramFigures;
 
-constexpr auto kStartLimit = 120s;
+constexpr auto kStartLimit = 300s;
 
 struct Options {
     std::vector<int> counts{1, 4, 8, 12};
@@ -114,6 +116,22 @@ double residentMegabytes()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The most resident memory the process held so far (VmHWM, in kB).
+double peakResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    while (status >> name) {
+        if (name == "VmHWM:") {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes / 1024.0;
+        }
+        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return 0;
+}
+
 // The offscreen platform's screen is 800 x 600 unless configured: windows placed on it would
 // be pushed over one another, and a hidden window paints nothing.
 QString largeScreen(const QTemporaryDir& home)
@@ -149,6 +167,7 @@ void prepareEnvironment(const QTemporaryDir& home, const Options& options)
 // One count, in this process: prints its figures' line.
 int measureWindows(int argc, char* argv[], const Options& options)
 {
+    const auto started = std::chrono::steady_clock::now();
     const QTemporaryDir home;
     prepareEnvironment(home, options);
     const QApplication application(argc, argv);
@@ -161,15 +180,18 @@ int measureWindows(int argc, char* argv[], const Options& options)
         std::cerr << "program_bench: " << live.error().toStdString() << "\n";
         return 1;
     }
-    // Tiled before the pages come, so that no window keeps memory of a page laid out at the size
-    // the program first gives it.
     const bool open = platform::pumpUntil([&live] { return live.allOpen(); }, kStartLimit);
-    const QSize plotter = live.tile();
+    if (open && !live.allAtStoredSize()) {
+        std::cerr << "program_bench: a window was not reopened at its stored size\n";
+        return 1;
+    }
     if (!open || !platform::pumpUntil([&live] { return live.allTakingPages(); }, kStartLimit)) {
         std::cerr << "program_bench: " << live.openWindows() << " of " << options.windows
                   << " windows open, fewest pages taken " << live.fewestPagesTaken() << "\n";
         return 1;
     }
+    const double startSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const QSize plotter = live.tile();
     std::cerr << "program_bench: " << options.windows << " windows tiled, each plotter " << plotter.width() << " x "
               << plotter.height() << "\n";
     runFor(options.settle);
@@ -181,12 +203,15 @@ int measureWindows(int argc, char* argv[], const Options& options)
     figures.windows = options.windows;
     figures.guiPercent = meter.threadPercentOfOneCore();
     figures.cpuPercent = meter.percentOfOneCore();
-    figures.standinPercent = standin.percentOfOneCore();
+    figures.driverPercent = standin.percentOfOneCore();
+    figures.standinPercent = figures.driverPercent - standin.waitPercentOfOneCore();
     const double real = meter.realSeconds();
     figures.pagesPerSecond = static_cast<double>(live.fewestPagesTaken()) / real;
     figures.paintsPerSecond = static_cast<double>(live.fewestPaints()) / real;
     figures.rssMegabytes = residentMegabytes();
     figures.heapMegabytes = heapMegabytes();
+    figures.startSeconds = startSeconds;
+    figures.peakMegabytes = peakResidentMegabytes();
     std::printf("%s\n", figures.line().c_str());
     return live.fewestPagesTaken() > 0 ? 0 : 1;
 }
@@ -231,7 +256,7 @@ int main(int argc, char* argv[])
     for (const int windows : options->counts) {
         const std::optional<ProgramFigures> run = runCount(argv[0], *options, windows);
         if (!run) {
-            std::printf("%7d failed: not every window took pages\n", windows);
+            std::printf("%7d failed: see the run's message above\n", windows);
             complete = false;
             continue;
         }

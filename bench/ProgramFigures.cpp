@@ -8,15 +8,17 @@ namespace zvbench {
 
 namespace {
 
-constexpr const char* kLineFormat = "%7d %8.2f %8.2f %8.2f %9.2f %8.2f %9.2f %8.1f %9.1f %8.1f";
-constexpr const char* kScanFormat = "%d %lf %lf %*f %lf %lf %lf %lf %*f %lf";
-constexpr int kScanned = 8;
+constexpr const char* kLineFormat = "%7d %8.2f %8.2f %8.2f %9.2f %8.2f %8.2f %9.2f %8.1f %9.1f %8.1f %8.1f %8.1f";
+constexpr const char* kScanFormat = "%d %lf %lf %*f %lf %lf %lf %lf %lf %*f %lf %lf %lf";
+constexpr int kScanned = 11;
 
 constexpr int kManyWindows = 12;
 constexpr double kManyWindowsPercent = 10;
 constexpr double kPagesPerSecond = 16;
 constexpr double kMegabytesPerWindow = 8;
 constexpr double kOneWindowPercent = 1;
+constexpr double kStartSeconds = 15;
+constexpr double kPeakOverSteady = 1.5;
 
 std::string format(const char* pattern, auto... values)
 {
@@ -34,22 +36,24 @@ const char* met(bool held)
 
 std::string ProgramFigures::header()
 {
-    return format("%7s %8s %8s %8s %9s %8s %9s %8s %9s %8s", "windows", "cpu_%", "gui_%", "other_%", "standin_%",
-                  "pages/s", "paints/s", "rss_MB", "MB/window", "heap_MB");
+    return format("%7s %8s %8s %8s %9s %8s %8s %9s %8s %9s %8s %8s %8s", "windows", "cpu_%", "gui_%", "other_%",
+                  "standin_%", "driver_%", "pages/s", "paints/s", "rss_MB", "MB/window", "heap_MB", "start_s", "peak_MB");
 }
 
 std::string ProgramFigures::line() const
 {
-    return format(kLineFormat, windows, cpuPercent, guiPercent, otherPercent(), standinPercent, pagesPerSecond,
-                  paintsPerSecond, rssMegabytes, megabytesPerWindow(), heapMegabytes);
+    return format(kLineFormat, windows, cpuPercent, guiPercent, otherPercent(), standinPercent, driverPercent,
+                  pagesPerSecond, paintsPerSecond, rssMegabytes, megabytesPerWindow(), heapMegabytes, startSeconds,
+                  peakMegabytes);
 }
 
 std::optional<ProgramFigures> ProgramFigures::fromLine(const std::string& line)
 {
     ProgramFigures figures;
     const int read = std::sscanf(line.c_str(), kScanFormat, &figures.windows, &figures.cpuPercent,
-                                 &figures.guiPercent, &figures.standinPercent, &figures.pagesPerSecond,
-                                 &figures.paintsPerSecond, &figures.rssMegabytes, &figures.heapMegabytes);
+                                 &figures.guiPercent, &figures.standinPercent, &figures.driverPercent,
+                                 &figures.pagesPerSecond, &figures.paintsPerSecond, &figures.rssMegabytes,
+                                 &figures.heapMegabytes, &figures.startSeconds, &figures.peakMegabytes);
     return read == kScanned ? std::optional(figures) : std::nullopt;
 }
 
@@ -77,6 +81,12 @@ std::string ProgramFigures::verdict(const std::vector<ProgramFigures>& figures)
                            "(%.0f) %s; %.1f MB a window (under %.0f) %s\n",
                            run.programPercent(), kManyWindowsPercent, met(cpu), run.pagesPerSecond, kPagesPerSecond,
                            met(pages), run.megabytesPerWindow(), kMegabytesPerWindow, met(memory));
+            const bool start = run.startSeconds < kStartSeconds;
+            const double peak = run.rssMegabytes > 0 ? run.peakMegabytes / run.rssMegabytes : 0;
+            text += format("goal 12 windows' start: every window's first page %.1f s after the start (within %.0f s) %s; "
+                           "peak memory %.1f MB, %.2f times the steady %.1f MB (under %.1f) %s\n",
+                           run.startSeconds, kStartSeconds, met(start), run.peakMegabytes, peak, run.rssMegabytes,
+                           kPeakOverSteady, met(peak < kPeakOverSteady));
         } else if (run.windows == 1) {
             const bool cpu = run.programPercent() < kOneWindowPercent;
             text += format("goal one window: the program %.2f %% of one core (under %.0f %%) %s\n",

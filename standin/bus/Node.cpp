@@ -1,6 +1,7 @@
 #include "standin/bus/Node.h"
 
 #include "standin/bus/SimClock.h"
+#include "standin/exports/DriverCallTime.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -288,10 +289,12 @@ void Node::waitForChange(std::unique_lock<std::mutex>& lock, std::optional<doubl
         wakeAt = event;
     if (deadline && (!wakeAt || *deadline < *wakeAt))
         wakeAt = deadline;
+    const std::int64_t start = DriverCallTime::threadNanoseconds();
     if (wakeAt)
         changed_.wait_until(lock, clock_.realTimeOf(*wakeAt));
     else
         changed_.wait(lock);
+    DriverCallTime::addWait(DriverCallTime::threadNanoseconds() - start);
 }
 
 void Node::release()

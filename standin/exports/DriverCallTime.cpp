@@ -5,6 +5,7 @@
 namespace standin {
 
 std::atomic<std::int64_t> DriverCallTime::total_{0};
+std::atomic<std::int64_t> DriverCallTime::waits_{0};
 
 DriverCallTime::DriverCallTime() : start_(threadNanoseconds()) {}
 
@@ -16,6 +17,16 @@ DriverCallTime::~DriverCallTime()
 double DriverCallTime::totalSeconds()
 {
     return static_cast<double>(total_.load(std::memory_order_relaxed)) / 1e9;
+}
+
+double DriverCallTime::waitSeconds()
+{
+    return static_cast<double>(waits_.load(std::memory_order_relaxed)) / 1e9;
+}
+
+void DriverCallTime::addWait(std::int64_t nanoseconds)
+{
+    waits_.fetch_add(nanoseconds, std::memory_order_relaxed);
 }
 
 std::int64_t DriverCallTime::threadNanoseconds()

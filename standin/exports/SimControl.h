@@ -45,8 +45,13 @@ ZV_SIM_API double ZvSim_Now(void);
 
 /* Processor seconds spent inside the D2XX calls since the library was loaded, on every thread:
  * the simulated instruments and their links, which run in the caller's thread during its calls.
- * A host measuring its own cost subtracts it. Resets leave it as it is. */
+ * Resets leave it as it is. */
 ZV_SIM_API double ZvSim_DriverCpuSeconds(void);
+
+/* The part of ZvSim_DriverCpuSeconds spent waiting for the link: a read that blocks until its
+ * bytes arrive sleeps and wakes up as it would in a real driver, which leaves that cost with the
+ * host. ZvSim_DriverCpuSeconds less this is the simulation's own work. */
+ZV_SIM_API double ZvSim_DriverWaitCpuSeconds(void);
 
 /* The node's wire log as text, one event a line: "<simulated ms> <event>". Events:
  *   open | open refused | close | purge rx N bytes | purge tx

@@ -123,6 +123,11 @@ double ZvSim_DriverCpuSeconds(void)
     return standin::DriverCallTime::totalSeconds();
 }
 
+double ZvSim_DriverWaitCpuSeconds(void)
+{
+    return standin::DriverCallTime::waitSeconds();
+}
+
 int ZvSim_WireLog(int index, char* buffer, int size)
 {
     return onNode(index, [&](Node& node) {

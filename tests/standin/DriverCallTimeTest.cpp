@@ -45,4 +45,37 @@ TEST_F(DriverCallTimeTest, CountsTheTimeInsideTheCallsOnly)
     d2xx().close(handle);
 }
 
+// A read that blocks until its bytes have come over the link sleeps and wakes as in a real
+// driver: that time is told apart from the simulation's own work, and only then is there any.
+TEST_F(DriverCallTimeTest, TellsTheWaitsForTheLinkApart)
+{
+    struct Case {
+        const char* name;
+        double linkRate;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"replies arrive whole", 0.0, false},
+        {"replies paced at 2,000 bytes/s", 2000.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FT_HANDLE handle = openNode(0);
+        ASSERT_NE(handle, nullptr);
+        ASSERT_TRUE(sim().setLinkRate(0, c.linkRate));
+        const double callsBefore = sim().driverCpuSeconds();
+        const double waitsBefore = sim().driverWaitCpuSeconds();
+        for (int exchange = 0; exchange < 20; ++exchange)
+            ASSERT_EQ(this->exchange(handle, frame(2, 2), 16).size(), 16U) << exchange;
+        const double waits = sim().driverWaitCpuSeconds() - waitsBefore;
+        const double calls = sim().driverCpuSeconds() - callsBefore;
+        if (c.waits)
+            EXPECT_GT(waits, 0.0);
+        else
+            EXPECT_EQ(waits, 0.0);
+        EXPECT_LT(waits, calls) << "the waits are a part of the calls, beside the simulation's work";
+        d2xx().close(handle);
+    }
+}
+
 }  // namespace

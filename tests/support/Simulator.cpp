@@ -17,6 +17,7 @@ struct Simulator::Functions {
     decltype(&ZvSim_TimeScale) timeScale = nullptr;
     decltype(&ZvSim_Now) now = nullptr;
     decltype(&ZvSim_DriverCpuSeconds) driverCpuSeconds = nullptr;
+    decltype(&ZvSim_DriverWaitCpuSeconds) driverWaitCpuSeconds = nullptr;
     decltype(&ZvSim_WireLog) wireLog = nullptr;
     decltype(&ZvSim_ClearWireLog) clearWireLog = nullptr;
     decltype(&ZvSim_KeepWholeWireLog) keepWholeWireLog = nullptr;
@@ -71,6 +72,7 @@ Simulator::Simulator(const std::string& libraryPath)
         && resolve(module_, "ZvSim_TimeScale", functions->timeScale)
         && resolve(module_, "ZvSim_Now", functions->now)
         && resolve(module_, "ZvSim_DriverCpuSeconds", functions->driverCpuSeconds)
+        && resolve(module_, "ZvSim_DriverWaitCpuSeconds", functions->driverWaitCpuSeconds)
         && resolve(module_, "ZvSim_WireLog", functions->wireLog)
         && resolve(module_, "ZvSim_ClearWireLog", functions->clearWireLog)
         && resolve(module_, "ZvSim_KeepWholeWireLog", functions->keepWholeWireLog)
@@ -165,6 +167,11 @@ double Simulator::now() const
 double Simulator::driverCpuSeconds() const
 {
     return functions_->driverCpuSeconds();
+}
+
+double Simulator::driverWaitCpuSeconds() const
+{
+    return functions_->driverWaitCpuSeconds();
 }
 
 std::string Simulator::wireLog(int node) const

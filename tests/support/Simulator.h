@@ -30,6 +30,8 @@ public:
     double now() const;
     // Processor seconds spent inside the D2XX calls, on every thread.
     double driverCpuSeconds() const;
+    // The part of it spent waiting for the link.
+    double driverWaitCpuSeconds() const;
 
     std::string wireLog(int node) const;
     // The wire log without time stamps, one event per entry.

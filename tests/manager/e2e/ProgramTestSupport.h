@@ -177,13 +177,14 @@ inline void clickTool(devicewindow::FormPlotter& form, const char* key)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// A window configuration as an unexpected end of the last run leaves it: the open mark set.
+// A window configuration as an unexpected end of the last run leaves it: the open mark set, under
+// the key the program finds the instrument's record by.
 inline bool storeOpenConfig(
     shell::DeviceConfigStore& store, const QString& serial, const std::function<void(shell::DeviceConfig&)>& edit)
 {
     shell::DeviceConfig config;
     store.setDeviceConfigDefaults(config);
-    config.key = serial;
+    config.key = shell::DeviceConfigStore::deviceKey(serial);
     config.serial = serial;
     config.block1.inUse = -1;
     config.block1.open = -1;

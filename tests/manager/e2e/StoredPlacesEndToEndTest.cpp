@@ -11,6 +11,7 @@
 #include "manager/shell/windows/WindowManager.h"
 
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -22,6 +23,31 @@ namespace {
 using Outcome = shell::Startup::Outcome;
 using namespace e2etest;
 
+
+// The largest size any device window's plotter had, hidden or shown, while it watches.
+class PlotterSizes : public QObject {
+public:
+    PlotterSizes() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PlotterSizes() override { QCoreApplication::instance()->removeEventFilter(this); }
+    PlotterSizes(const PlotterSizes&) = delete;
+    PlotterSizes& operator=(const PlotterSizes&) = delete;
+
+    QSize largest() const { return largest_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched->isWidgetType() && watched->objectName() == QLatin1String("PlotterTraces")) {
+            largest_ = largest_.expandedTo(static_cast<QWidget*>(watched)->size());
+            if (event->type() == QEvent::Resize)
+                largest_ = largest_.expandedTo(static_cast<QResizeEvent*>(event)->size());
+        }
+        return false;
+    }
+
+private:
+    QSize largest_;
+};
 
 class StoredPlacesEndToEndTest : public ProgramFixture {
 protected:
@@ -72,4 +98,30 @@ TEST_F(StoredPlacesEndToEndTest, TheDeviceListAndADeviceWindowFromDamagedPlacesS
     const QRect placed = context().plotterWindows().at(static_cast<std::size_t>(index))->subWindow().geometry();
     EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
     saveGrab(main(), QStringLiteral("damaged-places"));
+}
+
+// A window the last run left open is laid out at its stored size from its first layout: never at
+// the size the program gives a window without a stored place, the main window's whole area.
+TEST_F(StoredPlacesEndToEndTest, AWindowReopenedAtStartIsNeverLaidOutLargerThanItsStoredSize)
+{
+    const QSize stored(470, 300);
+    shell::DeviceConfigStore& store = prepare({QStringLiteral("/nopresentation")});
+    ASSERT_TRUE(storeOpenConfig(store, kSerialB, [&stored](shell::DeviceConfig& config) {
+        config.block2.top = 0;
+        config.block2.left = 0;
+        config.block2.height = shell::pixelsToTwips(stored.height());
+        config.block2.width = shell::pixelsToTwips(stored.width());
+    }));
+    const PlotterSizes sizes;
+    ASSERT_EQ(program_->start(), Outcome::Running);
+    closeFirstRunBox();
+    const int index = program_->wiring().windows().findWindowBySerial(kSerialB.leftJustified(16));
+    ASSERT_GE(index, 0);
+    const QMdiSubWindow& window = context().plotterWindows().at(static_cast<std::size_t>(index))->subWindow();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.size(), stored);
+    const QSize largest = sizes.largest();
+    EXPECT_TRUE(largest.isValid());
+    EXPECT_LE(largest.width(), stored.width()) << largest.width() << " x " << largest.height();
+    EXPECT_LE(largest.height(), stored.height()) << largest.width() << " x " << largest.height();
 }
