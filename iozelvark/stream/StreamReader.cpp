@@ -571,7 +571,7 @@ void StreamReader::reportOutOfStep(std::int64_t frame, std::size_t strayBytes, s
                         .arg(frame)
                         .arg(strayBytes)
                         .arg(lostFrames),
-                    1);
+                    0);
     poster_.post(EngineEvent::infoError(protocol::kResultWrongReply, 0));
 }
 
@@ -596,10 +596,12 @@ void StreamReader::hand(const Kept& kept)
 {
     if (kept.counter)
         takeCounter(*kept.counter);
-    if (kept.lost)
+    if (kept.lost) {
+        hooks_.fillLostFrames(geometry_.samplesPerSlot);
         takeCounter(state_.currentSamples + geometry_.samplesPerSlot);
-    else if (!kept.block.empty())
+    } else if (!kept.block.empty()) {
         handleBlock(kept.block);
+    }
 }
 
 std::int64_t StreamReader::keptFrames() const
