@@ -54,6 +54,7 @@ TraceRecorder::TraceRecorder(Parts parts)
 void TraceRecorder::installHooks(StreamHooks& hooks)
 {
     hooks.appendTRCBlock = [this](StreamHooks::Block block) { return appendTRCBlock(block); };
+    hooks.fillLostFrames = [this](std::int64_t frames) { fillLostFrames(frames); };
     hooks.closeTRCFile = [this] { closeTRCFile(); };
 }
 
@@ -175,6 +176,22 @@ int TraceRecorder::appendTRCBlock(std::span<const std::uint16_t> block)
         return kResultWriteFailed;
     }
     if (!takeTimeBase() || !writeBlock(block)) {
+        endSavingAfterFailure();
+        return kResultWriteFailed;
+    }
+    return kResultOk;
+}
+
+// Zeros stand for the frames the stream lost, as they do for the lost time of older firmware,
+// whose next block finds its place by the counter and fills the gap itself.
+int TraceRecorder::fillLostFrames(std::int64_t frames)
+{
+    const std::lock_guard lock(accessLock_);
+    if (!state_.savingOnFile || !file_.isOpen())
+        return kResultNotRecording;
+    if (olderFirmware())
+        return kResultOk;
+    if (!takeTimeBase() || writingZeros(frames * state_.channels) != kResultOk) {
         endSavingAfterFailure();
         return kResultWriteFailed;
     }

@@ -53,6 +53,9 @@ public:
     void threadSavingOnFile();
     // 0 written; 36 not recording on file; 42 a failed write or no next part, which ends saving.
     int appendTRCBlock(std::span<const std::uint16_t> block);
+    // Zeros for frames the stream lost, so that the samples after them keep their times.
+    // 0 written; 36 not recording on file; 42 a failed write, which ends saving.
+    int fillLostFrames(std::int64_t frames);
     // Finishes the open file, if any.
     void closeTRCFile();
     // Recording on file off and the file finished, with the state event that says so.

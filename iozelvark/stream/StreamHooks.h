@@ -17,6 +17,8 @@ struct StreamHooks {
     std::function<int(Block)> appendTRCBlock = [](Block) { return 36; };
     // Live alarm detection; a non-zero answer ends the reader as an error.
     std::function<int(Block)> detectAlarms = [](Block) { return 0; };
+    // Frames the stream lost, in their place: the file keeps every later sample at its time.
+    std::function<void(std::int64_t frames)> fillLostFrames = [](std::int64_t) {};
     std::function<void()> closeTRCFile = [] {};
     // A new acquisition clears the alarm counters and state and reads the module's counters.
     std::function<void()> prepareAlarms = [] {};

@@ -417,21 +417,30 @@ void StreamReader::endAfterError(std::uint32_t status)
     const std::uint16_t minutes = state_.instrument.statusBlock.words[kRecordingMinutesWord];
     const std::int32_t rate = state_.instrument.frequency;
     int result = static_cast<int>(status);
+    // Nothing feeds the file any more: a stream taken up again would leave a gap in it.
+    if (state_.savingOnFile) {
+        hooks_.closeTRCFile();
+        state_.savingOnFile = false;
+    }
     if (minutes != 0 && rate > 0 && state_.currentSamples / rate >= std::int32_t{minutes} * kSecondsPerMinute) {
-        if (state_.savingOnFile) {
-            hooks_.closeTRCFile();
-            state_.savingOnFile = false;
-        }
         poster_.post(EngineEvent::message(numberOf(EngineMessageCode::DeviceEndedRecording), 0));
     } else {
         result = protocol::kResultShortReply;
         poster_.post(EngineEvent::message(numberOf(EngineMessageCode::ReadingStoppedWithError), result));
+        endLiveView();
     }
     hooks_.runAlarmHistory();
     if (!answered)
         hooks_.linkLost();
     poster_.post(EngineEvent::infoError(result, 0));
     poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::ReadingEnded), 0));
+}
+
+// The acquisition may go on without its stream: no pages come until the stream starts again.
+void StreamReader::endLiveView()
+{
+    if (state_.transmittingToDisplay.exchange(false))
+        poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::NoPagesToHost), 0));
 }
 
 int StreamReader::stopTransmission()
@@ -571,7 +580,7 @@ void StreamReader::reportOutOfStep(std::int64_t frame, std::size_t strayBytes, s
                         .arg(frame)
                         .arg(strayBytes)
                         .arg(lostFrames),
-                    1);
+                    0);
     poster_.post(EngineEvent::infoError(protocol::kResultWrongReply, 0));
 }
 
@@ -596,10 +605,12 @@ void StreamReader::hand(const Kept& kept)
 {
     if (kept.counter)
         takeCounter(*kept.counter);
-    if (kept.lost)
+    if (kept.lost) {
+        hooks_.fillLostFrames(geometry_.samplesPerSlot);
         takeCounter(state_.currentSamples + geometry_.samplesPerSlot);
-    else if (!kept.block.empty())
+    } else if (!kept.block.empty()) {
         handleBlock(kept.block);
+    }
 }
 
 std::int64_t StreamReader::keptFrames() const

@@ -121,6 +121,7 @@ private:
     void reportOutOfStep(std::int64_t frame, std::size_t strayBytes, std::int64_t lostFrames);
     void handleBlock(std::span<const std::uint8_t> bytes);
     void endAfterError(std::uint32_t status);
+    void endLiveView();
     std::uint32_t queued() const;
     bool offerSlot(std::int32_t channel, std::int32_t point);
     void endReader();

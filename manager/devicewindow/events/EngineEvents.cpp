@@ -169,7 +169,17 @@ void EngineEvents::readingEnded(std::int32_t)
     // Without the stream there is nothing to save until acquisition starts again.
     form_.tools().tool(QStringLiteral("ID_Save")).setEnabled(false);
     form_.checkButton();
+    if (form_.engine().acquiring())
+        streamStopped();
     optionsCommandsAsFleet();
+}
+
+// The instrument goes on acquiring without its stream: live traces or a new start take it up.
+void EngineEvents::streamStopped()
+{
+    const QString text = QStringLiteral("Stream stopped");
+    form_.banner().setUntilNext(text, static_cast<std::uint32_t>(errorColour()));
+    form_.addLogLine(text + QStringLiteral(": the instrument goes on acquiring"));
 }
 
 // The list's own change handling applies the next site, as the operator's choice would.

@@ -58,6 +58,7 @@ private:
     void optionsCommandsAsFleet();
     void optionsCommandsOff();
     void advanceSiteNumber();
+    void streamStopped();
     std::int32_t infoColour() const;
     std::int32_t errorColour() const;
 

@@ -33,8 +33,11 @@ QString PictureNames::jpegPrefix(const QString& windowKey, bool folderPerDevice)
 
 QStringList PictureNames::folderParts(const QString& site, const QString& partPath, bool folderPerDevice)
 {
-    QStringList parts{site.trimmed()};
-    if (folderPerDevice)
+    // A blank site or part names no folder: the pictures stay in the one above.
+    QStringList parts;
+    if (const QString trimmed = site.trimmed(); !trimmed.isEmpty())
+        parts.append(trimmed);
+    if (folderPerDevice && !partPath.trimmed().isEmpty())
         parts.append(partPath);
     return parts;
 }

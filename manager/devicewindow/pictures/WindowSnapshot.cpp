@@ -104,6 +104,7 @@ QString WindowSnapshot::save(const QImage& picture, const QDateTime& now)
         return {};
     }
     record(jpeg);
+    context_.log.addLogLine(state_.windowKey + QStringLiteral("picture written: ") + jpeg);
     return jpeg;
 }
 

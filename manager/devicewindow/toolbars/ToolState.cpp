@@ -88,21 +88,27 @@ void ToolState::checkButton()
         context_.mainFrame.setToolEnabled(QStringLiteral("ID_AllWindows"), true);
         showActiveWindow();
         showNames();
-        if (engine_.acquiring())
-            applyBranch(Branch::Acquiring);
-        else if (state_.downloading)
-            applyBranch(Branch::Transfer);
-        else
-            applyBranch(Branch::Idle);
+        applyBranch(currentBranch());
+        // A recording's window never offers the instrument's tools, whatever transfer ended.
+        if (state_.isFile)
+            tools_.tool(QStringLiteral("ID_Import")).setEnabled(false);
         if (!sendsLiveTraces(engine_.device()))
             tools_.tool(QStringLiteral("ID_ViewTraces")).setEnabled(false);
     }
-    if (!state_.downloading) {
+    if (!state_.downloading && !state_.isFile) {
         channelTools_.updateChannelTools();
         updateFrequencyTool();
         updateDurationTool();
         updateSiteNumberTool();
     }
+}
+
+// A recording's window keeps the tools as a transfer leaves them: nothing of an instrument.
+ToolState::Branch ToolState::currentBranch() const
+{
+    if (state_.isFile || (!engine_.acquiring() && state_.downloading))
+        return Branch::Transfer;
+    return engine_.acquiring() ? Branch::Acquiring : Branch::Idle;
 }
 
 void ToolState::showActiveWindow()

@@ -39,6 +39,7 @@ public:
 private:
     enum class Branch { Acquiring, Transfer, Idle };
 
+    Branch currentBranch() const;
     void showActiveWindow();
     void showNames();
     void applyBranch(Branch branch);

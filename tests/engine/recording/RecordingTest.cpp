@@ -3,6 +3,7 @@
 #include "iozelvark/naming/BcdConversion.h"
 #include "iozelvark/naming/FileTime.h"
 #include "platform/files/File.h"
+#include "standin/exports/SimControl.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -175,6 +176,23 @@ TEST_F(RecordingTest, StoppingAcquisitionOrClosingFinishesTheFile)
         EXPECT_GE(trace.size, kHeaderSize + 40 * kFrameBytes);
         QFile::remove(path);
     }
+}
+
+TEST_F(RecordingTest, AStreamThatFallsSilentFinishesTheFile)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    ASSERT_TRUE(startSaving());
+    ASSERT_TRUE(waitForFrames(40));
+    const QString path = tracePath();
+    ASSERT_TRUE(sim().setFault(0, ZV_FAULT_STREAM_STOPS, 1, false));
+    ASSERT_TRUE(pumpFor([this] { return contains(kStatusChange, {9, 0}); }));
+    EXPECT_TRUE(contains(kMessage, {11, 0}));
+    EXPECT_FALSE(control().savingOnFile());
+    EXPECT_TRUE(control().acquiring());
+    const TraceContent trace = read(path);
+    EXPECT_EQ(trace.header.finishedFlag(), 1);
+    EXPECT_EQ(trace.header.samplesPerChannel(), (trace.size - kHeaderSize) / kFrameBytes);
 }
 
 TEST_F(RecordingTest, SavingWhileNotAcquiringDoesNothing)

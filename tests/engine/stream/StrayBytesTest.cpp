@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ using zvtest::Watchdog;
 
 constexpr qint32 kWrongReply = 35;
 constexpr std::int64_t kPatternFrames = 2048;
+constexpr std::uint16_t kZeroSample = 0x8000;
 
 // Bytes no instrument sent, put on the line during a recording: five split frames, six make
 // one up. A clock at real speed keeps the reader ahead of the instrument; a fast one lets
@@ -36,7 +38,8 @@ protected:
         std::int64_t lost = 0;
         reports = 0;
         for (const QVariantList& line : fired(kLog)) {
-            if (const QRegularExpressionMatch match = kReport.match(line[0].toString()); match.hasMatch()) {
+            // The report reaches the window's log, not only the debug log.
+            if (const QRegularExpressionMatch match = kReport.match(line[0].toString()); match.hasMatch() && line[1].toInt() == 0) {
                 lost += match.captured(1).toLongLong();
                 ++reports;
             }
@@ -44,28 +47,30 @@ protected:
         return lost;
     }
 
-    // Walks the file: every frame is one the generator made, each after the one before it or
-    // after frames skipped. Returns the frames skipped, or -1 with the fault noted.
-    static std::int64_t framesSkipped(const TraceContent& trace, std::string& fault)
+    // Walks the file: frame i, dated lost samples + i, holds the generator's frame of that time,
+    // or the zero fill of a frame the stream lost. Returns the frames filled, or -1 with the
+    // fault noted.
+    static std::int64_t framesFilled(const TraceContent& trace, std::string& fault)
     {
         const std::size_t frames = trace.samples.size() / kChannels;
-        std::int64_t skipped = 0;
-        std::int64_t previous = -1;
+        const std::int64_t first = trace.header.lostSamples();
+        std::int64_t filled = 0;
         for (std::size_t i = 0; i < frames; ++i) {
             const std::int64_t frame = generatorFrame(trace.samples, i, kChannels);
-            if (frame < 0) {
-                fault = "frame " + std::to_string(i) + " is no frame of the generator";
+            if (frame == (first + static_cast<std::int64_t>(i)) % kPatternFrames)
+                continue;
+            const auto sample = trace.samples.begin() + static_cast<std::ptrdiff_t>(i * kChannels);
+            if (frame >= 0 || !std::all_of(sample, sample + kChannels, [](std::uint16_t s) { return s == kZeroSample; })) {
+                fault = "frame " + std::to_string(i) + " is out of its place";
                 return -1;
             }
-            if (previous >= 0)
-                skipped += (frame - previous - 1 + kPatternFrames) % kPatternFrames;
-            previous = frame;
+            ++filled;
         }
-        return skipped;
+        return filled;
     }
 };
 
-TEST_P(StrayBytesTest, AreFoundAtTheNextBlocksAndNoFrameOfTheFileIsShifted)
+TEST_P(StrayBytesTest, AreFoundAtTheNextBlocksAndEveryFrameOfTheFileKeepsItsTime)
 {
     const Watchdog watchdog;
     openAndAcquire();
@@ -83,7 +88,7 @@ TEST_P(StrayBytesTest, AreFoundAtTheNextBlocksAndNoFrameOfTheFileIsShifted)
     EXPECT_EQ(reports, 1);
     std::string fault;
     const TraceContent trace = read(traceFiles().front());
-    EXPECT_EQ(framesSkipped(trace, fault), lost) << fault;
+    EXPECT_EQ(framesFilled(trace, fault), lost) << fault;
     EXPECT_GE(trace.samples.size() / kChannels, 200u);
 }
 

@@ -286,6 +286,25 @@ TEST_F(StreamingTest, AStreamThatStopsEndsTheReaderWithAnError)
     EXPECT_TRUE(contains(kStatusChange, {9, 0}));
 }
 
+TEST_F(StreamingTest, AStreamThatFallsSilentEndsThePagesAndTheyCanStartAgain)
+{
+    const Watchdog watchdog;
+    PageHost& host = streamPages(1, 128);
+    ASSERT_TRUE(sim().setFault(0, ZV_FAULT_STREAM_STOPS, 4, false));
+    ASSERT_TRUE(pumpFor([this] { return hasStatus(9); }));
+    EXPECT_TRUE(contains(kMessage, {13, 31}));
+    EXPECT_TRUE(contains(kStatusChange, {14, 0}));
+    EXPECT_FALSE(control().transmittingToDisplay());
+    EXPECT_TRUE(control().acquiring());
+
+    const int before = host.pages(control().channels() - 1);
+    control().setTransmittingToDisplay(true);
+    EXPECT_TRUE(control().transmittingToDisplay());
+    EXPECT_TRUE(waitForPages(host, before + 8));
+    control().setAcquiring(false);
+    ASSERT_TRUE(pumpFor([this] { return hasMessage(9); }));
+}
+
 TEST_F(StreamingTest, ATimedRecordingEndsAsTheInstrumentSaysSo)
 {
     const Watchdog watchdog;

@@ -287,6 +287,23 @@ TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamI
     }, 15000);
     context().log().logWindow().grab().save(e2etest::artefact(QStringLiteral("log-stream-stopped")));
     EXPECT_TRUE(logged) << logLines().join(u'\n').toStdString();
+
+    // The window says so, and its tools follow the engine: acquisition on, no live traces.
+    const QString stopped = QStringLiteral("Stream stopped: the instrument goes on acquiring");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QStringList lines = logLines();
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(stopped); });
+    }, 5000)) << logLines().join(u'\n').toStdString();
+    EXPECT_TRUE(tool(acquiring, "ID_Acquire").isPressed());
+    EXPECT_TRUE(tool(acquiring, "ID_Acquire").isEnabled());
+    EXPECT_FALSE(tool(acquiring, "ID_ViewTraces").isPressed());
+    ASSERT_TRUE(tool(acquiring, "ID_ViewTraces").isEnabled());
+    // Live traces start the stream again in the same window.
+    const std::int32_t before = acquiring->engine().currentSamples();
+    clickTool(*acquiring, "ID_ViewTraces");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return tool(acquiring, "ID_ViewTraces").isPressed() && acquiring->engine().currentSamples() > before;
+    }, 15000));
 }
 
 namespace {

@@ -98,13 +98,14 @@ protected:
         }, kPageWaitMs);
     }
 
-    // Where trace 0 stands at a share of the page's width.
+    // What trace 0 shows at a share of the page's width.
     struct Spot {
         double share;
-        double trace0Row;
+        double trace0Value;
     };
-    // Waits until trace 0 stands on its rows and the other traces on their baselines at the
-    // spots; the last grab is kept.
+    // Waits until trace 0 stands on the rows of its values and the other traces on their
+    // baselines at the spots; the last grab is kept. The rows are taken from the plotter at
+    // each look: the window may still be laying out its traces when the wait begins.
     bool waitForTraces(std::initializer_list<Spot> spots)
     {
         const plotter::PlotterCore& plotter = form_->plotter();
@@ -112,7 +113,7 @@ protected:
             lastGrab_ = plotterGrab();
             for (const Spot& spot : spots) {
                 const int x = columnAt(plotter, spot.share);
-                if (!traceStandsAt(lastGrab_, plotter, 0, x, spot.trace0Row))
+                if (!traceStandsAt(lastGrab_, plotter, 0, x, rowOfValue(plotter, 0, spot.trace0Value)))
                     return false;
                 for (const std::int16_t trace : {1, 2}) {
                     if (!traceStandsAt(lastGrab_, plotter, trace, x, baselineRow(plotter, trace)))
@@ -129,7 +130,8 @@ protected:
         std::string text;
         for (const Spot& spot : spots) {
             const int x = columnAt(plotter, spot.share);
-            text += "x " + std::to_string(x) + " (trace 0 wanted at " + std::to_string(spot.trace0Row) + "):";
+            text += "x " + std::to_string(x) + " (trace 0 wanted at " + std::to_string(rowOfValue(plotter, 0, spot.trace0Value))
+                + "):";
             for (const std::int16_t trace : {0, 1, 2}) {
                 text += " trace " + std::to_string(trace) + " base " + std::to_string(baselineRow(plotter, trace)) + " rows";
                 for (const int row : devicewindowtest::traceRows(lastGrab_, plotter, trace, x))
@@ -140,13 +142,13 @@ protected:
         }
         return text;
     }
-    // The row of channel 0's level.
-    double levelRow()
+    // Channel 0's level, as the plotter is given it.
+    double level()
     {
         const double calibration =
             dynamic_cast<devicewindow::IOZelvarkEngine&>(form_->engine()).control().channelModel().coefficient(0);
         EXPECT_GT(calibration, 0);
-        return rowOfValue(form_->plotter(), 0, kLevel * calibration);
+        return kLevel * calibration;
     }
 
     QTemporaryDir folder_;
@@ -195,12 +197,12 @@ TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrol
     // The whole recording on the default minute's page: nothing to page through.
     EXPECT_FALSE(bar.isEnabled());
     const plotter::PlotterCore& plotter = form_->plotter();
-    const double base = baselineRow(plotter, 0);
-    const double level = levelRow();
-    EXPECT_GE(base - level, 10);
+    constexpr double base = 0.0;
+    const double level = this->level();
     const bool wholeShown = waitForTraces({{0.075, base}, {0.125, level}, {0.19, base}});
     keep(QStringLiteral("1-whole-recording"));
     ASSERT_TRUE(wholeShown) << described({{0.075, base}, {0.125, level}, {0.19, base}});
+    EXPECT_GE(baselineRow(plotter, 0) - rowOfValue(plotter, 0, level), 10);
 
     // Five seconds a page, chosen from the list.
     QComboBox* seconds = form_->tools().tool(QStringLiteral("ID_Second")).combo();
@@ -293,7 +295,7 @@ TEST_F(FileWindowEndToEndTest, ARecordingReopenedAtTheNextStartShowsItsPageEvery
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isEnabled() && bar->maximum() == 2; }, kPageWaitMs));
     form_->nextView();
     ASSERT_EQ(bar->value(), 1);
-    ASSERT_TRUE(waitForTraces({{0.49, levelRow()}}));
+    ASSERT_TRUE(waitForTraces({{0.49, level()}})) << described({{0.49, level()}});
     main().close();
     program_.reset();
     QCoreApplication::processEvents();
@@ -301,7 +303,7 @@ TEST_F(FileWindowEndToEndTest, ARecordingReopenedAtTheNextStartShowsItsPageEvery
     ASSERT_EQ(start({path}), Outcome::Running);
     closeFirstRunBox();
     ASSERT_TRUE(QTest::qWaitFor([this] { return (form_ = fileWindow()) != nullptr; }, kPageWaitMs));
-    const double level = levelRow();
+    const double level = this->level();
     const bool shown = waitForTraces({{0.08, level}, {0.49, level}, {0.98, level}});
     keep(QStringLiteral("6-reopened-on-page2"));
     EXPECT_TRUE(shown) << described({{0.08, level}, {0.49, level}, {0.98, level}});

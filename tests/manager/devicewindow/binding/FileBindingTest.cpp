@@ -160,6 +160,25 @@ TEST_F(FileBindingTest, TheFourthWindowTakesTheFileFormOfItsTools)
     harness_.port().Close();
 }
 
+TEST_F(FileBindingTest, AFailedExportLeavesTheRecordingsToolsItsOwn)
+{
+    ASSERT_EQ(form_.openFile(0, path_), 0);
+    const auto tool = [this](const char* key) -> shell::Tool& { return form_.tools().tool(QString::fromLatin1(key)); };
+    form_.tools().setPressed(QStringLiteral("ID_ExportFile"), true);
+    form_.exportFileStatus(3, 4000);
+    // The text file could not be written.
+    form_.exportFileStatus(1, 47);
+
+    for (const char* key : {"ID_Acquire", "ID_Import", "ID_Radio", "ID_SetClock", "ID_SetAlarms", "ID_Site", "ID_Alias",
+             "ID_Save", "ID_SaveOnFile", "ID_SaveOnZelvark", "ID_ViewTraces", "ID_Freq", "ID_Duration", "ID_SiteNumber"})
+        EXPECT_FALSE(tool(key).isEnabled()) << key;
+    EXPECT_FALSE(tool("ID_Acquire").isPressed());
+    EXPECT_TRUE(tool("ID_ExportFile").isEnabled());
+    EXPECT_FALSE(tool("ID_ExportFile").isPressed());
+    form_.state().indexPlot = -1;
+    harness_.port().Close();
+}
+
 TEST_F(FileBindingTest, TheAccelerometerToolsFollowTheRecordingsModel)
 {
     struct Case {

@@ -163,6 +163,28 @@ const StatusCase kStatusCases[] = {
             EXPECT_EQ(t.siteIndices.front(), 1);
             EXPECT_EQ(t.tool("ID_SiteNumber").index(), 1);
         }},
+    {"stream stopped while the instrument acquires",
+        [](T& t) {
+            t.engine.acquiringFlag = true;
+            t.press("ID_Acquire", true);
+            t.press("ID_ViewTraces", true);
+        },
+        9, 0,
+        [](T& t) {
+            EXPECT_EQ(t.bannerText(), QStringLiteral("Stream stopped"));
+            EXPECT_EQ(t.form.banner().infoLabelColor, T::kErrorColour);
+            EXPECT_EQ(t.harness.log.lines, QStringList{QStringLiteral("SN1Stream stopped: the instrument goes on acquiring")});
+            // The engine's state leads: acquisition on, no pages, a new start of the pages possible.
+            EXPECT_TRUE(t.pressed("ID_Acquire") && t.enabled("ID_Acquire"));
+            EXPECT_FALSE(t.pressed("ID_ViewTraces"));
+            EXPECT_TRUE(t.enabled("ID_ViewTraces"));
+            EXPECT_FALSE(t.enabled("ID_Save"));
+        }},
+    {"reading ended with the acquisition", nullptr, 9, 0,
+        [](T& t) {
+            EXPECT_TRUE(t.bannerText().isEmpty());
+            EXPECT_TRUE(t.harness.log.lines.isEmpty());
+        }},
     {"download", nullptr, 10, 0,
         [](T& t) {
             EXPECT_TRUE(t.form.state().downloading);

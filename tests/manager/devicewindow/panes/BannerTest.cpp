@@ -2,8 +2,10 @@
 
 #include "manager/devicewindow/window/SplitSurface.h"
 #include "manager/shell/common/CommonFunctions.h"
+#include "plotter/objects/LogFont.h"
 #include "plotter/widget/PlotterWidget.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -138,10 +140,21 @@ TEST_F(BannerTest, AGreenBannerStandsCentredOnTheTraceAreaOverItsShadows)
         }
     }
     ASSERT_FALSE(text.isEmpty());
-    // The glyphs stand inside the text's box, which is centred on the trace area.
+    // The text's box is centred on the trace area; the glyphs stand in it where the font puts
+    // them, which for most fonts is a little below the box's middle.
     const QRect area = plotter.traceRect();
-    EXPECT_NEAR(text.center().x(), area.center().x(), 8);
-    EXPECT_NEAR(text.center().y(), area.center().y(), 8);
+    const QPoint anchor(plotter.LabelPositionX(banner().infoLabelIndex), plotter.LabelPositionY(banner().infoLabelIndex));
+    EXPECT_NEAR(anchor.x(), area.center().x(), 1);
+    EXPECT_NEAR(anchor.y(), area.center().y(), 1);
+    plotter::LogFont font;
+    font.height = plotter::LogFont::heightOfPoints(banner().fontSize());
+    const QFontMetrics metrics(font.toQFont());
+    const QString label = plotter.LabelText(banner().infoLabelIndex);
+    const QPoint baseline(anchor.x() - metrics.horizontalAdvance(label) / 2, anchor.y() - metrics.height() / 2 + metrics.ascent());
+    const QRect glyphs = metrics.tightBoundingRect(label).translated(baseline);
+    EXPECT_NEAR(text.center().x(), glyphs.center().x(), 2);
+    EXPECT_NEAR(text.center().y(), glyphs.center().y(), 2);
+    EXPECT_NEAR(text.height(), glyphs.height(), 2);
     EXPECT_LT(text.width(), area.width() * 3 / 4);
     EXPECT_LT(text.height(), area.height() / 3);
     EXPECT_GT(whiteBeside, 0);

@@ -7,6 +7,7 @@
 #include "plotter/widget/PlotterWidget.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -14,6 +15,12 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace devicewindowtest {
 namespace {
@@ -39,6 +46,33 @@ std::int32_t littleEndian(const QByteArray& bytes, int at, int size)
         value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
     return value;
 }
+
+// Caps the size of the files the process writes until lifted or gone; a write past it fails
+// with EFBIG instead of raising its signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit capped = saved_;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeLimit() { lift(); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    void lift() const
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
 
 // A shown window keyed "12/34" of the site "Site A" and the part "P", its pictures going below
 // a folder of its own, the clock at 05/03/2014 14:02:09.
@@ -228,6 +262,54 @@ TEST_F(WindowSnapshotTest, AFolderThatCannotBeMadeWritesNothingAndShowsTheError)
     harness.settings.snapshotPath.folder = root();
     EXPECT_EQ(form.Snapshot(), device() + QStringLiteral("Image 05-03-2014 14.03.00.jpg"));
     EXPECT_EQ(jpegs(device()).size(), 2);
+}
+
+TEST_F(WindowSnapshotTest, ABlankSiteOrPartNamesNoFolderAndTheLogNamesThePicture)
+{
+    struct Case {
+        const char* site;
+        const char* part;
+        bool folderPerDevice;
+        const char* folder;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {"  Site A ", "", true, "Site A/", "Image "},
+        {"   ", "P", true, "P/", "Image "},
+        {"", "", true, "", "Image "},
+        {" ", "P", false, "", "12-34 "},
+    };
+    int second = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.site) + "|" + c.part);
+        engine.siteText = QString::fromLatin1(c.site);
+        engine.partPathText = QString::fromLatin1(c.part);
+        engine.defaultNameFlag = c.folderPerDevice;
+        harness.clock.setSystemNow(at(15, 0, ++second));
+        clearRecords();
+        const QString expected = root() + QString::fromLatin1(c.folder) + QString::fromLatin1(c.prefix)
+            + QStringLiteral("05-03-2014 15.00.%1.jpg").arg(second, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(form.Snapshot(), expected);
+        EXPECT_TRUE(QFile::exists(expected));
+        EXPECT_EQ(harness.log.lines, QStringList{kKey + QStringLiteral("picture written: ") + expected});
+    }
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("_")));
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("Site A/_")));
+}
+
+TEST_F(WindowSnapshotTest, AWriteThatFailsIsReportedWithItsReason)
+{
+    // Files may grow no further than a few bytes: every write of a picture fails as on a full disk.
+    const FileSizeLimit limit(64);
+    EXPECT_TRUE(form.Snapshot().isEmpty());
+    limit.lift();
+    ASSERT_EQ(harness.log.lines.size(), 1);
+    const QString line = harness.log.lines[0];
+    EXPECT_TRUE(line.startsWith(kKey + QStringLiteral("picture not written: ") + device())) << line.toStdString();
+    EXPECT_TRUE(line.contains(QString::fromLocal8Bit(std::strerror(EFBIG)), Qt::CaseInsensitive)) << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("encoded"))) << line.toStdString();
+    EXPECT_EQ(bannerText(), QStringLiteral("File error."));
+    EXPECT_TRUE(jpegs(device()).isEmpty());
 }
 
 TEST_F(WindowSnapshotTest, APictureAskedForDuringAPictureIsNotTaken)
