@@ -286,7 +286,14 @@ protected:
 
     // The simulator takes the instruments the environment names now: it may still be loaded
     // with an earlier suite's instruments, wire logs and faults.
-    static void reloadInstruments() { zvtest::Simulator(qgetenv("ZELVARK_D2XX").toStdString()).reset(); }
+    static void reloadInstruments()
+    {
+        const zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+        if (simulator.loaded())
+            simulator.reset();
+        else
+            ADD_FAILURE() << "no simulated instruments at ZELVARK_D2XX";
+    }
 
     // The simulated instruments of a suite, given as the stand-in's configuration text.
     static void useInstruments(const QByteArray& configuration)
