@@ -9,6 +9,7 @@
 #include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/tools/ToolSet.h"
+#include "tests/manager/e2e/FreshHome.h"
 #include "tests/manager/e2e/RecordingSchedulePort.h"
 #include "tests/support/Simulator.h"
 #include "tests/support/TestApplication.h"
@@ -272,9 +273,13 @@ inline shell::ShellTiming shortTiming()
     return timing;
 }
 
-// The program as main starts it, with the scheduler recorded.
+// The program as main starts it, with the scheduler recorded. Each test starts from a home of
+// its own and from the suite's simulated instruments as they were configured, whatever the
+// tests before it in the process did.
 class ProgramFixture : public ::testing::Test {
 protected:
+    ProgramFixture() { reloadInstruments(); }
+
     static void SetUpTestSuite()
     {
         qputenv("ZELVARK_BRIDGE", QByteArray(ZV_BRIDGE_LIBRARY));
@@ -399,6 +404,8 @@ protected:
     // The recording port, or nothing for the program's own scheduler.
     shell::SchedulePort* schedulePort() { return productionSchedule_ ? nullptr : &schedule_; }
 
+    // First, so that it is there before anything of the test and goes after all of it.
+    FreshHome home_;
     e2etest::RecordingSchedulePort schedule_;
     bool productionSchedule_ = false;
     std::unique_ptr<manager::ManagerProgram> program_;
