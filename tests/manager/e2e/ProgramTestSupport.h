@@ -10,6 +10,7 @@
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/tools/ToolSet.h"
 #include "tests/manager/e2e/FreshHome.h"
+#include "tests/manager/e2e/KeptVariables.h"
 #include "tests/manager/e2e/RecordingSchedulePort.h"
 #include "tests/support/Simulator.h"
 #include "tests/support/TestApplication.h"
@@ -274,8 +275,8 @@ inline shell::ShellTiming shortTiming()
 }
 
 // The program as main starts it, with the scheduler recorded. Each test starts from a home of
-// its own and from the suite's simulated instruments as they were configured, whatever the
-// tests before it in the process did.
+// its own, the program's variables and the simulated instruments as its suite set them, whatever
+// the tests before it in the process did.
 class ProgramFixture : public ::testing::Test {
 protected:
     ProgramFixture() { reloadInstruments(); }
@@ -404,7 +405,8 @@ protected:
     // The recording port, or nothing for the program's own scheduler.
     shell::SchedulePort* schedulePort() { return productionSchedule_ ? nullptr : &schedule_; }
 
-    // First, so that it is there before anything of the test and goes after all of it.
+    // First, so that they are there before anything of the test and go after all of it.
+    KeptVariables variables_;
     FreshHome home_;
     e2etest::RecordingSchedulePort schedule_;
     bool productionSchedule_ = false;
