@@ -6,6 +6,9 @@ namespace zvfuzz {
 
 QCoreApplication& FuzzApplication::instance()
 {
+    // A target that makes widgets has made its QApplication first.
+    if (QCoreApplication* made = QCoreApplication::instance())
+        return *made;
     static int argc = 1;
     static char name[] = "zv_fuzz";
     static char* argv[] = {name, nullptr};

@@ -9,6 +9,8 @@
 #include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/tools/ToolSet.h"
+#include "tests/manager/e2e/FreshHome.h"
+#include "tests/manager/e2e/KeptVariables.h"
 #include "tests/manager/e2e/RecordingSchedulePort.h"
 #include "tests/support/Simulator.h"
 #include "tests/support/TestApplication.h"
@@ -273,9 +275,13 @@ inline shell::ShellTiming shortTiming()
     return timing;
 }
 
-// The program as main starts it, with the scheduler recorded.
+// The program as main starts it, with the scheduler recorded. Each test starts from a home of
+// its own, the program's variables and the simulated instruments as its suite set them, whatever
+// the tests before it in the process did.
 class ProgramFixture : public ::testing::Test {
 protected:
+    ProgramFixture() { reloadInstruments(); }
+
     static void SetUpTestSuite()
     {
         qputenv("ZELVARK_BRIDGE", QByteArray(ZV_BRIDGE_LIBRARY));
@@ -287,7 +293,14 @@ protected:
 
     // The simulator takes the instruments the environment names now: it may still be loaded
     // with an earlier suite's instruments, wire logs and faults.
-    static void reloadInstruments() { zvtest::Simulator(qgetenv("ZELVARK_D2XX").toStdString()).reset(); }
+    static void reloadInstruments()
+    {
+        const zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+        if (simulator.loaded())
+            simulator.reset();
+        else
+            ADD_FAILURE() << "no simulated instruments at ZELVARK_D2XX";
+    }
 
     // The simulated instruments of a suite, given as the stand-in's configuration text.
     static void useInstruments(const QByteArray& configuration)
@@ -393,6 +406,9 @@ protected:
     // The recording port, or nothing for the program's own scheduler.
     shell::SchedulePort* schedulePort() { return productionSchedule_ ? nullptr : &schedule_; }
 
+    // First, so that they are there before anything of the test and go after all of it.
+    KeptVariables variables_;
+    FreshHome home_;
     e2etest::RecordingSchedulePort schedule_;
     bool productionSchedule_ = false;
     std::unique_ptr<manager::ManagerProgram> program_;
