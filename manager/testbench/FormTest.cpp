@@ -11,6 +11,7 @@
 #include "manager/testbench/ButtonColour.h"
 #include "manager/testbench/MainToolbar.h"
 #include "manager/testbench/ModuleTest.h"
+#include "manager/testbench/StepTools.h"
 #include "manager/testbench/TestDurationList.h"
 #include "manager/testbench/TestLog.h"
 #include "manager/testbench/TestStepFrame.h"
@@ -267,7 +268,8 @@ void FormTest::startSingleTest()
     const int p = module_.testPointIndex;
     const TestPoint& point = module_.points().at(p);
     MainToolbar tools = module_.mainToolbar();
-    tools.press(QStringLiteral("ID_Acquire"));
+    StepTools& pressed = module_.stepTools();
+    pressed.press(tools, QStringLiteral("ID_Acquire"));
     module_.windowZero().setGainValue(point.viewGain, point.viewGain);
     plot_->showCurrentPoint(p);
     setBackColour(single, kYellow);
@@ -280,13 +282,14 @@ void FormTest::startSingleTest()
     if (programmed) {
         benchPause(module_.timing().benchStepWait);
         module_.prepareTestStep();
+        module_.startStepProgress();
         listTest_->setFocus();
-        tools.pressIfReleased(QStringLiteral("ID_MeanViewTraces"));
-        tools.pressIfReleased(QStringLiteral("ID_Filter"));
+        pressed.press(tools, QStringLiteral("ID_MeanViewTraces"));
+        pressed.press(tools, QStringLiteral("ID_Filter"));
         module_.context().bridge().setStartTest(true);
     }
     platform::pumpOnce();
-    tools.press(QStringLiteral("ID_ViewTraces"));
+    pressed.press(tools, QStringLiteral("ID_ViewTraces"));
     platform::pumpOnce();
 }
 
@@ -298,6 +301,9 @@ void FormTest::stopSingleTest()
         return;
     }
     module_.context().bridge().setStartTest(false);
+    module_.stopStepProgress();
+    // What the step pressed goes with it; what the operator had pressed stays.
+    module_.stepTools().releaseAll(module_.mainToolbar());
     if (!checkFullTest_->isChecked())
         module_.addTestLine(QStringLiteral("End test:%1 Hz.").arg(frequencyText()));
     single.setText(QStringLiteral("Single Test"));

@@ -7,6 +7,7 @@
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/ports/MainFramePort.h"
+#include "manager/shell/ports/ShellEnginePort.h"
 #include "manager/shell/settings/IniSettings.h"
 #include "manager/shell/tools/ToolSet.h"
 #include "manager/testbench/BenchPause.h"
@@ -38,6 +39,7 @@ constexpr double kSlowPage = 10.0;
 constexpr double kFastPage = 1.0;
 constexpr int kGroupChannels = 3;
 constexpr int kMostChannels = 7;
+constexpr int kSlowPageSeconds = 10;
 
 const QString kAcquire = QStringLiteral("ID_Acquire");
 
@@ -49,7 +51,10 @@ ModuleTest::ModuleTest(ContextSource context, platform::TimerHost& timers, const
       timers_(timers),
       timing_(timing),
       samples_(std::make_unique<TestSampleBuffers>()),
-      generator_(std::move(makeLine), {timing.generatorOpenLimit, timing.generatorReadLimit, timing.benchCommandPause})
+      generator_(std::move(makeLine), {timing.generatorOpenLimit, timing.generatorReadLimit, timing.benchCommandPause}),
+      progress_(timers, timing.benchSecondTick, results_,
+          {[this](const QString& text) { form().step().numMean().setText(text); },
+              [this] { form().plot().drawTestCurves(); }})
 {
 }
 
@@ -121,7 +126,7 @@ bool ModuleTest::prepareTestStep()
         return false;
     const TestPoint& point = points_.at(testPointIndex);
     TestStepFrame& step = form().step();
-    step.numMean().setText(QStringLiteral("N° of mean: 0     [00.00.00]"));
+    step.numMean().setText(StepProgress::caption(0, 0));
     platform::pumpOnce();
     shell::BridgeApi& bridge = context().bridge();
     bridge.setEnabledView(false);
@@ -131,7 +136,24 @@ bool ModuleTest::prepareTestStep()
     bridge.setTest(static_cast<std::int16_t>(testPointIndex), point.frequency, 2 * point.frequency,
         slow ? kSlowSamples : kFastSamples, 2 / point.amplitude, TestDurationList::seconds(step.comboDurate().currentIndex()),
         step.stabilization().isChecked());
+    if (progress_.isRunning())
+        startStepProgress();
     return true;
+}
+
+// A page holds whole periods of every test point: a second of samples from 1 Hz up, ten below.
+void ModuleTest::startStepProgress()
+{
+    const TestPoint& point = points_.at(testPointIndex);
+    shell::DeviceWindowPort& window = windowZero();
+    const std::int32_t rate = window.control().frequency();
+    const int pageSamples = (rate > 0 ? rate : kFastSamples) * (point.frequency < 1.0f ? kSlowPageSeconds : 1);
+    progress_.start(window, {testPointIndex, 2 / point.amplitude, pageSamples});
+}
+
+void ModuleTest::stopStepProgress()
+{
+    progress_.stop();
 }
 
 void ModuleTest::startFullTest()
@@ -147,7 +169,7 @@ void ModuleTest::startFullTest()
     platform::pumpOnce();
     if (f.step().phase().isChecked())
         context().bridge().startPhaseTest(1.0f, 0.0f);
-    mainToolbar().press(kAcquire);
+    stepTools_.press(mainToolbar(), kAcquire);
     platform::pumpOnce();
     addTestLine(QStringLiteral("Start full test [") + today() + QStringLiteral("]"));
     f.timerSecond().start();

@@ -3,6 +3,8 @@
 #include "manager/shell/common/ShellTiming.h"
 #include "manager/shell/ports/TestBenchPort.h"
 #include "manager/testbench/GeneratorLink.h"
+#include "manager/testbench/StepProgress.h"
+#include "manager/testbench/StepTools.h"
 #include "manager/testbench/TestPointTable.h"
 #include "manager/testbench/TestSampleBuffers.h"
 #include "manager/testbench/VppDevStdBuffers.h"
@@ -66,8 +68,13 @@ public:
     std::int32_t elapsedSeconds = 0;
     bool layoutEnabled = false;
 
-    // Re-arms the bridge's test for the selected point; false when refused.
+    // Re-arms the bridge's test for the selected point, and the means of a running step; false
+    // when refused.
     bool prepareTestStep();
+    // The clock, means and results of the step on the selected point, from nothing.
+    void startStepProgress();
+    void stopStepProgress();
+    const StepProgress& stepProgress() const { return progress_; }
     void startFullTest();
     void endFullTest();
     void prepareFullTest();
@@ -93,6 +100,8 @@ public:
     shell::DeviceWindowPort& windowZero();
     shell::DeviceWindowPort& currentWindow();
     MainToolbar mainToolbar();
+    // The main tools the running step or full test pressed.
+    StepTools& stepTools() { return stepTools_; }
     QString today() const;
 
 private:
@@ -106,6 +115,8 @@ private:
     VppDevStdBuffers results_;
     std::unique_ptr<TestSampleBuffers> samples_;
     GeneratorLink generator_;
+    StepTools stepTools_;
+    StepProgress progress_;
     mutable QPointer<FormTest> form_;
 };
 

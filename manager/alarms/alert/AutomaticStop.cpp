@@ -47,7 +47,8 @@ void AutomaticStop::tick()
     const bool enabled = hooks_.enabled();
     if (enabled)
         hooks_.showCaption(captionFor(hooks_.stopCaption(), countdown_));
-    if (countdown_ != 0)
+    // A stored time of nothing or less ends at the first tick rather than never.
+    if (countdown_ > 0)
         return;
     timer_.stop();
     if (enabled)

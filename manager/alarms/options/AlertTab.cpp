@@ -1,7 +1,8 @@
 #include "manager/alarms/options/AlertTab.h"
 
 #include "manager/alarms/options/NamedControl.h"
-#include "manager/shell/common/CommonFunctions.h"
+#include "manager/alarms/options/BackColor.h"
+#include "manager/shell/common/DecimalText.h"
 #include "manager/shell/common/HalfEven.h"
 #include "manager/shell/settings/IniSettings.h"
 
@@ -89,6 +90,11 @@ void AlertTab::buildLayout()
 
 void AlertTab::connectHandlers()
 {
+    for (QLineEdit* box : {&TextAutomaticTime, &TextMultipleAlarm})
+        connect(box, &QLineEdit::textChanged, this, [box] {
+            if (BackColor::of(*box) == BackColor::kRed)
+                BackColor::set(*box, BackColor::kWindowBackground);
+        });
     connect(&CheckEnableAlert, &QCheckBox::toggled, this, [this] { CheckEnableAlert_Click(); });
     connect(&CheckEnableAlertMsg, &QCheckBox::toggled, this, [this] { CheckEnableAlertMsg_Click(); });
     connect(&CheckEnableAlertBox, &QCheckBox::toggled, this, [this] { CheckEnableAlertBox_Click(); });
@@ -189,11 +195,25 @@ void AlertTab::showAutomaticStop(std::int32_t seconds)
     TextAutomaticTime.setText(minutes ? QString::number(seconds / 60.0) : QString::number(seconds));
 }
 
+// An empty box counts as 0, which the limits then replace.
+bool AlertTab::acceptsTimes()
+{
+    bool accepted = true;
+    for (QLineEdit* box : {&TextAutomaticTime, &TextMultipleAlarm}) {
+        const bool number = box->text().trimmed().isEmpty() || shell::decimalValue(box->text()).has_value();
+        if (!number)
+            BackColor::set(*box, BackColor::kRed);
+        accepted = accepted && number;
+    }
+    return accepted;
+}
+
 std::int32_t AlertTab::automaticStopSeconds()
 {
     const double factor = OptionUnitMinutes.isChecked() ? 60.0 : 1.0;
-    const auto seconds = static_cast<std::int32_t>(shell::roundHalfEven(shell::leadingValue(TextAutomaticTime.text()) * factor));
-    if (seconds == 0) {
+    // Compared before any conversion, so that no typed size wraps around.
+    const double seconds = shell::roundHalfEven(shell::decimalValue(TextAutomaticTime.text()).value_or(0) * factor);
+    if (seconds < kShortestStop) {
         OptionUnitSeconds.setChecked(true);
         TextAutomaticTime.setText(QString::number(kShortestStop));
         return kShortestStop;
@@ -203,7 +223,17 @@ std::int32_t AlertTab::automaticStopSeconds()
         TextAutomaticTime.setText(QString::number(kLongestStop / 60));
         return kLongestStop;
     }
-    return seconds;
+    return static_cast<std::int32_t>(seconds);
+}
+
+std::int32_t AlertTab::multipleAlarmSeconds()
+{
+    const double seconds = shell::roundHalfEven(shell::decimalValue(TextMultipleAlarm.text()).value_or(0));
+    if (seconds > 0 && seconds <= kLongestMultipleSeconds)
+        return static_cast<std::int32_t>(seconds);
+    const std::int32_t kept = seconds > 0 ? kLongestMultipleSeconds : kDefaultMultipleSeconds;
+    TextMultipleAlarm.setText(QString::number(kept));
+    return kept;
 }
 
 void AlertTab::apply(shell::IniSettings& settings)
@@ -211,8 +241,7 @@ void AlertTab::apply(shell::IniSettings& settings)
     settings.alertEnabled = flag(CheckEnableAlert.isChecked());
     settings.alertWindowEnabled = flag(CheckEnableAlertMsg.isChecked());
     settings.multipleAlarmsEnabled = flag(CheckEnableAlertMultiple.isChecked());
-    const auto multiple = static_cast<std::int32_t>(shell::roundHalfEven(shell::leadingValue(TextMultipleAlarm.text())));
-    settings.multipleAlarmsCount = multiple == 0 ? kDefaultMultipleSeconds : multiple;
+    settings.multipleAlarmsCount = multipleAlarmSeconds();
     settings.alertBoxEnabled = flag(CheckEnableAlertBox.isChecked());
     settings.alertStopSeconds = automaticStopSeconds();
 }

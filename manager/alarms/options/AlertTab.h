@@ -24,11 +24,16 @@ public:
     static constexpr std::int32_t kShortestStop = 10;
     static constexpr std::int32_t kLongestStop = 1800;
     static constexpr std::int32_t kDefaultMultipleSeconds = 2;
+    // A multiple-alarm window longer than the longest alert has no use, and keeps the count in range.
+    static constexpr std::int32_t kLongestMultipleSeconds = kLongestStop;
 
     explicit AlertTab(QWidget* parent = nullptr);
 
     void restore(const shell::IniSettings& settings);
-    // The alert settings from the controls; corrected values are shown in them too.
+    // Whether both alert times are numbers (or left empty); a time that is not is marked red.
+    bool acceptsTimes();
+    // The alert settings from the controls, each time brought within its limits; corrected
+    // values are shown in them too. Only after acceptsTimes.
     void apply(shell::IniSettings& settings);
     // The AlertBox test panel, built elsewhere, takes its place in the frame "AlertBox" and is
     // enabled by the tab's rules.
@@ -62,6 +67,7 @@ private:
     // The "Multiple Alarms" box is unchecked (its handler runs) and disabled.
     void switchOffMultiple();
     std::int32_t automaticStopSeconds();
+    std::int32_t multipleAlarmSeconds();
     void showAutomaticStop(std::int32_t seconds);
 
     QVBoxLayout* alertBoxPlace_ = nullptr;

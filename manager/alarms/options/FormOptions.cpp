@@ -122,8 +122,8 @@ void FormOptions::connectButtons()
 {
     OptionsDialog& window = *dialog_;
     QObject::connect(&window.CommandOk, &QPushButton::clicked, &window, [this] {
-        applyOptions();
-        hideDialog();
+        if (applyOptions())
+            hideDialog();
     });
     QObject::connect(&window.CommandApply, &QPushButton::clicked, &window, [this] { applyOptions(); });
     QObject::connect(&window.CommandCancel, &QPushButton::clicked, &window, [this] { hideDialog(); });
@@ -213,9 +213,12 @@ void FormOptions::setOnHidden(std::function<void()> onHidden)
     onHidden_ = std::move(onHidden);
 }
 
-void FormOptions::applyOptions()
+bool FormOptions::applyOptions()
 {
     dialog();
+    // A refused alert time keeps the dialog open with its mark, and nothing is stored.
+    if (!parts_->alert->acceptsTimes())
+        return false;
     shell::IniSettings& settings = context_().settings();
     applyFolders();
     parts_->general->applyFileNameFlags();
@@ -228,6 +231,7 @@ void FormOptions::applyOptions()
         colours_.apply();
     if (dialog_->CheckApplyToOpenDevices.isChecked())
         applyToOpenDevices();
+    return true;
 }
 
 // A folder that can be neither found nor made keeps its old settings; the rest of Apply goes on.

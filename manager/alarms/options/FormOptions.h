@@ -53,7 +53,8 @@ public:
     void hide() override;
     void unload() override;
 
-    void applyOptions();
+    // False when a typed alert time is refused: nothing is stored then.
+    bool applyOptions();
     static int findComboIndex(std::int32_t value, std::span<const float> values);
     const QString& code() const;
     const QString& codeEnabled() const;

@@ -65,7 +65,9 @@ void OptionsDialog::place(const shell::FormGeometry& stored)
     const int width = stored.width;
     const QRect frame(shell::twipsToPixels(stored.left), shell::twipsToPixels(stored.top),
         shell::twipsToPixels(width > 0 ? width : kDesignWidth), shell::twipsToPixels(height > 0 ? height : kDesignHeight));
-    subWindow_->setFixedSize(frame.size());
+    // Never smaller than its controls need in the desktop's type, so that the colour palette
+    // never comes over the preview it changes.
+    subWindow_->setFixedSize(frame.size().expandedTo(subWindow_->minimumSizeHint()));
     subWindow_->move(frame.topLeft());
 }
 

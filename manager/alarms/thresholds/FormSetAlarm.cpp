@@ -1,5 +1,7 @@
 #include "manager/alarms/thresholds/FormSetAlarm.h"
 
+#include "manager/alarms/thresholds/RefusedMark.h"
+
 #include "manager/shell/common/ShellContext.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/messages/MessageTable.h"
@@ -26,6 +28,7 @@ namespace {
 
 constexpr int kTitleMessage = 28;
 constexpr int kChannelRows = 6;
+constexpr double kTypeSize = 8.25;
 constexpr const char* kRowProperty = "thresholdRow";
 const QString kSaveAllTitle = QStringLiteral("Save to all modules.");
 const QString kSaveAllText =
@@ -52,6 +55,7 @@ FormSetAlarm::FormSetAlarm(shell::ShellContext& context)
       transfer_(context, rows_, state_, windows_)
 {
     setObjectName(QStringLiteral("FormSetAlarm"));
+    useSmallType();
     setMouseTracking(true);
     subWindow_->setObjectName(QStringLiteral("FormSetAlarmWindow"));
     subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -65,6 +69,15 @@ FormSetAlarm::FormSetAlarm(shell::ShellContext& context)
 }
 
 FormSetAlarm::~FormSetAlarm() = default;
+
+// The captions fit their fixed places, the longest "Sel. channels" in bold, in the small type
+// of the program's other forms; the rows take it from the form.
+void FormSetAlarm::useSmallType()
+{
+    QFont small = font();
+    small.setPointSizeF(kTypeSize);
+    setFont(small);
+}
 
 void FormSetAlarm::load()
 {
@@ -94,7 +107,10 @@ void FormSetAlarm::buildChannelRows(int n)
 
 void FormSetAlarm::connectRow(int row)
 {
-    connect(rows_.TextValue[row], &QLineEdit::textChanged, this, [this, row] { editing_.valueChanged(row); });
+    QLineEdit* box = rows_.TextValue[row];
+    // Whoever sets the text, the mark follows it.
+    connect(box, &QLineEdit::textChanged, this, [box] { RefusedMark::follow(*box); });
+    connect(box, &QLineEdit::textChanged, this, [this, row] { editing_.valueChanged(row); });
     connect(rows_.SliderCount[row], &QSlider::valueChanged, this, [this, row] { editing_.sliderChanged(row); });
     connect(rows_.CheckSumCont[row], &QPushButton::toggled, this, [this, row] { editing_.modeChanged(row); });
     connect(rows_.CheckChannel[row], &QCheckBox::toggled, this, [this, row] { editing_.channelChanged(row); });

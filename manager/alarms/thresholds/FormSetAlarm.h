@@ -73,6 +73,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void useSmallType();
     void load();
     void buildChannelRows(int n);
     void connectRow(int row);

@@ -49,6 +49,8 @@ void RowEditing::setTextUnguarded(int row, const QString& text)
 void RowEditing::applyEntry(int row)
 {
     const ThresholdUnits::Entry entry = ThresholdUnits::enter(row, rows_.TextValue[row]->text());
+    if (!entry.accepted)
+        return;
     if (entry.text != rows_.TextValue[row]->text())
         setTextUnguarded(row, entry.text);
     rows_.valueTags[static_cast<std::size_t>(row)] = QString::number(entry.level);

@@ -101,6 +101,10 @@ void ThresholdRows::makeRowZero()
 {
     makeRowControls();
     CheckChannel[0]->setText(QStringLiteral("Sel. channels"));
+    // The longest caption: in bold it would not fit its place. Red marks it while it selects.
+    QFont regular = CheckChannel[0]->font();
+    regular.setBold(false);
+    CheckChannel[0]->setFont(regular);
     SliderCount[0]->setValue(1);
     LabelCount[0]->setText(QString::number(ThresholdUnits::countOfSlider(1)));
     setModeCaption(0);

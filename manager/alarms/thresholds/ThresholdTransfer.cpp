@@ -4,7 +4,6 @@
 #include "manager/alarms/thresholds/ThresholdRows.h"
 #include "manager/alarms/thresholds/ThresholdState.h"
 #include "manager/alarms/thresholds/ThresholdUnits.h"
-#include "manager/shell/common/CommonFunctions.h"
 #include "manager/shell/common/KeysOff.h"
 #include "manager/shell/common/ShellContext.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
@@ -75,7 +74,7 @@ void ThresholdTransfer::readRow(shell::DeviceWindowPort& window, std::int16_t mo
 {
     shell::ShellEnginePort& engine = window.control();
     const std::int16_t channel = channelOf(row);
-    const std::int32_t count = engine.getAlarmCount(module, channel);
+    const std::int32_t count = ThresholdUnits::countInRange(engine.getAlarmCount(module, channel));
     rows_.showCount(row, count);
     rows_.SliderCount[row]->setValue(ThresholdUnits::sliderOfCount(count));
     rows_.CheckSumCont[row]->setChecked(engine.getAlarmMode(module, channel) == 1);
@@ -90,9 +89,12 @@ void ThresholdTransfer::saveSoglie(int indexPlot, std::int32_t module)
     shell::DeviceWindowPort* window = windows_.inUse(indexPlot);
     if (!window)
         return;
+    const std::vector<int> rows = channelRows(*window);
+    // A refused threshold keeps its mark and the instrument keeps what it has.
+    if (std::any_of(rows.begin(), rows.end(), [this](int row) { return isRefused(row); }))
+        return;
     rows_.CheckChannel[0]->setChecked(false);
     platform::pumpOnce();
-    const std::vector<int> rows = channelRows(*window);
     const auto anyOn = static_cast<std::int16_t>(
         std::count_if(rows.begin(), rows.end(), [this](int row) { return rows_.CheckChannel[row]->isChecked(); }));
     shell::DeviceConfig* mirror = configOf(*window);
@@ -133,7 +135,12 @@ void ThresholdTransfer::writeRow(shell::DeviceWindowPort& window, std::int16_t m
     entry.mode = mode;
     entry.count = count;
     entry.level = level;
-    entry.threshold = static_cast<float>(shell::leadingValue(rows_.TextValue[row]->text()) / 1000.0);
+    entry.threshold = static_cast<float>(ThresholdUnits::typedValue(rows_.TextValue[row]->text()).value_or(0) / 1000.0);
+}
+
+bool ThresholdTransfer::isRefused(int row) const
+{
+    return ThresholdUnits::isRefused(rows_.TextValue[row]->text());
 }
 
 shell::DeviceConfig* ThresholdTransfer::configOf(shell::DeviceWindowPort& window) const

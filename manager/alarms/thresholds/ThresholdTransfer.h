@@ -34,6 +34,7 @@ private:
     std::vector<int> channelRows(shell::DeviceWindowPort& window) const;
     void readRow(shell::DeviceWindowPort& window, std::int16_t module, int row);
     void writeRow(shell::DeviceWindowPort& window, std::int16_t module, int row, shell::DeviceConfig* mirror);
+    bool isRefused(int row) const;
     shell::DeviceConfig* configOf(shell::DeviceWindowPort& window) const;
     static void showAlarmPane(shell::DeviceWindowPort& window, bool anyOn, std::int32_t module);
 

@@ -1,7 +1,8 @@
 #include "manager/alarms/thresholds/ThresholdUnits.h"
 
-#include "manager/shell/common/CommonFunctions.h"
+#include "manager/shell/common/DecimalText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace thresholds {
@@ -34,7 +35,10 @@ QString ThresholdUnits::shownValue(int row, std::int32_t level)
 ThresholdUnits::Entry ThresholdUnits::enter(int row, const QString& text)
 {
     const Limit& limit = isLowGain(row) ? kLowGainLimit : kHighGainLimit;
-    Entry entry{text, static_cast<float>(shell::leadingValue(text)), 0};
+    const std::optional<double> typed = typedValue(text);
+    if (!typed)
+        return Entry{text};
+    Entry entry{text, true, static_cast<float>(*typed), 0};
     if (entry.value > limit.largest) {
         entry.text = QString::fromLatin1(limit.replacement);
         entry.value = limit.replacementValue;
@@ -46,7 +50,18 @@ ThresholdUnits::Entry ThresholdUnits::enter(int row, const QString& text)
 
 QString ThresholdUnits::atLeastMinimum(const QString& text)
 {
-    return shell::leadingValue(text) <= 0 ? QStringLiteral("0.01") : text;
+    const std::optional<double> typed = typedValue(text);
+    return typed && *typed <= 0 ? QStringLiteral("0.01") : text;
+}
+
+std::optional<double> ThresholdUnits::typedValue(const QString& text)
+{
+    return shell::decimalValue(text);
+}
+
+std::int32_t ThresholdUnits::countInRange(std::int32_t count)
+{
+    return std::clamp(count, kFewestCounts, kMostCounts);
 }
 
 }  // namespace thresholds

@@ -3,6 +3,7 @@
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/panes/TraceSetup.h"
 #include "manager/devicewindow/toolbars/ChannelTools.h"
+#include "manager/devicewindow/toolbars/QuietPress.h"
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/WindowState.h"
 #include "manager/shell/common/ProgramGlobals.h"
@@ -70,7 +71,13 @@ void ChannelCommands::group(Group group)
         (context_.fleet.*r.all)(on ? 1 : 0);
         return;
     }
-    tools_.tool(QString::fromLatin1(r.key)).setValue(on ? r.bit : 0);
+    shell::Tool& tool = tools_.tool(QString::fromLatin1(r.key));
+    if (!on && !ChannelTools::isSendable(channels_.selectedGroups() - tool.value().toInt())) {
+        // The instrument would record no trace group: the group stays, and so do its alarms.
+        pressQuietly(tools_, state_.enableKeys, QString::fromLatin1(r.key), true);
+        return;
+    }
+    tool.setValue(on ? r.bit : 0);
     if (!on)
         releaseAlarmChannels(r);
     channels_.checkAndSendChannels();

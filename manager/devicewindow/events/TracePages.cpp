@@ -71,6 +71,11 @@ void TracePages::handPage()
     for (std::int32_t channel = 0; channel < channels; ++channel)
         sink_.addSamples(channel, sampleBuffer_.data() + static_cast<std::size_t>(channel) * pageSize_, pageSize_);
     sink_.drawSlot();
+    // A copy: the watch may end the watching.
+    if (const PageWatch watch = pageWatch_) {
+        for (std::int32_t channel = 0; channel < channels; ++channel)
+            watch(channel, sampleBuffer_.data() + static_cast<std::size_t>(channel) * pageSize_, pageSize_);
+    }
 }
 
 }  // namespace devicewindow

@@ -33,6 +33,9 @@ public:
     void traceReady(std::int32_t channel, std::int32_t point);
     // A new binding may log a channel without a trace once again.
     void rebind() { channelWithoutTraceLogged_ = false; }
+    // Every page handed to the traces goes to watch too, channel by channel; none when empty.
+    using PageWatch = std::function<void(std::int32_t channel, const float* samples, std::int32_t count)>;
+    void watchPages(PageWatch watch) { pageWatch_ = std::move(watch); }
 
     // Channel c of the page being gathered stands from c times the page's size.
     const std::vector<float>& sampleBuffer() const { return sampleBuffer_; }
@@ -54,6 +57,7 @@ private:
     std::int32_t gathered_ = 0;
     std::int32_t pageSize_ = 0;
     bool channelWithoutTraceLogged_ = false;
+    PageWatch pageWatch_;
 };
 
 }  // namespace devicewindow

@@ -116,12 +116,23 @@ void ChannelTools::enableGroupTools(bool enabled)
         tools_.tool(QString::fromLatin1(key)).setEnabled(enabled);
 }
 
-void ChannelTools::checkAndSendChannels()
+std::int32_t ChannelTools::selectedGroups() const
 {
     std::int32_t mask = 0;
     for (const Group& group : kGroups)
         mask += tools_.tool(QString::fromLatin1(group.tool)).value().toInt();
-    if (mask == 0 || mask == kTriggerOnly) {
+    return mask;
+}
+
+bool ChannelTools::isSendable(std::int32_t groups)
+{
+    return groups != 0 && groups != kTriggerOnly;
+}
+
+void ChannelTools::checkAndSendChannels()
+{
+    const std::int32_t mask = selectedGroups();
+    if (!isSendable(mask)) {
         pressQuietly(tools_, state_.enableKeys, QStringLiteral("ID_High"), true);
         return;
     }

@@ -44,6 +44,10 @@ public:
     void updateChannelTools();
     // Sends the groups the tools select; a selection without a trace group is refused.
     void checkAndSendChannels();
+    // The groups the group tools select, as the mask sent to the engine.
+    std::int32_t selectedGroups() const;
+    // A selection without a trace group (none, or the trigger alone) is never sent.
+    static bool isSendable(std::int32_t groups);
     // The per-channel tools of each pressed group shown, the others hidden.
     void pressButton();
     // The velocity and acceleration gain tools by the engine's groups.

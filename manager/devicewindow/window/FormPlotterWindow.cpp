@@ -378,6 +378,11 @@ void FormPlotterWindow::watchStatusChange(std::function<void(std::int32_t status
     }
 }
 
+void FormPlotterWindow::watchPages(PageWatch watch)
+{
+    form_->watchPages(std::move(watch));
+}
+
 void FormPlotterWindow::setSecondValue(double seconds)
 {
     form_->setSecondValue(seconds);

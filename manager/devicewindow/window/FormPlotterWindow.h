@@ -93,6 +93,7 @@ public:
     void resetCurrentTimeLine() override;
     void setLegendCaption(const QString& caption) override;
     void watchStatusChange(std::function<void(std::int32_t statusLink)> watch) override;
+    void watchPages(PageWatch watch) override;
     void setSecondValue(double seconds) override;
     void setGainValue(float velocity, float acceleration) override;
     std::int32_t channels() override;

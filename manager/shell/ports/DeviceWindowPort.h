@@ -157,6 +157,10 @@ public:
     // Hands every link code its engine reports with statusChange to watch, until it is called
     // again with an empty watch.
     virtual void watchStatusChange(std::function<void(std::int32_t statusLink)> watch) = 0;
+    // Hands every page the traces receive, channel by channel, to watch, until it is called
+    // again with an empty watch.
+    using PageWatch = std::function<void(std::int32_t channel, const float* samples, std::int32_t count)>;
+    virtual void watchPages(PageWatch watch) = 0;
     // What the test bench drives: the seconds per page, the velocity and acceleration view
     // gains, and the engine's channel count and the channel kind at a trace position.
     virtual void setSecondValue(double seconds) = 0;

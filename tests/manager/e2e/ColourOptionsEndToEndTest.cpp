@@ -104,8 +104,15 @@ TEST_F(ColourOptionsEndToEndTest, PickTheBackgroundApplyItToTheOpenWindowAndFind
     chooseItem(alarms::ColourItems::kBackground);
     alarms::ColourPalette& palette = tab().ColorSelectorOptions;
     ASSERT_TRUE(palette.isVisible());
-    QTest::mouseClick(&palette, Qt::LeftButton, {}, palette.cellRect(kColourEntry).center());
     QMdiSubWindow& options = dialog().subWindow();
+    // The palette opens beside the preview it changes, wholly inside the dialog.
+    const QRect paletteFrame(tab().FrameColorSelector.mapTo(&options, QPoint(0, 0)), tab().FrameColorSelector.size());
+    const QRect previewPicture(tab().PicturePlotter.mapTo(&options, QPoint(0, 0)), tab().PicturePlotter.size());
+    EXPECT_FALSE(paletteFrame.intersects(previewPicture));
+    EXPECT_TRUE(options.rect().contains(paletteFrame));
+    EXPECT_TRUE(options.rect().contains(previewPicture));
+    options.grab().save(artefact(QStringLiteral("colour-options-0-palette-open")));
+    QTest::mouseClick(&palette, Qt::LeftButton, {}, palette.cellRect(kColourEntry).center());
     const QImage picked = options.grab().toImage();
     picked.save(artefact(QStringLiteral("colour-options-1-background-picked")));
     const QRect picture(tab().PicturePlotter.mapTo(&options, QPoint(0, 0)), tab().PicturePlotter.size());

@@ -2,15 +2,19 @@
 // whose window the last run left open, the stand-in generator on a pseudo-terminal as port 3.
 #include "tests/manager/e2e/ProgramTestSupport.h"
 
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/testbench/FormTest.h"
 #include "manager/testbench/ModuleTest.h"
 #include "manager/testbench/TestStepFrame.h"
 #include "manager/testbench/plot/PictureTest.h"
+#include "manager/testbench/plot/PlotGeometry.h"
 #include "manager/testbench/plot/TestPlot.h"
+#include "manager/shell/windows/Twips.h"
 #include "platform/serial/SerialPorts.h"
 #include "standin/serial/FunctionGenerator.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 #include <string>
 #include <vector>
@@ -20,10 +24,31 @@ namespace {
 const char kBenchInstrument[] = "nodes = 1\n"
                                 "node.0.model = 192\n"
                                 "node.0.serial = SIM0001\n";
+// Acquiring from the start, with the generator's 10 Hz on channel 0 (NORTH) as the instrument
+// under test would sample it.
+const char kSineInstrument[] = "nodes = 1\n"
+                               "node.0.model = 192\n"
+                               "node.0.serial = SIM0001\n"
+                               "node.0.acquiring = 1\n"
+                               "node.0.sine = 0 10 5000\n";
+constexpr int kTenHertz = 18;
 constexpr int kBenchGeneratorPort = 3;
 constexpr int kBenchDeadlineMs = static_cast<int>(std::chrono::milliseconds(e2etest::kGenerous).count());
 const std::vector<std::string> kBenchOpening{"syst:error?\n", "*IDN?\n", "*RST\n", "FREQuency 0.1\n",
     "Output:Load INFinity\n", "FUNCtion SINusoid\n", "VOLTage:UNIT VPP\n", "VOLTage:OFFSet 0.0\n", "VOLTage 0.5\n"};
+
+// Whether a pixel within one of at differs between the two pictures.
+bool changedAround(const QImage& before, const QImage& after, QPoint at)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (before.valid(p) && before.pixel(p) != after.pixel(p))
+                return true;
+        }
+    }
+    return false;
+}
 
 QRgb benchFace(QPushButton& button)
 {
@@ -61,7 +86,34 @@ protected:
         QTest::mouseClick(&sub, Qt::LeftButton, Qt::NoModifier, e2etest::titleBarPart(sub, QStyle::SC_TitleBarLabel).center());
     }
 
+    // Device window 0 current and the bench shown, its generator opened on port 3.
+    devicewindow::FormPlotter& openBench()
+    {
+        devicewindow::FormPlotter* window = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return (window = e2etest::deviceWindowOf(main(), QStringLiteral("SIM0001"))) != nullptr; },
+            kBenchDeadlineMs));
+        clickTitle(window->subWindow());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return currentWindow() == 0; }, kBenchDeadlineMs));
+        action("ID_Test").trigger();
+        testbench::FormTest& form = bench();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, kBenchDeadlineMs));
+        form.comboCOM().setCurrentIndex(form.comboCOM().findText(QStringLiteral("3")));
+        QTest::mouseClick(&form.checkOpen(), Qt::LeftButton);
+        EXPECT_TRUE(generatorGot(kBenchOpening));
+        return *window;
+    }
+
     standin::FunctionGenerator generator_;
+};
+
+class TestBenchStepEndToEndTest : public TestBenchEndToEndTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        e2etest::ProgramFixture::SetUpTestSuite();
+        useInstruments(kSineInstrument);
+    }
 };
 
 TEST_F(TestBenchEndToEndTest, OperatorOpensTheGeneratorAndRunsAStep)
@@ -111,6 +163,8 @@ TEST_F(TestBenchEndToEndTest, OperatorOpensTheGeneratorAndRunsAStep)
     QTest::mouseClick(&step.singleTest(), Qt::LeftButton);
     EXPECT_EQ(step.singleTest().text(), QStringLiteral("Single Test"));
     EXPECT_NE(benchFace(step.singleTest()), qRgb(255, 255, 0));
+    for (const char* key : {"ID_Acquire", "ID_MeanViewTraces", "ID_Filter", "ID_ViewTraces"})
+        EXPECT_FALSE(toolPressed(key)) << key << " stays pressed after the step";
     sent.insert(sent.end(), {"VOLTage:OFFSet 2\n", "VOLTage 2\n", "FREQuency 0.5\n"});
     ASSERT_TRUE(generatorGot(sent)) << "the step programmed the generator";
 
@@ -122,6 +176,45 @@ TEST_F(TestBenchEndToEndTest, OperatorOpensTheGeneratorAndRunsAStep)
 
     e2etest::clickCloseBox(window->subWindow());
     EXPECT_TRUE(QTest::qWaitFor([&] { return currentWindow() == -1; }, kBenchDeadlineMs));
+}
+
+TEST_F(TestBenchStepEndToEndTest, ASingleStepOnTheAcquiringInstrumentDrawsItsPoint)
+{
+    devicewindow::FormPlotter& window = openBench();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.engine().acquiring(); }, kBenchDeadlineMs));
+    testbench::FormTest& form = bench();
+    testbench::TestStepFrame& step = form.step();
+    step.comboFreq().setCurrentIndex(kTenHertz);
+    const testbench::PlotGeometry& geometry = form.plot().geometry();
+    const QPoint point(shell::twipsToPixels(geometry.pointX(kTenHertz)), 0);
+
+    QTest::mouseClick(&step.singleTest(), Qt::LeftButton);
+    ASSERT_EQ(step.singleTest().text(), QStringLiteral("Stop Test"));
+    const QImage before = form.picture().grab().toImage();
+    // The clock moves first, then the means come with the instrument's pages.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !step.numMean().text().endsWith(QStringLiteral("[00.00.00]")); },
+        kBenchDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_->wiring().testBench().stepProgress().means() >= 2; },
+        kBenchDeadlineMs));
+    const float vpp = program_->wiring().testBench().results().slot(0).vpp[kTenHertz];
+    // 10,000 counts peak to peak of the NORTH channel, with the 10 Hz gain of 2.
+    EXPECT_NEAR(vpp, 2 * 10000 * 4.36872e-08, 2e-5);
+    ASSERT_GT(vpp, 1e-4F) << "the point lies inside the plot";
+    EXPECT_TRUE(step.numMean().text().startsWith(QString::fromUtf8("N° of mean: ")));
+    EXPECT_FALSE(step.numMean().text().startsWith(QString::fromUtf8("N° of mean: 0 ")));
+    const QImage after = form.picture().grab().toImage();
+    e2etest::saveGrab(form.subWindow(), QStringLiteral("bench-step-point"));
+    const QPoint result(point.x(), shell::twipsToPixels(geometry.bottom() - geometry.valueToY(vpp)));
+    // The curve of NORTH reaches the point; the plot above it stays as it was.
+    EXPECT_TRUE(changedAround(before, after, result));
+    const QPoint above(result.x(), result.y() - shell::twipsToPixels(geometry.bottom()) / 6);
+    EXPECT_EQ(after.pixel(above), before.pixel(above));
+    EXPECT_EQ(window.engine().acquiring(), true) << "the step leaves the instrument acquiring";
+
+    QTest::mouseClick(&step.singleTest(), Qt::LeftButton);
+    for (const char* key : {"ID_Acquire", "ID_MeanViewTraces", "ID_Filter", "ID_ViewTraces"})
+        EXPECT_FALSE(toolPressed(key)) << key;
+    EXPECT_FALSE(program_->wiring().testBench().stepProgress().isRunning());
 }
 
 }  // namespace

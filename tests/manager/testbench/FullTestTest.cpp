@@ -143,8 +143,11 @@ TEST_F(FullTestTest, StartingWhileAStepRunsStopsItSilently)
 TEST_F(FullTestTest, ATestErrorFromTheBridgeEndsTheFullTest)
 {
     fullTest().click();
+    ASSERT_TRUE(mainToolPressed(QStringLiteral("ID_Acquire")));
     bench_.untickFullTest();
     EXPECT_FALSE(fullTest().isChecked());
+    for (const char* key : {"ID_Acquire", "ID_MeanViewTraces", "ID_Filter", "ID_ViewTraces"})
+        EXPECT_FALSE(mainToolPressed(QString::fromLatin1(key))) << key;
     EXPECT_TRUE(logItems().contains(QStringLiteral("End full test. [") + today() + QStringLiteral("]")));
 }
 

@@ -98,6 +98,28 @@ TEST_F(SingleStepTest, UntickingStopsTheBridgeTimerAndLogsTheEnd)
     EXPECT_NE(singleColour(), qRgb(255, 255, 0));
 }
 
+TEST_F(SingleStepTest, TheEndReleasesTheToolsTheStepPressedAndNoOther)
+{
+    const QStringList stepTools{QStringLiteral("ID_Acquire"), QStringLiteral("ID_MeanViewTraces"),
+        QStringLiteral("ID_ViewTraces")};
+    // The operator's own press of a tool the step also wants stays after the step.
+    harness_.main().tool(QStringLiteral("ID_Filter")).setPressed(true);
+    single().click();
+    for (const QString& key : stepTools)
+        ASSERT_TRUE(mainToolPressed(key)) << key.toStdString();
+    mainClicks_.clear();
+    single().click();
+    for (const QString& key : stepTools)
+        EXPECT_FALSE(mainToolPressed(key)) << key.toStdString();
+    EXPECT_TRUE(mainToolPressed(QStringLiteral("ID_Filter")));
+    EXPECT_EQ(mainClicks_, QStringList({QStringLiteral("ID_ViewTraces"), QStringLiteral("ID_MeanViewTraces"),
+                               QStringLiteral("ID_Acquire")}));
+    // Closing the generator after the step finds nothing more to release.
+    mainClicks_.clear();
+    form().checkOpen().click();
+    EXPECT_TRUE(mainClicks_.isEmpty());
+}
+
 TEST_F(SingleStepTest, BeginTestShowsTheDefaultDurationWhileTheBridgeGetsTheSelectedOne)
 {
     form().step().comboDurate().setCurrentIndex(0);

@@ -37,6 +37,20 @@ TEST_F(AutomaticStopTest, CountsDownOnTheStopButtonThenStopsTheAlert)
     EXPECT_TRUE(boxGot("10"));
 }
 
+TEST_F(AutomaticStopTest, AStoredTimeOfNothingOrLessStopsAtTheFirstTick)
+{
+    for (const std::int32_t stored : {0, -2}) {
+        SCOPED_TRACE(stored);
+        settings().alertStopSeconds = stored;
+        pressAlertTool();
+        ASSERT_TRUE(alertTool().isPressed());
+        ASSERT_TRUE(tickTo(QStringLiteral("STOP")));
+        EXPECT_FALSE(alertTool().isPressed());
+        EXPECT_FALSE(alert_.automaticStop().isRunning());
+        EXPECT_FALSE(alert_.isVisible());
+    }
+}
+
 TEST_F(AutomaticStopTest, AKeyInTheWindowFreezesTheCountDown)
 {
     pressAlertTool();

@@ -1,8 +1,11 @@
 // Choosing an item and picking its colour: what the preview shows, and what it leaves alone.
 #include "manager/alarms/colours/ColourPreview.h"
+#include "manager/alarms/options/OptionsDialog.h"
+#include "manager/shell/windows/FormGeometry.h"
 #include "manager/shell/settings/DisplaySettings.h"
 #include "tests/manager/alarms/colours/ColoursHarness.h"
 
+#include <QMdiSubWindow>
 #include <QSignalSpy>
 
 namespace colourstest {
@@ -46,6 +49,28 @@ protected:
         return whole;
     }
 };
+
+TEST_F(PickTest, ThePaletteOpensBesideThePreviewItChangesWhateverPlaceWasStored)
+{
+    // The design size, and places stored smaller than the tab's controls need.
+    for (const int heightTwips : {alarms::OptionsDialog::kDesignHeight, 7500, 4000}) {
+        SCOPED_TRACE(heightTwips);
+        shell::FormGeometry stored{};
+        stored.height = heightTwips;
+        stored.width = alarms::OptionsDialog::kDesignWidth;
+        dialog().place(stored);
+        options_.restore();
+        choose(ColourItems::kBackground);
+        ASSERT_TRUE(palette().isVisible());
+        QMdiSubWindow& window = dialog().subWindow();
+        const QRect palettePlace(tab().FrameColorSelector.mapTo(&window, QPoint(0, 0)), tab().FrameColorSelector.size());
+        const QRect previewPlace(tab().PicturePlotter.mapTo(&window, QPoint(0, 0)), tab().PicturePlotter.size());
+        EXPECT_FALSE(palettePlace.intersects(previewPlace));
+        // Both show whole inside the dialog.
+        EXPECT_TRUE(window.rect().contains(palettePlace));
+        EXPECT_TRUE(window.rect().contains(previewPlace));
+    }
+}
 
 TEST_F(PickTest, APickWithNoItemChosenChangesNothing)
 {

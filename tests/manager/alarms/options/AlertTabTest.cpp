@@ -1,6 +1,8 @@
 // The tab "Alert": its enabling rules and the numbers it stores.
 #include "tests/manager/alarms/options/OptionsHarness.h"
 
+#include "manager/alarms/options/BackColor.h"
+
 #include <QLocale>
 
 namespace optionstest {
@@ -82,10 +84,14 @@ TEST_P(AutomaticStopTest, AppliesAndShowsTheCorrection)
 
 INSTANTIATE_TEST_SUITE_P(Values, AutomaticStopTest,
     ::testing::Values(StopCase{"ZeroSeconds", false, "0", 10, false, "10"},
+        StopCase{"Empty", false, "", 10, false, "10"},
+        StopCase{"BelowTheShortest", false, "5", 10, false, "10"},
+        StopCase{"Negative", false, "-5", 10, false, "10"},
         StopCase{"FortyFiveMinutes", true, "45", 1800, true, "30"},
+        StopCase{"TooManyForAnInteger", true, "99999999999", 1800, true, "30"},
         StopCase{"OneAndAHalfMinutes", true, "1.5", 90, true, "1.5"},
-        StopCase{"TrailingText", false, "20 s", 20, false, "20 s"},
-        StopCase{"NotANumber", false, "soon", 10, false, "10"}),
+        StopCase{"OneAndAHalfMinutesWithAComma", true, "1,5", 90, true, "1,5"},
+        StopCase{"Seconds", false, "45", 45, false, "45"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RestoreCase {
@@ -118,13 +124,47 @@ INSTANTIATE_TEST_SUITE_P(Values, AutomaticStopRestoreTest,
         RestoreCase{"Ninety", 90, true, "1.5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OptionsTest, MultipleAlarmSecondsRoundHalvesToEven)
+TEST_F(OptionsTest, MultipleAlarmSecondsRoundHalvesToEvenWithinTheirLimits)
 {
-    const std::vector<std::pair<const char*, std::int32_t>> table{{"", 2}, {"0", 2}, {"2.5", 2}, {"3.5", 4}, {"7 s", 7}};
-    for (const auto& [text, seconds] : table) {
-        alert().TextMultipleAlarm.setText(QString::fromUtf8(text));
+    struct MultipleCase {
+        const char* text;
+        std::int32_t seconds;
+        const char* shown;
+    };
+    const MultipleCase table[] = {{"", 2, "2"}, {"0", 2, "2"}, {"2.5", 2, "2.5"}, {"3.5", 4, "3.5"}, {"3,5", 4, "3,5"},
+        {"-3", 2, "2"}, {"0,4", 2, "2"}, {"99999999999", 1800, "1800"}, {"1800", 1800, "1800"}};
+    for (const MultipleCase& c : table) {
+        alert().TextMultipleAlarm.setText(QString::fromUtf8(c.text));
         clickApply();
-        EXPECT_EQ(settings().multipleAlarmsCount, seconds) << text;
+        EXPECT_EQ(settings().multipleAlarmsCount, c.seconds) << c.text;
+        EXPECT_EQ(alert().TextMultipleAlarm.text(), QString::fromUtf8(c.shown)) << c.text;
+    }
+}
+
+TEST_F(OptionsTest, ATimeThatIsNoNumberIsMarkedAndNothingIsStored)
+{
+    settings().alertStopSeconds = 120;
+    settings().multipleAlarmsCount = 5;
+    settings().alertEnabled = 0;
+    options_.restore();
+    const std::pair<QLineEdit*, const char*> refused[] = {{&alert().TextAutomaticTime, "20 s"},
+        {&alert().TextAutomaticTime, "1e2"}, {&alert().TextMultipleAlarm, "soon"}, {&alert().TextMultipleAlarm, "1.2.3"}};
+    for (const auto& [box, text] : refused) {
+        SCOPED_TRACE(text);
+        options_.restore();
+        alert().CheckEnableAlert.setChecked(true);
+        box->setText(QString::fromUtf8(text));
+
+        dialog().CommandOk.click();
+
+        EXPECT_EQ(settings().alertStopSeconds, 120);
+        EXPECT_EQ(settings().multipleAlarmsCount, 5);
+        EXPECT_EQ(settings().alertEnabled, 0);
+        EXPECT_EQ(box->text(), QString::fromUtf8(text));
+        EXPECT_EQ(alarms::BackColor::of(*box), alarms::BackColor::kRed);
+        EXPECT_TRUE(dialog().isShown());
+        box->setText(QStringLiteral("3"));
+        EXPECT_NE(alarms::BackColor::of(*box), alarms::BackColor::kRed);
     }
 }
 

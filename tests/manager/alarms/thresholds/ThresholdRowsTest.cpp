@@ -3,6 +3,7 @@
 
 #include "tests/manager/alarms/thresholds/ThresholdHarness.h"
 
+#include "manager/alarms/thresholds/RefusedMark.h"
 #include "manager/shell/windows/Twips.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ TEST_F(ThresholdRowsTest, LoadBuildsSixNamedRowsPlacedInTwips)
     const char* const names[] = {"Sel. channels", "NORTH", "EAST", "UP", "north", "east", "up"};
     for (int row = 0; row < rows.count(); ++row) {
         EXPECT_EQ(rows.CheckChannel[row]->text(), QString::fromLatin1(names[row]));
-        EXPECT_TRUE(rows.CheckChannel[row]->font().bold());
+        EXPECT_EQ(rows.CheckChannel[row]->font().bold(), row > 0);
         EXPECT_EQ(rows.CheckChannel[row]->y(), shell::twipsToPixels(600 + 400 * row));
         EXPECT_EQ(rows.CheckChannel[row]->x(), shell::twipsToPixels(360));
         EXPECT_EQ(rows.TextValue[row]->geometry(), QRect(128, shell::twipsToPixels(600 + 400 * row), 49, 19));
@@ -79,6 +80,45 @@ TEST_F(ThresholdRowsTest, TypedThresholdsAreLimitedAndKeepTheirLevel)
     h.type(5, QStringLiteral("45.5075"));
     EXPECT_EQ(textOf(5), QStringLiteral("45.5075"));
     EXPECT_EQ(tagOf(5), QStringLiteral("31999"));
+}
+
+TEST_F(ThresholdRowsTest, TypedTextThatIsNoNumberIsMarkedAndKeepsTheLevelBefore)
+{
+    h.openInstrument(0);
+    h.tick(1);
+    QLineEdit& box = *h.rows().TextValue[1];
+    struct Entry {
+        const char* text;
+        bool marked;
+        const char* tag;
+    };
+    // The tag is the level a save sends: a refused text leaves the last accepted one.
+    const Entry entries[] = {{"0,5", false, "13733"}, {"1e-1", true, "13733"}, {"1,1", false, "30214"},
+        {"20 s", true, "30214"}, {"abc", true, "30214"}, {"12,5", false, "32000"}};
+    for (const Entry& entry : entries) {
+        box.setText(QString::fromLatin1(entry.text));
+        EXPECT_EQ(thresholds::RefusedMark::isShown(box), entry.marked) << entry.text;
+        EXPECT_EQ(tagOf(1), QString::fromLatin1(entry.tag)) << entry.text;
+        // The fill shows: a refused box is red, an accepted one is not.
+        const QColor middle = box.grab().toImage().pixelColor(box.width() - 3, box.height() / 2);
+        EXPECT_EQ(middle == QColor(Qt::red), entry.marked) << entry.text;
+    }
+    EXPECT_EQ(textOf(1), QStringLiteral("1.165"));
+    // Key by key, with the comma as the decimal mark.
+    h.type(1, QStringLiteral("0,5"));
+    EXPECT_EQ(textOf(1), QStringLiteral("0,5"));
+    EXPECT_EQ(tagOf(1), QStringLiteral("13733"));
+    // Focus leaving a refused box keeps it as typed, with its mark.
+    h.type(1, QStringLiteral("abc"));
+    h.rows().TextValue[2]->setFocus();
+    EXPECT_EQ(textOf(1), QStringLiteral("abc"));
+    EXPECT_TRUE(thresholds::RefusedMark::isShown(box));
+}
+
+TEST_F(ThresholdRowsTest, EveryChannelCaptionFitsItsBox)
+{
+    for (QCheckBox* box : h.rows().CheckChannel)
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
 }
 
 TEST_F(ThresholdRowsTest, NothingOrLessBecomesTheSmallestThresholdOnFocusInAndOut)

@@ -3,6 +3,7 @@
 
 #include "tests/manager/alarms/thresholds/ThresholdHarness.h"
 
+#include "manager/alarms/thresholds/ThresholdUnits.h"
 #include "manager/shell/settings/DeviceConfig.h"
 
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -83,6 +86,46 @@ TEST_F(ThresholdSaveTest, SelectionSaveSendsEveryRowInOrderAndMirrorsItInTheConf
         const QByteArray expectedBytes = QByteArray::fromHex(field.hex);
         EXPECT_EQ(file.mid(block3 + field.offset, expectedBytes.size()).toHex(), expectedBytes.toHex()) << field.offset;
     }
+}
+
+TEST_F(ThresholdSaveTest, ARefusedThresholdSavesNothingUntilItIsANumber)
+{
+    shelltest::FakeDeviceWindow& window = h.openInstrument(0);
+    for (std::int16_t c = 0; c < 6; ++c)
+        window.engine.thresholds[{1, c}] = {false, 0, 3, 100};
+    h.dialog.readSoglie(0, 1);
+    h.tick(1);
+    h.type(1, QStringLiteral("1e-1"));
+    h.shell.windowCalls.clear();
+    QTest::mouseClick(&h.rows().CommandSave, Qt::LeftButton);
+    EXPECT_TRUE(writes().isEmpty());
+    EXPECT_TRUE(h.shell.fleet.journal.filter(QStringLiteral("updateAlarmMaskAll")).isEmpty());
+
+    h.type(1, QStringLiteral("0,1"));
+    QTest::mouseClick(&h.rows().CommandSave, Qt::LeftButton);
+    QStringList expected = rowWrites(1, 1, true, 0, 3, 2746);
+    for (int row = 2; row <= 6; ++row)
+        expected += rowWrites(1, row, false, 0, 3, 100);
+    expected.append(QStringLiteral("saveThreshold(1)"));
+    EXPECT_EQ(writes(), expected);
+    // The configuration keeps the typed threshold in m/s.
+    const QByteArray file = h.savedConfig(0);
+    const qsizetype block3 = file.size() - static_cast<qsizetype>(sizeof(shell::DeviceConfigBlock3));
+    float kept = 0;
+    std::memcpy(&kept, file.constData() + block3 + 4668 + 16, sizeof kept);
+    EXPECT_FLOAT_EQ(kept, 0.0001F);
+}
+
+TEST_F(ThresholdSaveTest, ACountTheInstrumentNeverKeptReadsAndSavesAsOne)
+{
+    shelltest::FakeDeviceWindow& window = h.openInstrument(0);
+    window.engine.thresholds[{1, 1}] = {true, 0, 0, 100};
+    h.dialog.readSoglie(0, 1);
+    EXPECT_EQ(h.rows().LabelCount[2]->text(), QStringLiteral("1"));
+    EXPECT_EQ(thresholds::ThresholdUnits::countOfSlider(h.rows().SliderCount[2]->value()), 1);
+    h.shell.windowCalls.clear();
+    h.form().saveSoglie(0, 1);
+    EXPECT_TRUE(writes().contains(QStringLiteral("setAlarmCount(1, 1, 1)")));
 }
 
 TEST_F(ThresholdSaveTest, WithoutSamplingRateOnlyTheUpChannelsAreReadAndSaved)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <utility>
 #include <string>
 
 namespace {
@@ -16,6 +17,7 @@ using thresholds::ThresholdUnits;
 struct Typed {
     int row;
     const char* text;
+    // Nothing when the text is refused.
     const char* shown;
     std::int32_t level;
 };
@@ -25,8 +27,17 @@ constexpr Typed kTyped[] = {
     {5, "46", "45.5", 31994},
     // Within the limit as single precision holds it; the float value gives the level.
     {5, "45.5075", "45.5075", 31999},
-    {4, " 10 mm/s", " 10 mm/s", 7031},
-    {3, "abc", "abc", 0},
+    // Either decimal mark.
+    {1, "0,5", "0,5", 13733},
+    {1, "0.5", "0.5", 13733},
+    {1, "1,1", "1,1", 30214},
+    {4, "12,5", "12,5", 8789},
+    {1, "12,5", "1.165", 32000},
+    // Not wholly a number.
+    {4, " 10 mm/s", nullptr, 0},
+    {3, "abc", nullptr, 0},
+    {1, "1e-1", nullptr, 0},
+    {1, "", nullptr, 0},
 };
 
 struct Read {
@@ -41,17 +52,24 @@ void expectTheTable()
 {
     for (const Typed& typed : kTyped) {
         const ThresholdUnits::Entry entry = ThresholdUnits::enter(typed.row, QString::fromLatin1(typed.text));
+        EXPECT_EQ(entry.accepted, typed.shown != nullptr) << typed.text;
+        if (!entry.accepted)
+            continue;
         EXPECT_EQ(entry.text, QString::fromLatin1(typed.shown)) << typed.text;
         EXPECT_EQ(entry.level, typed.level) << typed.text;
     }
-    EXPECT_EQ(ThresholdUnits::enter(1, QStringLiteral("abc")).value, 0.0F);
     for (const Read& read : kRead)
         EXPECT_EQ(ThresholdUnits::shownValue(read.row, read.level), QString::fromLatin1(read.shown)) << read.level;
-    for (const char* text : {"0", "-3", "abc"})
+    for (const char* text : {"0", "-3", "0,0", "-0,5"})
         EXPECT_EQ(ThresholdUnits::atLeastMinimum(QString::fromLatin1(text)), QStringLiteral("0.01")) << text;
-    EXPECT_EQ(ThresholdUnits::atLeastMinimum(QStringLiteral("0.5")), QStringLiteral("0.5"));
+    // A positive value stays, and so does a refused text with its mark.
+    for (const char* text : {"0.5", "0,5", "abc", ""})
+        EXPECT_EQ(ThresholdUnits::atLeastMinimum(QString::fromLatin1(text)), QString::fromLatin1(text)) << text;
     EXPECT_EQ(ThresholdUnits::countOfSlider(1), 255);
     EXPECT_EQ(ThresholdUnits::countOfSlider(255), 1);
+    for (const auto& [read, shown] : {std::pair{0, 1}, std::pair{-4, 1}, std::pair{1, 1}, std::pair{200, 200},
+             std::pair{255, 255}, std::pair{4000, 255}})
+        EXPECT_EQ(ThresholdUnits::countInRange(read), shown) << read;
 }
 
 TEST(ThresholdUnitsTest, TypedAndReadThresholdsFollowTheRowsUnitsAndLimits)

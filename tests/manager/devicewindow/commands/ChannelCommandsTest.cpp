@@ -2,6 +2,8 @@
 
 #include "plotter/core/PlotterCore.h"
 
+#include <optional>
+
 namespace devicewindowtest {
 namespace {
 
@@ -38,43 +40,50 @@ public:
 
 struct GroupCase {
     const char* name;
+    // The engine's groups before the click.
+    std::int16_t groups;
     const char* key;
     bool pressedAfter;
     bool withAlarms;
     bool dialogShown;
     QStringList calls;
-    // The groups sent: the values of the group tools after the click.
-    std::int32_t mask;
+    // The groups sent: the values of the group tools after the click; none when refused.
+    std::optional<std::int32_t> mask;
 };
+
+constexpr std::int16_t kHighLowAccelerometer = 7;
+constexpr std::int16_t kHighOnly = 1;
+constexpr std::int16_t kHighAndTrigger = 9;
 
 TEST_F(ChannelCommandsTest, AGroupSetsItsValueAndAReleasedGroupStopsItsAlarmChannels)
 {
     const GroupCase cases[] = {
-        {"high released with alarms, dialog shown", "ID_High", false, true, true,
+        {"high released with alarms, dialog shown", kHighLowAccelerometer, "ID_High", false, true, true,
             {"setAlarmActiveChannel(3, 0, 0)", "setAlarmActiveChannel(3, 1, 0)", "setAlarmActiveChannel(3, 2, 0)",
                 "saveThreshold(3)", "setAlarm.readSoglie(0, 3)", kSent}, 6},
-        {"high released with alarms, dialog hidden", "ID_High", false, true, false,
+        {"high released with alarms, dialog hidden", kHighLowAccelerometer, "ID_High", false, true, false,
             {"setAlarmActiveChannel(3, 0, 0)", "setAlarmActiveChannel(3, 1, 0)", "setAlarmActiveChannel(3, 2, 0)",
                 "saveThreshold(3)", kSent}, 6},
-        {"high released without alarms", "ID_High", false, false, true, {kSent}, 6},
-        {"low released, dialog hidden", "ID_Low", false, true, false,
+        {"high released without alarms", kHighLowAccelerometer, "ID_High", false, false, true, {kSent}, 6},
+        {"low released, dialog hidden", kHighLowAccelerometer, "ID_Low", false, true, false,
             {"setAlarmActiveChannel(3, 3, 0)", "setAlarmActiveChannel(3, 4, 0)", "setAlarmActiveChannel(3, 5, 0)",
                 "saveThreshold(3)", kSent}, 5},
-        {"accelerometer released", "ID_Accelerometer", false, true, true,
+        {"accelerometer released", kHighLowAccelerometer, "ID_Accelerometer", false, true, true,
             {"setAlarmActiveChannel(0, 0, 0)", "setAlarmActiveChannel(0, 1, 0)", "setAlarmActiveChannel(0, 2, 0)",
                 kSent}, 3},
-        {"accelerometer released without alarms", "ID_Accelerometer", false, false, false,
+        {"accelerometer released without alarms", kHighLowAccelerometer, "ID_Accelerometer", false, false, false,
             {"setAlarmActiveChannel(0, 0, 0)", "setAlarmActiveChannel(0, 1, 0)", "setAlarmActiveChannel(0, 2, 0)",
                 kSent}, 3},
-        {"trigger pressed", "ID_Trigger", true, true, true, {kSent}, 15},
-        {"trigger released", "ID_Trigger", false, true, true, {kSent}, 7},
-        {"high pressed", "ID_High", true, true, true, {kSent}, 7},
+        {"trigger pressed", kHighLowAccelerometer, "ID_Trigger", true, true, true, {kSent}, 15},
+        {"trigger released", kHighLowAccelerometer, "ID_Trigger", false, true, true, {kSent}, 7},
+        {"high pressed", kHighLowAccelerometer, "ID_High", true, true, true, {kSent}, 7},
+        {"the only group released", kHighOnly, "ID_High", false, true, true, {}, std::nullopt},
+        {"high released beside the trigger alone", kHighAndTrigger, "ID_High", false, true, true, {}, std::nullopt},
     };
     for (const GroupCase& c : cases) {
         SCOPED_TRACE(c.name);
+        engine.kind = c.groups;
         form.updateChannelTools();
-        press("ID_Accelerometer", true);
-        tool("ID_Accelerometer").setValue(4);
         state.withAlarms = c.withAlarms;
         press("ID_SetAlarms", c.dialogShown);
         harness.setAlarm.visible = c.dialogShown;
@@ -82,9 +91,32 @@ TEST_F(ChannelCommandsTest, AGroupSetsItsValueAndAReleasedGroupStopsItsAlarmChan
         sentSeen = 0;
         click(c.key, c.pressedAfter);
         EXPECT_EQ(engine.calls, c.calls);
+        if (!c.mask) {
+            // Refused: the group stays pressed with its value, and the instrument is not told.
+            EXPECT_TRUE(harness.fleet.kindsOfChannels.empty());
+            EXPECT_TRUE(pressed(c.key));
+            EXPECT_NE(value(c.key), 0);
+            continue;
+        }
         ASSERT_EQ(harness.fleet.kindsOfChannels.size(), 1U);
-        EXPECT_EQ(harness.fleet.kindsOfChannels[0].second, c.mask);
+        EXPECT_EQ(harness.fleet.kindsOfChannels[0].second, *c.mask);
     }
+}
+
+TEST_F(ChannelCommandsTest, AGroupAddedAfterARefusedReleaseKeepsTheOnlyGroup)
+{
+    engine.kind = kHighOnly;
+    form.updateChannelTools();
+    state.withAlarms = true;
+    clearRecords();
+    click("ID_High", false);
+    click("ID_Low", true);
+    ASSERT_EQ(harness.fleet.kindsOfChannels.size(), 1U);
+    EXPECT_EQ(harness.fleet.kindsOfChannels[0].second, 3);
+    EXPECT_TRUE(pressed("ID_High"));
+    EXPECT_EQ(value("ID_High"), 1);
+    EXPECT_EQ(value("ID_Low"), 2);
+    EXPECT_FALSE(engine.calls.contains(QStringLiteral("saveThreshold(3)")));
 }
 
 TEST_F(ChannelCommandsTest, TheDialogIsReloadedOnlyWhenItsToolIsPressedAndItIsShown)

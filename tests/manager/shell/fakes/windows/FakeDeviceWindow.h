@@ -107,6 +107,7 @@ public:
     void resetCurrentTimeLine() override { record(QStringLiteral("resetCurrentTimeLine")); }
     void setLegendCaption(const QString& text) override;
     void watchStatusChange(std::function<void(std::int32_t statusLink)> watch) override { statusWatch = std::move(watch); }
+    void watchPages(PageWatch watch) override { pageWatch = std::move(watch); }
     void setSecondValue(double seconds) override { record(QStringLiteral("setSecondValue"), seconds); }
     void setGainValue(float velocity, float acceleration) override;
     std::int32_t channels() override { return channelCount; }
@@ -148,6 +149,7 @@ public:
     std::array<QString, 6> alarmCounters;
     QString legendCaption;
     std::function<void(std::int32_t statusLink)> statusWatch;
+    PageWatch pageWatch;
     std::int32_t channelCount = 3;
     std::vector<std::int32_t> kinds;
 
