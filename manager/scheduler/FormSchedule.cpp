@@ -13,7 +13,6 @@
 #include "manager/shell/windows/FormGeometry.h"
 #include "manager/shell/windows/Twips.h"
 #include "manager/shell/windows/WindowPlacement.h"
-#include "platform/sync/PumpUntil.h"
 #include "platform/time/Clock.h"
 #include "shared/ScheduleFlags.h"
 
@@ -436,7 +435,6 @@ bool FormSchedule::eventFilter(QObject* watched, QEvent* event)
         return false;
     event->ignore();
     subWindow_->hide();
-    platform::pumpOnce();
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include "manager/alarms/options/MailTab.h"
 #include "manager/alarms/options/NamedControl.h"
 #include "manager/shell/windows/Twips.h"
-#include "platform/sync/PumpUntil.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -113,7 +112,6 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event)
         return false;
     event->ignore();
     hideWindow();
-    platform::pumpOnce();
     return true;
 }
 
