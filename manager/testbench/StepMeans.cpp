@@ -43,7 +43,7 @@ int StepMeans::means() const
     return static_cast<int>(fewest);
 }
 
-// The channels ahead of the slowest keep their extra page in the sum: one page in many.
+// Of the channel's own pages, which may be one more than means() while another lags behind.
 float StepMeans::vpp(int channel) const
 {
     const int pages = means();

@@ -66,7 +66,7 @@ TEST_F(StepProgressTest, TheClockRunsOnTheMeanLabelWhileTheStepRuns)
     form().step().singleTest().click();
     EXPECT_EQ(meanLabel(), QString::fromUtf8("N° of mean: 0     [00.00.00]"));
     for (int second = 0; second < 65; ++second)
-        tick();
+        ASSERT_NO_FATAL_FAILURE(tick());
     EXPECT_EQ(meanLabel(), QString::fromUtf8("N° of mean: 0     [00.01.05]"));
     form().step().singleTest().click();
     timerClock_.advance(std::chrono::seconds(3));
@@ -114,7 +114,8 @@ TEST_F(StepProgressTest, ResetMeanCountsAfreshBelowOneHertzWithTenSecondPages)
 {
     form().step().comboFreq().setCurrentIndex(9 - 1);
     form().step().singleTest().click();
-    tick();
+    ASSERT_NO_FATAL_FAILURE(tick());
+    // Ten pages of a second make one of ten seconds.
     const std::vector<float> second = sinePage(0.5f, 9);
     for (int s = 0; s < 9; ++s)
         feed({second, second, second}, kOneHertzRate);
