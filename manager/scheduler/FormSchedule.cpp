@@ -12,7 +12,6 @@
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/windows/FormGeometry.h"
 #include "manager/shell/windows/Twips.h"
-#include "platform/sync/PumpUntil.h"
 #include "platform/time/Clock.h"
 #include "shared/ScheduleFlags.h"
 
@@ -109,14 +108,11 @@ void FormSchedule::load()
 {
     resizable_ = false;
     placeWindow();
-    const int inner = innerWidth();
-    fleet::TwipsPlace(panel_->frame()).setWidth(inner - 2 * kMargin);
     fleet::TwipsPlace grid(MSFlexGridSchedule);
     grid.setLeft(kMargin);
-    grid.setWidth(inner - 2 * kMargin);
-    grid_.load(grid.width());
+    grid_.load(innerWidth() - 2 * kMargin);
+    followWidth();
     disableRowCommands();
-    placeButtons(inner);
     hoverRow_ = -1;
     grid_.selectedRow = 0;
     followPointer_ = true;
@@ -180,7 +176,19 @@ void FormSchedule::resize()
             return;
         }
     }
+    followWidth();
     followHeight();
+}
+
+// The panel, the grid and the button frame take the window's width; "Status" what the grid's
+// other columns leave.
+void FormSchedule::followWidth()
+{
+    const int inner = innerWidth();
+    fleet::TwipsPlace(panel_->frame()).setWidth(inner - 2 * kMargin);
+    fleet::TwipsPlace(MSFlexGridSchedule).setWidth(inner - 2 * kMargin);
+    grid_.fitWidth(inner - 2 * kMargin);
+    placeButtons(inner);
 }
 
 // The grid takes the height between the panel and the button frame.
@@ -434,7 +442,6 @@ bool FormSchedule::eventFilter(QObject* watched, QEvent* event)
         return false;
     event->ignore();
     subWindow_->hide();
-    platform::pumpOnce();
     return true;
 }
 

@@ -93,12 +93,25 @@ TEST_F(ScheduleWindowRowsTest, WidthAndLeastHeightHoldUnlessMaximised)
     EXPECT_EQ(grid().y(), shell::twipsToPixels(650));
     EXPECT_LT(form().FrameButton.geometry().bottom(), form().height());
     const int gridHeight = grid().height();
+    const int statusWidth = grid().columnWidth(ScheduleGrid::kStatusColumn);
 
     sub.showMaximized();
     platform::pumpUntil([&] { return sub.width() == area.viewport()->width(); }, std::chrono::seconds(10));
     EXPECT_EQ(sub.width(), area.viewport()->width());
     EXPECT_GT(grid().height(), gridHeight);
     EXPECT_LT(form().FrameButton.geometry().bottom(), form().height());
+    // The grid, its "Status" column and the buttons follow the width.
+    const int margin = shell::twipsToPixels(FormSchedule::kMargin);
+    EXPECT_NEAR(grid().x() + grid().width(), form().width() - margin, 1);
+    EXPECT_GT(grid().columnWidth(ScheduleGrid::kStatusColumn), statusWidth);
+    int columns = 0;
+    for (int col = 0; col < grid().Cols(); ++col)
+        columns += grid().columnWidth(col);
+    // Less the room of the vertical scroll bar.
+    EXPECT_LE(columns, grid().width());
+    EXPECT_GE(columns, grid().width() - 30);
+    EXPECT_NEAR(form().CommandClose.geometry().right() + margin, form().FrameButton.width(), 2);
+    EXPECT_NEAR(form().FrameButton.geometry().right(), form().width() - margin / 2, 2);
 }
 
 TEST_F(ScheduleWindowRowsTest, PointerHighlightsItsRowAndAClickLocksIt)
