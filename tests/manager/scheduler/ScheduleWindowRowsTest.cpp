@@ -114,6 +114,23 @@ TEST_F(ScheduleWindowRowsTest, WidthAndLeastHeightHoldUnlessMaximised)
     EXPECT_NEAR(form().FrameButton.geometry().right(), form().width() - margin / 2, 2);
 }
 
+// With the panel open the grid has room for few rows: after each add the rows above the new one
+// are scrolled out whole, none left partly under the heading row.
+TEST_F(ScheduleWindowRowsTest, AfterAddsWithThePanelOpenNoRowLiesPartlyUnderTheHeading)
+{
+    QTest::mouseDClick(&panel(), Qt::LeftButton, {}, QPoint(panel().width() / 2, 5));
+    for (int tick = 0; tick < 15; ++tick)
+        tickPanel();
+    for (int added = 1; added <= 4; ++added) {
+        addEntries(1);
+        const int heading = grid().rowHeight(0);
+        for (int row = 1; row < grid().Rows(); ++row) {
+            const int top = grid().rowViewportPosition(row);
+            EXPECT_TRUE(top >= heading || top + grid().rowHeight(row) <= heading) << added << " added: row " << row << " at " << top;
+        }
+    }
+}
+
 TEST_F(ScheduleWindowRowsTest, PointerHighlightsItsRowAndAClickLocksIt)
 {
     addEntries(2);
