@@ -109,14 +109,11 @@ void FormSchedule::load()
 {
     resizable_ = false;
     placeWindow();
-    const int inner = innerWidth();
-    fleet::TwipsPlace(panel_->frame()).setWidth(inner - 2 * kMargin);
     fleet::TwipsPlace grid(MSFlexGridSchedule);
     grid.setLeft(kMargin);
-    grid.setWidth(inner - 2 * kMargin);
-    grid_.load(grid.width());
+    grid_.load(innerWidth() - 2 * kMargin);
+    followWidth();
     disableRowCommands();
-    placeButtons(inner);
     hoverRow_ = -1;
     grid_.selectedRow = 0;
     followPointer_ = true;
@@ -180,7 +177,19 @@ void FormSchedule::resize()
             return;
         }
     }
+    followWidth();
     followHeight();
+}
+
+// The panel, the grid and the button frame take the window's width; "Status" what the grid's
+// other columns leave.
+void FormSchedule::followWidth()
+{
+    const int inner = innerWidth();
+    fleet::TwipsPlace(panel_->frame()).setWidth(inner - 2 * kMargin);
+    fleet::TwipsPlace(MSFlexGridSchedule).setWidth(inner - 2 * kMargin);
+    grid_.fitWidth(inner - 2 * kMargin);
+    placeButtons(inner);
 }
 
 // The grid takes the height between the panel and the button frame.

@@ -127,6 +127,7 @@ private:
     int innerWidth() const;
     void placeButtons(int innerWidth);
     void resize();
+    void followWidth();
     void followHeight();
     void disableRowCommands();
     void setUnlockFace(bool locked);

@@ -144,6 +144,7 @@ void ModuleSchedule::removeSchedule(int slot)
     entry.flags |= F::kSuspended;
     const shared::ScheduleEntry packed = entry.toPacked();
     parts_.bridge.deleteSchedule(&packed);
+    postedSlots_.noteRemoval(slot);
     entry.takeWrittenBack(packed);
     deleteFileOf(entry);
     parts_.rows.deleteRow(slot + 1);
@@ -202,6 +203,7 @@ void ModuleSchedule::unregister(ScheduleEntry& entry)
     shared::ScheduleEntry packed = entry.toPacked();
     packed.flags |= F::kSuspended;
     parts_.bridge.deleteSchedule(&packed);
+    postedSlots_.noteRemoval(entry.index);
     entry.index = shared::ScheduleEntry::kUnregistered;
 }
 

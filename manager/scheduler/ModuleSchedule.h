@@ -1,11 +1,13 @@
 #pragma once
 
+#include "manager/scheduler/PostedSlots.h"
 #include "manager/scheduler/ScheduleEntry.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace platform {
 class Clock;
@@ -67,6 +69,8 @@ public:
     std::int16_t countSchedules() const { return countSchedules_; }
     // A slot with a registered entry and its row.
     bool isDataSlot(int slot) const;
+    // The slot now of the entry a step was posted for; nothing when it has been removed since.
+    std::optional<int> slotOfPostedStep(int postedSlot) const { return postedSlots_.current(postedSlot); }
     const ScheduleEntry& entry(int slot) const { return parts_.schedules[static_cast<std::size_t>(slot)]; }
     ScheduleEntry& entry(int slot) { return parts_.schedules[static_cast<std::size_t>(slot)]; }
 
@@ -80,6 +84,7 @@ private:
 
     Parts parts_;
     std::int16_t countSchedules_ = 0;
+    PostedSlots postedSlots_;
 };
 
 }  // namespace scheduler

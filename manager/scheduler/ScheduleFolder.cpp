@@ -1,5 +1,6 @@
 #include "manager/scheduler/ScheduleFolder.h"
 
+#include "manager/scheduler/EntryRanges.h"
 #include "manager/shell/files/PosixFile.h"
 #include "manager/shell/log/LogSink.h"
 #include "manager/shell/messages/SystemError.h"
@@ -42,7 +43,8 @@ std::optional<QStringList> ScheduleFolder::list() const
 {
     const QDir dir(path());
     if (!dir.isReadable()) {
-        log_.addLogLine(shell::systemErrorLine(EACCES));
+        log_.addLogLine(QStringLiteral("Schedules folder \"") + path() + QStringLiteral("\" unreadable: ") +
+            shell::systemErrorLine(EACCES));
         return std::nullopt;
     }
     // Folders and other kinds too, so that each is reported when it cannot be read.
@@ -59,9 +61,13 @@ std::optional<ScheduleEntry> ScheduleFolder::read(const QString& name) const
         return std::nullopt;
     }
     shell::PosixFile file = shell::PosixFile::openForReading(filePath);
+    if (file.notRegular()) {
+        logUnreadable(name, QStringLiteral("not a regular file"));
+        return std::nullopt;
+    }
     const std::optional<QByteArray> bytes = file.isOpen() ? file.readAll(kFileSize) : std::nullopt;
     if (!bytes) {
-        log_.addLogLine(shell::systemErrorLine(file.error()));
+        logUnreadable(name, shell::systemErrorLine(file.error()));
         return std::nullopt;
     }
     if (bytes->size() != kFileSize) {
@@ -73,6 +79,10 @@ std::optional<ScheduleEntry> ScheduleFolder::read(const QString& name) const
     ScheduleEntry entry = ScheduleEntry::fromPacked(packed);
     if (!isWellFormedId(entry.id())) {
         logUnreadable(name, QStringLiteral("no valid id"));
+        return std::nullopt;
+    }
+    if (const std::optional<QString> field = EntryRanges::outOfRange(entry)) {
+        logUnreadable(name, *field);
         return std::nullopt;
     }
     entry.fileName = name;
@@ -90,7 +100,8 @@ bool ScheduleFolder::remove(const QString& name) const
     const QString filePath = pathOf(name);
     if (!filePath.isEmpty() && ::unlink(QFile::encodeName(filePath).constData()) == 0)
         return true;
-    log_.addLogLine(shell::systemErrorLine(filePath.isEmpty() ? EACCES : errno));
+    const int error = filePath.isEmpty() ? EACCES : errno;
+    log_.addLogLine(QStringLiteral("Schedule file \"") + name + QStringLiteral("\" not deleted: ") + shell::systemErrorLine(error));
     return false;
 }
 

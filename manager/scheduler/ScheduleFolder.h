@@ -30,8 +30,9 @@ public:
 
     // The names ending in ".schedule", sorted; nothing when the folder cannot be listed (logged).
     std::optional<QStringList> list() const;
-    // The entry of a regular file of exactly the packed size whose id is well formed, its file
-    // name remembered; nothing otherwise (logged).
+    // The entry of a regular file of exactly the packed size whose id is well formed and whose
+    // values are in range, its file name remembered; nothing otherwise (logged with the name and
+    // what is wrong).
     std::optional<ScheduleEntry> read(const QString& name) const;
     bool contains(const QString& name) const;
     // False with the error logged when the file stays.

@@ -1,11 +1,15 @@
 #include "manager/scheduler/ScheduleGrid.h"
 
 #include "manager/fleet/grid/Grid.h"
+#include "manager/scheduler/RepeatList.h"
 #include "manager/shell/common/CommonFunctions.h"
 #include "manager/shell/messages/MessageTable.h"
+#include "manager/shell/windows/Twips.h"
 #include "platform/sync/PumpUntil.h"
 #include "shared/ScheduleFlags.h"
 #include "shared/ScheduleSteps.h"
+
+#include <QFontMetrics>
 
 #include <algorithm>
 #include <array>
@@ -49,15 +53,8 @@ constexpr std::array<ColumnSpec, ScheduleGrid::kColumns> kColumnSpecs{{
 }};
 
 constexpr int kDelColumn = 13;
-
-// The repeat list's items and the periods they stand for.
-constexpr std::array<std::pair<double, const char*>, 5> kRepeatItems{{
-    {0.0, "Never"},
-    {3600.0, "Every Hour"},
-    {86400.0, "Every Day"},
-    {604800.0, "Every Week"},
-    {2592000.0, "Every Month"},
-}};
+// The room a cell keeps around its text, in pixels: its grid line and a margin on each side.
+constexpr int kCellPadding = 10;
 
 struct StatusText {
     const char* text;
@@ -111,10 +108,47 @@ void ScheduleGrid::load(int gridWidthTwips)
     grid.setRows(1);
     for (int col = 0; col < kColumns; ++col) {
         const ColumnSpec& spec = kColumnSpecs[static_cast<std::size_t>(col)];
-        grid.setColWidth(col, spec.width);
         writeCell(0, col, QString::fromLatin1(spec.header), true);
+        if (col != kStatusColumn)
+            grid.setColWidth(col, std::max(spec.width, fittingWidth({QString::fromLatin1(spec.header)})));
     }
-    grid.setColWidth(kStatusColumn, gridWidthTwips - kWidthBesideStatus);
+    fitWidth(gridWidthTwips);
+}
+
+// The columns beside "Status" keep their widths; "Status" takes what the grid leaves them, and
+// never less than its longest text.
+void ScheduleGrid::fitWidth(int gridWidthTwips)
+{
+    int grown = 0;
+    for (int col = 0; col < kColumns; ++col) {
+        if (col != kStatusColumn)
+            grown += parts_.grid.ColWidth(col) - kColumnSpecs[static_cast<std::size_t>(col)].width;
+    }
+    const int left = gridWidthTwips - kWidthBesideStatus - grown;
+    parts_.grid.setColWidth(kStatusColumn, std::max(left, statusWidth()));
+}
+
+int ScheduleGrid::statusWidth() const
+{
+    QStringList texts{QString::fromLatin1(kColumnSpecs[kStatusColumn].header), parts_.messages.message(kEnabledMessage),
+        parts_.messages.message(kDisabledMessage)};
+    for (std::int64_t step = shared::WEPM_SCHEDULE_READY; step <= shared::WEPM_SCHEDULE_SET_CLOCK; ++step) {
+        if (const std::optional<StatusText> status = stepText(step))
+            texts.append(QString::fromLatin1(status->text));
+    }
+    return std::max(kColumnSpecs[kStatusColumn].width, fittingWidth(texts));
+}
+
+// Wide enough for the texts in bold at the grid's font, with the cell's margins.
+int ScheduleGrid::fittingWidth(const QStringList& texts) const
+{
+    QFont bold = parts_.grid.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    return shell::pixelsToTwips(widest + kCellPadding);
 }
 
 int ScheduleGrid::count() const
@@ -263,11 +297,7 @@ QString ScheduleGrid::cellText(const ScheduleEntry& entry, int col) const
     case kDurationColumn:
         return periodText(entry.duration);
     case kRepeatColumn:
-        for (const auto& [period, item] : kRepeatItems) {
-            if (entry.repeat == period)
-                return QString::fromLatin1(item);
-        }
-        return periodText(entry.repeat);
+        return RepeatList::itemOf(entry.repeat).value_or(periodText(entry.repeat));
     case kStatusColumn:
         return parts_.messages.message(entry.has(shared::ScheduleFlags::kByTime) ? kEnabledMessage : kDisabledMessage);
     case kDelColumn:

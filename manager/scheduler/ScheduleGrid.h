@@ -5,6 +5,7 @@
 #include "manager/shell/common/FormTimer.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <cstdint>
@@ -59,8 +60,11 @@ public:
     explicit ScheduleGrid(Parts parts);
     ~ScheduleGrid() override;
 
-    // The header row, the columns and their widths; "Status" fills what the grid's width leaves.
+    // The header row, the columns and their widths, each wide enough for its heading at the
+    // grid's font; "Status" fills what the grid's width leaves.
     void load(int gridWidthTwips);
+    // "Status" follows a new grid width, never narrower than its longest text.
+    void fitWidth(int gridWidthTwips);
 
     int count() const override;
     std::optional<QString> appendRow(const ScheduleEntry& entry) override;
@@ -84,6 +88,8 @@ private:
         QString tag;
     };
 
+    int statusWidth() const;
+    int fittingWidth(const QStringList& texts) const;
     void writeCell(int row, int col, const QString& text, bool bold);
     void writeStatus(int row, const QString& text, bool bold);
     QString cellText(const ScheduleEntry& entry, int col) const;

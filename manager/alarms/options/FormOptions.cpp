@@ -11,11 +11,11 @@
 #include "manager/shell/browser/ModuleBrowser.h"
 #include "manager/shell/common/ShellContext.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
+#include "manager/shell/ports/FleetPort.h"
 #include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/windows/WindowRoutines.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -241,10 +241,9 @@ void FormOptions::applyFolders()
     const QString config = parts_->general->LabelConfigFolder.text();
     if (!store.setConfigFolder(config))
         reportFolderError(config);
-    const QString trace = parts_->general->LabelTraceFolder.text();
-    store.setDataFolder(trace);
-    if (!QDir(trace).exists())
-        reportFolderError(trace);
+    // The fleet moves the idle windows' recordings along and reports a folder it cannot make.
+    QString trace = parts_->general->LabelTraceFolder.text();
+    context_().neighbours().fleet.setDataFolder(trace);
 }
 
 void FormOptions::reportFolderError(const QString& folder)

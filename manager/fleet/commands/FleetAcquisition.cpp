@@ -2,15 +2,13 @@
 
 #include "manager/fleet/commands/FleetTools.h"
 #include "manager/fleet/commands/FleetWalk.h"
-#include "manager/shell/common/KeysOff.h"
-#include "manager/shell/common/ShellContext.h"
-#include "manager/shell/mainwindow/MDIFormMain.h"
+#include "manager/shell/common/ShellTiming.h"
+#include "manager/shell/log/LogSink.h"
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/messages/Prompter.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/windows/WindowLookup.h"
-#include "manager/shell/windows/WindowRoutines.h"
 #include "platform/sync/PumpUntil.h"
 
 #include <algorithm>
@@ -44,11 +42,9 @@ bool isAcquiring(shell::DeviceWindowPort& window)
 
 }  // namespace
 
-FleetAcquisition::FleetAcquisition(std::function<shell::ShellContext&()> context) : context_(std::move(context)) {}
-
 shell::DeviceWindowPort* FleetAcquisition::find(const QString& key) const
 {
-    const auto& windows = context_().plotterWindows();
+    const FleetWalk::Windows& windows = parts_.windows;
     const int slot = shell::WindowLookup::findWindowBySerial(windows, key);
     return slot < 0 ? nullptr : windows.at(static_cast<std::size_t>(slot)).get();
 }
@@ -57,18 +53,13 @@ void FleetAcquisition::forEachInstrument(const std::function<void(const QString&
     const std::function<bool(shell::DeviceWindowPort&)>& admits) const
 {
     FleetWalk::forEach(
-        context_().plotterWindows(), WindowClass::Instrument,
+        parts_.windows, WindowClass::Instrument,
         [&](shell::DeviceWindowPort& window) { command(window.getSerialNumber()); }, admits);
 }
 
 QString FleetAcquisition::message(int index) const
 {
-    return context_().messages().message(index);
-}
-
-void FleetAcquisition::setApplicationState(std::int16_t state)
-{
-    shell::WindowRoutines(context_()).setApplicationState(state);
+    return parts_.messages.message(index);
 }
 
 void FleetAcquisition::setAcquisition(const QString& key, bool start)
@@ -106,7 +97,7 @@ void FleetAcquisition::start(shell::DeviceWindowPort& window)
     engine.setAcquiring(true);
     if (window.members().withAlarms && engine.radio())
         waitForSavingOnZelvark(window);
-    setApplicationState(kAcquiringState);
+    parts_.setApplicationState(kAcquiringState);
 }
 
 void FleetAcquisition::resetAlarmPane(shell::DeviceWindowPort& window)
@@ -130,7 +121,7 @@ void FleetAcquisition::resetAlarmPane(shell::DeviceWindowPort& window)
 // With the mode off, each press takes the window's local path instead of a broadcast.
 void FleetAcquisition::pressAlarmGroups(shell::DeviceWindowPort& window)
 {
-    bool& allDevicesMode = context_().globals().allDevicesMode;
+    bool& allDevicesMode = parts_.allDevicesMode;
     const bool mode = allDevicesMode;
     const auto module = static_cast<std::int16_t>(window.control().moduleLinked());
     for (int channel = 0; channel < kAlarmChannels; ++channel) {
@@ -155,7 +146,7 @@ void FleetAcquisition::waitForSavingOnZelvark(shell::DeviceWindowPort& window)
     });
     const bool started = platform::pumpUntil(
         [&] { return engine.savingOnZelvark() || ended != 0 || !FleetWalk::belongs(window, WindowClass::Instrument); },
-        context_().timing().savingOnZelvarkWait);
+        parts_.timing.savingOnZelvarkWait);
     window.watchStatusChange({});
     if (started && engine.savingOnZelvark()) {
         engine.setSavingOnZelvark(true);
@@ -164,7 +155,7 @@ void FleetAcquisition::waitForSavingOnZelvark(shell::DeviceWindowPort& window)
     const QString why = ended != 0            ? QStringLiteral("the engine reported state %1").arg(ended)
                         : started             ? QStringLiteral("the window was closed")
                                               : QStringLiteral("no report in time");
-    context_().log().addLogLine(
+    parts_.log.addLogLine(
         window.getSerialNumber() + QStringLiteral(": recording on the instrument not started (") + why + u')');
 }
 
@@ -188,7 +179,7 @@ void FleetAcquisition::stop(shell::DeviceWindowPort& window)
         tools.tool(QStringLiteral("ID_Acquire")).setCaption(message(kRun));
         FleetTools::setEnabled(window, {"ID_SetAlarms", "ID_Radio"}, true);
     });
-    setApplicationState(kStoppedState);
+    parts_.setApplicationState(kStoppedState);
 }
 
 void FleetAcquisition::startSavingOnDevice(const QString& key, bool on, bool noWarning)
@@ -206,21 +197,14 @@ void FleetAcquisition::startSavingOnDevice(const QString& key, bool on, bool noW
 // The equalisation takes recordings at 128 and 512 Hz only.
 bool FleetAcquisition::refusesUnequalisedRate(shell::DeviceWindowPort& window, bool noWarning)
 {
-    shell::ShellContext& context = context_();
-    const bool allWindows = context.mainFrame().isToolPressed(QStringLiteral("ID_AllWindows"));
     const std::int32_t rate = window.control().frequency();
-    if (rate == 512 || rate == 128 || allWindows || noWarning)
+    if (rate == 512 || rate == 128 || parts_.allWindowsPressed() || noWarning)
         return false;
-    const auto answer = context.prompter().ask(shell::Prompter::Icon::Warning, context.version().product,
-        message(kUnequalisedRate), shell::Prompter::Buttons::YesNo);
+    const auto answer = parts_.prompter.ask(
+        shell::Prompter::Icon::Warning, parts_.product, message(kUnequalisedRate), shell::Prompter::Buttons::YesNo);
     if (answer == shell::Prompter::Answer::Yes)
         return false;
-    shell::MDIFormMain& main = context.mainWindow();
-    {
-        const shell::KeysOff quiet(main.enableKeysFlag(), true);
-        main.toolSet().setPressed(QStringLiteral("ID_SaveOnZelvark"), false);
-    }
-    main.toolSet().setPressed(QStringLiteral("ID_Acquire"), false, true);
+    parts_.releaseMainRecording();
     return true;
 }
 
@@ -253,7 +237,7 @@ void FleetAcquisition::startSavingOnFile(const QString& key, bool on)
 {
     if (key.isEmpty()) {
         FleetWalk::forEach(
-            context_().plotterWindows(), WindowClass::Instrument,
+            parts_.windows, WindowClass::Instrument,
             [&](shell::DeviceWindowPort& window) {
                 window.control().setSavingOnFile(on);
                 FleetTools::copyExportChoice(window);
@@ -282,7 +266,7 @@ void FleetAcquisition::startDownload(const QString& key, bool start, std::int32_
         forEachInstrument([&](const QString& each) { startDownload(each, start, numFile); });
         return;
     }
-    context_().log().addLogLine(QStringLiteral("Download for %1 ignored: no window shows it").arg(key.trimmed()));
+    parts_.log.addLogLine(QStringLiteral("Download for %1 ignored: no window shows it").arg(key.trimmed()));
 }
 
 void FleetAcquisition::setKindOfChannels(const QString& key, std::int32_t mask)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/fleet/commands/FleetWalk.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -7,7 +9,10 @@
 
 namespace shell {
 class DeviceWindowPort;
-class ShellContext;
+class LogSink;
+class MessageTable;
+class Prompter;
+struct ShellTiming;
 }  // namespace shell
 
 namespace fleet {
@@ -16,7 +21,24 @@ namespace fleet {
 // the empty key applies the command to every instrument window it suits, one by one, by key.
 class FleetAcquisition {
 public:
-    explicit FleetAcquisition(std::function<shell::ShellContext&()> context);
+    struct Parts {
+        const FleetWalk::Windows& windows;
+        const shell::MessageTable& messages;
+        shell::LogSink& log;
+        shell::Prompter& prompter;
+        // The program's name, the title of its questions.
+        QString product;
+        // Off while a window presses its own group tools, so that they reach that window alone.
+        bool& allDevicesMode;
+        const shell::ShellTiming& timing;
+        // Whether the main toolbar's "ID_AllWindows" is pressed.
+        std::function<bool()> allWindowsPressed;
+        // Releases the main toolbar's recording tools after a refused warning.
+        std::function<void()> releaseMainRecording;
+        std::function<void(std::int16_t state)> setApplicationState;
+    };
+
+    explicit FleetAcquisition(Parts parts) : parts_(std::move(parts)) {}
 
     // A start waits for nothing but, on a radio instrument with an alarm pane, for the
     // instrument's recording to start (bounded).
@@ -45,10 +67,9 @@ private:
     // True when the operator refused the warning; the main tools are released then.
     bool refusesUnequalisedRate(shell::DeviceWindowPort& window, bool noWarning);
     void saveOnDevice(shell::DeviceWindowPort& window, bool on);
-    void setApplicationState(std::int16_t state);
     QString message(int index) const;
 
-    std::function<shell::ShellContext&()> context_;
+    Parts parts_;
 };
 
 }  // namespace fleet

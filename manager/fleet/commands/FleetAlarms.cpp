@@ -1,6 +1,5 @@
 #include "manager/fleet/commands/FleetAlarms.h"
 
-#include "manager/shell/common/ShellContext.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 
 namespace fleet {
@@ -12,13 +11,6 @@ constexpr std::int32_t kEveryModule = 0;
 constexpr std::int32_t kMasterModule = 1;
 
 }  // namespace
-
-FleetAlarms::FleetAlarms(std::function<shell::ShellContext&()> context) : context_(std::move(context)) {}
-
-const FleetWalk::Windows& FleetAlarms::windows() const
-{
-    return context_().plotterWindows();
-}
 
 bool FleetAlarms::isAlarming(shell::DeviceWindowPort& window)
 {

@@ -3,11 +3,6 @@
 #include "manager/fleet/commands/FleetWalk.h"
 
 #include <cstdint>
-#include <functional>
-
-namespace shell {
-class ShellContext;
-}
 
 namespace fleet {
 
@@ -16,7 +11,7 @@ namespace fleet {
 // counters of the windows that can alarm (in use, acquiring, with alarm levels).
 class FleetAlarms {
 public:
-    explicit FleetAlarms(std::function<shell::ShellContext&()> context);
+    explicit FleetAlarms(const FleetWalk::Windows& windows) : windows_(windows) {}
 
     // Idle instrument windows linked as that module or as module 1 (every one for 0).
     void updateAlarmMaskAll(std::int16_t module) const;
@@ -35,9 +30,9 @@ private:
     // The pane follows new masks only where it is laid out: shown, resizable and with height.
     static bool canResizeAlarm(shell::DeviceWindowPort& window);
     std::int32_t countAlarming(const FleetWalk::Test& also) const;
-    const FleetWalk::Windows& windows() const;
+    const FleetWalk::Windows& windows() const { return windows_; }
 
-    std::function<shell::ShellContext&()> context_;
+    const FleetWalk::Windows& windows_;
 };
 
 }  // namespace fleet

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "manager/fleet/commands/FleetWalk.h"
+
 #include <QString>
 
 #include <functional>
-
-namespace shell {
-class ShellContext;
-}
 
 namespace fleet {
 
@@ -14,7 +12,16 @@ namespace fleet {
 // instrument windows that record into it.
 class FleetDataFolder {
 public:
-    explicit FleetDataFolder(std::function<shell::ShellContext&()> context);
+    struct Parts {
+        const FleetWalk::Windows& windows;
+        // The settings' half: the four folders take the path; 0, or the error of a folder that
+        // cannot be made (logged there).
+        std::function<int(const QString& folder)> setFolders;
+        // Shows a text in the program's message box with one button.
+        std::function<void(const QString& text)> alert;
+    };
+
+    explicit FleetDataFolder(Parts parts) : parts_(std::move(parts)) {}
 
     // The caller's path gets its closing "/". A folder that cannot be made leaves the settings
     // and the windows alone; the store logs why and the message box names the folder.
@@ -23,7 +30,7 @@ public:
     void applyDataFolder(const QString& folder) const;
 
 private:
-    std::function<shell::ShellContext&()> context_;
+    Parts parts_;
 };
 
 }  // namespace fleet

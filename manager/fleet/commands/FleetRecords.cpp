@@ -2,11 +2,11 @@
 
 #include "manager/fleet/commands/FleetWalk.h"
 #include "manager/shell/bridge/BridgeApi.h"
-#include "manager/shell/common/ShellContext.h"
 #include "manager/shell/files/FixedText.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/windows/WindowLookup.h"
+#include "shared/DevicesInfoLink.h"
 
 namespace fleet {
 
@@ -19,11 +19,9 @@ QString joinPath(const QString& folder, const QString& name)
 
 }  // namespace
 
-FleetRecords::FleetRecords(std::function<shell::ShellContext&()> context) : context_(std::move(context)) {}
-
 shell::DeviceWindowPort* FleetRecords::findIdle(const QString& key) const
 {
-    const auto& windows = context_().plotterWindows();
+    const auto& windows = parts_.windows;
     const int slot = shell::WindowLookup::findWindowBySerial(windows, key);
     if (slot < 0)
         return nullptr;
@@ -33,7 +31,7 @@ shell::DeviceWindowPort* FleetRecords::findIdle(const QString& key) const
 
 void FleetRecords::forEachKey(bool withFiles, const std::function<void(const QString& key)>& command) const
 {
-    FleetWalk::forEach(context_().plotterWindows(), withFiles ? WindowClass::InUse : WindowClass::Instrument,
+    FleetWalk::forEach(parts_.windows, withFiles ? WindowClass::InUse : WindowClass::Instrument,
         [&](shell::DeviceWindowPort& window) { command(window.getSerialNumber()); });
 }
 
@@ -70,10 +68,10 @@ void FleetRecords::storeInRecord(shell::DeviceWindowPort& window, const QString&
     if (members.isFile || members.indexInfoLink < 0
         || static_cast<std::size_t>(members.indexInfoLink) >= shared::DevicesInfoLink::kEntries)
         return;
-    shared::DevicesInfoLink& record = context_().devicesInfoLink();
+    shared::DevicesInfoLink& record = parts_.record;
     shared::NameData& entry = record.site.at(static_cast<std::size_t>(members.indexInfoLink));
     shell::setFixedText(name == Name::Alias ? entry.alias : entry.site, text);
-    context_().bridge().setDevicesInfoLink(record);
+    parts_.bridge.setDevicesInfoLink(record);
 }
 
 void FleetRecords::setRadio(const QString& key, bool on)
@@ -90,7 +88,7 @@ void FleetRecords::setRadio(const QString& key, bool on)
 void FleetRecords::setSiteTextAll(std::int16_t callerSlot, const QString& text)
 {
     FleetWalk::forEach(
-        context_().plotterWindows(), WindowClass::IdleInstrument,
+        parts_.windows, WindowClass::IdleInstrument,
         [&](shell::DeviceWindowPort& window) {
             FleetWalk::withKeysOff(window, [&] {
                 shell::ToolSet& tools = window.tools();

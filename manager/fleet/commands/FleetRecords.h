@@ -1,13 +1,19 @@
 #pragma once
 
+#include "manager/fleet/commands/FleetWalk.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 
+namespace shared {
+struct DevicesInfoLink;
+}
+
 namespace shell {
+class BridgeApi;
 class DeviceWindowPort;
-class ShellContext;
 }  // namespace shell
 
 namespace fleet {
@@ -16,7 +22,14 @@ namespace fleet {
 // typed in one window copied to the others. The empty key means every window they suit.
 class FleetRecords {
 public:
-    explicit FleetRecords(std::function<shell::ShellContext&()> context);
+    struct Parts {
+        const FleetWalk::Windows& windows;
+        // The program's device-list record, handed whole to the bridge after each change.
+        shared::DevicesInfoLink& record;
+        shell::BridgeApi& bridge;
+    };
+
+    explicit FleetRecords(Parts parts) : parts_(parts) {}
 
     // A file window takes the alias in its title only: it has no entry of its own in the
     // device-list record.
@@ -36,7 +49,7 @@ private:
     // record to the bridge; windows without a valid entry write nothing.
     void storeInRecord(shell::DeviceWindowPort& window, const QString& text, Name name);
 
-    std::function<shell::ShellContext&()> context_;
+    Parts parts_;
 };
 
 }  // namespace fleet

@@ -3,13 +3,16 @@
 #include "manager/fleet/commands/FleetTools.h"
 
 #include "manager/shell/bridge/BridgeApi.h"
+#include "manager/shell/common/CommonFunctions.h"
+#include "manager/shell/common/KeysOff.h"
 #include "manager/shell/common/ShellContext.h"
+#include "manager/shell/mainwindow/MDIFormMain.h"
+#include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/windows/WindowLookup.h"
-
-#include <QRegularExpression>
+#include "manager/shell/windows/WindowRoutines.h"
 
 namespace fleet {
 
@@ -24,12 +27,16 @@ constexpr std::int32_t kExportDisabledSeconds = 6;
 
 const QString kExpFile = QStringLiteral("ID_ExpFile");
 
-// The number an entry such as "512 Hz" starts with; 0 for none.
-std::int32_t leadingNumber(const QString& text)
+constexpr qint32 kOkBox = 1;
+
+// After a refused recording: the instrument tool released quietly, Run through its handler.
+void releaseMainRecording(shell::MDIFormMain& main)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*(\\d+)"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
+    {
+        const shell::KeysOff quiet(main.enableKeysFlag(), true);
+        main.toolSet().setPressed(QStringLiteral("ID_SaveOnZelvark"), false);
+    }
+    main.toolSet().setPressed(QStringLiteral("ID_Acquire"), false, true);
 }
 
 bool isSaving(shell::DeviceWindowPort& window)
@@ -40,6 +47,30 @@ bool isSaving(shell::DeviceWindowPort& window)
 }  // namespace
 
 ModulePlotter::ModulePlotter(std::function<shell::ShellContext&()> context) : context_(std::move(context)) {}
+
+ModulePlotter::~ModulePlotter() = default;
+
+ModulePlotter::Commands& ModulePlotter::commands()
+{
+    if (!commands_) {
+        shell::ShellContext& context = context_();
+        const FleetWalk::Windows& windows = context.plotterWindows();
+        commands_ = std::make_unique<Commands>(
+            FleetAcquisition({windows, context.messages(), context.log(), context.prompter(), context.version().product,
+                context.globals().allDevicesMode, context.timing(),
+                [&context] { return context.mainFrame().isToolPressed(QStringLiteral("ID_AllWindows")); },
+                [&context] { releaseMainRecording(context.mainWindow()); },
+                [&context](std::int16_t state) { shell::WindowRoutines(context).setApplicationState(state); }}),
+            FleetRecords({windows, context.devicesInfoLink(), context.bridge()}), FleetAlarms(windows),
+            FleetDataFolder({windows, [&context](const QString& folder) { return context.settingsStore().setDataFolder(folder); },
+                [&context](const QString& text) {
+                    shell::MsgBox& box = context.services().msgBox();
+                    box.setTypeOfMessage(kOkBox);
+                    box.msgBx(text);
+                }}));
+    }
+    return *commands_;
+}
 
 int ModulePlotter::findWindowBySerial(const QString& serial) const
 {
@@ -151,7 +182,9 @@ void ModulePlotter::setFrequencyAll(std::int32_t index)
         [&](shell::DeviceWindowPort& window) {
             FleetWalk::withKeysOff(window, [&] {
                 window.tools().setComboIndex(list, index);
-                window.control().setFrequency(leadingNumber(window.tools().tool(list).text()));
+                // An entry such as "512 Hz".
+                const double rate = shell::leadingValue(window.tools().tool(list).text());
+                window.control().setFrequency(static_cast<std::int32_t>(rate));
             });
         },
         [&](shell::DeviceWindowPort& window) { return window.tools().tool(list).entries().size() > index; });

@@ -8,6 +8,7 @@
 #include "manager/shell/ports/FleetPort.h"
 
 #include <functional>
+#include <memory>
 
 namespace shell {
 class ShellContext;
@@ -22,6 +23,9 @@ class ModulePlotter final : public shell::FleetPort {
 public:
     // The fleet is made before the context it is a neighbour of, so it asks for it on use.
     explicit ModulePlotter(std::function<shell::ShellContext&()> context);
+    ~ModulePlotter() override;
+    ModulePlotter(const ModulePlotter&) = delete;
+    ModulePlotter& operator=(const ModulePlotter&) = delete;
 
     // The slot 0..11 of the bound window of that key, the lowest when two have it; -1 for none.
     int findWindowBySerial(const QString& serial) const;
@@ -53,41 +57,41 @@ public:
     void nextViewAll() override;
     void setClockAll() override;
 
-    void updateAlarmMaskAll(std::int16_t module) override { alarms_.updateAlarmMaskAll(module); }
+    void updateAlarmMaskAll(std::int16_t module) override { commands().alarms.updateAlarmMaskAll(module); }
     void plotTraceFrameAll(double absoluteTime, double length, double alarmTime) override
     {
-        alarms_.plotTraceFrameAll(absoluteTime, length, alarmTime);
+        commands().alarms.plotTraceFrameAll(absoluteTime, length, alarmTime);
     }
-    void clearMultipleAlarmAll() override { alarms_.clearMultipleAlarmAll(); }
-    std::int32_t countAlarmingWindows() override { return alarms_.countAlarmingWindows(); }
-    bool isAllAlarmsReady() override { return alarms_.isAllAlarmsReady(); }
-    void resetAlarmCountersAll() override { alarms_.resetAlarmCountersAll(); }
-    void beepAll() override { alarms_.beepAll(); }
-    void setDataFolder(QString& path) override { dataFolder_.setDataFolder(path); }
-    void applyDataFolder(const QString& folder) override { dataFolder_.applyDataFolder(folder); }
+    void clearMultipleAlarmAll() override { commands().alarms.clearMultipleAlarmAll(); }
+    std::int32_t countAlarmingWindows() override { return commands().alarms.countAlarmingWindows(); }
+    bool isAllAlarmsReady() override { return commands().alarms.isAllAlarmsReady(); }
+    void resetAlarmCountersAll() override { commands().alarms.resetAlarmCountersAll(); }
+    void beepAll() override { commands().alarms.beepAll(); }
+    void setDataFolder(QString& path) override { commands().dataFolder.setDataFolder(path); }
+    void applyDataFolder(const QString& folder) override { commands().dataFolder.applyDataFolder(folder); }
 
-    void setAcquisition(const QString& serial, bool start) override { acquisition_.setAcquisition(serial, start); }
+    void setAcquisition(const QString& serial, bool start) override { commands().acquisition.setAcquisition(serial, start); }
     void setKindOfChannels(const QString& serial, std::int32_t mask) override
     {
-        acquisition_.setKindOfChannels(serial, mask);
+        commands().acquisition.setKindOfChannels(serial, mask);
     }
     void startSavingOnDevice(const QString& serial, bool start, bool noWarning) override
     {
-        acquisition_.startSavingOnDevice(serial, start, noWarning);
+        commands().acquisition.startSavingOnDevice(serial, start, noWarning);
     }
-    void startSavingOnFile(const QString& serial, bool on) override { acquisition_.startSavingOnFile(serial, on); }
+    void startSavingOnFile(const QString& serial, bool on) override { commands().acquisition.startSavingOnFile(serial, on); }
     void setTransmittingToDisplay(const QString& serial, bool on) override
     {
-        acquisition_.setTransmittingToDisplay(serial, on);
+        commands().acquisition.setTransmittingToDisplay(serial, on);
     }
     void startDownload(const QString& serial, bool start, std::int32_t numFile) override
     {
-        acquisition_.startDownload(serial, start, numFile);
+        commands().acquisition.startDownload(serial, start, numFile);
     }
-    void setRadio(const QString& serial, bool on) override { records_.setRadio(serial, on); }
-    void setSiteTextAll(std::int16_t indexPlot, const QString& text) override { records_.setSiteTextAll(indexPlot, text); }
-    void setSite(const QString& serial, const QString& site) override { records_.setSite(serial, site); }
-    void setAlias(const QString& serial, const QString& alias) override { records_.setAlias(serial, alias); }
+    void setRadio(const QString& serial, bool on) override { commands().records.setRadio(serial, on); }
+    void setSiteTextAll(std::int16_t indexPlot, const QString& text) override { commands().records.setSiteTextAll(indexPlot, text); }
+    void setSite(const QString& serial, const QString& site) override { commands().records.setSite(serial, site); }
+    void setAlias(const QString& serial, const QString& alias) override { commands().records.setAlias(serial, alias); }
 
 private:
     const FleetWalk::Windows& windows() const;
@@ -102,11 +106,18 @@ private:
     void setViewSwitchAll(const QString& key, bool on, void (shell::DeviceWindowPort::*apply)(bool)) const;
     QString message(int index) const;
 
+    // The per-instrument, naming, alarm and data-folder commands, made with their collaborators
+    // from the context at their first use.
+    struct Commands {
+        FleetAcquisition acquisition;
+        FleetRecords records;
+        FleetAlarms alarms;
+        FleetDataFolder dataFolder;
+    };
+    Commands& commands();
+
     std::function<shell::ShellContext&()> context_;
-    FleetAcquisition acquisition_{context_};
-    FleetRecords records_{context_};
-    FleetAlarms alarms_{context_};
-    FleetDataFolder dataFolder_{context_};
+    std::unique_ptr<Commands> commands_;
 };
 
 }  // namespace fleet

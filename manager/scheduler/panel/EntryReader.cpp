@@ -1,16 +1,17 @@
 #include "manager/scheduler/panel/EntryReader.h"
 
+#include "manager/scheduler/EntryRanges.h"
+#include "manager/scheduler/RepeatList.h"
 #include "manager/scheduler/panel/FieldPaint.h"
 #include "manager/scheduler/panel/FrameAddSchedule.h"
 #include "manager/scheduler/panel/PanelPause.h"
 #include "manager/scheduler/panel/SerialChoices.h"
+#include "manager/shell/common/CommonFunctions.h"
 #include "shared/ScheduleFlags.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 #include <array>
 #include <utility>
@@ -24,14 +25,6 @@ namespace F = shared::ScheduleFlags;
 // Started by the time of day: both bits always come together.
 constexpr std::uint32_t kStartWithTime = 0x20 | 0x40;
 const QString kRepeatCut = QStringLiteral("1176 hs max.");
-
-constexpr std::array<std::pair<const char*, double>, 5> kRepeatItems{{
-    {"Never", 0.0},
-    {"Every Hour", 3600.0},
-    {"Every Day", 86400.0},
-    {"Every Week", 604800.0},
-    {"Every Month", 2592000.0},
-}};
 
 std::uint32_t flagIf(const QCheckBox& box, std::uint32_t flag)
 {
@@ -88,13 +81,6 @@ std::uint32_t EntryReader::flagsFromOptions() const
         flagIf(panel.CheckImportAlarmFile, F::kImportAlarms) | flagIf(panel.CheckAfterSaving, F::kCloseWhileRecording);
 }
 
-double EntryReader::leadingNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)))"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
-}
-
 void EntryReader::clearMarks()
 {
     FrameAddSchedule& panel = parts_.panel;
@@ -118,12 +104,12 @@ std::optional<shared::SystemTime> EntryReader::readStart()
     std::array<int, 6> values{};
     const std::array<QLineEdit*, 6> boxes = parts_.panel.startBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        values[i] = static_cast<int>(leadingNumber(boxes[i]->text()));
+        values[i] = static_cast<int>(shell::leadingValue(boxes[i]->text()));
         boxes[i]->setText(QStringLiteral("%1").arg(values[i], boxes[i] == &parts_.panel.TextStartYear ? 4 : 2, 10, QChar(u'0')));
     }
     const auto [day, month, year, hour, minute, second] = values;
     // The bridge's scheduler has no answer for an impossible date.
-    if (!QDate::isValid(year, month, day) || hour > 23 || minute > 59 || second > 59)
+    if (!EntryRanges::isStart(year, month, day, hour, minute, second))
         return std::nullopt;
     constexpr std::uint16_t kAnyDayOfWeek = 8;
     return shared::SystemTime{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month), kAnyDayOfWeek,
@@ -140,26 +126,28 @@ double EntryReader::readDuration() const
 double EntryReader::readRepeat()
 {
     QComboBox& list = parts_.panel.ComboRepeat;
-    for (const auto& [item, seconds] : kRepeatItems) {
-        if (list.currentText() == QLatin1String(item))
-            return seconds;
-    }
+    if (const std::optional<double> period = RepeatList::periodOf(list.currentText()))
+        return *period;
     // Hours typed by hand, with a decimal comma or point.
     const QString text = list.currentText().replace(u',', u'.');
     if (text != list.currentText())
         list.setEditText(text);
-    return leadingNumber(text) * 3600.0;
+    return shell::leadingValue(text) * 3600.0;
 }
 
 bool EntryReader::repeatAccepted(double repeat, double duration)
 {
     QComboBox& list = parts_.panel.ComboRepeat;
-    if (repeat > kLongestRepeat) {
+    if (repeat > EntryRanges::kLongestPeriod) {
         list.setEditText(kRepeatCut);
         FieldPaint::paint(list, FieldPaint::kRefused);
         return false;
     }
-    if (repeat > 0.0 && repeat < duration) {
+    if (!EntryRanges::isRepeat(repeat)) {
+        FieldPaint::paint(list, FieldPaint::kRefused);
+        return false;
+    }
+    if (!EntryRanges::repeatCoversDuration(repeat, duration)) {
         FieldPaint::paint(list, FieldPaint::kRefused);
         FieldPaint::paint(parts_.panel.ComboDuration, FieldPaint::kRefused);
         return false;

@@ -25,15 +25,11 @@ public:
         std::chrono::milliseconds pause;
     };
 
-    static constexpr double kLongestRepeat = 1176.0 * 3600.0;
-
     explicit EntryReader(Parts parts);
 
     ScheduleEntry readEntryFromForm();
 
 private:
-    // The leading number of a text as the forms read one: "1.5 h" 1.5, "x" 0.
-    static double leadingNumber(const QString& text);
     // The flags the options stand for.
     std::uint32_t flagsFromOptions() const;
     void clearMarks();

@@ -1,6 +1,7 @@
 #include "manager/scheduler/panel/FrameAddSchedule.h"
 
 #include "manager/fleet/grid/TwipsPlace.h"
+#include "manager/scheduler/RepeatList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -240,8 +241,7 @@ void FrameAddSchedule::fillLists()
         QStringLiteral("00:16"), QStringLiteral("00:20"), QStringLiteral("00:30"), QStringLiteral("01:00"),
         QStringLiteral("02:00"), QStringLiteral("04:00"), QStringLiteral("10:00"), QStringLiteral("20:00")});
     ComboDuration.setCurrentIndex(0);
-    ComboRepeat.addItems({QStringLiteral("Never"), QStringLiteral("Every Hour"), QStringLiteral("Every Day"),
-        QStringLiteral("Every Week"), QStringLiteral("Every Month")});
+    ComboRepeat.addItems(RepeatList::items());
     ComboRepeat.setCurrentIndex(0);
 }
 

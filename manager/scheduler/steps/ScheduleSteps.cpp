@@ -22,7 +22,8 @@ const QString kSaveTool = QStringLiteral("ID_Save");
 ScheduleSteps::ScheduleSteps(Parts parts)
     : parts_(std::move(parts)),
       wait_(parts_.module, parts_.bridge),
-      windowSteps_({parts_.module, parts_.bridge, parts_.log, parts_.messages, wait_, parts_.neighbours})
+      windowSteps_({parts_.module, parts_.bridge, parts_.log, parts_.messages, wait_, parts_.neighbours}),
+      queue_(parts_.neighbours.opener, parts_.module, [this](std::int64_t step, int slot) { handleEntryStep(step, slot); })
 {
 }
 
@@ -33,14 +34,17 @@ void ScheduleSteps::handleScheduleStep(std::int64_t step, std::int64_t slot)
         status(step, slot);
         return;
     }
-    if (slot < 0 || slot >= kScheduleSlots || !parts_.module.isDataSlot(static_cast<int>(slot))) {
-        // A refused new entry has no row: its status finds none.
-        if (step == shared::WEPM_SCHEDULE_EXPIRED && slot == -1)
-            return;
+    // A refused new entry has no row: its status finds none.
+    if (step == shared::WEPM_SCHEDULE_EXPIRED && slot == -1)
+        return;
+    const std::optional<int> current = slot < 0 || slot >= kScheduleSlots
+        ? std::nullopt
+        : parts_.module.slotOfPostedStep(static_cast<int>(slot));
+    if (!current || !parts_.module.isDataSlot(*current)) {
         parts_.log.addLogLine(QStringLiteral("Schedule: step %1 for slot %2, which has no entry").arg(step).arg(slot));
         return;
     }
-    handleEntryStep(step, static_cast<int>(slot));
+    queue_.post(step, *current);
 }
 
 void ScheduleSteps::handleEntryStep(std::int64_t step, int slot)

@@ -2,6 +2,7 @@
 
 #include "manager/scheduler/steps/ScheduleWait.h"
 #include "manager/scheduler/steps/StepNeighbours.h"
+#include "manager/scheduler/steps/StepQueue.h"
 #include "manager/scheduler/steps/WindowSteps.h"
 
 #include <cstdint>
@@ -34,7 +35,8 @@ public:
     ScheduleSteps(const ScheduleSteps&) = delete;
     ScheduleSteps& operator=(const ScheduleSteps&) = delete;
 
-    // Every step as posted: a slot without a row is logged and ignored.
+    // Every step as posted: a slot without a row is logged and ignored, and a step that arrives
+    // while a window binds waits until none does.
     void handleScheduleStep(std::int64_t step, std::int64_t slot);
     // See ScheduleWait.
     std::int32_t slotAwaitingReport(std::int32_t timerId) { return wait_.slotAwaitingReport(timerId); }
@@ -49,6 +51,7 @@ private:
     Parts parts_;
     ScheduleWait wait_;
     WindowSteps windowSteps_;
+    StepQueue queue_;
 };
 
 }  // namespace scheduler

@@ -16,8 +16,10 @@ namespace shell {
 
 PosixFile PosixFile::openForReading(const QString& path)
 {
-    const int fd = platform::openRegularForReading(QFile::encodeName(path).toStdString());
-    return PosixFile(fd, fd < 0 ? errno : 0);
+    const platform::RegularOpen opened = platform::openRegular(QFile::encodeName(path).toStdString());
+    PosixFile file(opened.fd, opened.error);
+    file.notRegular_ = opened.notRegular;
+    return file;
 }
 
 PosixFile PosixFile::createForWriting(const QString& path)
@@ -35,7 +37,7 @@ PosixFile PosixFile::createUnique(const QString& path, QString& createdPath)
 }
 
 PosixFile::PosixFile(PosixFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_)
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), notRegular_(other.notRegular_)
 {
 }
 

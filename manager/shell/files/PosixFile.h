@@ -28,6 +28,9 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     int descriptor() const { return fd_; }
     int error() const { return error_; }
+    // The open was refused because something other than a regular file has the name; error()
+    // then reads as a missing file.
+    bool notRegular() const { return notRegular_; }
 
     // The whole file from its first byte. Nothing on a read failure, or when the file holds more
     // than maxBytes (EFBIG), so that nothing is allocated beyond what the caller accepts.
@@ -44,6 +47,7 @@ private:
 
     int fd_ = -1;
     int error_ = 0;
+    bool notRegular_ = false;
 };
 
 }  // namespace shell

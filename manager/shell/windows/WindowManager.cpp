@@ -78,17 +78,18 @@ private:
 std::int32_t WindowManager::openWindow(const QString& serialOrPath, bool isFile, bool showErrors)
 {
     const BusyScope busy(context_.globals().busy);
-    MsgBox& box = context_.services().msgBox();
-    box.setTypeOfMessage(0);
-    box.msgBx(context_.messages().message(MessageTable::kPleaseWait) + QStringLiteral(" ..."));
+    if (!errorStillShown()) {
+        MsgBox& box = context_.services().msgBox();
+        box.setTypeOfMessage(0);
+        box.msgBx(context_.messages().message(MessageTable::kPleaseWait) + QStringLiteral(" ..."));
+    }
     const std::int32_t count = context_.globals().openWindowCount;
     std::int32_t result = kCountBroken;
     bool errorShown = false;
     if (count == ProgramGlobals::kDeviceWindows) {
         result = kAllInUse;
         if (showErrors) {
-            box.setTypeOfMessage(1);
-            box.msgBx(QStringLiteral("Total window: %1").arg(ProgramGlobals::kDeviceWindows));
+            showError(QStringLiteral("Total window: %1").arg(ProgramGlobals::kDeviceWindows));
             errorShown = true;
         }
     } else if (count >= 0) {
@@ -99,8 +100,28 @@ std::int32_t WindowManager::openWindow(const QString& serialOrPath, bool isFile,
         }
     }
     if (!errorShown)
-        box.closeMsg();
+        closeWaitingNote();
     return result;
+}
+
+void WindowManager::showError(const QString& text)
+{
+    MsgBox& box = context_.services().msgBox();
+    box.setTypeOfMessage(1);
+    box.msgBx(text);
+    errorShown_ = true;
+}
+
+bool WindowManager::errorStillShown()
+{
+    errorShown_ = errorShown_ && context_.services().msgBox().isVisible();
+    return errorShown_;
+}
+
+void WindowManager::closeWaitingNote()
+{
+    if (!errorStillShown())
+        context_.services().msgBox().closeMsg();
 }
 
 // A failure thrown by the window's binding leaves the window free and goes on to the caller.
@@ -116,6 +137,7 @@ std::int32_t WindowManager::bindFreeWindow(const QString& serialOrPath, bool isF
         window.members().binding = BindingState::Free;
         forgetActiveWindow(index);
     };
+    const BindingGate::Scope binding(gate_);
     window.members().binding = BindingState::Binding;
     const auto indexPlot = static_cast<std::int16_t>(index);
     std::int32_t result = 0;
@@ -124,7 +146,7 @@ std::int32_t WindowManager::bindFreeWindow(const QString& serialOrPath, bool isF
                         : window.openDevice(indexPlot, serialOrPath, context_.settings().tracePath.folder);
     } catch (...) {
         release();
-        context_.services().msgBox().closeMsg();
+        closeWaitingNote();
         throw;
     }
     if (result == 0) {
@@ -156,7 +178,7 @@ void WindowManager::opened(const QString& serialOrPath, bool isFile)
     if (isFile)
         context_.mainWindow().addLastFile(serialOrPath);
     context_.log().addLogLine(QStringLiteral("Open: ") + serialOrPath.trimmed());
-    context_.services().msgBox().closeMsg();
+    closeWaitingNote();
 }
 
 // Result 5 is told first, as the instrument's refusal, whatever was opened.
@@ -169,9 +191,7 @@ void WindowManager::showOpenError(std::int32_t result, const QString& serialOrPa
         text = QStringLiteral("File error (#%1).").arg(result);
     else
         text = QStringLiteral("Error (#%1) on ").arg(result) + serialOrPath.trimmed();
-    MsgBox& box = context_.services().msgBox();
-    box.setTypeOfMessage(1);
-    box.msgBx(text);
+    showError(text);
 }
 
 bool WindowManager::closeWindow(const QString& key, int unloadMode, bool isFile)

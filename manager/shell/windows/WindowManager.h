@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/shell/windows/BindingGate.h"
 #include "manager/shell/windows/WindowOpener.h"
 
 #include <QString>
@@ -22,6 +23,11 @@ public:
     std::int32_t openWindow(const QString& serialOrPath, bool isFile, bool showErrors) override;
     bool closeWindow(const QString& key, int unloadMode, bool isFile) override;
     int reopenLastWindows(bool countOnly) override;
+    bool isBinding() const override { return gate_.isBinding(); }
+    void whenNotBinding(QObject& receiver, std::function<void()> run) override
+    {
+        gate_.whenNotBinding(receiver, std::move(run));
+    }
 
     // Sets or clears the open mark of the listed instrument and hands the record to the
     // bridge; an instrument not listed changes nothing.
@@ -36,6 +42,11 @@ private:
     int firstFreeWindow() const;
     void opened(const QString& serialOrPath, bool isFile);
     void showOpenError(std::int32_t result, const QString& serialOrPath, bool isFile);
+    void showError(const QString& text);
+    // An open's error stays until the operator closes it: a later open's note neither covers it
+    // nor closes it.
+    bool errorStillShown();
+    void closeWaitingNote();
     int windowToClose(const QString& key, bool isFile) const;
     void releaseFromDeviceList(DeviceWindowPort& window, const QString& serial, int unloadMode);
     void countClosed();
@@ -50,6 +61,8 @@ private:
     // The whole context: opening and closing a window reaches the bridge, settings, device
     // configurations, record, globals, log, messages, main window and neighbours.
     ShellContext& context_;
+    BindingGate gate_;
+    bool errorShown_ = false;
 };
 
 }  // namespace shell

@@ -3,6 +3,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+
+class QObject;
 
 namespace shell {
 
@@ -21,6 +24,10 @@ public:
     virtual bool closeWindow(const QString& key, int unloadMode, bool isFile) = 0;
     // The number of windows to reopen (and reopened unless countOnly); -1 on a failure.
     virtual int reopenLastWindows(bool countOnly) = 0;
+    // True while a window binds; the binding lets events through meanwhile.
+    virtual bool isBinding() const = 0;
+    // Runs from the event loop once no window binds; nothing runs when the receiver has gone.
+    virtual void whenNotBinding(QObject& receiver, std::function<void()> run) = 0;
 };
 
 }  // namespace shell

@@ -2,6 +2,9 @@
 // instruments: the main "All devices" tool, the clock, Run and its stop, the "+" key, and then
 // one instrument's import alone; each step kept as a grab.
 
+#include "manager/alarms/options/FormOptions.h"
+#include "manager/alarms/options/GeneralTab.h"
+#include "manager/alarms/options/OptionsDialog.h"
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/program/ManagerProgram.h"
@@ -9,6 +12,7 @@
 #include "platform/OleColor.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"
+#include "tests/engine/recording/TraceContent.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "tests/support/Simulator.h"
 
@@ -251,6 +255,48 @@ TEST_F(FleetEndToEndTest, AllDevicesClockRunKeysAndStopAsAPersonUsesThem)
     ASSERT_TRUE(QTest::qWaitFor([&] { return (file = e2etest::fileWindowOf(main())) != nullptr; }, kFleetWaitMs));
     EXPECT_EQ(tool(*file, "ID_LengthTime").caption(), QStringLiteral("00:00:20.0"));
     keep("12-recording-opened");
+}
+
+// The options move the data folder with both windows open and idle: the next recording of each
+// lies under the new folder.
+TEST_F(FleetEndToEndTest, AMovedDataFolderTakesTheNextRecordingOfEachIdleWindow)
+{
+    startWithBothWindows();
+    const QString moved = context().baseFolder() + QStringLiteral("Moved data/");
+    QDir(moved).removeRecursively();
+    const QString before = context().settings().tracePath.folder;
+    ASSERT_NE(before, moved);
+
+    alarms::FormOptions& options = program_->wiring().options();
+    action("ID_Options").trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options.dialog().isVisible(); }, kFleetWaitMs));
+    alarms::GeneralTab::showFolder(options.general().LabelTraceFolder, moved);
+    QTest::mouseClick(&options.dialog().CommandApply, Qt::LeftButton);
+    EXPECT_EQ(context().settings().tracePath.folder, moved);
+    keep("folder-moved");
+
+    for (devicewindow::FormPlotter* form : {first_, second_}) {
+        e2etest::clickTool(*form, "ID_Acquire");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tool(*form, "ID_ViewTraces").isPressed() && tool(*form, "ID_Save").isEnabled(); },
+            kFleetWaitMs));
+        e2etest::clickTool(*form, "ID_Save");
+    }
+    const auto recordedUnder = [](const QString& folder, const QString& serial) {
+        QDirIterator found(folder, {QStringLiteral("*.trc")}, QDir::Files, QDirIterator::Subdirectories);
+        while (found.hasNext()) {
+            const zvtest::TraceContent trace = zvtest::readTraceContent(found.next());
+            if (QString::fromStdString(trace.header.serialNumber()).trimmed() == serial && !trace.samples.empty())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return recordedUnder(moved, kFleetSerial1) && recordedUnder(moved, kFleetSerial2); }, kFleetWaitMs))
+        << logLines().join(u'\n').toStdString();
+    keep("recorded-in-moved-folder");
+    program_->wiring().fleet().setAcquisition(QString(), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return !form.engine().acquiring(); }); },
+        kFleetWaitMs));
 }
 
 }  // namespace

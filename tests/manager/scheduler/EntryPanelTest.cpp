@@ -13,7 +13,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -93,10 +96,15 @@ TEST_F(EntryPanelTest, ImpossibleDatesAreRefusedInRed)
 {
     chooseSerial(1);
     const QDateTime start = tomorrow();
-    for (const auto& [day, month] : {std::pair{31, 4}, std::pair{1, 13}, std::pair{30, 2}}) {
-        SCOPED_TRACE(QStringLiteral("%1/%2").arg(day).arg(month).toStdString());
-        setStartBoxes({QString::number(day), QString::number(month), QString::number(start.date().year() + 1),
-            QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0")});
+    const QString year = QString::number(start.date().year() + 1);
+    // Day, month, hour, minute, second.
+    const std::vector<std::array<const char*, 5>> impossible{{"31", "4", "10", "0", "0"}, {"1", "13", "10", "0", "0"},
+        {"30", "2", "10", "0", "0"}, {"1", "5", "-1", "0", "0"}, {"1", "5", "24", "0", "0"}, {"1", "5", "10", "-5", "0"},
+        {"1", "5", "10", "60", "0"}, {"1", "5", "10", "0", "-1"}};
+    for (const auto& [day, month, hour, minute, second] : impossible) {
+        SCOPED_TRACE(std::string(day) + '/' + month + ' ' + hour + ':' + minute + ':' + second);
+        setStartBoxes({QString::fromLatin1(day), QString::fromLatin1(month), year, QString::fromLatin1(hour),
+            QString::fromLatin1(minute), QString::fromLatin1(second)});
         pressAdd();
         for (const QLineEdit* box : panel().startBoxes())
             EXPECT_TRUE(isRed(*box)) << box->objectName().toStdString();
@@ -156,7 +164,10 @@ TEST_F(EntryPanelTest, RepeatIsReadInHoursAndHeldToItsLongest)
     const std::vector<Case> cases{
         {"1,5", "00:02", 5400.0, "1.5", false},
         {"1177", "00:02", -1.0, "1176 hs max.", false},
+        {"-1", "00:02", -1.0, "-1", false},
+        {"-0,5", "00:02", -1.0, "-0.5", false},
         {"1176", "00:02", 1176.0 * 3600.0, "1176", false},
+        {"0", "00:02", 0.0, "0", false},
         {"1176 hs max.", "00:02", 1176.0 * 3600.0, "1176 hs max.", false},
         {"Every Hour", "02:00", -1.0, "Every Hour", true},
         {"Every Hour", "01:00", 3600.0, "Every Hour", false},

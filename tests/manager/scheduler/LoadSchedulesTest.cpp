@@ -4,11 +4,18 @@
 #include "tests/manager/scheduler/ScheduleHarness.h"
 
 #include "shared/ScheduleFlags.h"
+#include "tests/support/FifoPeer.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <ostream>
 
 namespace {
 
@@ -96,6 +103,121 @@ TEST(LoadSchedulesTest, UnreadableFilesAreReportedAndKept)
     EXPECT_EQ(QDir(harness.temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outside);
     EXPECT_EQ(harness.gridWidget.Rows(), 2);
     EXPECT_EQ(harness.table[0].fileName, nameOf(idAt(2)));
+}
+
+// What stands in a stored entry's place, and what its log line says is wrong with it.
+struct StoredCase {
+    const char* name;
+    std::function<void(ScheduleHarness&, const QString& file)> make;
+    QString reason;
+};
+
+PackedFields validFields()
+{
+    PackedFields fields;
+    fields.id = idAt(0).toLatin1();
+    return fields;
+}
+
+QByteArray packedWith(const std::function<void(PackedFields&)>& edit)
+{
+    PackedFields fields = validFields();
+    edit(fields);
+    return scheduletest::packed(fields);
+}
+
+// A start month of 13, written over a valid entry.
+QByteArray withMonth13()
+{
+    QByteArray bytes = scheduletest::packed(validFields());
+    bytes[118] = 13;
+    return bytes;
+}
+
+std::vector<StoredCase> storedCases()
+{
+    return {
+        {"Folder", [](ScheduleHarness& h, const QString& file) { QDir().mkpath(h.path(file)); },
+            QStringLiteral("not a regular file")},
+        {"ShortFile", [](ScheduleHarness& h, const QString& file) { h.writeFile(file, QByteArray(100, '\x02')); },
+            QStringLiteral("100 bytes")},
+        {"NegativeRepeat",
+            [](ScheduleHarness& h, const QString& file) {
+                h.writeFile(file, packedWith([](PackedFields& f) { f.repeat = -1.0; }));
+            },
+            QStringLiteral("repeat -1 out of range")},
+        {"RepeatBeyond1176Hours",
+            [](ScheduleHarness& h, const QString& file) {
+                h.writeFile(file, packedWith([](PackedFields& f) { f.repeat = 1177.0 * 3600.0; }));
+            },
+            QStringLiteral("repeat 4237200 out of range")},
+        {"RepeatShorterThanDuration",
+            [](ScheduleHarness& h, const QString& file) {
+                h.writeFile(file, packedWith([](PackedFields& f) { f.repeat = 60.0; }));
+            },
+            QStringLiteral("repeat 60 out of range")},
+        {"NanDuration",
+            [](ScheduleHarness& h, const QString& file) {
+                h.writeFile(file, packedWith([](PackedFields& f) { f.duration = std::nan(""); }));
+            },
+            QStringLiteral("duration nan out of range")},
+        {"HugeDuration",
+            [](ScheduleHarness& h, const QString& file) {
+                h.writeFile(file, packedWith([](PackedFields& f) { f.duration = 1e300; }));
+            },
+            QStringLiteral("duration 1e+300 out of range")},
+        {"NegativeDuration",
+            [](ScheduleHarness& h, const QString& file) {
+                h.writeFile(file, packedWith([](PackedFields& f) { f.duration = -120.0; }));
+            },
+            QStringLiteral("duration -120 out of range")},
+        {"ImpossibleStart", [](ScheduleHarness& h, const QString& file) { h.writeFile(file, withMonth13()); },
+            QStringLiteral("start 2014-13-06 09:07:03 out of range")},
+    };
+}
+
+void PrintTo(const StoredCase& stored, std::ostream* out)
+{
+    *out << stored.name;
+}
+
+class StoredValueTest : public ::testing::TestWithParam<StoredCase> {};
+
+// The entry is neither registered nor deleted, and its one line names the file and the fault.
+TEST_P(StoredValueTest, IsKeptUnregisteredAndLoggedWithItsNameAndFault)
+{
+    ScheduleHarness harness;
+    const QString name = nameOf(idAt(0));
+    GetParam().make(harness, name);
+    harness.storeEntry(idAt(1));
+
+    harness.module.initSchedules();
+
+    EXPECT_EQ(harness.log.lines,
+        QStringList{QStringLiteral("Schedule file \"") + name + QStringLiteral("\" unreadable: ") + GetParam().reason});
+    EXPECT_TRUE(QFileInfo::exists(harness.path(name)));
+    ASSERT_EQ(harness.gridWidget.Rows(), 2);
+    EXPECT_EQ(harness.table[0].fileName, nameOf(idAt(1)));
+    EXPECT_EQ(harness.scheduler.scheduleCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoredValueTest, ::testing::ValuesIn(storedCases()),
+    [](const ::testing::TestParamInfo<StoredCase>& info) { return std::string(info.param.name); });
+
+// A FIFO whose writer waits holds neither the load nor its line.
+TEST(LoadSchedulesTest, AFifoNamedLikeAnEntryIsNotARegularFile)
+{
+    ScheduleHarness harness;
+    const QString name = nameOf(idAt(0));
+    QDir().mkpath(harness.folderPath);
+    const zvtest::FifoPeer fifo(harness.path(name).toStdString(), "bytes");
+    ASSERT_TRUE(fifo.made());
+
+    harness.module.initSchedules();
+
+    EXPECT_EQ(harness.log.lines,
+        QStringList{QStringLiteral("Schedule file \"") + name + QStringLiteral("\" unreadable: not a regular file")});
+    EXPECT_EQ(harness.gridWidget.Rows(), 1);
 }
 
 TEST(LoadSchedulesTest, ExpiredEntryIsDeletedUnlessKept)

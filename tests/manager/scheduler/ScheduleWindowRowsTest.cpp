@@ -93,12 +93,42 @@ TEST_F(ScheduleWindowRowsTest, WidthAndLeastHeightHoldUnlessMaximised)
     EXPECT_EQ(grid().y(), shell::twipsToPixels(650));
     EXPECT_LT(form().FrameButton.geometry().bottom(), form().height());
     const int gridHeight = grid().height();
+    const int statusWidth = grid().columnWidth(ScheduleGrid::kStatusColumn);
 
     sub.showMaximized();
     platform::pumpUntil([&] { return sub.width() == area.viewport()->width(); }, std::chrono::seconds(10));
     EXPECT_EQ(sub.width(), area.viewport()->width());
     EXPECT_GT(grid().height(), gridHeight);
     EXPECT_LT(form().FrameButton.geometry().bottom(), form().height());
+    // The grid, its "Status" column and the buttons follow the width.
+    const int margin = shell::twipsToPixels(FormSchedule::kMargin);
+    EXPECT_NEAR(grid().x() + grid().width(), form().width() - margin, 1);
+    EXPECT_GT(grid().columnWidth(ScheduleGrid::kStatusColumn), statusWidth);
+    int columns = 0;
+    for (int col = 0; col < grid().Cols(); ++col)
+        columns += grid().columnWidth(col);
+    // Less the room of the vertical scroll bar.
+    EXPECT_LE(columns, grid().width());
+    EXPECT_GE(columns, grid().width() - 30);
+    EXPECT_NEAR(form().CommandClose.geometry().right() + margin, form().FrameButton.width(), 2);
+    EXPECT_NEAR(form().FrameButton.geometry().right(), form().width() - margin / 2, 2);
+}
+
+// With the panel open the grid has room for few rows: after each add the rows above the new one
+// are scrolled out whole, none left partly under the heading row.
+TEST_F(ScheduleWindowRowsTest, AfterAddsWithThePanelOpenNoRowLiesPartlyUnderTheHeading)
+{
+    QTest::mouseDClick(&panel(), Qt::LeftButton, {}, QPoint(panel().width() / 2, 5));
+    for (int tick = 0; tick < 15; ++tick)
+        tickPanel();
+    for (int added = 1; added <= 4; ++added) {
+        addEntries(1);
+        const int heading = grid().rowHeight(0);
+        for (int row = 1; row < grid().Rows(); ++row) {
+            const int top = grid().rowViewportPosition(row);
+            EXPECT_TRUE(top >= heading || top + grid().rowHeight(row) <= heading) << added << " added: row " << row << " at " << top;
+        }
+    }
 }
 
 TEST_F(ScheduleWindowRowsTest, PointerHighlightsItsRowAndAClickLocksIt)

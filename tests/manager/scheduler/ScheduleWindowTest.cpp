@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -75,11 +76,19 @@ TEST_F(ScheduleWindowTest, LoadsHiddenAtItsPlaceWithTheGridLaidOut)
     const int inner = 12450 - shell::pixelsToTwips(sub.contentsMargins().left() + sub.contentsMargins().right());
     EXPECT_EQ(grid.x(), shell::twipsToPixels(200));
     EXPECT_EQ(grid.width(), shell::twipsToPixels(inner - 400));
-    EXPECT_EQ(grid.ColWidth(ScheduleGrid::kStatusColumn), inner - 400 - 9113 - 850);
     ASSERT_EQ(grid.Rows(), 1);
     ASSERT_EQ(grid.Cols(), 16);
     EXPECT_EQ(grid.TextMatrix(0, 1), QStringLiteral("Serial Number"));
-    EXPECT_EQ(grid.ColWidth(1), 1500);
+    // Each heading, and every status a step shows, fits its column in bold at the grid's font.
+    QFont bold = grid.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int col = 0; col < grid.Cols(); ++col)
+        EXPECT_GT(grid.columnWidth(col), metrics.horizontalAdvance(grid.TextMatrix(0, col))) << col;
+    for (const char* status : {"Saving on Zelvark & file...", "Stopped acquiring ...", "Deleting schedule..."})
+        EXPECT_GT(grid.columnWidth(ScheduleGrid::kStatusColumn), metrics.horizontalAdvance(QString::fromLatin1(status)))
+            << status;
+    EXPECT_GE(grid.ColWidth(1), 1500);
     for (QPushButton* button : {&form().CommandClone, &form().CommandModify, &form().CommandDelete})
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
     EXPECT_EQ(form().CommandClone.text(), QStringLiteral("Copy"));

@@ -7,6 +7,7 @@
 #include "shared/ScheduleSteps.h"
 #include "tests/manager/scheduler/StepsHarness.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -290,6 +291,59 @@ TEST_F(StepsWithWindowTest, OpenThatFailsOnlyShowsTheStatus)
     EXPECT_TRUE(harness_.deviceList.calls.isEmpty());
     EXPECT_TRUE(harness_.windowCalls.isEmpty());
     EXPECT_EQ(status(), QStringLiteral("Opening ..."));
+}
+
+// A second binding beside the first would race it for the instruments, and a step of the
+// entry whose window still binds would find none: both wait, in order, until it is bound.
+TEST_F(StepsWithWindowTest, StepsThatArriveWhileAWindowBindsWaitForItInOrder)
+{
+    const int first = add(kRecordedOnInstrument | F::kSetClock);
+    const int second = add(kRecordedOnInstrument);
+    harness_.unbindWindow();
+    harness_.deviceList.rows = {kKey};
+    int opens = 0;
+    harness_.opener.duringOpen = [&] {
+        if (++opens > 1)
+            return;
+        harness_.port.handleScheduleStep(shared::WEPM_SCHEDULE_OPEN, second);
+        harness_.port.handleScheduleStep(shared::WEPM_SCHEDULE_SET_CLOCK, first);
+        harness_.bindWindow();
+    };
+
+    harness_.handle(shared::WEPM_SCHEDULE_OPEN, first);
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(harness_.windowCalls, (QStringList{QStringLiteral("show(0)"), QStringLiteral("focus(0)"), QStringLiteral("show(0)"),
+                                        QStringLiteral("focus(0)"), QStringLiteral("setLocalTime")}));
+    EXPECT_FALSE(harness_.entry(first).has(F::kSuspended));
+    EXPECT_EQ(harness_.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Set clock..."));
+    EXPECT_EQ(harness_.cell(2, ScheduleGrid::kStatusColumn), QStringLiteral("Opening ..."));
+}
+
+// A step held behind a binding finds its entry wherever the table has moved it meanwhile, and
+// nothing of an entry removed meanwhile.
+TEST_F(StepsWithWindowTest, AHeldStepFollowsItsEntryAndIsDroppedWithIt)
+{
+    add(kRecordedOnInstrument);
+    const int moved = add(kRecordedOnInstrument);
+    const int removed = add(kRecordedOnInstrument);
+    harness_.unbindWindow();
+    harness_.opener.duringOpen = [&] {
+        harness_.port.handleScheduleStep(shared::WEPM_SCHEDULE_DURATION_TIME, moved);
+        harness_.port.handleScheduleStep(shared::WEPM_SCHEDULE_DURATION_TIME, removed);
+        harness_.port.module()->removeSchedule(removed);
+        harness_.port.module()->removeSchedule(0);
+        harness_.bindWindow();
+    };
+
+    harness_.handle(shared::WEPM_SCHEDULE_OPEN, 0);
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_EQ(harness_.windowCalls,
+        (QStringList{QStringLiteral("show(0)"), QStringLiteral("focus(0)"), QStringLiteral("setDuration(60, 0)")}));
+    ASSERT_EQ(harness_.rows(), 2);
+    EXPECT_EQ(harness_.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Ready to start..."));
 }
 
 }  // namespace

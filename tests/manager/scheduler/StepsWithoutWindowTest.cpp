@@ -2,9 +2,13 @@
 // what each changes of the entry, its row and its file, and what it asks of the fleet.
 
 #include "manager/scheduler/ScheduleGrid.h"
+#include "platform/messages/PostedMessage.h"
+#include "shared/BridgeMessages.h"
 #include "shared/ScheduleFlags.h"
 #include "shared/ScheduleSteps.h"
 #include "tests/manager/scheduler/StepsHarness.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +124,52 @@ TEST(StepsWithoutWindowTest, DeleteShowsItsStatusThenRemovesTheRow)
     EXPECT_FALSE(harness.base.fileBytes(file));
     EXPECT_EQ(harness.entry(0).fileName, laterFile);
     EXPECT_NE(harness.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Deleting schedule..."));
+}
+
+// Hands the steps posted to it to the program's step handling, as the main window does.
+class StepReceiver final : public QObject {
+public:
+    explicit StepReceiver(StepsHarness& harness) : harness_(harness) {}
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const platform::PostedMessage* posted = platform::PostedMessage::from(event);
+        if (!posted)
+            return QObject::event(event);
+        harness_.port.handleScheduleStep(posted->wParam(), posted->lParam());
+        return true;
+    }
+
+private:
+    StepsHarness& harness_;
+};
+
+// Entries that end together: the bridge posts every deletion before the program has removed
+// any entry, so each later one names a slot from before the removals.
+TEST(StepsWithoutWindowTest, StepsPostedBeforeARemovalFindTheirEntriesAfterIt)
+{
+    StepsHarness harness;
+    for (int i = 0; i < 3; ++i)
+        harness.addEntry(kPlan);
+    harness.addEntry(kPlan | F::kKeep);
+    const QString kept = harness.entry(3).fileName;
+    harness.newLogLines();
+    StepReceiver receiver(harness);
+    for (int slot = 0; slot < 3; ++slot) {
+        QCoreApplication::postEvent(
+            &receiver, new platform::PostedMessage(shared::WEPM_SCHEDULE, shared::WEPM_SCHEDULE_DELETE, slot));
+    }
+
+    QCoreApplication::sendPostedEvents();
+
+    ASSERT_EQ(harness.rows(), 2);
+    EXPECT_EQ(harness.entry(0).fileName, kept);
+    EXPECT_TRUE(harness.newLogLines().isEmpty());
+    // A step posted after the removals names the slot the entry has now.
+    QCoreApplication::postEvent(&receiver, new platform::PostedMessage(shared::WEPM_SCHEDULE, shared::WEPM_SCHEDULE_START_ACQUIRE, 0));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(harness.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Start acquiring ..."));
 }
 
 }  // namespace

@@ -33,6 +33,20 @@ TEST_F(OptionsTest, EveryApplyHandsTheFoldersToTheBridgeOnce)
     EXPECT_FALSE(dialog().isShown());
 }
 
+// The fleet's procedure moves the idle windows' recordings along with the settings.
+TEST_F(OptionsTest, ApplyMovesTheDataFolderThroughTheFleet)
+{
+    const QString chosen = QStringLiteral("/data/zelvark traces/");
+    options_.restore();
+    alarms::GeneralTab::showFolder(general().LabelTraceFolder, chosen);
+    shell_.fleet.journal.clear();
+
+    clickApply();
+
+    EXPECT_EQ(shell_.fleet.journal.filter(QStringLiteral("setDataFolder(")),
+        QStringList{QStringLiteral("setDataFolder(") + chosen + u')'});
+}
+
 TEST_F(OptionsTest, ApplyMakesTheConfigurationFolders)
 {
     const QTemporaryDir base;

@@ -3,16 +3,22 @@
 
 #include "tests/manager/fleet/commands/FleetHarness.h"
 
+#include "manager/fleet/commands/FleetDataFolder.h"
 #include "manager/shell/messages/MsgBox.h"
+#include "tests/manager/shell/fakes/windows/FakeDeviceWindow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
 
 using fleettest::FleetHarness;
 using fleettest::SlotKind;
@@ -121,5 +127,48 @@ INSTANTIATE_TEST_SUITE_P(Targets, ApplyDataFolderTest,
     ::testing::Values(ApplyCase{"ExistingFolder", "dir", true}, ApplyCase{"Missing", "", false},
         ApplyCase{"RegularFile", "file", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The part on its own: two windows, the settings' half and the box, without the shell.
+TEST(FleetDataFolderAlone, HandsTheFolderToTheIdleWindowsOnlyWhenTheSettingsTookIt)
+{
+    QMdiArea area;
+    QStringList calls;
+    fleet::FleetWalk::Windows windows;
+    for (int slot = 0; slot < 2; ++slot) {
+        auto window = std::make_unique<shelltest::FakeDeviceWindow>(area, slot, calls);
+        window->members().indexPlot = static_cast<std::int16_t>(slot);
+        window->members().binding = shell::BindingState::Bound;
+        window->engine.isAcquiring = slot == 1;
+        windows.push_back(std::move(window));
+    }
+    const QTemporaryDir tmp;
+    QStringList taken;
+    QStringList alerts;
+    int refusal = 0;
+    const fleet::FleetDataFolder part({windows,
+        [&](const QString& folder) {
+            taken.append(folder);
+            return refusal;
+        },
+        [&](const QString& text) { alerts.append(text); }});
+    const auto handedOut = [&windows](int slot) {
+        return static_cast<shelltest::FakeDeviceWindow&>(*windows[static_cast<std::size_t>(slot)])
+            .memberCalls.filter(QStringLiteral("setPathFile("));
+    };
+
+    QString path = tmp.path();
+    part.setDataFolder(path);
+    EXPECT_EQ(path, tmp.path() + u'/');
+    EXPECT_EQ(taken, QStringList{path});
+    EXPECT_EQ(handedOut(0), QStringList{QStringLiteral("setPathFile(0,%1)").arg(path)});
+    EXPECT_TRUE(handedOut(1).isEmpty());
+    EXPECT_TRUE(alerts.isEmpty());
+
+    refusal = EACCES;
+    QString refused = tmp.path() + QStringLiteral("/elsewhere");
+    part.setDataFolder(refused);
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("The folder %1 cannot be used").arg(refused)});
+    EXPECT_EQ(handedOut(0).size(), 1);
+}
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "shared/DevicesInfoLink.h"
 #include "tests/manager/shell/support/ShellHarness.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 using shell::BindingState;
@@ -217,6 +219,68 @@ TEST_F(WindowManagerTest, AnOpenArrivingWhileAWindowBindsTakesTheNextWindow)
     EXPECT_EQ(manager_.findWindowBySerial(QStringLiteral("QMB456")), 1);
     EXPECT_EQ(harness_.globals().openWindowCount, 2);
     EXPECT_EQ(harness_.windowCalls.filter(QStringLiteral("openDevice")).size(), 2);
+}
+
+// Another window's open, after or during the failed one, neither covers its error with the
+// waiting note nor closes it.
+TEST_F(WindowManagerTest, AnOpenErrorStaysUntilTheOperatorClosesIt)
+{
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested" : "after");
+        box().closeMsg();
+        window(0).openResult = 4;
+        window(0).duringOpen = {};
+        EXPECT_EQ(manager_.openWindow(QStringLiteral("QMB123"), false, true), 4);
+        ASSERT_EQ(boxText(), QStringLiteral("Error (#4) on QMB123"));
+        window(0).openResult = 0;
+        std::int32_t failed = 0;
+        if (nested) {
+            box().closeMsg();
+            window(1).openResult = 4;
+            window(0).duringOpen = [&] { failed = manager_.openWindow(QStringLiteral("QMB123"), false, true); };
+        }
+
+        EXPECT_EQ(manager_.openWindow(QStringLiteral("QMB456"), false, true), 0);
+
+        EXPECT_EQ(failed, nested ? 4 : 0);
+        EXPECT_TRUE(box().isVisible());
+        EXPECT_EQ(boxText(), QStringLiteral("Error (#4) on QMB123"));
+        EXPECT_TRUE(boxHasOk());
+        manager_.closeWindow(QStringLiteral("QMB456"), 0, false);
+    }
+}
+
+// What waits for the bindings runs once the outermost has ended, from the event loop.
+TEST_F(WindowManagerTest, WhatWaitsForTheBindingsRunsWhenTheLastHasEnded)
+{
+    QObject receiver;
+    QStringList ran;
+    bool bindingSeen = false;
+    window(1).duringOpen = [&] { manager_.whenNotBinding(receiver, [&] { ran.append(QStringLiteral("inner")); }); };
+    window(0).duringOpen = [&] {
+        bindingSeen = manager_.isBinding();
+        manager_.openWindow(QStringLiteral("QMB456"), false, true);
+        QCoreApplication::sendPostedEvents();
+        manager_.whenNotBinding(receiver, [&] { ran.append(QStringLiteral("outer")); });
+    };
+
+    manager_.openWindow(QStringLiteral("QMB123"), false, true);
+
+    EXPECT_TRUE(bindingSeen);
+    EXPECT_FALSE(manager_.isBinding());
+    EXPECT_TRUE(ran.isEmpty());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("inner"), QStringLiteral("outer")}));
+
+    // Nothing binds: at the next turn of the event loop; nothing for a receiver gone by then.
+    auto gone = std::make_unique<QObject>();
+    manager_.whenNotBinding(*gone, [&] { ran.append(QStringLiteral("gone")); });
+    manager_.whenNotBinding(receiver, [&] { ran.append(QStringLiteral("idle")); });
+    gone.reset();
+    EXPECT_EQ(ran.size(), 2);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ran.last(), QStringLiteral("idle"));
+    EXPECT_EQ(ran.size(), 3);
 }
 
 TEST_F(WindowManagerTest, ClosingAnInstrumentWindowReleasesItInOrder)

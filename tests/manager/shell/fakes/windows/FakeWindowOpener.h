@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/shell/windows/BindingGate.h"
 #include "manager/shell/windows/WindowOpener.h"
 #include "tests/manager/shell/fakes/windows/RecordingNeighbour.h"
 
@@ -7,7 +8,8 @@
 
 namespace shelltest {
 
-// Opens nothing: answers openResult, after running duringOpen (as a binding that pumps).
+// Opens nothing: answers openResult, after running duringOpen (as a binding that pumps, and
+// counts as binding meanwhile).
 class FakeWindowOpener final : public shell::WindowOpener, public RecordingNeighbour {
 public:
     std::int32_t openResult = 0;
@@ -20,6 +22,7 @@ public:
     {
         record(QStringLiteral("openWindow(%1, %2, %3)").arg(serialOrPath, flag(isFile), flag(showErrors)));
         lastKey = serialOrPath;
+        const shell::BindingGate::Scope binding(gate);
         if (duringOpen)
             duringOpen();
         return openResult;
@@ -37,6 +40,13 @@ public:
         record(QStringLiteral("reopenLastWindows(%1)").arg(flag(countOnly)));
         return 0;
     }
+    bool isBinding() const override { return gate.isBinding(); }
+    void whenNotBinding(QObject& receiver, std::function<void()> run) override
+    {
+        gate.whenNotBinding(receiver, std::move(run));
+    }
+
+    shell::BindingGate gate;
 
 private:
     static QString flag(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }

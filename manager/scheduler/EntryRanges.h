@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace scheduler {
+
+struct ScheduleEntry;
+
+// The values an entry may be registered with: a start that is a real local date and time, a
+// duration of more than nothing up to the longest period, and a repeat of none or of the
+// duration up to the longest period. The panel refuses the rest in red; a stored file holding
+// them is not registered.
+class EntryRanges {
+public:
+    // 1,176 hours: the longest period the bridge's timers can wait for.
+    static constexpr double kLongestPeriod = 1176.0 * 3600.0;
+
+    static bool isStart(int year, int month, int day, int hour, int minute, int second);
+    static bool isDuration(double seconds);
+    // Not yet compared with the duration.
+    static bool isRepeat(double seconds);
+    static bool repeatCoversDuration(double repeat, double duration);
+    // "<field> <value> out of range" for the first field of the entry that is; nothing when none is.
+    static std::optional<QString> outOfRange(const ScheduleEntry& entry);
+};
+
+}  // namespace scheduler

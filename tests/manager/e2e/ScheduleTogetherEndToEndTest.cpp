@@ -1,0 +1,218 @@
+// Planned recordings that fall together, in the program started as main starts it, offscreen,
+// on the real bridge with its own scheduler and three simulated instruments: entries of several
+// instruments stored for the same second, and one that starts while the operator opens another
+// instrument's window by hand. Each records its whole duration into a readable trace file.
+
+#include "tests/engine/recording/TraceContent.h"
+#include "tests/manager/e2e/ProgramTestSupport.h"
+
+#include "manager/fleet/grid/Grid.h"
+#include "manager/program/ProgramWiring.h"
+#include "manager/scheduler/FormSchedule.h"
+#include "manager/scheduler/ProgramSchedule.h"
+#include "manager/scheduler/ScheduleGrid.h"
+#include "manager/shell/windows/WindowManager.h"
+#include "platform/messages/PostedMessage.h"
+#include "platform/sync/PumpUntil.h"
+#include "shared/BridgeMessages.h"
+#include "shared/ScheduleSteps.h"
+#include "tests/manager/scheduler/PackedBuilder.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+
+#include <chrono>
+#include <functional>
+#include <map>
+
+namespace {
+
+using namespace e2etest;
+using namespace std::chrono_literals;
+
+const char kThreeInstruments[] = "nodes = 3\nnode.2.model = 192\nnode.2.serial = QMA/1003\n";
+const QStringList kSerials{QStringLiteral("QM3/1001"), QStringLiteral("QMA/1002"), QStringLiteral("QMA/1003")};
+// The flags the entry panel gives by default: set the clock, record on the instrument and on
+// file, delete the entry when done.
+constexpr std::uint32_t kPanelDefaults = 0x20362;
+constexpr double kDurationSeconds = 4.0;
+// Start-up, slow on a loaded machine, must be over more than 20 s ahead of the start: an
+// entry loaded closer to its start is reported expired and never runs.
+constexpr auto kLead = 50s;
+// From the start to the last step of a run: its duration, the 3 s after it, the deletion, and
+// room for a loaded machine.
+constexpr auto kRunEnd = 40s;
+
+// Delivers the first opening step later than it came: once the operator has begun opening a
+// window by hand, so that the step arrives while that window binds.
+class StepDuringOperatorOpen final : public QObject {
+public:
+    explicit StepDuringOperatorOpen(std::function<void()> operatorOpens) : operatorOpens_(std::move(operatorOpens)) {}
+
+    bool held() const { return held_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const platform::PostedMessage* posted = platform::PostedMessage::from(event);
+        if (held_ || !posted || posted->message() != shared::WEPM_SCHEDULE || posted->wParam() != shared::WEPM_SCHEDULE_OPEN)
+            return false;
+        held_ = true;
+        // Posted events keep their order: the operator's open runs first, and its binding lets
+        // the step through.
+        QMetaObject::invokeMethod(this, operatorOpens_, Qt::QueuedConnection);
+        QCoreApplication::postEvent(watched, posted->clone());
+        return true;
+    }
+
+private:
+    std::function<void()> operatorOpens_;
+    bool held_ = false;
+};
+
+class ScheduleTogetherEndToEndTest : public ProgramFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        ProgramFixture::SetUpTestSuite();
+        useInstruments(kThreeInstruments);
+    }
+
+    void SetUp() override
+    {
+        productionSchedule_ = true;
+        reloadInstruments();
+        folder_ = emptySchedulesFolder();
+        const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+        start_ = QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(now + kLead));
+    }
+
+    // An entry of the instrument stored as the panel saves one, for the planned second.
+    void storeEntry(int instrument)
+    {
+        scheduletest::PackedFields fields;
+        fields.flags = kPanelDefaults;
+        fields.serial = kSerials.at(instrument).toLatin1();
+        fields.id = QStringLiteral("2020-01-01 00.00.%1").arg(instrument, 2, 10, QChar(u'0')).toLatin1();
+        fields.start = start_;
+        fields.duration = kDurationSeconds;
+        QFile file(folder_ + QStringLiteral("Schedule ") + QString::fromLatin1(fields.id) + QStringLiteral(".schedule"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(scheduletest::packed(fields));
+    }
+
+    void startProgram()
+    {
+        ASSERT_EQ(start({QStringLiteral("/nopresentation")}), shell::Startup::Outcome::Running);
+        closeFirstRunBox();
+        main().resize(1400, 900);
+        before_ = traceFiles();
+        const fleet::Grid& grid = program_->wiring().schedule().form()->MSFlexGridSchedule;
+        for (int row = 1; row < grid.Rows(); ++row)
+            ASSERT_NE(grid.TextMatrix(row, scheduler::ScheduleGrid::kStatusColumn), QStringLiteral("Schedule expired.")) << "start-up took too long";
+    }
+
+    int entries() { return program_->wiring().schedule().form()->MSFlexGridSchedule.Rows() - 1; }
+
+    // The runs are over once the bridge has had every entry deleted.
+    bool runsEnded()
+    {
+        const auto limit = kLead + std::chrono::seconds(static_cast<int>(kDurationSeconds)) + kRunEnd;
+        return platform::pumpUntil([&] { return entries() == 0; }, limit);
+    }
+
+    QSet<QString> traceFiles()
+    {
+        QSet<QString> files;
+        QDirIterator found(context().settings().tracePath.folder, {QStringLiteral("*.trc")}, QDir::Files,
+            QDirIterator::Subdirectories);
+        while (found.hasNext())
+            files.insert(found.next());
+        return files;
+    }
+
+    // The recordings this run made, by the serial their headers carry.
+    std::map<QString, QStringList> newRecordings()
+    {
+        std::map<QString, QStringList> bySerial;
+        for (const QString& file : traceFiles() - before_) {
+            const zvtest::TraceContent trace = zvtest::readTraceContent(file);
+            bySerial[QString::fromStdString(trace.header.serialNumber()).trimmed()].append(file);
+        }
+        return bySerial;
+    }
+
+    // One finished recording per instrument, each at least as long as planned.
+    void expectRecordedEach(const QStringList& serials)
+    {
+        const std::map<QString, QStringList> recordings = newRecordings();
+        for (const QString& serial : serials) {
+            SCOPED_TRACE(serial.toStdString());
+            const auto found = recordings.find(serial);
+            ASSERT_NE(found, recordings.end()) << logLines().join(u'\n').toStdString();
+            ASSERT_EQ(found->second.size(), 1);
+            const zvtest::TraceContent trace = zvtest::readTraceContent(found->second.front());
+            EXPECT_EQ(trace.header.finishedFlag(), 1);
+            const int channels = trace.header.channels();
+            ASSERT_GT(channels, 0);
+            EXPECT_EQ(trace.samples.size(), trace.header.samplesPerChannel() * static_cast<std::size_t>(channels));
+            EXPECT_GE(static_cast<double>(trace.header.samplesPerChannel()), kDurationSeconds * trace.header.rate());
+        }
+        EXPECT_EQ(recordings.size(), static_cast<std::size_t>(serials.size()));
+    }
+
+    QString folder_;
+    QDateTime start_;
+    QSet<QString> before_;
+};
+
+TEST_F(ScheduleTogetherEndToEndTest, TwoEntriesOfTheSameSecondEachRecord)
+{
+    storeEntry(0);
+    storeEntry(1);
+    startProgram();
+    ASSERT_EQ(entries(), 2);
+
+    ASSERT_TRUE(runsEnded()) << logLines().join(u'\n').toStdString();
+
+    expectRecordedEach({kSerials[0], kSerials[1]});
+    EXPECT_FALSE(context().services().msgBox().isVisible());
+    saveGrab(main(), QStringLiteral("schedule-together-two"));
+}
+
+TEST_F(ScheduleTogetherEndToEndTest, ThreeEntriesOfTheSameSecondEachRecord)
+{
+    for (int instrument = 0; instrument < 3; ++instrument)
+        storeEntry(instrument);
+    startProgram();
+    ASSERT_EQ(entries(), 3);
+
+    ASSERT_TRUE(runsEnded()) << logLines().join(u'\n').toStdString();
+
+    expectRecordedEach(kSerials);
+    EXPECT_FALSE(context().services().msgBox().isVisible());
+    saveGrab(main(), QStringLiteral("schedule-together-three"));
+}
+
+TEST_F(ScheduleTogetherEndToEndTest, AnEntryStartingWhileTheOperatorOpensAWindowRecords)
+{
+    // The operator's instrument comes second on the bus: its binding looks at the first one too.
+    storeEntry(0);
+    startProgram();
+    ASSERT_EQ(entries(), 1);
+    std::int32_t operatorResult = -9;
+    StepDuringOperatorOpen steps([&] { operatorResult = program_->wiring().windows().openWindow(kSerials[1], false, true); });
+    main().installEventFilter(&steps);
+
+    ASSERT_TRUE(runsEnded()) << logLines().join(u'\n').toStdString();
+
+    main().removeEventFilter(&steps);
+    EXPECT_TRUE(steps.held());
+    EXPECT_EQ(operatorResult, 0);
+    EXPECT_NE(deviceWindowOf(main(), kSerials[1]), nullptr);
+    expectRecordedEach({kSerials[0]});
+    saveGrab(main(), QStringLiteral("schedule-together-by-hand"));
+}
+
+}  // namespace
