@@ -106,9 +106,11 @@ void ToolState::checkButton()
 // A recording's window keeps the tools as a transfer leaves them: nothing of an instrument.
 ToolState::Branch ToolState::currentBranch() const
 {
-    if (state_.isFile || (!engine_.acquiring() && state_.downloading))
+    if (state_.isFile)
         return Branch::Transfer;
-    return engine_.acquiring() ? Branch::Acquiring : Branch::Idle;
+    if (engine_.acquiring())
+        return Branch::Acquiring;
+    return state_.downloading ? Branch::Transfer : Branch::Idle;
 }
 
 void ToolState::showActiveWindow()

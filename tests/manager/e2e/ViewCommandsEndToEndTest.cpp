@@ -157,14 +157,16 @@ TEST_F(ViewCommandsEndToEndTest, ChannelsFullScreenPicturesThresholdsFoldersAndP
         EXPECT_TRUE(live->tools().toolBar(QString::fromLatin1(bar)).isVisible()) << bar;
     EXPECT_FALSE(normalSize.isVisible());
 
-    // A picture of the window, in its site's and its device's folder.
+    // A picture of the window, in its site's folder: nothing has recorded, so the instrument
+    // has no folder of its own yet.
     e2etest::clickTool(*live, "ID_Snapshot");
     keep(*live, "6-snapshot");
     const QString jpeg = live->getLastImage();
     const QString root = context().settings().snapshotPath.folder;
     ASSERT_FALSE(jpeg.isEmpty());
     EXPECT_TRUE(platform::isUnderRoot(root, jpeg));
-    EXPECT_EQ(QDir(root).relativeFilePath(jpeg).count(u'/'), 2) << jpeg.toStdString();
+    EXPECT_EQ(QDir(root).relativeFilePath(jpeg).count(u'/'), 1) << jpeg.toStdString();
+    EXPECT_EQ(QDir(root).relativeFilePath(QFileInfo(jpeg).absolutePath()), live->engine().site().trimmed());
     const QString bitmap = QFileInfo(jpeg).absolutePath() + QStringLiteral("/SIM0002lastImage.bmp");
     EXPECT_EQ(QImage(jpeg).size(), live->subWindow().size());
     EXPECT_EQ(QImage(bitmap).size(), live->subWindow().size());
