@@ -62,6 +62,8 @@ void AlarmPaging::placeCurrentTimeLine(double x)
 void AlarmPaging::commandPrecClick()
 {
     shell::DeviceConfigBlock3& block = links_.config().block3;
+    if (block.alarmPageIndex <= 0)
+        return;
     unloadAllAlarms();
     track_.PictureAlarm().setCurrentTimeVisible(false);
     block.alarmPageIndex -= 1;
@@ -76,6 +78,8 @@ void AlarmPaging::commandPrecClick()
 void AlarmPaging::commandSuccClick()
 {
     shell::DeviceConfigBlock3& block = links_.config().block3;
+    if (block.alarmPageIndex >= block.alarmPageCount - 1)
+        return;
     track_.PictureAlarm().setCurrentTimeVisible(false);
     unloadAllAlarms();
     block.alarmPageIndex += 1;

@@ -152,6 +152,9 @@ void AlarmTrack::initAlarm()
     scrollbar_->setPageStep(visible);
     scrollbar_->setMaximum(static_cast<int>(shell::roundHalfEven(pageSeconds() - visible)));
     scrollbar_->setValue(scrollbar_->minimum());
+    // Until a recording starts the pane has no page to go to.
+    prec_->setEnabled(false);
+    succ_->setEnabled(false);
     state.enabledScroll = true;
 }
 

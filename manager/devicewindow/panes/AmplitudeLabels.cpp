@@ -10,8 +10,12 @@
 #include "manager/shell/common/CommonFunctions.h"
 #include "platform/OleColor.h"
 #include "plotter/core/PlotterCore.h"
+#include "plotter/objects/labels/Label.h"
+
+#include <QFontMetrics>
 
 #include <algorithm>
+#include <cmath>
 
 namespace devicewindow {
 
@@ -26,6 +30,21 @@ constexpr std::int16_t kNoDecimals = -1;
 bool isAcceleration(std::int32_t kind)
 {
     return kind >= 6 && kind <= 8;
+}
+
+// Pixels along the amplitude axis, end excluded.
+struct Span {
+    double begin;
+    double end;
+
+    bool meets(const Span& other) const { return begin < other.end && other.begin < end; }
+};
+
+// Each label sits centred on its line; its shadow one pixel further.
+Span labelSpan(double centre, double extent)
+{
+    const double begin = centre - std::floor(extent / 2);
+    return {begin, begin + extent + 1};
 }
 
 }  // namespace
@@ -56,6 +75,7 @@ void AmplitudeLabels::setAmplitudeLabels(std::int32_t divisionY, float velPerDiv
     const std::size_t size = static_cast<std::size_t>(traces_) * static_cast<std::size_t>(divisions_) * 2;
     labels_.assign(size, -1);
     shadows_.assign(size, -1);
+    placed_.reset();
     if (divisionY > 1) {
         addLabels(divisionY, velPerDiv, accPerDiv);
         if (config_().block3.display.amplitudeLabelsShown != 0)
@@ -65,6 +85,7 @@ void AmplitudeLabels::setAmplitudeLabels(std::int32_t divisionY, float velPerDiv
     state_.subGridDivisionY = divisionY;
     gains_.applyGridTools();
     markers_.initTimeMarkers();
+    fitLabels();
 }
 
 void AmplitudeLabels::storeInConfig(std::int32_t divisionY, float velPerDiv, float accPerDiv)
@@ -136,11 +157,68 @@ void AmplitudeLabels::placeLabels(std::int32_t divisionY)
                 plotter_.setLabelOffsetY(shadow, y);
                 plotter_.setLabelPixelFromOffsetX(shadow, 1);
                 plotter_.setLabelPixelFromOffsetY(shadow, 1);
-                plotter_.setLabelVisible(shadow, true);
                 plotter_.setLabelOffsetY(label, y);
-                plotter_.setLabelVisible(label, true);
             }
         }
+    }
+    if (const std::int16_t first = firstIndex(); first >= 0)
+        placed_ = plotter_.findLabel(first);
+}
+
+// Outermost first: a label is kept when it clears every label kept before it and the time
+// labels along the bottom of a horizontal trace area, which are as tall as a line of it.
+void AmplitudeLabels::fitLabels()
+{
+    const std::shared_ptr<plotter::Label> first = firstPlaced();
+    if (!first)
+        return;
+    const double extent = QFontMetrics(first->font()).height();
+    std::vector<Span> kept;
+    if (!plotter_.Vertical()) {
+        const double bottom = plotter_.offsetToPixelY(0);
+        kept.push_back({bottom - extent, bottom + 1});
+    }
+    for (int k = divisions_ - 2; k >= 0; --k) {
+        for (int i = 0; i < traces_; ++i) {
+            for (const int side : {kPlus, kMinus}) {
+                const std::size_t at = slot(i, k, side);
+                if (labels_[at] < 0)
+                    continue;
+                const auto label = static_cast<std::int16_t>(labels_[at]);
+                const Span span = labelSpan(plotter_.offsetToPixelY(plotter_.LabelOffsetY(label)), extent);
+                const bool fits = std::none_of(kept.begin(), kept.end(), [&](const Span& s) { return s.meets(span); });
+                if (fits)
+                    kept.push_back(span);
+                showPair(at, fits);
+            }
+        }
+    }
+}
+
+// The first placed label while the labels placed are still the plotter's: anyone may delete
+// every label of the plotter, and the numbers then go to new ones.
+std::shared_ptr<plotter::Label> AmplitudeLabels::firstPlaced() const
+{
+    const std::int16_t first = firstIndex();
+    const std::shared_ptr<plotter::GraphicObject> placed = placed_.lock();
+    if (first < 0 || !placed || plotter_.findLabel(first) != placed)
+        return nullptr;
+    return std::dynamic_pointer_cast<plotter::Label>(placed);
+}
+
+std::int16_t AmplitudeLabels::firstIndex() const
+{
+    const auto first = std::find_if(labels_.begin(), labels_.end(), [](std::int32_t index) { return index >= 0; });
+    return first == labels_.end() ? std::int16_t{-1} : static_cast<std::int16_t>(*first);
+}
+
+// Only a change is passed on: showing a shown label again would start its fade anew.
+void AmplitudeLabels::showPair(std::size_t at, bool shown)
+{
+    for (const std::int32_t index : {shadows_[at], labels_[at]}) {
+        const auto label = static_cast<std::int16_t>(index);
+        if (plotter_.LabelVisible(label) != shown)
+            plotter_.setLabelVisible(label, shown);
     }
 }
 

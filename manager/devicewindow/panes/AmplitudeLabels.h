@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace plotter {
+class GraphicObject;
+class Label;
 class PlotterCore;
-}
+}  // namespace plotter
 
 namespace shell {
 class ToolSet;
@@ -24,7 +27,9 @@ class TraceGainsAndGrid;
 struct WindowState;
 
 // The amplitude labels beside each visible trace (a sign, a value and a unit at each inner
-// division line, each with a white shadow) and the amplitude grid that goes with them.
+// division line, each with a white shadow) and the amplitude grid that goes with them. A label
+// that would print over another or over the time labels is not shown; the outermost that fit
+// stay.
 class AmplitudeLabels {
 public:
     static constexpr int kPlus = 0;
@@ -41,6 +46,8 @@ public:
     // Nothing without a visible trace. Deletes every plotter label, so the banner and the time
     // markers are made again; stores the three in the configuration.
     void setAmplitudeLabels(std::int32_t divisionY, float velPerDiv, float accPerDiv);
+    // Shows the placed labels that fit the trace area as it is now laid out.
+    void fitLabels();
 
     // The plotter label of a label or of its shadow; -1 for none.
     std::int32_t labelIndex(int trace, int division, int side) const { return at(labels_, trace, division, side); }
@@ -53,6 +60,9 @@ private:
     void addLabels(std::int32_t divisionY, float velPerDiv, float accPerDiv);
     std::int16_t addLabel(const QString& text, std::uint32_t colour, std::int16_t orientation);
     void placeLabels(std::int32_t divisionY);
+    void showPair(std::size_t at, bool shown);
+    std::shared_ptr<plotter::Label> firstPlaced() const;
+    std::int16_t firstIndex() const;
 
     WindowState& state_;
     const shell::ToolSet& tools_;
@@ -64,6 +74,8 @@ private:
     std::function<shell::DeviceConfig&()> config_;
     int traces_ = 0;
     int divisions_ = 0;
+    // The first label placed; empty while the labels are not placed.
+    std::weak_ptr<plotter::GraphicObject> placed_;
     std::vector<std::int32_t> labels_;
     std::vector<std::int32_t> shadows_;
 };

@@ -161,6 +161,7 @@ void TraceGainsAndGrid::gainMoving()
         const bool acceleration = isAcceleration(engine_.read2Plot(i));
         plotter_.setTraceGain(i, state_.pixelXdiv / (acceleration ? state_.measureAccXdiv : state_.measureVelXdiv));
     }
+    labels_.fitLabels();
     plotter_.Redraw();
 }
 

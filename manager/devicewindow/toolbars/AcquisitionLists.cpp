@@ -113,6 +113,7 @@ void AcquisitionLists::setFreeTimeLoop(std::int32_t durationLoop)
 {
     shell::Tool& loop = tools_.tool(kTimeLoop);
     loop.setCaption(QStringLiteral("Loop: ") + shell::formatSeconds(durationLoop, true, true));
+    loop.fitCaption();
     loop.setVisible(isMinuteList_ && tools_.tool(kDuration).index() == 0);
 }
 

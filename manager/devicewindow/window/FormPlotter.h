@@ -355,7 +355,7 @@ private:
         {state_, toolbars_.set(), *engine_, context_, banner_, alarms_, boundConfig()},
         {state_, toolbars_.set(), *engine_, context_, banner_, boundConfig()},
         {state_, toolbars_.set(), context_, {stepping_, gains_, layout_, sizing_, viewTools_, paging_, pictures_}},
-        {state_, toolbars_.set(), context_, saving_},
+        {state_, toolbars_.set(), context_, saving_, banner_, boundConfig()},
         {state_, toolbars_.set(), *engine_, context_, traces_, channelTools_}}};
     ComboCommands combos_{
         state_, toolbars_.set(), *engine_, context_, frame_.plotter(), seconds_, gains_, viewTools_, lists_};

@@ -9,7 +9,8 @@ class FolderOpener {
 public:
     virtual ~FolderOpener() = default;
 
-    virtual void openFolder(const QString& folder) = 0;
+    // False when no file manager could be started for it.
+    virtual bool openFolder(const QString& folder) = 0;
 };
 
 }  // namespace shell

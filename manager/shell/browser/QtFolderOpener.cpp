@@ -5,9 +5,9 @@
 
 namespace shell {
 
-void QtFolderOpener::openFolder(const QString& folder)
+bool QtFolderOpener::openFolder(const QString& folder)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 }  // namespace shell

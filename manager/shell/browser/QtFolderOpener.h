@@ -7,7 +7,7 @@ namespace shell {
 // The desktop's handler of local folders; nothing is started through a command line.
 class QtFolderOpener final : public FolderOpener {
 public:
-    void openFolder(const QString& folder) override;
+    bool openFolder(const QString& folder) override;
 };
 
 }  // namespace shell

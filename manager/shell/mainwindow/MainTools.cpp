@@ -93,7 +93,7 @@ void MainTools::buildMenus(const MessageTable& messages)
             {"ID_TileHorizontal", K::Button, kNoMessage, "Tile horizontally"},
             {"ID_TileVertical", K::Button, kNoMessage, "Tile vertically"},
             {"ID_ArrangeIcons", K::Button, kNoMessage, "Arrange icons"},
-            {"ID_FullScreen", K::Button, kNoMessage, "Full screen"}});
+            {"ID_FullScreen", K::StateButton, kNoMessage, "Full screen"}});
     windows->addSeparator();
     for (int i = 0; i < kWindowTools; ++i)
         windows->addAction(&set_.add(windowToolKey(i), K::Button, QString::number(i + 1)).action());

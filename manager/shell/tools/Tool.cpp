@@ -83,6 +83,12 @@ void Tool::fitWidth()
         combo_->setFixedWidth(std::max(width_, comboWidthForTexts()));
 }
 
+void Tool::fitCaption()
+{
+    if (kind_ == ToolKind::Label && label_)
+        label_->setFixedWidth(std::max(width_, label_->sizeHint().width()));
+}
+
 int Tool::comboWidthForTexts() const
 {
     const QFontMetrics metrics = combo_->fontMetrics();

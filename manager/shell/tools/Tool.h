@@ -51,6 +51,8 @@ public:
     void setWidth(int pixels);
     // Widens a combo to its entries after they or its text changed.
     void fitWidth();
+    // Widens a label tool to its caption, never below its width.
+    void fitCaption();
     const QString& tag() const { return tag_; }
     void setTag(const QString& tag) { tag_ = tag; }
     const QVariant& value() const { return value_; }

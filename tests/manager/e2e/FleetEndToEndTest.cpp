@@ -100,6 +100,23 @@ protected:
         return count;
     }
 
+    // Pixels of the window's kind-0 trace colour on and beside the trace's baseline inside its
+    // trace pane: the trace it holds, where no amplitude label stands.
+    static int heldTracePixels(devicewindow::FormPlotter& form)
+    {
+        const plotter::PlotterCore& plotter = form.plotter();
+        const QRgb colour = platform::OleColor::toArgb(plotter.TraceColor(0));
+        const QImage grab = form.frame().PlotterTraces().grab().toImage();
+        const QRect area = plotter.traceRect().intersected(grab.rect());
+        const int baseline = qRound(plotter.offsetToPixelY(plotter.TraceBaselinePosition(0)));
+        int count = 0;
+        for (int y = std::max(baseline - 3, area.top()); y <= std::min(baseline + 3, area.bottom()); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += grab.pixel(x, y) == colour ? 1 : 0;
+        }
+        return count;
+    }
+
     // The simulated time of the node's clock commit, when its wire log holds one.
     std::optional<double> clockCommitAt(int node) const
     {
@@ -205,6 +222,17 @@ TEST_F(FleetEndToEndTest, AllDevicesClockRunKeysAndStopAsAPersonUsesThem)
         [&] { return both([](devicewindow::FormPlotter& form) { return !tool(form, "ID_Acquire").isPressed(); }); },
         kFleetWaitMs));
     keep("8-stopped");
+    // A gain step for all devices draws the page each stopped window holds again at the new gain.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return heldTracePixels(form) > kFleetTracePixels; }); },
+        kFleetWaitMs));
+    const int gainBefore = tool(*first_, "ID_GainViewVel").index();
+    e2etest::clickTool(*second_, "ID_GainViewVelDown");
+    EXPECT_TRUE(both([&](devicewindow::FormPlotter& form) { return tool(form, "ID_GainViewVel").index() == gainBefore - 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return form.plotter().animSteps() == 0; }); },
+        kFleetWaitMs));
+    for (devicewindow::FormPlotter* form : {first_, second_})
+        EXPECT_GT(heldTracePixels(*form), kFleetTracePixels) << form->state().windowKey.toStdString();
+    keep("8b-gain-stepped-while-stopped");
 
     // All devices off.
     clickOnBar("ID_AllWindows");

@@ -51,6 +51,36 @@ TEST_F(AlarmPagingTest, StartShowsTheLastPage)
     EXPECT_EQ(pane().legend().FrameZoom().title(), QStringLiteral("Current time: (2d) 02.00.00"));
 }
 
+// A page before the recording's start, or after its present, does not exist: a button with no
+// page to go to is disabled, and its command changes nothing.
+TEST_F(AlarmPagingTest, NoButtonLeavesThePagesOfTheRecording)
+{
+    struct Case {
+        const char* name;
+        std::int32_t recorded;  // seconds; -1 while nothing records
+    };
+    const Case cases[] = {{"bound, nothing recording", -1}, {"one page", 10}, {"on the first of two pages", kFiftyHours}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.recorded >= 0)
+            startAfter(c.recorded);
+        if (c.recorded > kPage)
+            click(track().CommandPrec());
+        const double index = pageIndex();
+        const double start = pageStart();
+        EXPECT_FALSE(track().CommandPrec().isEnabled());
+        EXPECT_EQ(track().CommandSucc().isEnabled(), index < pageCount() - 1);
+        engine.calls.clear();
+        pane().paging().commandPrecClick();
+        if (!track().CommandSucc().isEnabled())
+            pane().paging().commandSuccClick();
+        EXPECT_EQ(pageIndex(), index);
+        EXPECT_EQ(pageStart(), start);
+        EXPECT_GE(pageIndex(), 0);
+        EXPECT_TRUE(engine.calls.isEmpty());
+    }
+}
+
 TEST_F(AlarmPagingTest, EarlierPageReplacesTheBoxesAndShowsItsEnd)
 {
     startAfter(kFiftyHours);

@@ -86,6 +86,40 @@ TEST_F(FolderCommandsTest, TheExplorerOpensTheTooltipsFolderInsideTheDataFolder)
     EXPECT_EQ(opened(), QStringList({canonical(data + QStringLiteral("Site A/P")), canonical(data)}));
 }
 
+// Without a file manager to start, the window names the folder it could not show.
+TEST_F(FolderCommandsTest, AFolderThatCouldNotBeShownIsNamedInTheBannerAndTheLog)
+{
+    struct Case {
+        const char* key;
+        QString tooltip;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"ID_Explorer", data + QStringLiteral("Site A/P"), canonical(data + QStringLiteral("Site A/P"))},
+        {"ID_Explorer", data + QStringLiteral("Site A/none"), canonical(data)},
+        {"ID_FileName", QString(), canonical(data + QStringLiteral("Site A/P"))},
+    };
+    harness.folders.starts = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        harness.log.lines.clear();
+        form.banner().infoLabelText.clear();
+        tool("ID_Explorer").setToolTip(c.tooltip);
+        click(c.key);
+        const QString text = QStringLiteral("Folder could not be opened: ") + c.shown;
+        EXPECT_EQ(harness.log.lines, QStringList{QStringLiteral("SN1") + text});
+        EXPECT_EQ(bannerText(), text);
+        EXPECT_EQ(form.banner().infoLabelColor, form.errorColour());
+    }
+
+    harness.folders.starts = true;
+    harness.log.lines.clear();
+    form.banner().infoLabelText.clear();
+    click("ID_FileName");
+    EXPECT_TRUE(harness.log.lines.isEmpty());
+    EXPECT_TRUE(bannerText().isEmpty());
+}
+
 // Whatever leads outside the data folder opens the data folder itself and is logged.
 TEST_F(FolderCommandsTest, NothingOutsideTheDataFolderIsEverOpened)
 {

@@ -1,6 +1,12 @@
 #include "tests/manager/devicewindow/support/PanesFixture.h"
 
+#include "plotter/objects/labels/Label.h"
+
+#include <QFontMetrics>
+#include <QTest>
+
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +23,23 @@ protected:
     {
         const shell::Tool& tool = form.tools().tool(QString::fromLatin1(key));
         return tool.index() < 0 ? QString() : tool.entries().at(tool.index());
+    }
+    // The baselines move to their places once the traces are made.
+    void waitForTheTracesToSettle() const
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return plotter.animSteps() == 0; }, 5000));
+    }
+    // The height of a line of the first amplitude label.
+    double lineHeight() const
+    {
+        const auto label = static_cast<std::int16_t>(form.gains().amplitudeLabelIndex(0, 0, 0));
+        return QFontMetrics(std::dynamic_pointer_cast<plotter::Label>(plotter.findLabel(label))->font()).height();
+    }
+    // Rows along the amplitude axis a label takes with its shadow, end excluded.
+    std::pair<double, double> rows(std::int16_t label) const
+    {
+        const double top = plotter.offsetToPixelY(plotter.LabelOffsetY(label)) - std::floor(lineHeight() / 2);
+        return {top, top + lineHeight() + 1};
     }
     int visibleLabels() const
     {
@@ -159,10 +182,13 @@ TEST_F(GainsAndGridTest, DivisionsOutsideThePlottersRangeAreBroughtIntoIt)
     EXPECT_EQ(plotter.SubGridDivisionX(), 1000);
 }
 
+// Tall enough for every label to stand clear of the others.
 TEST_F(GainsAndGridTest, AmplitudeLabelsStandAtTheInnerDivisionLines)
 {
+    placeWindow(800, 1000);
     engine.kinds = {0, 6, 2};
     buildTraces();
+    waitForTheTracesToSettle();
     form.setAmplitudeLabels(3, 0.0000025F, 0.5F);
     const devicewindow::TraceGainsAndGrid& gains = form.gains();
     const float half = 1.0F / (2.0F * 3);
@@ -184,6 +210,47 @@ TEST_F(GainsAndGridTest, AmplitudeLabelsStandAtTheInnerDivisionLines)
                 EXPECT_TRUE(plotter.LabelVisible(label));
             }
         }
+    }
+}
+
+// Five divisions on a window too low for them: the labels shown stand apart, clear of the
+// time labels along the bottom (a line high), and the outermost above each baseline are among
+// them; a taller window shows them all again.
+TEST_F(GainsAndGridTest, OnlyTheLabelsThatStandApartAreShownTheOutermostFirst)
+{
+    buildTraces();
+    waitForTheTracesToSettle();
+    form.tools().setComboIndex(QStringLiteral("ID_Grid"), 4);
+    const devicewindow::TraceGainsAndGrid& gains = form.gains();
+    struct Case {
+        int height;
+        bool all;
+    };
+    for (const Case& c : {Case{500, false}, Case{1400, true}, Case{500, false}}) {
+        SCOPED_TRACE(c.height);
+        placeWindow(800, c.height);
+        std::vector<std::pair<double, double>> taken{{plotter.offsetToPixelY(0) - lineHeight(), plotter.offsetToPixelY(0) + 1}};
+        int hidden = 0;
+        for (std::int16_t trace = 0; trace < 3; ++trace) {
+            for (int side : {0, 1}) {
+                for (int k = 0; k < 4; ++k) {
+                    SCOPED_TRACE(testing::Message() << trace << side << k);
+                    const auto label = static_cast<std::int16_t>(gains.amplitudeLabelIndex(trace, k, side));
+                    const auto shadow = static_cast<std::int16_t>(gains.amplitudeLabelShadowIndex(trace, k, side));
+                    EXPECT_EQ(plotter.LabelVisible(shadow), plotter.LabelVisible(label));
+                    if (!plotter.LabelVisible(label)) {
+                        ++hidden;
+                        continue;
+                    }
+                    const auto span = rows(label);
+                    for (const auto& other : taken)
+                        EXPECT_FALSE(span.first < other.second && other.first < span.second);
+                    taken.push_back(span);
+                }
+            }
+            EXPECT_TRUE(plotter.LabelVisible(static_cast<std::int16_t>(gains.amplitudeLabelIndex(trace, 3, 0))));
+        }
+        EXPECT_EQ(hidden == 0, c.all) << hidden;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "tests/manager/devicewindow/support/DeviceWindowHarness.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +180,24 @@ TEST_F(AcquisitionListsTest, SiteNumbersHoldTheCurrentSite)
         EXPECT_EQ(tool("ID_SiteNumber").index(), c.index);
         EXPECT_EQ(tool("ID_ImportSiteNumber").caption(), QString::number(c.index + 1));
         EXPECT_EQ(tool("ID_SiteNumber").isEnabled(), c.enabled);
+    }
+}
+
+// The loop's caption grows with its days and stays whole on the bar; its right end shows the
+// bar's background, not a cut letter.
+TEST_F(AcquisitionListsTest, TheLoopCaptionFitsItsLabel)
+{
+    form.setDuration(0);
+    auto* label = form.findChild<QLabel*>(QStringLiteral("ID_TimeLoop"));
+    ASSERT_NE(label, nullptr);
+    for (const std::int32_t seconds : {9000, 32 * 86400 + 19200, 4166 * 86400 + 86399}) {
+        SCOPED_TRACE(seconds);
+        form.setFreeTimeLoop(seconds);
+        EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
+        const QImage picture = label->grab().toImage();
+        const QRgb background = label->palette().color(label->backgroundRole()).rgb();
+        for (int y = 0; y < picture.height(); ++y)
+            EXPECT_EQ(picture.pixel(picture.width() - 1, y) | 0xFF000000U, background | 0xFF000000U) << y;
     }
 }
 

@@ -271,6 +271,34 @@ TEST_F(MainWindowTest, FullScreenFollowsOneDelayAfterTheClick)
     EXPECT_TRUE(main().statusBar()->isVisible());
 }
 
+// The Window menu keeps its toolbar's command, so the check there shows the way back while the
+// toolbar is hidden.
+TEST_F(MainWindowTest, FullScreenStaysCheckedInTheWindowMenuWhileItLasts)
+{
+    QAction& command = tool(QStringLiteral("ID_FullScreen")).action();
+    const auto* windowMenu = main().findChild<QMenu*>(QStringLiteral("ID_Window"));
+    ASSERT_NE(windowMenu, nullptr);
+    ASSERT_TRUE(windowMenu->actions().contains(&command));
+    EXPECT_FALSE(command.isChecked());
+    click(QStringLiteral("ID_FullScreen"));
+    EXPECT_TRUE(command.isCheckable());
+    EXPECT_TRUE(command.isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main().toolBarTop().isVisible(); }, 5000));
+    EXPECT_TRUE(command.isChecked());
+
+    // A click while the keys are off changes nothing, the check included.
+    main().setEnableKeys(false);
+    click(QStringLiteral("ID_FullScreen"));
+    main().setEnableKeys(true);
+    EXPECT_TRUE(main().isFullScreen());
+    EXPECT_TRUE(command.isChecked());
+
+    click(QStringLiteral("ID_FullScreen"));
+    EXPECT_FALSE(command.isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main().toolBarTop().isVisible(); }, 5000));
+    EXPECT_FALSE(command.isChecked());
+}
+
 TEST_F(MainWindowTest, ApplicationStateIsIgnoredInFullScreenAndStateThreeFreesTheLinkTool)
 {
     shell::WindowRoutines routines(harness_.context());
