@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <algorithm>
 #include <limits>
 
 namespace platform {
@@ -11,6 +12,7 @@ namespace {
 constexpr std::string_view kDefaultPrefix = "/dev/ttyACM";
 constexpr char kPairSeparator = ';';
 constexpr char kNumberSeparator = '=';
+constexpr char kDescriptionSeparator = '|';
 
 // A whole decimal number without sign or blanks.
 bool parseNumber(std::string_view text, int& value)
@@ -23,7 +25,11 @@ bool parseNumber(std::string_view text, int& value)
 
 }  // namespace
 
-SerialPorts::SerialPorts(std::string_view overrides) : overrides_(parseOverrides(overrides)) {}
+SerialPorts::SerialPorts(std::string_view overrides)
+{
+    for (Mapped& entry : parseMapped(overrides))
+        setOverride(entry.port, std::move(entry.path), std::move(entry.description));
+}
 
 SerialPorts& SerialPorts::process()
 {
@@ -34,6 +40,14 @@ SerialPorts& SerialPorts::process()
 std::map<int, std::string> SerialPorts::parseOverrides(std::string_view text)
 {
     std::map<int, std::string> overrides;
+    for (Mapped& entry : parseMapped(text))
+        overrides[entry.port] = std::move(entry.path);
+    return overrides;
+}
+
+std::vector<SerialPorts::Mapped> SerialPorts::parseMapped(std::string_view text)
+{
+    std::vector<Mapped> entries;
     while (!text.empty()) {
         const std::size_t end = text.find(kPairSeparator);
         const std::string_view pair = text.substr(0, end);
@@ -42,25 +56,44 @@ std::map<int, std::string> SerialPorts::parseOverrides(std::string_view text)
         int port = 0;
         if (equals == std::string_view::npos || !parseNumber(pair.substr(0, equals), port) || port <= kNoPort)
             continue;
-        const std::string_view path = pair.substr(equals + 1);
-        if (!path.empty())
-            overrides[port] = std::string(path);
+        const std::string_view value = pair.substr(equals + 1);
+        const std::size_t bar = value.find(kDescriptionSeparator);
+        const std::string_view path = value.substr(0, bar);
+        if (path.empty())
+            continue;
+        const std::string_view description = bar == std::string_view::npos ? std::string_view() : value.substr(bar + 1);
+        std::erase_if(entries, [port](const Mapped& entry) { return entry.port == port; });
+        entries.push_back({port, std::string(path), std::string(description)});
     }
-    return overrides;
+    std::ranges::sort(entries, {}, &Mapped::port);
+    return entries;
 }
 
-void SerialPorts::setOverride(int port, std::string path)
+void SerialPorts::setOverride(int port, std::string path, std::string description)
 {
     if (port <= kNoPort)
         return;
     const std::lock_guard guard(lock_);
     overrides_[port] = std::move(path);
+    descriptions_[port] = std::move(description);
 }
 
 void SerialPorts::clearOverrides()
 {
     const std::lock_guard guard(lock_);
     overrides_.clear();
+    descriptions_.clear();
+}
+
+std::vector<SerialPorts::Mapped> SerialPorts::mapped() const
+{
+    const std::lock_guard guard(lock_);
+    std::vector<Mapped> entries;
+    for (const auto& [port, path] : overrides_) {
+        const auto description = descriptions_.find(port);
+        entries.push_back({port, path, description == descriptions_.end() ? std::string() : description->second});
+    }
+    return entries;
 }
 
 std::string SerialPorts::pathOf(int port) const

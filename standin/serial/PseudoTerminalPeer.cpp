@@ -74,12 +74,17 @@ PseudoTerminalPeer::PseudoTerminalPeer(Responder responder)
 
 PseudoTerminalPeer::~PseudoTerminalPeer()
 {
+    unplug();
+}
+
+void PseudoTerminalPeer::unplug()
+{
     if (thread_.joinable()) {
         thread_.request_stop();
         thread_.join();
     }
     if (master_ >= 0)
-        close(master_);
+        close(std::exchange(master_, -1));
 }
 
 void PseudoTerminalPeer::mapToPort(platform::SerialPorts& ports, int port) const

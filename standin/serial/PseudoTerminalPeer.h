@@ -57,6 +57,9 @@ public:
     // Port number n of the table leads to the slave side.
     void mapToPort(platform::SerialPorts& ports, int port) const;
 
+    // The line pulled out: the peer stops serving and its side goes, so the program's side fails.
+    void unplug();
+
     std::vector<Received> received() const;
     std::string receivedText() const;
     void clearReceived();

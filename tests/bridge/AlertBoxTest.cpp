@@ -75,6 +75,9 @@ TEST_F(AlertBoxTest, FindsTheFirstBoardAndLogsWhatItFound)
         std::int32_t result;
         std::int32_t port;
         std::string log;
+        // Ports of the table described as the board are boards, on a machine without the
+        // driver too; one the machine shows under the same number counts once.
+        std::vector<platform::SerialPorts::Mapped> mapped = {};
     };
     std::vector<Port> twelve;
     for (int i = 12; i > 0; --i)
@@ -94,9 +97,20 @@ TEST_F(AlertBoxTest, FindsTheFirstBoardAndLogsWhatItFound)
         {"two boards", {micro(5), foreign, micro(2)}, true, 0, 3, "Found 2 \"AlertBox USB Interface\" plugged."},
         {"twelve boards", twelve, true, 0, 5, "Found 12 \"AlertBox USB Interface\" plugged."},
         {"other devices", {foreign, usbSerial, uart, otherDriver}, true, -2, 0, none},
+        {"mapped, no driver", {}, false, 0, 12, one, {{12, "/dev/pts/3", "Arduino Micro"}}},
+        {"mapped by the box's name", {}, false, 0, 7, one, {{7, "/dev/pts/3", "AlertBox USB Interface"}}},
+        {"mapped beside a board", {micro(0)}, true, 0, 1, "Found 2 \"AlertBox USB Interface\" plugged.",
+            {{12, "/dev/pts/3", "Arduino Micro"}}},
+        {"mapped and shown", {micro(0)}, true, 0, 1, one, {{1, "/dev/ttyACM0", "Arduino Micro"}}},
+        {"mapped undescribed", {}, false, -1, 0, "Driver \"Arduino Micro\" (cdc_acm.sys) not installed.",
+            {{12, "/dev/pts/3", ""}}},
+        {"mapped other device", {}, true, -2, 0, none, {{12, "/dev/pts/3", "USB Modem"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ports_.clearOverrides();
+        for (const platform::SerialPorts::Mapped& entry : c.mapped)
+            ports_.setOverride(entry.port, entry.path, entry.description);
         catalog_.ports_ = c.ports;
         catalog_.installed_ = c.driver;
         const Outcome outcome = lookUp();

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,23 @@ TEST(SerialPortsTest, MalformedOverridePairsAreSkipped)
     const std::map<int, std::string> expected{{3, "/dev/a"}, {5, "/dev/b=c"}};
     EXPECT_EQ(SerialPorts::parseOverrides("3=/dev/a;;x=/dev/x;4=;=/dev/y;5=/dev/b=c;7"), expected);
     EXPECT_TRUE(SerialPorts::parseOverrides("").empty());
+}
+
+// "N=PATH|DESCRIPTION": the path leads to the device, the description says what it is.
+TEST(SerialPortsTest, AnOverrideMayDescribeItsDevice)
+{
+    SerialPorts ports("12=/dev/pts/7|Arduino Micro;3=/dev/pts/8;4=/dev/pts/9|;12=/dev/pts/5|Arduino Micro");
+    EXPECT_EQ(ports.pathOf(12), "/dev/pts/5");
+    EXPECT_EQ(ports.numberOf("/dev/pts/5"), 12);
+    const std::vector<SerialPorts::Mapped> expected{
+        {3, "/dev/pts/8", ""}, {4, "/dev/pts/9", ""}, {12, "/dev/pts/5", "Arduino Micro"}};
+    EXPECT_EQ(ports.mapped(), expected);
+    EXPECT_EQ(SerialPorts::parseOverrides("2=|x;5=/dev/b|y"), (std::map<int, std::string>{{5, "/dev/b"}}));
+
+    ports.setOverride(3, "/dev/pts/8", "AlertBox USB Interface");
+    EXPECT_EQ(ports.mapped().front().description, "AlertBox USB Interface");
+    ports.setOverride(3, "/dev/pts/8");
+    EXPECT_EQ(ports.mapped().front().description, "");
 }
 
 }  // namespace

@@ -5,21 +5,29 @@
 #include "usbbridge/core/SerialPortCatalog.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace bridge {
 
 namespace {
 
-constexpr const char* kBoardDescription = "Arduino Micro";
+// The USB product texts the board reports: the bare board's, and the box's own name.
+constexpr std::array<std::string_view, 2> kBoardDescriptions = {"Arduino Micro", "AlertBox USB Interface"};
 constexpr std::array<std::uint16_t, 2> kBoardVendors = {0x2341, 0x2A03};
 constexpr std::array<std::uint16_t, 2> kBoardProducts = {0x8037, 0x0037};
+
+bool describesBoard(const std::string& description)
+{
+    return std::ranges::any_of(
+        kBoardDescriptions, [&description](std::string_view name) { return description.find(name) != std::string::npos; });
+}
 
 bool isBoard(const SerialPortCatalog::Port& port)
 {
     if (port.driver != AlertBoxLookup::kDriver)
         return false;
-    if (port.description.find(kBoardDescription) != std::string::npos)
+    if (describesBoard(port.description))
         return true;
     return port.hasUsbIds && std::ranges::find(kBoardVendors, port.vendorId) != kBoardVendors.end()
            && std::ranges::find(kBoardProducts, port.productId) != kBoardProducts.end();
@@ -52,19 +60,30 @@ std::int32_t AlertBoxLookup::getAlertBoxCOM(std::int32_t* port) const
     return result;
 }
 
+// A port of the table that describes itself as the board counts as one, whatever drives it: it
+// stands for a board the machine does not show (a line mapped to a stand-in, say).
 std::int32_t AlertBoxLookup::findAlertBoxPorts(PortTable& table, std::int32_t& count) const
 {
     count = 0;
-    if (!catalog_->driverInstalled(kDriver)) {
+    std::vector<std::int32_t> numbers;
+    for (const platform::SerialPorts::Mapped& entry : ports_->mapped()) {
+        if (describesBoard(entry.description))
+            numbers.push_back(entry.port);
+    }
+    const bool driverInstalled = catalog_->driverInstalled(kDriver);
+    if (!driverInstalled && numbers.empty()) {
         log_.writeFormatted("Driver \"Arduino Micro\" (%s.sys) not installed.", kDriver);
         return kNoDriver;
     }
-    std::vector<std::int32_t> numbers;
-    for (const SerialPortCatalog::Port& port : catalog_->ports()) {
-        const int number = ports_->numberOf(port.devicePath);
-        if (isBoard(port) && number > platform::SerialPorts::kNoPort)
-            numbers.push_back(number);
+    if (driverInstalled) {
+        for (const SerialPortCatalog::Port& port : catalog_->ports()) {
+            const int number = ports_->numberOf(port.devicePath);
+            if (isBoard(port) && number > platform::SerialPorts::kNoPort)
+                numbers.push_back(number);
+        }
     }
+    std::ranges::sort(numbers);
+    numbers.erase(std::ranges::unique(numbers).begin(), numbers.end());
     if (numbers.empty()) {
         log_.write("No \"AlertBox USB Interface\" plug-in.");
         return kNoAlertBox;
@@ -73,7 +92,6 @@ std::int32_t AlertBoxLookup::findAlertBoxPorts(PortTable& table, std::int32_t& c
         log_.write("\"AlertBox USB Interface\" plugged.");
     else
         log_.writeFormatted("Found %d \"AlertBox USB Interface\" plugged.", static_cast<int>(numbers.size()));
-    std::ranges::sort(numbers);
     count = static_cast<std::int32_t>(std::min(numbers.size(), kTableSize));
     std::copy_n(numbers.begin(), count, table.begin());
     return kFound;

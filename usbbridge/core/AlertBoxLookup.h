@@ -13,7 +13,9 @@ class LogWriter;
 class SerialPortCatalog;
 
 // Finds the serial ports of the AlertBox relay board (an "Arduino Micro" on the CDC-ACM
-// driver). Only that board counts, so that no other serial device ever gets relay commands.
+// driver, known by the USB product text or ids the catalogue reads), and the ports the port
+// table maps with such a description. Only that board counts, so that no other serial device
+// ever gets relay commands.
 class AlertBoxLookup {
 public:
     static constexpr const char* kDriver = "cdc_acm";

@@ -43,6 +43,7 @@ AlertBoxTestPanel::AlertBoxTestPanel(
         if (awaited_ > 0)
             endWait();
     });
+    connect(&relay_, &AlertRelay::lineFailed, this, &AlertBoxTestPanel::lineFailed);
 }
 
 void AlertBoxTestPanel::createControls()
@@ -103,6 +104,7 @@ void AlertBoxTestPanel::getVersionClick()
     pauseFor(timing_.alertTestIdentifyPause, &AlertBoxTestPanel::askIdentity);
 }
 
+// The port opens before the pause, which lets the opened line settle.
 void AlertBoxTestPanel::commandClick(char command)
 {
     if (endRunningWait())
@@ -110,6 +112,15 @@ void AlertBoxTestPanel::commandClick(char command)
     relay_.timerTimeOut().stop();
     showLabel(kWaiting);
     command_ = command;
+    SerialLink& link = relay_.link();
+    if (!link.portOpen()) {
+        if (!relay_.openUSBAlertBox()) {
+            showError();
+            finish();
+            return;
+        }
+        link.discardInput();
+    }
     pauseFor(timing_.alertTestCommandPause, &AlertBoxTestPanel::sendCommand);
 }
 
@@ -121,7 +132,18 @@ void AlertBoxTestPanel::showLabel(const QString& text)
 
 void AlertBoxTestPanel::showError()
 {
-    showLabel(QStringLiteral("Error: ") + relay_.link().errorDescription());
+    showLabel(QStringLiteral("Error: ") + relay_.failureText());
+}
+
+// The line went during a wait: the test ends with the reason.
+void AlertBoxTestPanel::lineFailed()
+{
+    if (awaited_ == 0)
+        return;
+    awaited_ = 0;
+    afterWait_ = nullptr;
+    showError();
+    finish();
 }
 
 void AlertBoxTestPanel::pauseFor(std::chrono::milliseconds pause, Continuation next)
@@ -156,17 +178,8 @@ void AlertBoxTestPanel::askVersion()
 
 void AlertBoxTestPanel::sendCommand()
 {
-    SerialLink& link = relay_.link();
-    if (!link.portOpen()) {
-        if (!relay_.openUSBAlertBox()) {
-            showError();
-            finish();
-            return;
-        }
-        link.discardInput();
-    }
     runningTag_ = QString::fromLatin1(kRunning);
-    link.output(QByteArray(1, command_));
+    relay_.link().output(QByteArray(1, command_));
     relay_.timerTimeOut().start();
     beginWait(kReplyLength, &AlertBoxTestPanel::commandAnswered);
 }

@@ -50,6 +50,7 @@ private:
     bool endRunningWait();
     void showLabel(const QString& text);
     void showError();
+    void lineFailed();
     void pauseFor(std::chrono::milliseconds pause, Continuation next);
     void pauseOver();
     void askIdentity();

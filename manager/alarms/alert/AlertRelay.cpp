@@ -3,7 +3,8 @@
 #include "manager/shell/bridge/BridgeApi.h"
 #include "manager/shell/common/ShellContext.h"
 #include "manager/shell/ports/MainFramePort.h"
-#include "platform/sync/PumpUntil.h"
+
+#include <utility>
 
 namespace alarms {
 
@@ -11,6 +12,22 @@ namespace {
 
 // At 1200 baud the box's board resets: the line is always this fast.
 const QString kLineSettings = QStringLiteral("115200,N,8,1");
+// The bridge's answers of the port lookup.
+constexpr std::int32_t kNoDriver = -1;
+constexpr std::int32_t kNoAlertBox = -2;
+
+QString lookupFailureText(std::int32_t result)
+{
+    switch (result) {
+    case 0:
+    case kNoAlertBox:
+        return QStringLiteral("No AlertBox found");
+    case kNoDriver:
+        return QStringLiteral("No AlertBox found: its driver (cdc_acm) is not loaded");
+    default:
+        return QStringLiteral("AlertBox port lookup failed (%1)").arg(result);
+    }
+}
 
 }  // namespace
 
@@ -21,39 +38,54 @@ AlertRelay::AlertRelay(
       timerTimeOut_(timers, std::chrono::milliseconds(2000), [this] { timeOut(); }),
       onRedButton_(std::move(onRedButton))
 {
+    openWait_.setSingleShot(true);
+    connect(&openWait_, &QTimer::timeout, this, &AlertRelay::sendPending);
     connect(&link_, &SerialLink::onComm, this, &AlertRelay::takeReply);
+    connect(&link_, &SerialLink::lineFailed, this, &AlertRelay::takeLineFailure);
 }
 
 void AlertRelay::load()
 {
     const shell::ShellTiming& timing = context_().timing();
     timerTimeOut_.setInterval(timing.alertBoxTimeOut);
+    openWait_.setInterval(timing.alertBoxOpenWait);
     link_.setCloseLimit(timing.alertBoxCloseLimit);
-    relayReady_ = true;
     retried_ = false;
 }
 
 bool AlertRelay::setRelay(bool on)
 {
-    if (!relayReady_ || context_().settings().alertBoxEnabled == 0)
+    if (context_().settings().alertBoxEnabled == 0)
         return false;
-    relayReady_ = false;
-    timerTimeOut_.stop();
-    if (!openUSBAlertBox()) {
-        relayReady_ = true;
-        return false;
+    const QByteArray command = on ? kOn : kOff;
+    if (openWait_.isActive()) {
+        pendingCommand_ = command;
+        return true;
     }
+    timerTimeOut_.stop();
+    if (!openUSBAlertBox())
+        return false;
+    pendingCommand_ = command;
+    openWait_.start();
+    return true;
+}
+
+void AlertRelay::sendPending()
+{
     link_.discardInput();
     link_.setRThreshold(1);
-    if (!link_.output(on ? kOn : kOff)) {
+    if (!link_.output(std::exchange(pendingCommand_, QByteArray()))) {
+        failureText_ = link_.errorDescription();
         closeUSBAlertBox();
-        context_().mainFrame().setStatusText(QStringLiteral("Error: ") + link_.errorDescription());
-        relayReady_ = true;
-        return false;
+        showFailure();
+        return;
     }
     timerTimeOut_.start();
-    relayReady_ = true;
-    return true;
+}
+
+void AlertRelay::showFailure()
+{
+    context_().mainFrame().setStatusText(QStringLiteral("Error: ") + failureText_);
 }
 
 std::int32_t& AlertRelay::alertBoxPort()
@@ -61,24 +93,33 @@ std::int32_t& AlertRelay::alertBoxPort()
     return context_().settings().alertBoxPort;
 }
 
-bool AlertRelay::openUSBAlertBox()
+std::int32_t AlertRelay::lookUpPort()
 {
     std::int32_t& port = alertBoxPort();
-    if (port == 0)
-        context_().bridge().getAlertBoxCOM(port);
+    const std::int32_t result = context_().bridge().getAlertBoxCOM(port);
     if (port <= 0)
+        failureText_ = lookupFailureText(result);
+    return port;
+}
+
+bool AlertRelay::openUSBAlertBox()
+{
+    failureText_.clear();
+    const std::int32_t port = alertBoxPort() == 0 ? lookUpPort() : alertBoxPort();
+    if (port <= 0) {
+        if (failureText_.isEmpty())
+            failureText_ = lookupFailureText(0);
         return false;
+    }
     if (tryOpen(port)) {
         retried_ = false;
-        platform::pumpUntil([] { return false; }, context_().timing().alertBoxOpenWait);
         return true;
     }
     if (retryWithFreshPort())
         return openUSBAlertBox();
-    context_().log().addLogLine(
-        QStringLiteral("USB error: (COM%1) ").arg(link_.commPort()) + link_.errorDescription());
+    failureText_ = link_.errorDescription();
+    context_().log().addLogLine(QStringLiteral("USB error: (COM%1) ").arg(link_.commPort()) + failureText_);
     timerTimeOut_.stop();
-    relayReady_ = true;
     return false;
 }
 
@@ -94,13 +135,11 @@ bool AlertRelay::tryOpen(int port)
 // failed retry the port is forgotten, so that the next exchange looks it up again.
 bool AlertRelay::retryWithFreshPort()
 {
-    std::int32_t& port = alertBoxPort();
     if (retried_) {
-        port = 0;
+        alertBoxPort() = 0;
         return false;
     }
-    context_().bridge().getAlertBoxCOM(port);
-    if (port <= 0)
+    if (lookUpPort() <= 0)
         return false;
     retried_ = true;
     return true;
@@ -109,6 +148,8 @@ bool AlertRelay::retryWithFreshPort()
 void AlertRelay::closeUSBAlertBox()
 {
     timerTimeOut_.stop();
+    openWait_.stop();
+    pendingCommand_.clear();
     link_.setPortOpen(false);
 }
 
@@ -128,26 +169,40 @@ QString AlertRelay::statusTextOf(char reply)
     }
 }
 
+// The port closes before the red button's handling, whose own "0" then opens it afresh.
 void AlertRelay::takeReply()
 {
     timerTimeOut_.stop();
-    if (link_.commEvent() == SerialLink::kReceived) {
-        const QByteArray reply = link_.input().left(link_.rThreshold());
-        const char first = reply.isEmpty() ? '\0' : reply.front();
-        shell::ShellContext& context = context_();
-        context.mainFrame().setStatusText(statusTextOf(first));
-        if (first == kRedButton) {
-            onRedButton_();
-            context.log().addLogLine(statusTextOf(kRedButton));
-        }
-    }
+    const bool received = link_.commEvent() == SerialLink::kReceived;
+    const QByteArray reply = received ? link_.input().left(link_.rThreshold()) : QByteArray();
     closeUSBAlertBox();
+    if (!received)
+        return;
+    const char first = reply.isEmpty() ? '\0' : reply.front();
+    shell::ShellContext& context = context_();
+    context.mainFrame().setStatusText(statusTextOf(first));
+    if (first == kRedButton) {
+        onRedButton_();
+        context.log().addLogLine(statusTextOf(kRedButton));
+    }
 }
 
 void AlertRelay::timeOut()
 {
     closeUSBAlertBox();
     emit timedOut();
+}
+
+// The port is closed already.
+void AlertRelay::takeLineFailure()
+{
+    timerTimeOut_.stop();
+    openWait_.stop();
+    pendingCommand_.clear();
+    failureText_ = link_.errorDescription();
+    context_().log().addLogLine(QStringLiteral("USB error: (COM%1) ").arg(link_.commPort()) + failureText_);
+    showFailure();
+    emit lineFailed();
 }
 
 }  // namespace alarms

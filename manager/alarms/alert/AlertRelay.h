@@ -4,7 +4,9 @@
 #include "manager/shell/common/FormTimer.h"
 
 #include <QObject>
+#include <QByteArray>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -19,9 +21,10 @@ class ShellContext;
 
 namespace alarms {
 
-// The exchange with the relay box: each command opens the box's port, sends one character and
-// closes the port when the reply came or the reply time ran out. The reply shows in the first
-// status panel; a press of the box's red button stops the alert.
+// The exchange with the relay box: each command opens the box's port, sends one character once
+// the line has settled and closes the port when the reply came or the reply time ran out. The
+// waits run on the event loop. The reply shows in the first status panel; a press of the box's
+// red button stops the alert; a line lost during the exchange shows with its reason.
 class AlertRelay final : public QObject {
     Q_OBJECT
 
@@ -38,13 +41,16 @@ public:
     // Ready for the first exchange, with the intervals of the context.
     void load();
 
-    // Sends "1" (on) or "0" (off) when the box is enabled; a command while another one is
-    // being sent is dropped. True when the command went out.
+    // Sends "1" (on) or "0" (off) when the box is enabled, once the opened line has settled; a
+    // command given meanwhile takes the place of the waiting one, so the last word goes to the
+    // box. True when the command is on its way.
     bool setRelay(bool on);
     // The box's port from the settings, or looked up; false when there is none or it would
-    // not open (logged, unless there was no port at all).
+    // not open (logged, unless there was no port at all); failureText() tells why.
     bool openUSBAlertBox();
     void closeUSBAlertBox();
+    // Why the last opening or exchange failed: no box found, or the line's own error.
+    const QString& failureText() const { return failureText_; }
 
     SerialLink& link() { return link_; }
     // Running while a reply is awaited; when it runs out it closes the port.
@@ -56,21 +62,31 @@ public:
 signals:
     // The reply time ran out and the port closed.
     void timedOut();
+    // The line failed during an exchange and the port closed.
+    void lineFailed();
 
 private:
     static constexpr char kRedButton = '2';
 
     bool tryOpen(int port);
     bool retryWithFreshPort();
+    // The port of the settings, looked up when there is none; failureText() tells a failed lookup.
+    std::int32_t lookUpPort();
     std::int32_t& alertBoxPort();
+    void sendPending();
+    void showFailure();
     void takeReply();
     void timeOut();
+    void takeLineFailure();
 
     ContextSource context_;
     SerialLink link_;
     shell::FormTimer timerTimeOut_;
     std::function<void()> onRedButton_;
-    bool relayReady_ = true;
+    // The settling of an opened line before its command goes.
+    QTimer openWait_;
+    QByteArray pendingCommand_;
+    QString failureText_;
     bool retried_ = false;
 };
 

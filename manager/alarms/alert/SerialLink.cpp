@@ -1,7 +1,6 @@
 #include "manager/alarms/alert/SerialLink.h"
 
 #include "platform/serial/SerialPorts.h"
-#include "platform/sync/PumpUntil.h"
 
 #include <QStringList>
 
@@ -33,7 +32,14 @@ bool setStopBits(QSerialPort& port, int stopBits)
 
 SerialLink::SerialLink(platform::SerialPorts& ports, QObject* parent) : QObject(parent), ports_(ports)
 {
+    closeLimitTimer_.setSingleShot(true);
     connect(&port_, &QSerialPort::readyRead, this, &SerialLink::takeArrival);
+    connect(&port_, &QSerialPort::bytesWritten, this, [this] {
+        if (closing_ && port_.bytesToWrite() == 0)
+            finishClose();
+    });
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialLink::takeError);
+    connect(&closeLimitTimer_, &QTimer::timeout, this, &SerialLink::finishClose);
 }
 
 SerialLink::~SerialLink()
@@ -66,6 +72,8 @@ bool SerialLink::setPortOpen(bool open)
         closeAfterWriting();
         return true;
     }
+    if (closing_)
+        finishClose();
     if (port_.isOpen())
         return true;
     port_.setPortName(QString::fromStdString(ports_.pathOf(commPort_)));
@@ -94,7 +102,7 @@ void SerialLink::discardInput()
 
 bool SerialLink::output(const QByteArray& text)
 {
-    if (!port_.isOpen()) {
+    if (!portOpen()) {
         errorDescription_ = QStringLiteral("Port not open");
         return false;
     }
@@ -125,16 +133,38 @@ void SerialLink::fail()
 }
 
 // The relay box acts on a command only once it arrived: what was written goes out before the
-// port closes.
+// port closes, unless the line takes nothing within the bound.
 void SerialLink::closeAfterWriting()
 {
-    if (!port_.isOpen())
+    if (!port_.isOpen() || closing_)
         return;
-    if (port_.bytesToWrite() > 0) {
+    if (port_.bytesToWrite() > 0)
         port_.flush();
-        platform::pumpUntil([this] { return port_.bytesToWrite() == 0; }, closeLimit_);
+    if (port_.bytesToWrite() == 0) {
+        port_.close();
+        return;
     }
+    closing_ = true;
+    closeLimitTimer_.start(closeLimit_);
+}
+
+void SerialLink::finishClose()
+{
+    closeLimitTimer_.stop();
+    closing_ = false;
     port_.close();
+}
+
+// A failing line keeps reporting its failure: left open, it would keep the event loop busy.
+void SerialLink::takeError(QSerialPort::SerialPortError error)
+{
+    const bool lineLost = error == QSerialPort::ReadError || error == QSerialPort::WriteError
+        || error == QSerialPort::ResourceError;
+    if (!lineLost || !port_.isOpen())
+        return;
+    fail();
+    finishClose();
+    emit lineFailed();
 }
 
 }  // namespace alarms

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 
@@ -15,8 +16,9 @@ namespace alarms {
 
 // A numbered serial port as the alert window uses it: the port number, the line settings text,
 // open and closed, the receive threshold and the waiting input, all on the GUI thread. Nothing
-// waits on the far end: arrivals come as signals, and only a close waits, for the bytes written
-// to reach the line, without blocking and within a bound.
+// waits on the far end: arrivals come as signals, and a close whose bytes have not left yet
+// ends when they have, or after a bound, while the event loop goes on. A line that fails under
+// an open port (the device unplugged) closes at once and says why.
 class SerialLink final : public QObject {
     Q_OBJECT
 
@@ -37,7 +39,8 @@ public:
     bool setSettings(const QString& settings);
     // False when the port would not open; errorDescription() tells why.
     bool setPortOpen(bool open);
-    bool portOpen() const { return port_.isOpen(); }
+    // False from the close on, even while the written bytes still leave.
+    bool portOpen() const { return port_.isOpen() && !closing_; }
     // 1: onComm() as soon as a character arrived; 0: no such event.
     void setRThreshold(int threshold) { rThreshold_ = threshold; }
     int rThreshold() const { return rThreshold_; }
@@ -57,15 +60,21 @@ signals:
     void onComm();
     // Characters arrived, whatever the threshold.
     void received();
+    // The line failed while the port was open, and the port closed; errorDescription() says why.
+    void lineFailed();
 
 private:
     void takeArrival();
     void fail();
     void closeAfterWriting();
+    void finishClose();
+    void takeError(QSerialPort::SerialPortError error);
 
     platform::SerialPorts& ports_;
     std::chrono::milliseconds closeLimit_{2000};
     QSerialPort port_;
+    QTimer closeLimitTimer_;
+    bool closing_ = false;
     int commPort_ = 0;
     int rThreshold_ = 0;
     int commEvent_ = 0;

@@ -4,10 +4,11 @@
 #include "manager/alarms/mail/MailAddress.h"
 #include "manager/alarms/mail/MimeMessage.h"
 #include "manager/alarms/mail/SmtpServerAddress.h"
-#include "platform/sync/PumpUntil.h"
 #include "platform/time/Clock.h"
 
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <curl/curl.h>
 #include <netdb.h>
@@ -15,16 +16,33 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace alarms {
 
 namespace {
 
-// What the worker leaves for the waiting thread, shared so that either may go first.
-template <typename Outcome>
-struct Handover {
-    Outcome outcome{};
-    std::atomic<bool> done{false};
+// One answer for a caller, the worker's or the late one, whichever comes first; both come on the
+// GUI thread, so the flag needs no lock. Nothing is told to a context that went away.
+template <typename Value>
+class PendingAnswer {
+public:
+    PendingAnswer(QObject& context, std::function<void(const Value&)> answer)
+        : context_(&context), answer_(std::move(answer))
+    {
+    }
+
+    void give(const Value& value)
+    {
+        if (std::exchange(answered_, true) || !context_)
+            return;
+        answer_(value);
+    }
+
+private:
+    QPointer<QObject> context_;
+    std::function<void(const Value&)> answer_;
+    bool answered_ = false;
 };
 
 // Beyond libcurl's own limit, in case the worker is slow to return.
@@ -70,7 +88,11 @@ std::string resolveHost(const std::string& host)
 
 CurlSmtpMailer::CurlSmtpMailer(const platform::Clock& clock, Limits limits) : clock_(clock), limits_(limits) {}
 
-CurlSmtpMailer::~CurlSmtpMailer() = default;
+// The workers see the flag and end their transfers; they are joined before the receiver goes.
+CurlSmtpMailer::~CurlSmtpMailer()
+{
+    stopping_->store(true);
+}
 
 bool CurlSmtpMailer::isReady() const
 {
@@ -111,54 +133,60 @@ std::optional<SmtpTransfer::Request> CurlSmtpMailer::makeRequest(const shell::Ma
         return std::nullopt;
     }
     SmtpTransfer::Request request{server->url().toStdString(), message.from.toStdString(), {}, *payload,
-        qEnvironmentVariable(kCaFileVariable).toStdString(), limits_.connect, limits_.total};
+        qEnvironmentVariable(kCaFileVariable).toStdString(), limits_.connect, limits_.total, stopping_};
     for (const QString& recipient : envelopeRecipients(message))
         request.recipients.push_back(recipient.toStdString());
     return request;
 }
 
-bool CurlSmtpMailer::send(const shell::MailMessage& message, QString& error)
+void CurlSmtpMailer::send(const shell::MailMessage& message, QObject& context, SendDone done)
 {
-    error.clear();
+    QString error;
     std::optional<SmtpTransfer::Request> request = makeRequest(message, error);
-    if (!request)
-        return false;
-    const SmtpTransfer::Result result = runOnWorker(std::move(*request));
-    if (result.code == CURLE_OK)
-        return true;
-    error = failureText(result.code, QString::fromStdString(result.description));
-    return false;
-}
-
-SmtpTransfer::Result CurlSmtpMailer::runOnWorker(SmtpTransfer::Request request)
-{
-    auto handover = std::make_shared<Handover<SmtpTransfer::Result>>();
-    const bool started = workers_.start([handover, request = std::move(request)] {
-        handover->outcome = SmtpTransfer::run(request);
-        handover->done = true;
-        platform::notifyWaiters();
-    });
+    if (!request) {
+        done(false, error);
+        return;
+    }
+    const SmtpTransfer::Result late{CURLE_OPERATION_TIMEDOUT, "The transfer did not end in time"};
+    const bool started = runOnWorker<SmtpTransfer::Result>(
+        [request = std::move(*request)] { return SmtpTransfer::run(request); }, limits_.total + kWorkerGrace, late,
+        context, [done](const SmtpTransfer::Result& result) {
+            if (result.code == CURLE_OK)
+                done(true, QString());
+            else
+                done(false, failureText(result.code, QString::fromStdString(result.description)));
+        });
     if (!started)
-        return {CURLE_FAILED_INIT, "No thread for the transfer"};
-    if (!platform::pumpUntil([&handover] { return handover->done.load(); }, limits_.total + kWorkerGrace))
-        return {CURLE_OPERATION_TIMEDOUT, "The transfer did not end in time"};
-    return handover->outcome;
+        done(false, failureText(CURLE_FAILED_INIT, QStringLiteral("No thread for the transfer")));
 }
 
-QString CurlSmtpMailer::checkServer(const QString& server)
+template <typename Value>
+bool CurlSmtpMailer::runOnWorker(std::function<Value()> work, std::chrono::milliseconds limit, Value late,
+    QObject& context, std::function<void(const Value&)> answer)
+{
+    auto pending = std::make_shared<PendingAnswer<Value>>(context, std::move(answer));
+    QObject* const receiver = &receiver_;
+    const bool started = workers_.start([work = std::move(work), pending, receiver]() mutable {
+        QMetaObject::invokeMethod(
+            receiver, [pending = std::move(pending), value = work()] { pending->give(value); }, Qt::QueuedConnection);
+    });
+    if (started)
+        QTimer::singleShot(limit, &receiver_, [pending, late = std::move(late)] { pending->give(late); });
+    return started;
+}
+
+void CurlSmtpMailer::checkServer(const QString& server, QObject& context, ServerChecked done)
 {
     const std::optional<SmtpServerAddress> address = SmtpServerAddress::parse(server);
-    if (!address)
-        return {};
-    auto handover = std::make_shared<Handover<std::string>>();
-    const bool started = workers_.start([handover, host = address->host.toStdString()] {
-        handover->outcome = resolveHost(host);
-        handover->done = true;
-        platform::notifyWaiters();
-    });
-    if (!started || !platform::pumpUntil([&handover] { return handover->done.load(); }, limits_.resolve))
-        return {};
-    return QString::fromStdString(handover->outcome);
+    if (!address) {
+        done(QString());
+        return;
+    }
+    const bool started = runOnWorker<std::string>([host = address->host.toStdString()] { return resolveHost(host); },
+        limits_.resolve, std::string(), context,
+        [done](const std::string& resolved) { done(QString::fromStdString(resolved)); });
+    if (!started)
+        done(QString());
 }
 
 }  // namespace alarms

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <utility>
 
 namespace alarms {
 
@@ -42,12 +43,13 @@ shell::MailMessage ModuleSendMail::fillMailer(const shell::MailMessage& message)
     return filled;
 }
 
-bool ModuleSendMail::sendMessage(const shell::MailMessage& message, QString& text)
+void ModuleSendMail::sendMessage(const shell::MailMessage& message, QObject& context, SendDone done)
 {
-    text.clear();
-    if (!mailerReady_)
-        return false;
-    return parts_.smtp.send(fillMailer(message), text);
+    if (!mailerReady_) {
+        done(false, QString());
+        return;
+    }
+    parts_.smtp.send(fillMailer(message), context, std::move(done));
 }
 
 bool ModuleSendMail::isValidAddress(const QString& address) const
@@ -75,20 +77,27 @@ bool ModuleSendMail::isValidOptionalList(const QString& text, QStringList& list)
     return text.isEmpty() || isValidList(text, list);
 }
 
-std::int32_t ModuleSendMail::checkMailFields()
+void ModuleSendMail::checkMailFields(QObject& context, FieldsChecked done)
 {
     const shell::MailMessage& message = parts_.mailMessage();
     QStringList toList;
     fromValid_ = isValidAddress(message.from);
     toValid_ = isValidList(message.to, toList);
-    serverValid_ = !message.server.isEmpty() && !parts_.smtp.checkServer(message.server).isEmpty();
     ccValid_ = isValidOptionalList(message.cc, ccAddressList_);
     bccValid_ = isValidOptionalList(message.bcc, bccAddressList_);
-    const std::int32_t bits = (fromValid_ ? 0 : kFromRefused) | (toValid_ ? 0 : kToRefused)
-        | (serverValid_ ? 0 : kServerRefused) | (ccValid_ ? 0 : kCcRefused) | (bccValid_ ? 0 : kBccRefused);
-    if (bits != 0 && painter_)
-        painter_(bits);
-    return bits;
+    const std::int32_t addressBits = (fromValid_ ? 0 : kFromRefused) | (toValid_ ? 0 : kToRefused)
+        | (ccValid_ ? 0 : kCcRefused) | (bccValid_ ? 0 : kBccRefused);
+    const auto judged = [this, addressBits, done = std::move(done)](const QString& address) {
+        serverValid_ = !address.isEmpty();
+        const std::int32_t bits = addressBits | (serverValid_ ? 0 : kServerRefused);
+        if (bits != 0 && painter_)
+            painter_(bits);
+        done(bits);
+    };
+    if (message.server.isEmpty())
+        judged(QString());
+    else
+        parts_.smtp.checkServer(message.server, context, judged);
 }
 
 QString ModuleSendMail::testSubject(const QString& subjectTemplate)
@@ -104,19 +113,27 @@ QString ModuleSendMail::testSubject(const QString& subjectTemplate)
         parts_.clock.localNow());
 }
 
-std::int32_t ModuleSendMail::sendTestMail(const QString& subjectTemplate, QString& text)
+void ModuleSendMail::sendTestMail(const QString& subjectTemplate, QObject& context, TestMailDone done)
 {
-    if (const std::int32_t refused = checkMailFields(); refused != 0)
-        return refused;
+    checkMailFields(context, [this, subjectTemplate, &context, done = std::move(done)](std::int32_t refused) {
+        if (refused != 0)
+            done(refused, QString());
+        else
+            sendTestMessage(subjectTemplate, context, done);
+    });
+}
+
+// The mail goes whether or not mail is on for the alarms.
+void ModuleSendMail::sendTestMessage(const QString& subjectTemplate, QObject& context, const TestMailDone& done)
+{
     shell::MailMessage message = fillMailer(parts_.mailMessage());
     message.subject = testSubject(subjectTemplate);
     message.body = kTestBody;
     message.attachments.clear();
-    const bool wasReady = mailerReady_;
-    mailerReady_ = true;
-    const bool sent = sendMessage(message, text);
+    const bool wasReady = std::exchange(mailerReady_, true);
+    sendMessage(message, context,
+        [done](bool sent, const QString& text) { done(sent ? 0 : kTestMailFailed, text); });
     mailerReady_ = wasReady;
-    return sent ? 0 : kTestMailFailed;
 }
 
 QChar ModuleSendMail::randomCodeChar()
@@ -143,9 +160,9 @@ QString ModuleSendMail::codeMailBody(const QString& code)
         + kStars + kMailLineEnd + kMailLineEnd + kMailLineEnd + QStringLiteral("Copy and paste the code into field: \"(3) Insert new code\"");
 }
 
-bool ModuleSendMail::sendNewCode(shell::MailMessage& message, QString& text, QString& code)
+QString ModuleSendMail::sendNewCode(shell::MailMessage& message, QObject& context, SendDone done)
 {
-    code = makeRandomCode(kCodeLength);
+    QString code = makeRandomCode(kCodeLength);
     const shell::MailMessage& shared = parts_.mailMessage();
     message.from = shared.from;
     message.to = shared.from;
@@ -153,7 +170,8 @@ bool ModuleSendMail::sendNewCode(shell::MailMessage& message, QString& text, QSt
     message.attachments.clear();
     message.subject = kCodeSubject;
     message.body = codeMailBody(code);
-    return sendMessage(message, text);
+    sendMessage(message, context, std::move(done));
+    return code;
 }
 
 }  // namespace alarms

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+class QObject;
+
 namespace platform {
 class Clock;
 }
@@ -51,7 +53,7 @@ public:
     explicit ModuleSendMail(Parts parts);
 
     void createMailer() override;
-    bool sendMessage(const shell::MailMessage& message, QString& text) override;
+    void sendMessage(const shell::MailMessage& message, QObject& context, SendDone done) override;
 
     // The message as the transport takes it: the texts without meaning for SMTP left out.
     static shell::MailMessage fillMailer(const shell::MailMessage& message);
@@ -59,16 +61,20 @@ public:
     // False for an empty text, leaving the list as it was; else the trimmed entries.
     static bool splitAddressList(const QString& text, QStringList& list);
     // The refused fields of the shared record as bits, 0 when all are accepted; the painter
-    // (the options dialog) is told the bits that are set.
-    std::int32_t checkMailFields();
+    // (the options dialog) is told the bits that are set. The server is looked up meanwhile:
+    // done hears the bits as SendDone does.
+    using FieldsChecked = std::function<void(std::int32_t bits)>;
+    void checkMailFields(QObject& context, FieldsChecked done);
     void setRefusedFieldsPainter(std::function<void(std::int32_t bits)> painter) { painter_ = std::move(painter); }
 
     // The test mail to the shared record's addresses, its subject from subjectTemplate (the
-    // default one when blank). 0 when sent, the refused bits, or kTestMailFailed with text set.
-    std::int32_t sendTestMail(const QString& subjectTemplate, QString& text);
-    // A new code into code, then its mail to the sender address only; code is set even when
-    // the send fails.
-    bool sendNewCode(shell::MailMessage& message, QString& text, QString& code);
+    // default one when blank). done hears 0 when it was sent, the refused bits with no text, or
+    // kTestMailFailed with the failure's text.
+    using TestMailDone = std::function<void(std::int32_t result, const QString& text)>;
+    void sendTestMail(const QString& subjectTemplate, QObject& context, TestMailDone done);
+    // A new code, returned at once, then its mail to the sender address only, addressed in
+    // message before the send.
+    QString sendNewCode(shell::MailMessage& message, QObject& context, SendDone done);
     static QString makeRandomCode(int n);
     static QChar randomCodeChar();
     static QString codeMailBody(const QString& code);
@@ -83,6 +89,7 @@ public:
     bool bccValid() const { return bccValid_; }
 
 private:
+    void sendTestMessage(const QString& subjectTemplate, QObject& context, const TestMailDone& done);
     bool isValidList(const QString& text, QStringList& list) const;
     // Empty lists are accepted; each entry must pass, an empty one included.
     bool isValidOptionalList(const QString& text, QStringList& list) const;

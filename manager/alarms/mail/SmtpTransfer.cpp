@@ -32,6 +32,13 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+// libcurl asks at least once a second, waiting or not.
+int checkAbort(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* abort = static_cast<const std::atomic<bool>*>(userData);
+    return abort && abort->load() ? 1 : 0;
+}
+
 std::string bracketed(const std::string& address)
 {
     return '<' + address + '>';
@@ -65,6 +72,11 @@ SmtpTransfer::Result SmtpTransfer::run(const Request& request)
     if (!request.caFile.empty())
         curl_easy_setopt(handle, CURLOPT_CAINFO, request.caFile.c_str());
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    if (request.abort) {
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, checkAbort);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.abort.get()));
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    }
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectLimit.count()));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalLimit.count()));
     const CURLcode code = curl_easy_perform(handle);

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ public:
         std::string caFile;
         std::chrono::milliseconds connectLimit;
         std::chrono::milliseconds totalLimit;
+        // Set when the transfer is to end at once; none when it runs to its end.
+        std::shared_ptr<const std::atomic<bool>> abort;
     };
 
     struct Result {

@@ -7,6 +7,7 @@
 #include "manager/alarms/options/MailTab.h"
 #include "manager/alarms/options/MailVerification.h"
 #include "manager/alarms/options/OptionsDialog.h"
+#include "manager/shell/mail/AlarmMailRun.h"
 #include "manager/shell/bridge/BridgeApi.h"
 #include "manager/shell/browser/ModuleBrowser.h"
 #include "manager/shell/common/ShellContext.h"
@@ -273,7 +274,9 @@ void FormOptions::applyToOpenDevices()
 {
     shell::ShellContext& context = context_();
     OpenDevicesApply::apply(context.plotterWindows(), context.deviceConfigs(), context.settings(),
-        parts_->general->CheckAliasAsSerialNumber.isChecked(), colours_.toWindow);
+        parts_->general->CheckAliasAsSerialNumber.isChecked(), colours_.toWindow, [&context] {
+            shell::AlarmMailRun::start(context.mailMessage(), context.settings(), context.mainFrame());
+        });
 }
 
 }  // namespace alarms

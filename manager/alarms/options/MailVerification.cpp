@@ -152,6 +152,7 @@ void MailVerification::complain(const QString& title, const QString& text)
     parts_.prompter.ask(shell::Prompter::Icon::Error, title, text, shell::Prompter::Buttons::Ok);
 }
 
+// The button stays off, and "Wait please..." shows, until the mail is over.
 void MailVerification::CommandNewCode_Click()
 {
     MailTab& tab = parts_.tab;
@@ -162,33 +163,41 @@ void MailVerification::CommandNewCode_Click()
     codeEnabled_.clear();
     clearCodeBox();
     copyMailFields();
-    if (parts_.sender.checkMailFields() != 0) {
-        tab.LabelInsertNewCode.setEnabled(false);
+    parts_.sender.checkMailFields(*this, [this](std::int32_t refused) {
+        if (refused == 0) {
+            sendNewCode();
+            return;
+        }
+        MailTab& checked = parts_.tab;
+        checked.LabelInsertNewCode.setEnabled(false);
         clearCodeBox();
-        tab.TextCode.setEnabled(false);
+        checked.TextCode.setEnabled(false);
         complain(QStringLiteral("Error"), QStringLiteral("Check the red field(s)."));
-    } else {
-        sendNewCode();
-    }
-    showWait(false);
-    tab.CommandNewCode.setEnabled(true);
+        newCodeOver();
+    });
 }
 
 void MailVerification::sendNewCode()
 {
+    // The code goes to the sender address only.
     shell::MailMessage message;
-    QString text;
-    QString code;
-    const bool sent = parts_.sender.sendNewCode(message, text, code);
-    code_ = code;
-    if (sent) {
-        inform(QStringLiteral("New code"), QStringLiteral("Check") + kCrLf + kCrLf + message.from + u'\t' + kCrLf + kCrLf
-                + QStringLiteral("for new code.") + kCrLf + kCrLf);
-        BackColor::set(parts_.tab.CommandNewCode, BackColor::kGreen);
-    } else {
-        complain(QStringLiteral("Sending new code"), text);
-    }
-    parts_.tab.TextCode.setEnabled(true);
+    code_ = parts_.sender.sendNewCode(message, *this, [this, from = parts_.mailMessage.from](bool sent, const QString& text) {
+        if (sent) {
+            inform(QStringLiteral("New code"), QStringLiteral("Check") + kCrLf + kCrLf + from + u'\t' + kCrLf + kCrLf
+                    + QStringLiteral("for new code.") + kCrLf + kCrLf);
+            BackColor::set(parts_.tab.CommandNewCode, BackColor::kGreen);
+        } else {
+            complain(QStringLiteral("Sending new code"), text);
+        }
+        parts_.tab.TextCode.setEnabled(true);
+        newCodeOver();
+    });
+}
+
+void MailVerification::newCodeOver()
+{
+    showWait(false);
+    parts_.tab.CommandNewCode.setEnabled(true);
 }
 
 void MailVerification::CommandTestEMail_Click()
@@ -197,16 +206,16 @@ void MailVerification::CommandTestEMail_Click()
     tab.CommandTestEMail.setEnabled(false);
     showWait(true);
     copyMailFields();
-    QString text;
-    const std::int32_t result = parts_.sender.sendTestMail(tab.TextSubject.text(), text);
-    if (result == 0) {
-        inform(parts_.defaultTitle, QStringLiteral("Check ") + kCrLf + kCrLf + parts_.mailMessage.to + u'\t' + kCrLf + kCrLf
-                + QStringLiteral("before proceeding.\t") + kCrLf + kCrLf);
-    } else if (!text.isEmpty()) {
-        complain(parts_.defaultTitle, text);
-    }
-    showWait(false);
-    tab.CommandTestEMail.setEnabled(true);
+    parts_.sender.sendTestMail(tab.TextSubject.text(), *this, [this](std::int32_t result, const QString& text) {
+        if (result == 0) {
+            inform(parts_.defaultTitle, QStringLiteral("Check ") + kCrLf + kCrLf + parts_.mailMessage.to + u'\t' + kCrLf
+                    + kCrLf + QStringLiteral("before proceeding.\t") + kCrLf + kCrLf);
+        } else if (!text.isEmpty()) {
+            complain(parts_.defaultTitle, text);
+        }
+        showWait(false);
+        parts_.tab.CommandTestEMail.setEnabled(true);
+    });
 }
 
 }  // namespace alarms

@@ -21,7 +21,8 @@ class ModuleSendMail;
 
 // The address verification of the tab "Send e-Mail" and its two mails: a code mailed to the
 // sender address, typed back to verify it, and the test mail once it is verified. Any change of
-// the sender address drops the verification.
+// the sender address drops the verification. The mails go while the dialog goes on taking
+// input; their boxes come when they are over.
 class MailVerification final : public QObject {
     Q_OBJECT
 
@@ -76,6 +77,7 @@ private:
     void inform(const QString& title, const QString& text);
     void complain(const QString& title, const QString& text);
     void sendNewCode();
+    void newCodeOver();
 
     Parts parts_;
     QString code_;

@@ -14,20 +14,25 @@ const QString kAliasTool = QStringLiteral("ID_Alias");
 
 }  // namespace
 
+// The e-mail timing is one for the program: it starts over once, however many windows it serves.
 void OpenDevicesApply::apply(std::vector<std::unique_ptr<shell::DeviceWindowPort>>& windows,
-    shell::DeviceConfigStore& configs, const shell::IniSettings& settings, bool aliasAsSerial, const ColourStep& colours)
+    shell::DeviceConfigStore& configs, const shell::IniSettings& settings, bool aliasAsSerial, const ColourStep& colours,
+    const MailRunStart& startMailRun)
 {
+    bool mailSwitchedOnWhileRecording = false;
     for (const std::unique_ptr<shell::DeviceWindowPort>& window : windows) {
         if (!window || window->members().indexPlot == -1)
             continue;
         if (!window->members().isFile) {
             if (!window->control().acquiring())
                 applyAlias(*window, aliasAsSerial);
-            applyMailValues(*window, configs, settings);
+            mailSwitchedOnWhileRecording |= applyMailValues(*window, configs, settings);
         }
         if (colours)
             colours(*window);
     }
+    if (mailSwitchedOnWhileRecording && startMailRun)
+        startMailRun();
 }
 
 // The window's own handler must not take the text for an alias typed by the operator.
@@ -40,17 +45,20 @@ void OpenDevicesApply::applyAlias(shell::DeviceWindowPort& window, bool aliasAsS
     window.setToolEnabled(kAliasTool, !aliasAsSerial);
 }
 
-void OpenDevicesApply::applyMailValues(
+bool OpenDevicesApply::applyMailValues(
     shell::DeviceWindowPort& window, shell::DeviceConfigStore& configs, const shell::IniSettings& settings)
 {
     const int index = window.members().indexDeviceConfig;
     if (index < 0 || index >= configs.slotCount())
-        return;
+        return false;
     shell::DeviceConfigBlock3& block = configs.slot(index).block3;
+    const bool wasOn = block.mailEnabled != 0;
     block.mailInterval = settings.mailInterval;
     block.mailEvents = settings.eventsPerMail;
     block.mailValue3 = settings.mailEventCount;
     block.mailEnabled = settings.mailEnabled;
+    window.handOverMailSettings();
+    return !wasOn && block.mailEnabled != 0 && window.control().saving();
 }
 
 }  // namespace alarms

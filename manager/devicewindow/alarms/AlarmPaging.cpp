@@ -6,6 +6,7 @@
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/WindowState.h"
+#include "manager/shell/mail/AlarmMailRun.h"
 #include "manager/shell/common/CommonFunctions.h"
 #include "manager/shell/common/HalfEven.h"
 #include "manager/shell/common/ProgramGlobals.h"
@@ -176,16 +177,8 @@ bool AlarmPaging::startAlarms()
     track_.PictureAlarm().setSelectionVisible(false);
     state.alarmsCurrentTime = static_cast<double>(engine.currentSamples()) / static_cast<double>(engine.frequency());
     config.block3.alarmPageCount = std::floor(state.alarmsCurrentTime / config.block3.alarmPageLength) + 1;
-    if (config.block3.mailEnabled != 0) {
-        const shell::IniSettings& settings = context.settings;
-        context.mailMessage = shell::MailMessage{};
-        context.mailMessage.server = settings.smtpServer;
-        context.mailMessage.from = settings.mailFrom;
-        context.mailMessage.to = settings.mailTo;
-        context.mailMessage.cc = settings.mailCc;
-        context.mailMessage.bcc = settings.mailBcc;
-        context.mainFrame.startTimerSendMail();
-    }
+    if (config.block3.mailEnabled != 0)
+        shell::AlarmMailRun::start(context.mailMessage, context.settings, context.mainFrame);
     legend_.setCaption(context.messages.message(kCurrentTime) + QStringLiteral(": ")
         + shell::formatSeconds(state.alarmsCurrentTime, false, false));
     config.block3.alarmPageIndex = -1;

@@ -86,7 +86,7 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
 
     state.resizable = false;
     form_.tools().tool(QStringLiteral("ID_Alias")).setEnabled(!form_.identity().hasOption(WindowIdentity::kAliasIsSerial));
-    engine.setInfoAlarmToSend(alarmMailBlock(config));
+    handOverMailSettings();
     state.countAlm = 0;
     state.countAlmReady = 0;
     form_.identity().setPathFile(path);
@@ -121,6 +121,11 @@ std::int32_t InstrumentBinding::openDevice(std::int16_t indexPlot, const QString
     form_.updateButtonTop();
     context.deviceConfigs.saveDeviceConfig(config);
     return 0;
+}
+
+void InstrumentBinding::handOverMailSettings()
+{
+    form_.engine().setInfoAlarmToSend(alarmMailBlock(form_.deviceConfig()));
 }
 
 // The engine writes a name into an idle instrument's name block at every change: one that

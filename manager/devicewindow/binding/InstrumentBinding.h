@@ -27,6 +27,9 @@ public:
     // 0, kNoSlot, or the engine's failure of Open. An empty path becomes the program's
     // "Files" folder, also for the caller.
     std::int32_t openDevice(std::int16_t indexPlot, const QString& serial, QString& path);
+    // The engine takes the configuration's e-mail values: it writes and reports alarm texts
+    // while e-mail is on for the instrument.
+    void handOverMailSettings();
     // The parts shared with the file binding.
     void initForm();
     // "ID_X" and "ID_Y" by the engine's model; the first letter named is the one "ID_X" shows.

@@ -139,6 +139,11 @@ bool FormPlotterWindow::startAlarms()
     return form_->alarms().startAlarms();
 }
 
+void FormPlotterWindow::handOverMailSettings()
+{
+    form_->instrumentBinding().handOverMailSettings();
+}
+
 bool FormPlotterWindow::unload()
 {
     return form_->unload(shell::WindowOpener::kUnloadByCode);

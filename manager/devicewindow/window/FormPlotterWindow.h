@@ -45,6 +45,7 @@ public:
     std::int32_t openFile(std::int16_t indexPlot, const QString& path) override;
     void setInfoLabel(const QString& text, std::int32_t colour, std::int32_t seconds) override;
     bool startAlarms() override;
+    void handOverMailSettings() override;
     bool unload() override;
 
     bool& enableKeys() override;

@@ -27,8 +27,8 @@ AlarmMailSender::AlarmMailSender(MailCounters& counters, FormTimer& timer, IniSe
 {
 }
 
-// The send may handle events meanwhile, and with them further reports: sendMailEnabled keeps
-// them from starting a second send.
+// Reports go on being counted while the send runs: sendMailEnabled keeps them from starting a
+// second one.
 bool AlarmMailSender::sendMail(std::int16_t indexDevice)
 {
     if (!counters_.sendMailEnabled || counters_.countEvents <= 0)
@@ -38,14 +38,18 @@ bool AlarmMailSender::sendMail(std::int16_t indexDevice)
         return false;
     counters_.sendMailEnabled = false;
     composeMessage(*window, allAlarmsPath());
-    QString failure;
-    const bool sent = outlets_.mailer.sendMessage(outlets_.message, failure);
+    outlets_.mailer.sendMessage(outlets_.message, outlets_.context,
+        [this, indexDevice](bool sent, const QString& failure) { noteOutcome(indexDevice, sent, failure); });
+    return true;
+}
+
+void AlarmMailSender::noteOutcome(std::int16_t indexDevice, bool sent, const QString& failure)
+{
     if (sent)
         noteSent(indexDevice);
     else
         noteFailure(failure);
     counters_.sendMailEnabled = true;
-    return sent;
 }
 
 DeviceWindowPort* AlarmMailSender::windowAt(std::int16_t index) const

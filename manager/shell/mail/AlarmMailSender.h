@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,13 +37,16 @@ public:
         LogSink& log;
         // Status panel 1 shows a failure.
         MainFramePort& mainFrame;
+        // The outcome of a send is heard while it lives.
+        QObject& context;
     };
 
     AlarmMailSender(MailCounters& counters, FormTimer& timer, IniSettings& settings, const platform::Clock& clock,
         const ProgramGlobals& globals, const std::vector<std::unique_ptr<DeviceWindowPort>>& windows,
         Outlets outlets);
 
-    // True when the e-mail went out; false at once without an event counted, while another
+    // Hands the e-mail to the mailer and tells whether it did; its outcome comes later, and
+    // until then no other send starts. False at once without an event counted, while another
     // send runs, or for an index that is no device window.
     bool sendMail(std::int16_t indexDevice);
 
@@ -49,6 +54,7 @@ private:
     DeviceWindowPort* windowAt(std::int16_t index) const;
     QString allAlarmsPath() const;
     void composeMessage(DeviceWindowPort& window, const QString& allAlarms);
+    void noteOutcome(std::int16_t indexDevice, bool sent, const QString& failure);
     void noteSent(std::int16_t indexDevice);
     void noteFailure(const QString& failure);
 

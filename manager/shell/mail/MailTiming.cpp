@@ -42,10 +42,13 @@ bool MailTiming::toSendMail(std::int16_t indexDevice)
     return sent;
 }
 
+// While a send waits for its server the reports are only counted: an attempt now would end in
+// nothing and drop them.
 bool MailTiming::mayAttempt() const
 {
     const bool enoughEvents = settings_.isMailByEvents() && counters_.countEvents >= settings_.eventsPerMail;
-    return !timer_.isActive() && (settings_.isMailByInterval() || enoughEvents) && counters_.countDownToSendMail == 0;
+    return !timer_.isActive() && counters_.sendMailEnabled && (settings_.isMailByInterval() || enoughEvents)
+        && counters_.countDownToSendMail == 0;
 }
 
 // With e-mail off or no window open the timer stops without counting down.

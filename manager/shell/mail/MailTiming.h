@@ -33,7 +33,8 @@ public:
 
     // An alarm run starts: the count starts over from an empty all-alarms file.
     void startTimerSendMail();
-    // Sends for the device window when the policy allows; true when the e-mail went out.
+    // Sends for the device window when the policy allows; true when an e-mail was handed to the
+    // mailer (its outcome comes later).
     bool toSendMail(std::int16_t indexDevice);
     // The tick of the timer.
     void timerSendMail();

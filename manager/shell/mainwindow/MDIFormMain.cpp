@@ -42,7 +42,7 @@ MDIFormMain::MDIFormMain(ShellContext& context)
       commands_(context, *this),
       notifications_(context),
       mailSender_(*this, TimerSendMail, context.settings(), context.clock(), context.globals(),
-          context.plotterWindows(), {context.neighbours().mailer, context.mailMessage(), context.log(), *this}),
+          context.plotterWindows(), {context.neighbours().mailer, context.mailMessage(), context.log(), *this, *this}),
       mailTiming_(*this, TimerSendMail, context.settings(), context.globals(), mailSender_,
           {context.neighbours().fleet, context.bridge(), context.log()}),
       handle_(this)

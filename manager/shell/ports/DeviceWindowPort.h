@@ -88,6 +88,8 @@ public:
     virtual std::int32_t openFile(std::int16_t indexPlot, const QString& path) = 0;
     virtual void setInfoLabel(const QString& text, std::int32_t colour, std::int32_t seconds) = 0;
     virtual bool startAlarms() = 0;
+    // The engine takes the e-mail values of the window's configuration as they are now.
+    virtual void handOverMailSettings() = 0;
     // Waits, pumping, until the control reports readyToClose (at most limit), then unloads;
     // false when the limit passed first.
     virtual bool unload() = 0;

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace shell {
 
 // Sending the alarm e-mails.
@@ -13,8 +17,13 @@ public:
 
     // Creates the mail component and marks mail as available.
     virtual void createMailer() = 0;
-    // text is emptied, then holds "(number) description" when sending failed.
-    virtual bool sendMessage(const MailMessage& message, QString& text) = 0;
+    // sent and text: true and "" when it went, else false and "(number) description" ("" when
+    // mail is not available).
+    using SendDone = std::function<void(bool sent, const QString& text)>;
+
+    // Hands the message over; done hears once the send is over, on this thread and only while
+    // context lives. It may hear before the call returns.
+    virtual void sendMessage(const MailMessage& message, QObject& context, SendDone done) = 0;
 };
 
 }  // namespace shell

@@ -5,6 +5,9 @@
 
 #include "manager/alarms/alert/AlertList.h"
 #include "manager/alarms/alert/FormAlert.h"
+#include "manager/alarms/options/AlertTab.h"
+#include "manager/alarms/options/FormOptions.h"
+#include "manager/alarms/options/OptionsDialog.h"
 #include "manager/shell/settings/IniSettingsCodec.h"
 #include "manager/shell/settings/SettingsRegistry.h"
 #include "manager/shell/settings/SettingsStore.h"
@@ -13,6 +16,9 @@
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "tests/support/Simulator.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace {
@@ -71,7 +77,7 @@ protected:
         settings.alertEnabled = -1;
         settings.alertWindowEnabled = -1;
         settings.alertBoxEnabled = -1;
-        settings.alertBoxPort = kAlertBoxPortOfTheRun;
+        settings.alertBoxPort = storedAlertBoxPort_;
         settings.multipleAlarmsEnabled = 0;
         settings.alertAutoStop = -1;
         settings.alertStopSeconds = 10;
@@ -98,6 +104,7 @@ protected:
 
     QTemporaryDir settingsFolder_;
     standin::AlertBox box_;
+    std::int32_t storedAlertBoxPort_ = kAlertBoxPortOfTheRun;
 };
 
 }  // namespace
@@ -143,4 +150,39 @@ TEST_F(AlertWindowEndToEndTest, TheToolRaisesTheAlertStopEndsItAndALiveAlarmRais
     ASSERT_TRUE(listed) << window.list().lines().join(u'\n').toStdString() << "\n" << logLines().join(u'\n').toStdString();
     EXPECT_TRUE(boxGot("101")) << box_.peer().receivedText();
     e2etest::saveGrab(main(), QStringLiteral("alert-window-main-live-alarm"));
+}
+
+// The stand-in box mapped as a board describes itself, with no port in the settings: an alarm
+// finds it and switches its relay, and the options' "Get version" reads its name and version.
+TEST_F(AlertWindowEndToEndTest, TheMappedStandInIsFoundAsTheBoardIs)
+{
+    platform::SerialPorts::process().setOverride(
+        kAlertBoxPortOfTheRun, box_.peer().slavePath(), "Arduino Micro");
+    storedAlertBoxPort_ = 0;
+    startWithAlerts();
+
+    const zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    ASSERT_TRUE(simulator.addSpike(0, simulator.streamCounters(0).framesMade + kFramesPerSecond, 1,
+        e2etest::kSpikeChannel, e2etest::kSpikeAmplitude));
+    ASSERT_TRUE(boxGot("1")) << box_.peer().receivedText() << "\n" << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(context().settings().alertBoxPort, kAlertBoxPortOfTheRun);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main().statusBarInfo().panel1() == QStringLiteral("AlertBox ON"); }, 10000))
+        << main().statusBarInfo().panel1().toStdString();
+    QTest::mouseClick(&alert().commandStop(), Qt::LeftButton);
+    ASSERT_TRUE(boxGot("10")) << box_.peer().receivedText();
+
+    action("ID_Options").trigger();
+    alarms::AlertTab& tab = program_->wiring().options().alert();
+    auto* getVersion = tab.FrameAlertBox.findChild<QPushButton*>(QStringLiteral("CommandTestUSBAlarm"));
+    auto* label = tab.FrameAlertBox.findChild<QLabel*>(QStringLiteral("LabelTestUSBAlarm"));
+    ASSERT_NE(getVersion, nullptr);
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(getVersion->isEnabled());
+    QTest::mouseClick(getVersion, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() == QStringLiteral("ver. 1.0"); },
+        static_cast<int>(std::chrono::milliseconds(e2etest::kGenerous).count())))
+        << label->text().toStdString();
+    e2etest::saveGrab(program_->wiring().options().dialog().subWindow(), QStringLiteral("alert-box-version"));
+    EXPECT_TRUE(boxGot("10dv")) << box_.peer().receivedText();
 }

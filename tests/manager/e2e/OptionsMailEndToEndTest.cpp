@@ -9,6 +9,10 @@
 #include "tests/manager/alarms/mail/ReceivedMail.h"
 #include "tests/manager/alarms/mail/SmtpServerProcess.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
+#include "manager/shell/common/MailCode.h"
+#include "manager/shell/files/FixedText.h"
+#include "tests/support/Simulator.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -84,6 +88,11 @@ TEST_F(OptionsMailEndToEndTest, VerifyTheSenderThenSendTheTestMail)
     QString boxText;
     dismissBoxWhenShown(QStringLiteral("options-mail-2-new-code-box"), boxText);
     QTest::mouseClick(&mail().CommandNewCode, Qt::LeftButton);
+    // The click is over while the mail goes: "Wait please..." shows until its box comes.
+    EXPECT_TRUE(boxText.isEmpty());
+    EXPECT_TRUE(mail().LabelWaitPlease.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxText.isEmpty(); }, 60000));
+    EXPECT_FALSE(mail().LabelWaitPlease.isVisible());
 
     EXPECT_EQ(boxText, QStringLiteral("Check\r\n\r\nsender@x.test\t\r\n\r\nfor new code.\r\n\r\n"));
     ASSERT_TRUE(server.waitForMails(1));
@@ -94,6 +103,7 @@ TEST_F(OptionsMailEndToEndTest, VerifyTheSenderThenSendTheTestMail)
     const QString code = codeFromMail(codeMail.data);
     ASSERT_EQ(code.size(), 8);
 
+    boxText.clear();
     dismissBoxWhenShown(QStringLiteral("options-mail-3-correct-code-box"), boxText);
     typeInto(mail().TextCode, code);
 
@@ -104,8 +114,10 @@ TEST_F(OptionsMailEndToEndTest, VerifyTheSenderThenSendTheTestMail)
     EXPECT_TRUE(hasColour(verified.copy(button), qRgb(0, 255, 0)));
     ASSERT_TRUE(mail().CommandTestEMail.isEnabled());
 
+    boxText.clear();
     dismissBoxWhenShown(QStringLiteral("options-mail-5-test-mail-box"), boxText);
     QTest::mouseClick(&mail().CommandTestEMail, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxText.isEmpty(); }, 60000));
 
     EXPECT_EQ(boxText, QStringLiteral("Check \r\n\r\nreader@y.test\t\r\n\r\nbefore proceeding.\t\r\n\r\n"));
     ASSERT_TRUE(server.waitForMails(2));
@@ -155,6 +167,91 @@ TEST_F(OptionsMailEndToEndTest, TheAlertTabHoldsTheRelayBoxTests)
     EXPECT_TRUE(getVersion->isEnabled());
     alert.CheckEnableAlert.setChecked(false);
     EXPECT_FALSE(getVersion->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// SIM0001, idle, whose channel 0 alarms at a sample over 1,000 counts.
+constexpr char kIdleArmedInstrument[] = "nodes = 1\n"
+                                        "node.0.model = 192\n"
+                                        "node.0.serial = SIM0001\n"
+                                        "node.0.quiet = 0x7\n"
+                                        "node.0.threshold = 1 1 1000 1 1 1\n"
+                                        "node.0.alarm_mask = 1 0x1\n";
+constexpr unsigned int kFramesPerSecond = 128;
+
+class MailForOpenWindowEndToEndTest : public ProgramFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        ProgramFixture::SetUpTestSuite();
+        useInstruments(kIdleArmedInstrument);
+        static const alarms::CurlGlobal curl;
+    }
+
+    alarms::OptionsDialog& dialog() { return program_->wiring().options().dialog(); }
+    alarms::MailTab& mail() { return program_->wiring().options().mail(); }
+};
+
+// E-mail switched on in the options for the window already open, applied to the open devices:
+// the next recording's alarm reaches the SMTP server without the window being opened again.
+TEST_F(MailForOpenWindowEndToEndTest, TheNextAlarmOfTheOpenWindowIsMailed)
+{
+    if (!mailtest::SmtpServerProcess::available())
+        GTEST_SKIP() << "python3-aiosmtpd is not installed";
+    mailtest::SmtpServerProcess server(QStringLiteral("plain"));
+    ASSERT_TRUE(server.start());
+    startWithWindowOpen(QStringLiteral("SIM0001"), shortTiming(),
+        [](shell::DeviceConfig& config) { config.block3.mailEnabled = 0; });
+    ASSERT_FALSE(HasFatalFailure());
+    devicewindow::FormPlotter* form = deviceWindowOf(main(), QStringLiteral("SIM0001"));
+    ASSERT_NE(form, nullptr);
+    // A sender address verified in an earlier run, and one event a mail.
+    shell::IniSettings& settings = context().settings();
+    settings.smtpServer = server.server();
+    settings.mailFrom = QStringLiteral("sender@x.test");
+    settings.mailTo = QStringLiteral("reader@y.test");
+    settings.mailSubject = QStringLiteral("Alarm %_SERIAL_% %_LAST_EVENT_%");
+    settings.mailFlags = shell::IniSettings::kMailByEvents | shell::IniSettings::kMailAlarmsInBody;
+    settings.eventsPerMail = 1;
+    shell::codeToDigits(QStringLiteral("Ab3dEf7h"), settings.mailCode);
+    settings.mailCodeEntered = settings.mailCode;
+
+    action("ID_Options").trigger();
+    ASSERT_TRUE(dialog().isShown());
+    QTabBar* tabs = dialog().SSTabOptions.tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QTest::mouseClick(&mail().CheckEnabledEMail, Qt::LeftButton, {}, QPoint(8, mail().CheckEnabledEMail.height() / 2));
+    ASSERT_TRUE(mail().CheckEnabledEMail.isChecked());
+    QTest::mouseClick(&dialog().CheckApplyToOpenDevices, Qt::LeftButton, {},
+        QPoint(8, dialog().CheckApplyToOpenDevices.height() / 2));
+    ASSERT_TRUE(dialog().CheckApplyToOpenDevices.isChecked());
+    saveGrab(dialog().subWindow(), QStringLiteral("mail-open-window-1-options"));
+    QTest::mouseClick(&dialog().CommandOk, Qt::LeftButton);
+    ASSERT_FALSE(dialog().isShown());
+    ASSERT_NE(settings.mailEnabled, 0);
+    ASSERT_NE(form->deviceConfig().block3.mailEnabled, 0);
+
+    clickTool(*form, "ID_Acquire");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->tools().tool(QStringLiteral("ID_Save")).isEnabled(); },
+        static_cast<int>(std::chrono::milliseconds(kGenerous).count())));
+    clickTool(*form, "ID_Save");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->engine().saving(); },
+        static_cast<int>(std::chrono::milliseconds(kGenerous).count())));
+    const zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    ASSERT_TRUE(simulator.addSpike(
+        0, simulator.streamCounters(0).framesMade + kFramesPerSecond, 1, kSpikeChannel, kSpikeAmplitude));
+
+    ASSERT_TRUE(server.waitForMails(1)) << logLines().join(u'\n').toStdString();
+    saveGrab(main(), QStringLiteral("mail-open-window-2-mailed"));
+    const mailtest::SmtpServerProcess::StoredMail mailed = server.mails().first();
+    EXPECT_EQ(mailed.to, QStringList{QStringLiteral("reader@y.test")});
+    const mailtest::ReceivedMail received(mailed.data);
+    EXPECT_EQ(received.headerValues(QStringLiteral("Subject")), QStringList{QStringLiteral("Alarm SIM0001 1")});
+    EXPECT_TRUE(QString::fromUtf8(received.textBody()).contains(QStringLiteral("SIM0001"))) << received.textBody().toStdString();
 }
 
 }  // namespace

@@ -31,6 +31,21 @@ protected:
     alarms::AlertBoxTestPanel panel_{alert_.relay(), timers_, context().timing()};
 };
 
+// The box pulled out while the test waits for its name: the test ends with the line's reason.
+TEST_F(AlertBoxTestPanelTest, AnUnpluggedBoxEndsTheTestWithItsReason)
+{
+    box_.setSilent();
+    click(panel_.commandTestUSBAlarm());
+    ASSERT_TRUE(advance(100ms, [&] { return box_.peer().receivedText() == "d"; }));
+    box_.peer().unplug();
+    const QString error = QStringLiteral("Error: ");
+    ASSERT_TRUE(eventually([&] { return label().startsWith(error) && label().size() > error.size(); }))
+        << label().toStdString();
+    EXPECT_FALSE(alert_.relay().link().portOpen());
+    EXPECT_EQ(versionCaption(), QStringLiteral("Get version"));
+    EXPECT_TRUE(panel_.runningTag().isEmpty());
+}
+
 TEST_F(AlertBoxTestPanelTest, TheTestsWaitForTheOptionsDialog)
 {
     alarms::AlertBoxTestPanel fresh(alert_.relay(), timers_, context().timing());
@@ -115,11 +130,12 @@ TEST_F(AlertBoxTestPanelTest, ASilentBoxClosesTheLine)
     EXPECT_FALSE(alert_.relay().link().portOpen());
 }
 
-TEST_F(AlertBoxTestPanelTest, WithoutAPortTheLastErrorShows)
+TEST_F(AlertBoxTestPanelTest, EveryFailureShowsItsReason)
 {
     settings().alertBoxPort = 0;
     click(panel_.commandOff());
-    ASSERT_TRUE(advance(50ms, [&] { return label() == QStringLiteral("Error: "); }));
+    ASSERT_TRUE(advance(50ms, [&] { return label().startsWith(QStringLiteral("Error: No AlertBox found")); }))
+        << label().toStdString();
     ports_.setOverride(kBoxPort, "/nonexistent/ttyACM97");
     settings().alertBoxPort = kBoxPort;
     click(panel_.commandOn());

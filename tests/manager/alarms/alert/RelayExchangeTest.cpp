@@ -76,22 +76,32 @@ TEST_F(RelayExchangeTest, WithoutAReplyThePortClosesAndTheStatusStays)
     EXPECT_EQ(statusText(), QStringLiteral("kept"));
 }
 
-TEST_F(RelayExchangeTest, ACommandDuringTheOpeningWaitIsDropped)
+// The last word goes to the box: "STOP" right after "ALERT" switches it off, not on.
+TEST_F(RelayExchangeTest, ACommandDuringTheOpeningWaitTakesThePlaceOfTheWaitingOne)
 {
-    bool secondRan = false;
-    bool secondSent = true;
-    QMetaObject::invokeMethod(
-        &alert_,
-        [&] {
-            secondRan = true;
-            secondSent = alert_.setRelay(true);
-        },
-        Qt::QueuedConnection);
-    EXPECT_TRUE(alert_.setRelay(true));
-    EXPECT_TRUE(secondRan);
-    EXPECT_FALSE(secondSent);
-    ASSERT_TRUE(boxGot("1"));
+    ASSERT_TRUE(alert_.setRelay(true));
+    EXPECT_TRUE(alert_.setRelay(false));
+    ASSERT_TRUE(boxGot("0"));
     EXPECT_EQ(box_.peer().opens(), 1);
+    EXPECT_TRUE(eventually([&] { return statusText() == QStringLiteral("AlertBox OFF"); }));
+}
+
+// The box pulled out while its reply is awaited: the port closes at once, before the reply time
+// runs out, and the status panel and the log say why.
+TEST_F(RelayExchangeTest, AnUnpluggedBoxEndsTheExchangeWithItsReason)
+{
+    box_.setSilent();
+    ASSERT_TRUE(alert_.setRelay(true));
+    ASSERT_TRUE(eventually([&] { return box_.peer().receivedText() == "1"; }));
+    ASSERT_TRUE(alert_.relay().timerTimeOut().isActive());
+
+    box_.peer().unplug();
+
+    const QString error = QStringLiteral("Error: ");
+    ASSERT_TRUE(eventually([&] { return !alert_.relay().link().portOpen(); }));
+    EXPECT_TRUE(statusText().startsWith(error) && statusText().size() > error.size()) << statusText().toStdString();
+    EXPECT_FALSE(alert_.relay().timerTimeOut().isActive());
+    EXPECT_TRUE(logged(QStringLiteral("USB error: (COM12) ") + statusText().mid(error.size())));
 }
 
 }  // namespace

@@ -14,16 +14,15 @@ namespace mailtest {
 class FakeSmtpMailer final : public alarms::SmtpMailer {
 public:
     bool isReady() const override { return ready; }
-    bool send(const shell::MailMessage& message, QString& error) override
+    void send(const shell::MailMessage& message, QObject&, SendDone done) override
     {
         sent.push_back(message);
-        error = succeeds ? QString() : failure;
-        return succeeds;
+        done(succeeds, succeeds ? QString() : failure);
     }
     bool isValidAddress(const QString& address) const override { return alarms::isWellFormedAddress(address); }
-    QString checkServer(const QString& server) override
+    void checkServer(const QString& server, QObject&, ServerChecked done) override
     {
-        return unresolvable.contains(server) ? QString() : QStringLiteral("127.0.0.1");
+        done(unresolvable.contains(server) ? QString() : QStringLiteral("127.0.0.1"));
     }
 
     bool ready = true;

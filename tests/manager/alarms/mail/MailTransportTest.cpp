@@ -10,9 +10,12 @@
 #include "tests/support/TestApplication.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -59,12 +62,42 @@ protected:
 
     static QString peerServer(const ScriptedSmtpPeer& peer) { return QStringLiteral("127.0.0.1:%1").arg(peer.port()); }
 
+    // Sends and waits for the answer, as the program's event loop would.
     bool send(const shell::MailMessage& m, QString& text)
     {
         if (!sender_)
             makeSender();
-        return sender_->sendMessage(m, text);
+        return heard(*sender_, m, text);
     }
+
+    bool heard(alarms::ModuleSendMail& sender, const shell::MailMessage& m, QString& text)
+    {
+        std::optional<bool> sent;
+        sender.sendMessage(m, context_, [&](bool went, const QString& failure) {
+            sent = went;
+            text = failure;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sent.has_value(); }, 60000));
+        return sent.value_or(false);
+    }
+
+    QString checkServer(const QString& server)
+    {
+        std::optional<QString> address;
+        smtp_->checkServer(server, context_, [&](const QString& resolved) { address = resolved; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return address.has_value(); }, 20000));
+        return address.value_or(QStringLiteral("(none)"));
+    }
+
+    std::int32_t checkFields()
+    {
+        std::optional<std::int32_t> bits;
+        sender_->checkMailFields(context_, [&](std::int32_t refused) { bits = refused; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bits.has_value(); }, 20000));
+        return bits.value_or(-1);
+    }
+
+    QObject context_;
 
     platform::SystemClock clock_;
     shelltest::RecordingBridge bridge_;
@@ -141,19 +174,16 @@ int refusingPort()
     return peer->port();
 }
 
-TEST_P(MailFailureTest, FailsWithCodeAndDescriptionWhileTheGuiPumps)
+TEST_P(MailFailureTest, FailsWithCodeAndDescription)
 {
     const FailureCase& row = GetParam();
     const std::unique_ptr<ScriptedSmtpPeer> peer = row.script ? std::make_unique<ScriptedSmtpPeer>(*row.script) : nullptr;
     const int port = peer ? peer->port() : refusingPort();
     makeSender(row.total);
-    bool queuedRan = false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&queuedRan] { queuedRan = true; }, Qt::QueuedConnection);
     QString text;
 
     EXPECT_FALSE(send(message(QStringLiteral("127.0.0.1:%1").arg(port)), text));
 
-    EXPECT_TRUE(queuedRan);
     if (row.code != 0) {
         EXPECT_TRUE(text.startsWith(QStringLiteral("(%1) ").arg(row.code))) << text.toStdString();
     }
@@ -191,7 +221,7 @@ TEST_F(MailTransportTest, NotReadySendsNothing)
     alarms::ModuleSendMail sender({smtp, bridge_, clock_, [this]() -> shell::MailMessage& { return shared_; }});
     QString text = QStringLiteral("left over");
 
-    EXPECT_FALSE(sender.sendMessage(message(peerServer(peer)), text));
+    EXPECT_FALSE(heard(sender, message(peerServer(peer)), text));
 
     EXPECT_EQ(text, QString());
     EXPECT_EQ(peer.connections(), 0);
@@ -236,7 +266,7 @@ TEST_F(MailTransportTest, InjectedSenderIsRefusedBeforeAnyConnection)
     makeSender();
     QString text;
 
-    EXPECT_EQ(sender_->checkMailFields() & alarms::ModuleSendMail::kFromRefused, alarms::ModuleSendMail::kFromRefused);
+    EXPECT_EQ(checkFields() & alarms::ModuleSendMail::kFromRefused, alarms::ModuleSendMail::kFromRefused);
     EXPECT_FALSE(send(m, text));
 
     EXPECT_TRUE(text.startsWith(QStringLiteral("(43) Refused address: a@x.test>RCPT TO:<e@v.test"))) << text.toStdString();
@@ -293,10 +323,60 @@ TEST_F(MailTransportTest, ServerCheckResolvesOrGivesNothing)
 {
     makeSender();
 
-    EXPECT_EQ(smtp_->checkServer(QStringLiteral("127.0.0.1:2525")), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(smtp_->checkServer(QStringLiteral("[::1]:25")), QStringLiteral("::1"));
-    EXPECT_EQ(smtp_->checkServer(QStringLiteral("no-such-host.invalid")), QString());
-    EXPECT_EQ(smtp_->checkServer(QString()), QString());
+    EXPECT_EQ(checkServer(QStringLiteral("127.0.0.1:2525")), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(checkServer(QStringLiteral("[::1]:25")), QStringLiteral("::1"));
+    EXPECT_EQ(checkServer(QStringLiteral("no-such-host.invalid")), QString());
+    EXPECT_EQ(checkServer(QString()), QString());
+}
+
+// While a silent server keeps the send waiting, the caller goes on: clicks and keys reach their
+// widgets at once, and the send ends by its time-out with its failure.
+TEST_F(MailTransportTest, ASilentServerHoldsNoInput)
+{
+    const ScriptedSmtpPeer peer(ScriptedSmtpPeer::Script::Silent);
+    makeSender(3s);
+    QWidget window;
+    QPushButton button(QStringLiteral("Other"), &window);
+    QLineEdit box(&window);
+    box.move(0, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    std::optional<bool> sent;
+    QString text;
+
+    sender_->sendMessage(message(peerServer(peer)), context_, [&](bool went, const QString& failure) {
+        sent = went;
+        text = failure;
+    });
+    ASSERT_FALSE(sent.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.connections() == 1; }, 20000));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::keyClicks(&box, QStringLiteral("typed"));
+
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(box.text(), QStringLiteral("typed"));
+    EXPECT_FALSE(sent.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent.has_value(); }, 60000));
+    EXPECT_FALSE(*sent);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("(28) "))) << text.toStdString();
+}
+
+// Going away ends a transfer under way at once, and its answer is not given.
+TEST_F(MailTransportTest, TheTransportEndsItsTransfersWhenItGoes)
+{
+    const ScriptedSmtpPeer peer(ScriptedSmtpPeer::Script::Silent);
+    makeSender(600s);
+    bool answered = false;
+    sender_->sendMessage(message(peerServer(peer)), context_, [&](bool, const QString&) { answered = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.connections() == 1; }, 20000));
+
+    sender_.reset();
+    smtp_.reset();
+
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/TestApplication.h"
 
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,42 @@ protected:
         sender_.setRefusedFieldsPainter([this](std::int32_t bits) { painted_.push_back(bits); });
     }
 
+    // The sender's answers, waited for as the dialog hears them.
+    struct Heard {
+        bool heard = false;
+        std::int32_t result = -1;
+        QString text;
+        QString code;
+    };
+
+    std::int32_t checkFields()
+    {
+        Heard answer;
+        sender_.checkMailFields(context_, [&answer](std::int32_t bits) { answer = {true, bits, {}, {}}; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.heard; }, 20000));
+        return answer.result;
+    }
+
+    Heard testMail(const QString& subjectTemplate)
+    {
+        Heard answer;
+        sender_.sendTestMail(subjectTemplate, context_,
+            [&answer](std::int32_t result, const QString& text) { answer = {true, result, text, {}}; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.heard; }, 20000));
+        return answer;
+    }
+
+    Heard newCode(ModuleSendMail& sender, shell::MailMessage& message)
+    {
+        Heard answer;
+        const QString code = sender.sendNewCode(
+            message, context_, [&answer](bool sent, const QString& text) { answer = {true, sent ? 1 : 0, text, {}}; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.heard; }, 20000));
+        answer.code = code;
+        return answer;
+    }
+
+    QObject context_;
     platform::ManualClock clock_;
     shelltest::RecordingBridge bridge_;
     mailtest::FakeSmtpMailer smtp_;
@@ -66,7 +103,7 @@ TEST_P(CheckMailFieldsTest, RefusesExactlyItsField)
     *fields.at(row.field) = QString::fromUtf8(row.text);
     smtp_.unresolvable.insert(QStringLiteral("gone.x.test"));
 
-    EXPECT_EQ(sender_.checkMailFields(), row.bits);
+    EXPECT_EQ(checkFields(), row.bits);
 
     if (row.entries >= 0) {
         EXPECT_EQ(sender_.ccAddressList().size(), row.entries);
@@ -145,10 +182,10 @@ TEST_F(ModuleSendMailTest, CodeMailGoesToTheSenderOnlyOverTheTransport)
     sender.createMailer();
     shared_.server = QStringLiteral("127.0.0.1:%1").arg(peer.port());
     shell::MailMessage message;
-    QString text;
-    QString code;
 
-    ASSERT_TRUE(sender.sendNewCode(message, text, code)) << text.toStdString();
+    const Heard heard = newCode(sender, message);
+    ASSERT_EQ(heard.result, 1) << heard.text.toStdString();
+    const QString& code = heard.code;
 
     const QString stars(28, u'*');
     const QString body = QStringLiteral("New code e-mail for Zelvark Manager:\r\n\r\n") + stars + QStringLiteral("\r\n")
@@ -165,22 +202,18 @@ TEST_F(ModuleSendMailTest, CodeIsSetWhenTheCodeMailFails)
 {
     smtp_.succeeds = false;
     shell::MailMessage message;
-    QString text;
-    QString code;
 
-    EXPECT_FALSE(sender_.sendNewCode(message, text, code));
-
-    EXPECT_EQ(code.size(), 8);
-    EXPECT_EQ(text, smtp_.failure);
+    const Heard heard = newCode(sender_, message);
+    EXPECT_EQ(heard.result, 0);
+    EXPECT_EQ(heard.code.size(), 8);
+    EXPECT_EQ(heard.text, smtp_.failure);
 }
 
 TEST_F(ModuleSendMailTest, TestMailWithDefaultSubjectAndBridgeNumbers)
 {
     bridge_.randomValue = 0.125;
     clock_.setSystemNow(shelltest::localTime(QDate(2026, 12, 14), QTime(8, 30, 5)));
-    QString text;
-
-    EXPECT_EQ(sender_.sendTestMail(QStringLiteral("  "), text), 0);
+    EXPECT_EQ(testMail(QStringLiteral("  ")).result, 0);
 
     ASSERT_EQ(smtp_.sent.size(), 1u);
     const shell::MailMessage& sent = smtp_.sent.front();
@@ -196,12 +229,12 @@ TEST_F(ModuleSendMailTest, TestMailWithRefusedFieldsSendsNothing)
 {
     shared_.from = QStringLiteral("nobody");
     shared_.bcc = QStringLiteral("x@y.it;");
-    QString text = QStringLiteral("as given");
 
-    EXPECT_EQ(sender_.sendTestMail(QString(), text), ModuleSendMail::kFromRefused | ModuleSendMail::kBccRefused);
+    const Heard heard = testMail(QString());
+    EXPECT_EQ(heard.result, ModuleSendMail::kFromRefused | ModuleSendMail::kBccRefused);
 
     EXPECT_TRUE(smtp_.sent.empty());
-    EXPECT_EQ(text, QStringLiteral("as given"));
+    EXPECT_EQ(heard.text, QString());
 }
 
 TEST_F(ModuleSendMailTest, FailedTestMailKeepsReadinessAndReportsTheText)
@@ -209,11 +242,11 @@ TEST_F(ModuleSendMailTest, FailedTestMailKeepsReadinessAndReportsTheText)
     smtp_.succeeds = false;
     smtp_.ready = false;
     sender_.createMailer();
-    QString text;
 
-    EXPECT_EQ(sender_.sendTestMail(QStringLiteral("Test %_ALIAS_%"), text), ModuleSendMail::kTestMailFailed);
+    const Heard heard = testMail(QStringLiteral("Test %_ALIAS_%"));
+    EXPECT_EQ(heard.result, ModuleSendMail::kTestMailFailed);
 
-    EXPECT_EQ(text, smtp_.failure);
+    EXPECT_EQ(heard.text, smtp_.failure);
     EXPECT_EQ(smtp_.sent.front().subject, QStringLiteral("Test Alias Test"));
     EXPECT_FALSE(sender_.mailerReady());
 }

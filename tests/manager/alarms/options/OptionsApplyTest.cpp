@@ -240,5 +240,38 @@ TEST_F(OpenDevicesTest, WithoutTheBoxNoWindowIsTouched)
     EXPECT_TRUE(dialog().CheckApplyToOpenDevices.isChecked());
 }
 
+// E-mail switched on reaches the live windows' engines at once; for a window that records, the
+// e-mail part of its alarm run starts, so that its next alarm is mailed. Once on, a further
+// apply starts nothing again.
+TEST_F(OpenDevicesTest, EMailSwitchedOnReachesTheEnginesAndTheRecordingWindowsAlarmRun)
+{
+    mail().TextCode.setText(mailCode());
+    ASSERT_TRUE(verification().isVerified());
+    shell_.deviceWindows[1]->engine.isAcquiring = true;
+    shell_.deviceWindows[1]->engine.isSaving = true;
+    dialog().CheckApplyToOpenDevices.setChecked(true);
+    const QString runStarted = QStringLiteral("Cleared data in \"All Alamrs.alm\"");
+    ASSERT_FALSE(shell_.logged(runStarted));
+
+    clickApply();
+
+    ASSERT_NE(settings().mailEnabled, 0);
+    for (int live : {0, 1}) {
+        EXPECT_NE(block(live).mailEnabled, 0) << live;
+        EXPECT_TRUE(shell_.deviceWindows[static_cast<std::size_t>(live)]->memberCalls.contains(
+            QStringLiteral("handOverMailSettings(%1)").arg(live)))
+            << shell_.deviceWindows[static_cast<std::size_t>(live)]->memberCalls.join(u' ').toStdString();
+    }
+    EXPECT_TRUE(shell_.deviceWindows[2]->memberCalls.filter(QStringLiteral("handOverMailSettings")).isEmpty());
+    EXPECT_TRUE(shell_.logged(runStarted));
+    EXPECT_EQ(shell_.context().mailMessage().to, QStringLiteral("to@y.test"));
+    EXPECT_EQ(shell_.context().mailMessage().server, QStringLiteral("mail.x.test"));
+    EXPECT_EQ(shell_.main().countDownToSendMail, 0);
+
+    shell_.main().countDownToSendMail = 1;
+    clickApply();
+    EXPECT_EQ(shell_.main().countDownToSendMail, 1);
+}
+
 }  // namespace
 }  // namespace optionstest

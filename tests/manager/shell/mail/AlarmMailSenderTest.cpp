@@ -96,7 +96,7 @@ TEST_F(AlarmMailSenderTest, AFailedSendIsShownAndSwitchesEMailOff)
     harness.mailer.succeeds = false;
     harness.mailer.failure = QStringLiteral("(421) Service not available");
     main().TimerSendMail.start();
-    EXPECT_FALSE(main().sendMail(0));
+    EXPECT_TRUE(main().sendMail(0)) << "handed over";
     EXPECT_TRUE(harness.logged(QStringLiteral("Errore nella spedizione.")));
     EXPECT_EQ(main().statusBarInfo().panel1(),
         QStringLiteral("Alarm e-mail failed, e-mail switched off: (421) Service not available"));

@@ -160,7 +160,7 @@ TEST_F(MailTimingTest, AFailedSendSwitchesEMailOffUntilTheNextAlarmRun)
     harness.mailer.failure = QStringLiteral("(421) Service not available");
     main().startTimerSendMail();
     reports(2);
-    EXPECT_FALSE(report());
+    EXPECT_TRUE(report()) << "handed over";
     ASSERT_EQ(mailsSent(), 1);
     EXPECT_EQ(settings().mailEnabled, 0);
     ASSERT_TRUE(main().TimerSendMail.isActive());
@@ -228,6 +228,37 @@ TEST_F(MailTimingTest, AReportDuringASendStartsNoSecondOne)
     EXPECT_FALSE(nestedSent);
     EXPECT_EQ(mailsSent(), 1);
     EXPECT_TRUE(main().sendMailEnabled);
+}
+
+// The send waits elsewhere: reports go on being counted, none starts a second send, and the
+// outcome is taken when it comes.
+TEST_F(MailTimingTest, WhileASendWaitsReportsAreCountedAndItsOutcomeComesLater)
+{
+    harness.mailer.holdAnswer = true;
+    harness.mailer.succeeds = false;
+    harness.mailer.failure = QStringLiteral("(28) Timeout was reached");
+    main().startTimerSendMail();
+    reports(2);
+    ASSERT_TRUE(report());
+    EXPECT_FALSE(main().sendMailEnabled);
+    main().TimerSendMail.stop();
+    main().countDownToSendMail = 0;
+
+    reports(4);
+
+    EXPECT_EQ(mailsSent(), 1);
+    EXPECT_EQ(main().countEvents, 4);
+    EXPECT_EQ(main().countEventsTotal, 7);
+    EXPECT_EQ(settings().mailEnabled, 1);
+    EXPECT_FALSE(harness.logged(QStringLiteral("Errore nella spedizione.")));
+
+    harness.mailer.answer();
+
+    EXPECT_TRUE(main().sendMailEnabled);
+    EXPECT_EQ(settings().mailEnabled, 0);
+    EXPECT_TRUE(harness.logged(QStringLiteral("Errore nella spedizione.")));
+    EXPECT_EQ(main().statusBarInfo().panel1(),
+        QStringLiteral("Alarm e-mail failed, e-mail switched off: (28) Timeout was reached"));
 }
 
 }  // namespace

@@ -6,26 +6,37 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace shelltest {
 
 // The mail component: keeps every message handed to it and answers as the test says. A send
-// handles pending events, as the real one does while it waits, and runs duringSend meanwhile.
+// handles pending events and runs duringSend; then it answers, before sendMessage returns, or,
+// with holdAnswer, when the test calls answer().
 class ScriptedMailer final : public shell::Mailer {
 public:
     void createMailer() override {}
-    bool sendMessage(const shell::MailMessage& message, QString& text) override
+    void sendMessage(const shell::MailMessage& message, QObject&, SendDone done) override
     {
         sent.push_back(message);
         platform::pumpOnce();
         if (duringSend)
             duringSend();
-        text = succeeds ? QString() : failure;
-        return succeeds;
+        held = std::move(done);
+        if (!holdAnswer)
+            answer();
+    }
+
+    void answer()
+    {
+        if (SendDone done = std::exchange(held, nullptr))
+            done(succeeds, succeeds ? QString() : failure);
     }
 
     bool succeeds = true;
+    bool holdAnswer = false;
+    SendDone held;
     // "(number) description" of a failed send.
     QString failure;
     std::function<void()> duringSend;
