@@ -344,14 +344,8 @@ void FormTest::commandClearClick()
 
 void FormTest::timerSecondTick()
 {
-    constexpr int kMinute = 60;
-    constexpr int kHour = 3600;
-    constexpr int kDay = 24;
     const std::int32_t s = ++module_.elapsedSeconds;
-    step_->timeFullTest().setText(QStringLiteral("[%1.%2.%3]")
-                                      .arg(s / kHour % kDay, 2, 10, QLatin1Char('0'))
-                                      .arg(s / kMinute % kMinute, 2, 10, QLatin1Char('0'))
-                                      .arg(s % kMinute, 2, 10, QLatin1Char('0')));
+    step_->timeFullTest().setText(QStringLiteral("[") + StepProgress::clockText(s) + QStringLiteral("]"));
 }
 
 QString FormTest::frequencyText() const

@@ -42,11 +42,15 @@ void StepProgress::stop()
 
 QString StepProgress::caption(int means, std::int32_t seconds)
 {
+    return QStringLiteral("N° of mean: %1     [%2]").arg(means).arg(clockText(seconds));
+}
+
+QString StepProgress::clockText(std::int32_t seconds)
+{
     constexpr int kMinute = 60;
     constexpr int kHour = 3600;
     constexpr int kDay = 24;
-    return QStringLiteral("N° of mean: %1     [%2.%3.%4]")
-        .arg(means)
+    return QStringLiteral("%1.%2.%3")
         .arg(seconds / kHour % kDay, 2, 10, QLatin1Char('0'))
         .arg(seconds / kMinute % kMinute, 2, 10, QLatin1Char('0'))
         .arg(seconds % kMinute, 2, 10, QLatin1Char('0'));

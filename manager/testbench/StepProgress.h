@@ -47,6 +47,8 @@ public:
     int means() const { return means_.means(); }
 
     static QString caption(int means, std::int32_t seconds);
+    // Hours (of the day), minutes and seconds: "hh.mm.ss".
+    static QString clockText(std::int32_t seconds);
 
 private:
     void tick();
