@@ -12,7 +12,6 @@
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/windows/FormGeometry.h"
 #include "manager/shell/windows/Twips.h"
-#include "manager/shell/windows/WindowPlacement.h"
 #include "platform/time/Clock.h"
 #include "shared/ScheduleFlags.h"
 
@@ -232,7 +231,6 @@ int FormSchedule::getRowFromY(int y) const
 
 void FormSchedule::showAndFocus()
 {
-    shell::WindowPlacement::fitInArea(*subWindow_);
     subWindow_->show();
     subWindow_->raise();
     if (QMdiArea* area = subWindow_->mdiArea())

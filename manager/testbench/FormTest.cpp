@@ -383,8 +383,9 @@ void FormTest::printError(int error)
 
 void FormTest::showAndFocus()
 {
-    shell::WindowPlacement::fitInArea(*subWindow_);
     subWindow_->show();
+    // After the show, which may still hold the window to its least size.
+    shell::WindowPlacement::fitInArea(*subWindow_);
     subWindow_->raise();
     if (QMdiArea* area = subWindow_->mdiArea())
         area->setActiveSubWindow(subWindow_);

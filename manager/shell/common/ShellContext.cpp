@@ -5,12 +5,35 @@
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/messages/Prompter.h"
 #include "manager/shell/splash/FormPresentation.h"
+#include "platform/sync/PumpGuard.h"
 #include "platform/sync/PumpUntil.h"
 
 #include <QLockFile>
 #include <QMdiSubWindow>
 
+#include <thread>
+
 namespace shell {
+
+namespace {
+
+// The main window fades out inside its close at shutdown, where nothing may be pumped; its
+// opacity steps need no event, so there they only keep their pace.
+FadePump fadePump()
+{
+    return FadePump{[] {
+                        if (!platform::pumpForbiddenBy())
+                            platform::pumpOnce();
+                    },
+        [](std::chrono::milliseconds pause) {
+            if (platform::pumpForbiddenBy())
+                std::this_thread::sleep_for(pause);
+            else
+                platform::pumpUntil([] { return false; }, pause);
+        }};
+}
+
+}  // namespace
 
 ShellContext::ShellContext(Services services, Neighbours neighbours)
     : services_(std::move(services)),
@@ -22,10 +45,7 @@ ShellContext::ShellContext(Services services, Neighbours neighbours)
           {mainFrame_, neighbours_.fleet, neighbours_.options, services_.screen}),
       deviceConfigs_(settingsStore_.settings(), shellServices_.messages(), shellServices_.log(), services_.clock,
           mainFrame_),
-      transparence_(services_.screen, FadePump{[] { platform::pumpOnce(); },
-                                          [](std::chrono::milliseconds pause) {
-                                              platform::pumpUntil([] { return false; }, pause);
-                                          }})
+      transparence_(services_.screen, fadePump())
 {
     iozelvark::IOZelvark::getDevicesInfoLink(devicesInfoLink_);
 }

@@ -38,7 +38,6 @@ void MainCommands::toolClick(const QString& key)
     if (!window_.enableKeys() || isMenuHeader(key))
         return;
     window_.statusBarInfo().setPanel1(QString());
-    platform::pumpOnce();
     const auto& ports = context_.neighbours();
     if (key == u"ID_Open")
         openFile();

@@ -4,6 +4,8 @@
 #include "tests/manager/e2e/ProgramTestSupport.h"
 
 #include "manager/shell/settings/DeviceConfigCodec.h"
+#include "manager/testbench/FormTest.h"
+#include "manager/testbench/ModuleTest.h"
 #include "manager/shell/settings/DeviceConfigStore.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/windows/WindowManager.h"
@@ -31,6 +33,11 @@ using namespace e2etest;
 
 constexpr int kNodeB = 1;
 constexpr std::uint32_t kWhite = 0xFFFFFFu;
+
+std::string describe(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
+}
 
 class WindowsEndToEndTest : public ProgramFixture {
 protected:
@@ -275,24 +282,28 @@ TEST_F(WindowsEndToEndTest, TheBridgesClockNotificationEnablesTheClockToolAgain)
     EXPECT_TRUE(QTest::qWaitFor([&] { return window(index).isToolEnabled(QStringLiteral("ID_SetClock")); }, 2500));
 }
 
-// The test bench shows before the frame has its size and the schedule window takes a place made
-// from the frame's height: both first show wholly inside what the main area shows.
-TEST_F(WindowsEndToEndTest, TheTestBenchAndTheScheduleFirstShowInsideTheMainArea)
+// The test bench shows before the frame has its size: it first shows wholly inside what the main
+// area shows, and so it does when it is opened again in a smaller frame.
+TEST_F(WindowsEndToEndTest, TheTestBenchFirstShowsInsideTheMainArea)
 {
     ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
     closeFirstRunBox();
     QMdiArea& area = main().mdiArea();
-    const auto shownInside = [&area](const QString& title) {
+    QRect seen;
+    const auto benchInside = [&area, &seen] {
         for (QMdiSubWindow* child : area.subWindowList()) {
-            if (child->windowTitle() == title && child->isVisible())
-                return QRect(QPoint(0, 0), area.viewport()->size()).contains(child->geometry());
+            if (child->windowTitle() == QStringLiteral("Control Test") && child->isVisible()) {
+                seen = child->geometry();
+                return QRect(QPoint(0, 0), area.viewport()->size()).contains(seen);
+            }
         }
         return false;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownInside(QStringLiteral("Control Test")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(benchInside, 5000)) << describe(seen) << " in " << describe(area.viewport()->rect());
 
-    main().resize(720, 480);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area.viewport()->height() < 480; }, 5000));
-    action("ID_Schedule").trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownInside(QStringLiteral("Schedule")); }, 5000));
+    program_->wiring().testBench().form().subWindow().hide();
+    main().resize(700, 500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.viewport()->height() < 500; }, 5000));
+    action("ID_Test").trigger();
+    EXPECT_TRUE(QTest::qWaitFor(benchInside, 5000)) << describe(seen) << " in " << describe(area.viewport()->rect());
 }

@@ -22,6 +22,8 @@ int captionWidth(const QAbstractButton& button)
 
 TEST_F(BenchLayoutTest, EveryCaptionFitsItsControlAndTheControlItsFrame)
 {
+    // Room for the bench's own size: in a smaller main area it opens narrower, to fit.
+    harness_.main().resize(1400, 900);
     harness_.main().show();
     form().showAndFocus();
     ASSERT_TRUE(eventually([this] { return form().isVisible(); }));
