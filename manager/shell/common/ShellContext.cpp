@@ -11,26 +11,19 @@
 #include <QLockFile>
 #include <QMdiSubWindow>
 
-#include <thread>
-
 namespace shell {
 
 namespace {
 
-// The main window fades out inside its close at shutdown, where nothing may be pumped; its
-// opacity steps need no event, so there they only keep their pace.
+// The main window fades out inside its close at shutdown, where nothing may be pumped: its
+// opacity steps need no event, so there they run nothing between them.
 FadePump fadePump()
 {
     return FadePump{[] {
                         if (!platform::pumpForbiddenBy())
                             platform::pumpOnce();
                     },
-        [](std::chrono::milliseconds pause) {
-            if (platform::pumpForbiddenBy())
-                std::this_thread::sleep_for(pause);
-            else
-                platform::pumpUntil([] { return false; }, pause);
-        }};
+        [](std::chrono::milliseconds pause) { platform::pumpUntil([] { return false; }, pause); }};
 }
 
 }  // namespace

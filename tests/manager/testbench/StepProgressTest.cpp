@@ -69,8 +69,12 @@ TEST_F(StepProgressTest, TheClockRunsOnTheMeanLabelWhileTheStepRuns)
         ASSERT_NO_FATAL_FAILURE(tick());
     EXPECT_EQ(meanLabel(), QString::fromUtf8("N° of mean: 0     [00.01.05]"));
     form().step().singleTest().click();
+    EXPECT_FALSE(bench_.stepProgress().isRunning());
+    // A probe on the same timers shows when the three seconds have been looked at.
+    bool probed = false;
+    timers_.start(std::chrono::seconds(3), platform::TimerPrecision::Precise, [&probed] { probed = true; });
     timerClock_.advance(std::chrono::seconds(3));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(eventually([&probed] { return probed; }));
     EXPECT_EQ(meanLabel(), QString::fromUtf8("N° of mean: 0     [00.01.05]"));
     EXPECT_FALSE(window(0).pageWatch);
 }
