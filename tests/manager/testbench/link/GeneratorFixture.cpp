@@ -3,6 +3,8 @@
 #include "platform/sync/PumpUntil.h"
 #include "tests/support/TestApplication.h"
 
+#include <filesystem>
+
 namespace linktest {
 
 std::string transportName(const ::testing::TestParamInfo<Transport>& info)
@@ -34,6 +36,18 @@ bool GeneratorFixture::generatorSeesOpen() const
 int GeneratorFixture::generatorCloses() const
 {
     return GetParam() == Transport::Terminal ? generator_.terminal().closes() : generator_.tcp().closes();
+}
+
+int GeneratorFixture::terminalDescriptors() const
+{
+    int held = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == generator_.terminal().slavePath())
+            ++held;
+    }
+    return held;
 }
 
 std::string GeneratorFixture::ask(const QByteArray& query)

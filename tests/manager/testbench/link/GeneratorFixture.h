@@ -35,6 +35,8 @@ protected:
     // Whether the generator's side shows the link open.
     bool generatorSeesOpen() const;
     int generatorCloses() const;
+    // The descriptors this process holds on the generator's pseudo-terminal.
+    int terminalDescriptors() const;
     // The exchange of one query: written, then its reply read.
     std::string ask(const QByteArray& query);
 

@@ -83,13 +83,18 @@ TEST_P(LinkExchangeTest, ClosingEndsTheLineAndReopeningServesAgain)
     EXPECT_EQ(generator_.lines(), Lines{"syst:error?\n"});
 }
 
-// A new opening replaces the line opened before.
+// A new opening replaces the line opened before. A pseudo-terminal's far end sees a close only
+// while no side holds the line, which a close followed at once by an open can pass by: there the
+// program's own descriptors show it.
 TEST_P(LinkExchangeTest, OpeningAgainClosesTheLineBefore)
 {
     ASSERT_FALSE(io_.open(kResource, kLimit).failed());
     ASSERT_TRUE(eventually([&] { return generatorSeesOpen(); }));
     ASSERT_FALSE(io_.open(kResource, kLimit).failed());
-    EXPECT_TRUE(eventually([&] { return generatorCloses() == 1; }));
+    if (GetParam() == Transport::Terminal)
+        EXPECT_TRUE(eventually([&] { return terminalDescriptors() == 1; }));
+    else
+        EXPECT_TRUE(eventually([&] { return generatorCloses() == 1; }));
     EXPECT_EQ(ask("*IDN?"), "Agilent Technologies,33120A,0,8.0-5.0-1.0\r\n");
 }
 
