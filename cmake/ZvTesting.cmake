@@ -1,46 +1,37 @@
 # zv_add_test_suite(<target> LABELS <label>... SOURCES <file>... LIBS <target>...
-#                   [COST <seconds> [SLOW <regex>]])
+#                   [COST <seconds> [SLOW <regex>]] [PER_PROCESS <count>])
 # One GoogleTest executable per suite; every test carries the suite's labels.
 # In a ThreadSanitizer build only suites labelled "threads" are built.
+# PER_PROCESS: how many tests of one GoogleTest suite CTest runs in one process (8 by default).
+# A sanitized test program takes a good part of a second to start and to check for leaks at its
+# exit, more than most tests take; tests of one suite share their fixture and start from it anyway.
 # COST: what the suite's tests, or those whose names match SLOW, take on a loaded machine, so that
-# a run without CTest's measured costs (a fresh clone) still starts them first.
+# a run without CTest's measured costs (a fresh clone) still starts them first. A test that
+# matches SLOW runs in a process of its own.
 function(zv_add_test_suite target)
-  cmake_parse_arguments(ARG "" "COST;SLOW" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST;SLOW;PER_PROCESS" "LABELS;SOURCES;LIBS" ${ARGN})
   if(ZV_SANITIZE STREQUAL "thread" AND NOT "threads" IN_LIST ARG_LABELS)
     return()
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} zv_test_support GTest::gtest GTest::gtest_main)
-  # Every value-parameterised case is named, so the printed parameter would only follow the name
-  # (often as raw bytes with addresses that change from build to build).
-  gtest_discover_tests(${target}
-    NO_PRETTY_VALUES
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    TEST_LIST ${target}_TESTS)
-
-  # gtest_discover_tests flattens list-valued properties, so the labels and the environment are
-  # set by a script that CTest runs after discovery has defined the suite's test names.
-  set(properties "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
-  set(costs "")
-  if(ARG_COST)
-    if(NOT ARG_SLOW)
-      set(ARG_SLOW ".")
-    endif()
-    set(costs "  foreach(test IN LISTS ${target}_TESTS)
-    if(test MATCHES \"${ARG_SLOW}\")
-      set_tests_properties(\${test} PROPERTIES COST ${ARG_COST})
-    endif()
-  endforeach()
-")
+  if(NOT ARG_PER_PROCESS)
+    set(ARG_PER_PROCESS 8)
   endif()
-  file(GENERATE OUTPUT "${properties}" CONTENT
-"if(${target}_TESTS)
-  set_tests_properties(\${${target}_TESTS} PROPERTIES
-    LABELS \"${ARG_LABELS}\"
-    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;ZELVARK_D2XX=$<TARGET_FILE:zvstandin>\"
-    TIMEOUT 120)
-${costs}endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
+  # The tests are listed when CTest starts, from the program as it was last built.
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(ZV_CHUNK_PROGRAM \"$<TARGET_FILE:${target}>\")
+set(ZV_CHUNK_LIST \"${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake\")
+set(ZV_CHUNK_LABELS \"${ARG_LABELS}\")
+set(ZV_CHUNK_ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;ZELVARK_D2XX=$<TARGET_FILE:zvstandin>\")
+set(ZV_CHUNK_PER_PROCESS ${ARG_PER_PROCESS})
+set(ZV_CHUNK_COST ${ARG_COST})
+set(ZV_CHUNK_SLOW \"${ARG_SLOW}\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/ZvTestChunks.cmake\")
 ")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
