@@ -48,14 +48,21 @@ void ReceiveQueue::push(std::vector<std::uint8_t> bytes, double arrivalMs, bool 
 
 std::size_t ReceiveQueue::arrived(double nowMs) const
 {
-    std::size_t count = 0;
-    for (const Run& run : runs_) {
-        const std::size_t delivered = run.delivered(nowMs);
-        count += delivered - std::min(delivered, run.consumed);
-        if (delivered < run.bytes.size())
+    if (nowMs < settledAt_)
+        forgetSettled();
+    settledAt_ = nowMs;
+    while (settledRuns_ < runs_.size()) {
+        const Run& run = runs_[settledRuns_];
+        if (run.delivered(nowMs) < run.bytes.size())
             break;
+        settledBytes_ += run.remaining();
+        ++settledRuns_;
     }
-    return count;
+    if (settledRuns_ == runs_.size())
+        return settledBytes_;
+    const Run& arriving = runs_[settledRuns_];
+    const std::size_t delivered = arriving.delivered(nowMs);
+    return settledBytes_ + delivered - std::min(delivered, arriving.consumed);
 }
 
 std::size_t ReceiveQueue::pending() const
@@ -93,9 +100,10 @@ std::size_t ReceiveQueue::take(std::span<std::uint8_t> out, double nowMs)
         const std::size_t count = std::min(out.size() - taken, delivered - run.consumed);
         std::memcpy(out.data() + taken, run.bytes.data() + run.consumed, count);
         run.consumed += count;
+        noteTakenFromFront(count);
         taken += count;
         if (run.remaining() == 0)
-            runs_.pop_front();
+            notePopped();
     }
     return taken;
 }
@@ -106,11 +114,13 @@ std::size_t ReceiveQueue::discardArrived(double nowMs)
     while (!runs_.empty()) {
         Run& run = runs_.front();
         const std::size_t delivered = run.delivered(nowMs);
-        discarded += delivered - std::min(delivered, run.consumed);
-        run.consumed = std::max(run.consumed, delivered);
+        const std::size_t count = delivered - std::min(delivered, run.consumed);
+        discarded += count;
+        run.consumed += count;
+        noteTakenFromFront(count);
         if (run.remaining() != 0)
             break;
-        runs_.pop_front();
+        notePopped();
     }
     return discarded;
 }
@@ -118,6 +128,26 @@ std::size_t ReceiveQueue::discardArrived(double nowMs)
 void ReceiveQueue::clear()
 {
     runs_.clear();
+    forgetSettled();
+}
+
+void ReceiveQueue::forgetSettled() const
+{
+    settledRuns_ = 0;
+    settledBytes_ = 0;
+}
+
+void ReceiveQueue::noteTakenFromFront(std::size_t count)
+{
+    if (settledRuns_ > 0)
+        settledBytes_ -= count;
+}
+
+void ReceiveQueue::notePopped()
+{
+    runs_.pop_front();
+    if (settledRuns_ > 0)
+        --settledRuns_;
 }
 
 }  // namespace standin

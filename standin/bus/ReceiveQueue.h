@@ -50,8 +50,18 @@ private:
         double arrivalOfByte(std::size_t index) const;
     };
 
+    void forgetSettled() const;
+    void noteTakenFromFront(std::size_t count);
+    void notePopped();
+
     double rate_ = 0.0;
     std::deque<Run> runs_;
+    // A reader far behind leaves thousands of whole runs waiting; counting them again at every
+    // read made each read slower the further behind it was. The leading runs wholly arrived by
+    // settledAt_ and their bytes not yet taken are kept instead.
+    mutable std::size_t settledRuns_ = 0;
+    mutable std::size_t settledBytes_ = 0;
+    mutable double settledAt_ = 0.0;
 };
 
 }  // namespace standin
