@@ -33,7 +33,6 @@ namespace testbench {
 
 namespace {
 
-const QString kDashes(40, u'-');
 constexpr int kComPorts = 255;
 constexpr int kMargin = 120;
 constexpr int kTopRow = 60;
@@ -120,8 +119,7 @@ void FormTest::createControls()
     placeInTwips(*checkFullTest_, kMargin + kListWidth - kFullTestWidth - 60, kListTop + 1000, kFullTestWidth,
         kFullTestHeight);
     checkFullTest_->raise();
-    log_ = std::make_unique<TestLog>(
-        *listTest_, [this] { return module_.context().globals().programId; },
+    log_ = std::make_unique<TestLog>(*listTest_,
         [this] { return module_.context().clock().localNow().time().toString(QStringLiteral("HH:mm:ss")); });
     plot_ = std::make_unique<TestPlot>(*picture_, *plotOptions_,
         TestPlot::Sources{module_.points(), module_.results(), [this](int trace) { return module_.kindAt(trace); },
@@ -274,10 +272,8 @@ void FormTest::startSingleTest()
     plot_->showCurrentPoint(p);
     setBackColour(single, kYellow);
     single.setText(QStringLiteral("Stop Test"));
-    module_.addTestLine(kDashes);
-    module_.addTestLine(QStringLiteral("Begin test:%1 Hz, with timeout:%2s.")
-                            .arg(frequencyText())
-                            .arg(TestDurationList::seconds(point.defaultDuration)));
+    module_.stepReport().begin(frequencyText(), QString::fromLatin1(GeneratorLink::number(point.amplitude)),
+        TestDurationList::seconds(point.defaultDuration));
     const bool programmed = module_.programGenerator();
     if (programmed) {
         benchPause(module_.timing().benchStepWait);
@@ -293,27 +289,42 @@ void FormTest::startSingleTest()
     platform::pumpOnce();
 }
 
-void FormTest::stopSingleTest()
+void FormTest::stopSingleTest(const QString& why)
 {
+    if (!why.isEmpty())
+        stopReason_ = why;
     QPushButton& single = step_->singleTest();
     if (single.isChecked()) {
         single.setChecked(false);
         return;
     }
     module_.context().bridge().setStartTest(false);
+    const StepReport::Outcome outcome = stepOutcome();
+    stopReason_.clear();
     module_.stopStepProgress();
     // What the step pressed goes with it; what the operator had pressed stays.
     module_.stepTools().releaseAll(module_.mainToolbar());
-    if (!checkFullTest_->isChecked())
-        module_.addTestLine(QStringLiteral("End test:%1 Hz.").arg(frequencyText()));
+    module_.stepReport().end(frequencyText(), !checkFullTest_->isChecked(), outcome);
     single.setText(QStringLiteral("Single Test"));
     setBackColour(single, buttonFace());
     platform::pumpOnce();
 }
 
+// Taken before the step's progress stops.
+StepReport::Outcome FormTest::stepOutcome() const
+{
+    const StepProgress& progress = module_.stepProgress();
+    StepReport::Outcome outcome;
+    outcome.measured = progress.isRunning();
+    outcome.means = progress.means();
+    outcome.vpps = progress.vpps();
+    outcome.why = stopReason_.isEmpty() ? QStringLiteral("Stopped by the operator.") : stopReason_;
+    return outcome;
+}
+
 void FormTest::stopWithError(const QString& text)
 {
-    stopSingleTest();
+    stopSingleTest(text);
     module_.addTestLine(text);
     showStatus(text);
 }

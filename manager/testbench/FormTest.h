@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/shell/common/FormTimer.h"
+#include "manager/testbench/StepReport.h"
 
 #include <QWidget>
 
@@ -47,7 +48,8 @@ public:
     shell::FormTimer& timerSecond() { return timerSecond_; }
 
     void startSingleTest();
-    void stopSingleTest();
+    // why tells the program's log why the step ended.
+    void stopSingleTest(const QString& why = {});
     void stopWithError(const QString& text);
     void enableTestControls(bool enabled);
     void resetLines();
@@ -79,6 +81,7 @@ private:
     void commandClearClick();
     void timerSecondTick();
     QString frequencyText() const;
+    StepReport::Outcome stepOutcome() const;
     void showStatus(const QString& text);
 
     ModuleTest& module_;
@@ -96,6 +99,8 @@ private:
     std::unique_ptr<TestLog> log_;
     std::unique_ptr<TestPlot> plot_;
     shell::FormTimer timerSecond_;
+    // Why the step is being stopped, while "Single Test"'s handler runs.
+    QString stopReason_;
 };
 
 }  // namespace testbench

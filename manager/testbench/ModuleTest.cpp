@@ -54,7 +54,9 @@ ModuleTest::ModuleTest(ContextSource context, platform::TimerHost& timers, const
       generator_(std::move(makeLine), {timing.generatorOpenLimit, timing.generatorReadLimit, timing.benchCommandPause}),
       progress_(timers, timing.benchSecondTick, results_,
           {[this](const QString& text) { form().step().numMean().setText(text); },
-              [this] { form().plot().drawTestCurves(); }})
+              [this] { form().plot().drawTestCurves(); }}),
+      report_([this](const QString& text) { addTestLine(text); },
+          [this](const QString& text) { this->context().log().addLogLine(text); })
 {
 }
 
@@ -160,7 +162,7 @@ void ModuleTest::startFullTest()
 {
     FormTest& f = form();
     f.timerSecond().stop();
-    f.stopSingleTest();
+    f.stopSingleTest(QStringLiteral("A full test began."));
     f.step().timeFullTest().setText(QStringLiteral("[00:00:00]"));
     elapsedSeconds = 0;
     clearTestLines();
@@ -179,7 +181,8 @@ void ModuleTest::startFullTest()
 void ModuleTest::endFullTest()
 {
     FormTest& f = form();
-    f.step().singleTest().setChecked(false);
+    if (f.step().singleTest().isChecked())
+        f.stopSingleTest(QStringLiteral("The full test ended."));
     addTestLine(QString(40, u'-'));
     addTestLine(QStringLiteral("End full test. [") + today() + QStringLiteral("]"));
     f.timerSecond().stop();
@@ -268,7 +271,7 @@ bool ModuleTest::openGenerator(int port)
 }
 
 // A line that does not answer is most likely off or unplugged; anything else is told as it is,
-// also in the program's log, since the test log writes only in the test station.
+// also in the program's log, which outlives the test log's list.
 void ModuleTest::reportOpenFailure(const IoError& error)
 {
     const QString text = error.description == ioerrors::timeout().description
@@ -281,7 +284,7 @@ void ModuleTest::reportOpenFailure(const IoError& error)
 void ModuleTest::closeGenerator()
 {
     generator_.close();
-    form().stopSingleTest();
+    form().stopSingleTest(QStringLiteral("The generator was closed."));
     addTestLine(QStringLiteral("Close COM"));
 }
 
@@ -318,17 +321,28 @@ QColor ModuleTest::traceColour(int kind) const
 
 bool ModuleTest::deviceReady()
 {
+    const QString why = unreadyReason();
+    if (!why.isEmpty()) {
+        context().mainFrame().setStatusText(why);
+        report_.refuse(why);
+    }
+    return why.isEmpty();
+}
+
+// The step measures the pages of device window 0, which come only while it acquires; the
+// bench's own press of the main acquisition tool starts nothing.
+QString ModuleTest::unreadyReason()
+{
     shell::ShellContext& c = context();
     const auto& windows = c.plotterWindows();
     const int current = c.globals().currentWindowIndex;
-    const bool ready = !windows.empty() && windows[0]->members().binding == shell::BindingState::Bound
+    const bool bound = !windows.empty() && windows[0]->members().binding == shell::BindingState::Bound
         && current >= 0 && current < static_cast<int>(windows.size()) && windows[0]->channels() >= 1;
-    if (!ready) {
-        const QString text = c.messages().message(kDeviceNotOpen);
-        c.mainFrame().setStatusText(text);
-        addTestLine(text);
-    }
-    return ready;
+    if (!bound)
+        return c.messages().message(kDeviceNotOpen);
+    if (!windows[0]->control().acquiring())
+        return QStringLiteral("Test not started: %1 is not acquiring.").arg(windows[0]->getSerialNumber().trimmed());
+    return {};
 }
 
 int ModuleTest::kindAt(int trace)

@@ -4,6 +4,7 @@
 #include "manager/shell/ports/TestBenchPort.h"
 #include "manager/testbench/GeneratorLink.h"
 #include "manager/testbench/StepProgress.h"
+#include "manager/testbench/StepReport.h"
 #include "manager/testbench/StepTools.h"
 #include "manager/testbench/TestPointTable.h"
 #include "manager/testbench/TestSampleBuffers.h"
@@ -75,6 +76,7 @@ public:
     void startStepProgress();
     void stopStepProgress();
     const StepProgress& stepProgress() const { return progress_; }
+    StepReport& stepReport() { return report_; }
     void startFullTest();
     void endFullTest();
     void prepareFullTest();
@@ -92,8 +94,8 @@ public:
     void drawTestFrame();
     QColor traceColour(int kind) const;
 
-    // True when device window 0 is bound with channels and a device window is current;
-    // otherwise tells the operator and the test log.
+    // True when device window 0 is bound with channels and acquiring, and a device window is
+    // current; otherwise tells the operator why, in the status bar and both logs.
     bool deviceReady();
     // The channel kind at a trace position of device window 0.
     int kindAt(int trace);
@@ -107,6 +109,8 @@ public:
 private:
     void handBuffersToBridge();
     void reportOpenFailure(const IoError& error);
+    // Empty when a step can run.
+    QString unreadyReason();
 
     ContextSource context_;
     platform::TimerHost& timers_;
@@ -117,6 +121,7 @@ private:
     GeneratorLink generator_;
     StepTools stepTools_;
     StepProgress progress_;
+    StepReport report_;
     mutable QPointer<FormTest> form_;
 };
 

@@ -73,6 +73,14 @@ void StepProgress::page(int channel, const float* samples, std::int32_t count)
     hooks_.resultsChanged();
 }
 
+std::vector<float> StepProgress::vpps() const
+{
+    std::vector<float> values;
+    for (int c = 0; c < means_.channels(); ++c)
+        values.push_back(means_.vpp(c) * step_.gain);
+    return values;
+}
+
 void StepProgress::storeResults()
 {
     const auto entry = static_cast<std::size_t>(step_.point);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace shell {
 class DeviceWindowPort;
@@ -45,6 +46,8 @@ public:
     void stop();
     bool isRunning() const { return window_ != nullptr; }
     int means() const { return means_.means(); }
+    // Each channel's Vpp at the step's point, as stored; kept after the stop.
+    std::vector<float> vpps() const;
 
     static QString caption(int means, std::int32_t seconds);
     // Hours (of the day), minutes and seconds: "hh.mm.ss".

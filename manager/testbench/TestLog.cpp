@@ -10,14 +10,13 @@ constexpr int kItemLength = 45;
 
 }  // namespace
 
-TestLog::TestLog(QListWidget& list, std::function<int()> programId, std::function<QString()> now)
-    : list_(list), programId_(std::move(programId)), now_(std::move(now))
+TestLog::TestLog(QListWidget& list, std::function<QString()> now) : list_(list), now_(std::move(now))
 {
 }
 
 void TestLog::addTestLine(const QString& text)
 {
-    if (programId_() != kTestStation || text.isEmpty())
+    if (text.isEmpty())
         return;
     QString rest = text;
     while (rest.size() >= kItemLength) {

@@ -141,7 +141,6 @@ void IOZelvarkEngine::endPlotAlarm() { control_->endPlotAlarm(); }
 bool IOZelvarkEngine::readyToExit() const { return control_->readyToExit(); }
 void IOZelvarkEngine::setLocalTime() { control_->setLocalTime(); }
 void IOZelvarkEngine::beep() { control_->beep(); }
-void IOZelvarkEngine::clearAllAlarmsFile() { control_->clearAllAlarmsFile(); }
 void IOZelvarkEngine::updateAlarmMask() { control_->updateAlarmMask(); }
 void IOZelvarkEngine::ButtonDown() { control_->ButtonDown(); }
 void IOZelvarkEngine::ButtonUp() { control_->ButtonUp(); }

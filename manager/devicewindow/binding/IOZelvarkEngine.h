@@ -108,7 +108,6 @@ public:
     std::int32_t duration() const override;
     void debug() override;
     void beep() override;
-    void clearAllAlarmsFile() override;
     void updateAlarmMask() override;
 
     void setAcquiring(bool on) override;

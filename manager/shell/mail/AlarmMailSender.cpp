@@ -4,6 +4,7 @@
 #include "manager/shell/common/FormTimer.h"
 #include "manager/shell/common/ProgramGlobals.h"
 #include "manager/shell/log/LogSink.h"
+#include "manager/shell/mail/AllAlarmsFile.h"
 #include "manager/shell/mail/MailTemplate.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/ports/MailMessage.h"
@@ -37,7 +38,10 @@ bool AlarmMailSender::sendMail(std::int16_t indexDevice)
     if (!window)
         return false;
     counters_.sendMailEnabled = false;
+    // Read before the mail takes the file: every line read here goes with it.
+    sentLines_ = AllAlarmsFile(allAlarmsPath()).read();
     composeMessage(*window, allAlarmsPath());
+    sentAttachments_ = outlets_.message.attachments;
     outlets_.mailer.sendMessage(outlets_.message, outlets_.context,
         [this, indexDevice](bool sent, const QString& failure) { noteOutcome(indexDevice, sent, failure); });
     return true;
@@ -83,7 +87,6 @@ void AlarmMailSender::composeMessage(DeviceWindowPort& window, const QString& al
 // The window is looked up again: it may have been freed while the send ran.
 void AlarmMailSender::noteSent(std::int16_t indexDevice)
 {
-    outlets_.message.attachments.clear();
     counters_.countEvents = 0;
     const QString time = mailTimeText(clock_.localNow());
     outlets_.log.addLogLine(
@@ -92,7 +95,20 @@ void AlarmMailSender::noteSent(std::int16_t indexDevice)
         QStringLiteral("Spedito con successo. countEventsAlm: %1 eventi,  %2").arg(settings_.mailEventCount).arg(time));
     DeviceWindowPort* const window = windowAt(indexDevice);
     if (globals_.openWindowCount > 0 && window && window->members().indexPlot != -1)
-        window->control().clearAllAlarmsFile();
+        AllAlarmsFile(allAlarmsPath()).dropSent(sentLines_);
+    keepWhatCameDuringTheSend();
+}
+
+// Pictures the windows attached while the send ran go with the next e-mail.
+void AlarmMailSender::keepWhatCameDuringTheSend()
+{
+    QString& attachments = outlets_.message.attachments;
+    if (attachments == sentAttachments_)
+        attachments.clear();
+    else if (!sentAttachments_.isEmpty() && attachments.startsWith(sentAttachments_ + u';'))
+        attachments.remove(0, sentAttachments_.size() + 1);
+    sentAttachments_.clear();
+    sentLines_.clear();
 }
 
 void AlarmMailSender::noteFailure(const QString& failure)

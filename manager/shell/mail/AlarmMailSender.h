@@ -2,6 +2,7 @@
 
 #include "manager/shell/mail/MailCounters.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QObject;
@@ -57,6 +58,7 @@ private:
     void noteOutcome(std::int16_t indexDevice, bool sent, const QString& failure);
     void noteSent(std::int16_t indexDevice);
     void noteFailure(const QString& failure);
+    void keepWhatCameDuringTheSend();
 
     MailCounters& counters_;
     FormTimer& timer_;
@@ -65,6 +67,9 @@ private:
     const ProgramGlobals& globals_;
     const std::vector<std::unique_ptr<DeviceWindowPort>>& windows_;
     Outlets outlets_;
+    // What the running send took: the all-alarms lines and the attachments text.
+    QByteArray sentLines_;
+    QString sentAttachments_;
 };
 
 }  // namespace shell

@@ -41,8 +41,6 @@ public:
     virtual void debug() = 0;
     // Has the instrument beep; the control reports the command sent.
     virtual void beep() = 0;
-    // Empties the instrument's all-alarms file.
-    virtual void clearAllAlarmsFile() = 0;
 
     // The radio module linked (1 while none reported) and how many are active (at least 1).
     // The alarm thresholds by radio module (1 up; 0 or the radio off is the local table) and

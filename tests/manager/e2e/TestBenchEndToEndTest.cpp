@@ -15,6 +15,9 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -81,6 +84,22 @@ protected:
         return QTest::qWaitFor([&] { return generator_.lines() == lines; }, kBenchDeadlineMs);
     }
     bool toolPressed(const char* key) { return main().tool(QString::fromLatin1(key)).isPressed(); }
+    // Whether a line of the program's log holds text.
+    bool programLogHas(const QString& text)
+    {
+        const QStringList& lines = context().log().lines();
+        return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.contains(text); });
+    }
+    // Whether an item of the bench's log, after its time, begins with text.
+    bool benchLogHas(const QString& text)
+    {
+        const QListWidget& list = bench().listTest();
+        for (int i = 0; i < list.count(); ++i) {
+            if (list.item(i)->text().section(QStringLiteral("] "), 1).startsWith(text))
+                return true;
+        }
+        return false;
+    }
     void clickTitle(QMdiSubWindow& sub)
     {
         QTest::mouseClick(&sub, Qt::LeftButton, Qt::NoModifier, e2etest::titleBarPart(sub, QStyle::SC_TitleBarLabel).center());
@@ -146,6 +165,18 @@ TEST_F(TestBenchEndToEndTest, OperatorOpensTheGeneratorAndRunsAStep)
     ASSERT_TRUE(generatorGot(sent));
     e2etest::saveGrab(form.subWindow(), QStringLiteral("bench-programmed"));
 
+    // With the instrument idle the step has nothing to measure: it is refused, and says why.
+    QTest::mouseClick(&step.singleTest(), Qt::LeftButton);
+    const QString idle = QStringLiteral("Test not started: SIM0001 is not acquiring.");
+    EXPECT_FALSE(step.singleTest().isChecked());
+    EXPECT_EQ(main().statusBarInfo().panel1(), idle);
+    EXPECT_TRUE(benchLogHas(idle));
+    EXPECT_TRUE(programLogHas(QStringLiteral("Test bench: ") + idle));
+    for (const char* key : {"ID_Acquire", "ID_MeanViewTraces", "ID_Filter", "ID_ViewTraces"})
+        EXPECT_FALSE(toolPressed(key)) << key;
+
+    e2etest::clickTool(*window, "ID_Acquire");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->engine().acquiring(); }, kBenchDeadlineMs));
     QTest::mouseClick(&step.singleTest(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -153,6 +184,7 @@ TEST_F(TestBenchEndToEndTest, OperatorOpensTheGeneratorAndRunsAStep)
                 && toolPressed("ID_ViewTraces");
         },
         kBenchDeadlineMs));
+    EXPECT_TRUE(programLogHas(QStringLiteral("Test bench: Begin test:0.5 Hz, 2 Vpp, with timeout:300s.")));
     EXPECT_EQ(step.singleTest().text(), QStringLiteral("Stop Test"));
     EXPECT_EQ(benchFace(step.singleTest()), qRgb(255, 255, 0));
     const QImage plot = form.picture().grab().toImage();
@@ -163,6 +195,7 @@ TEST_F(TestBenchEndToEndTest, OperatorOpensTheGeneratorAndRunsAStep)
     QTest::mouseClick(&step.singleTest(), Qt::LeftButton);
     EXPECT_EQ(step.singleTest().text(), QStringLiteral("Single Test"));
     EXPECT_NE(benchFace(step.singleTest()), qRgb(255, 255, 0));
+    EXPECT_TRUE(programLogHas(QStringLiteral("Test bench: End test:0.5 Hz. Result: ")));
     for (const char* key : {"ID_Acquire", "ID_MeanViewTraces", "ID_Filter", "ID_ViewTraces"})
         EXPECT_FALSE(toolPressed(key)) << key << " stays pressed after the step";
     sent.insert(sent.end(), {"VOLTage:OFFSet 2\n", "VOLTage 2\n", "FREQuency 0.5\n"});
@@ -215,6 +248,9 @@ TEST_F(TestBenchStepEndToEndTest, ASingleStepOnTheAcquiringInstrumentDrawsItsPoi
     for (const char* key : {"ID_Acquire", "ID_MeanViewTraces", "ID_Filter", "ID_ViewTraces"})
         EXPECT_FALSE(toolPressed(key)) << key;
     EXPECT_FALSE(program_->wiring().testBench().stepProgress().isRunning());
+    EXPECT_TRUE(programLogHas(QStringLiteral("Test bench: Begin test:10 Hz, 1 Vpp, with timeout:60s.")));
+    EXPECT_TRUE(programLogHas(QStringLiteral("Test bench: End test:10 Hz. Result: ")));
+    EXPECT_TRUE(benchLogHas(QStringLiteral("Result: ")));
 }
 
 }  // namespace

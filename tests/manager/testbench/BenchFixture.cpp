@@ -39,6 +39,7 @@ BenchFixture::BenchFixture()
     context().globals().programId = 9;
     context().createDeviceWindows();
     harness_.bindWindow(0, QStringLiteral("QM3/1001"));
+    window(0).engine.isAcquiring = true;
     context().globals().currentWindowIndex = 0;
     shell::ToolSet& tools = window(0).tools();
     QStringList entries;
@@ -73,6 +74,17 @@ QStringList BenchFixture::logItems()
         items.append(item.mid(item.indexOf(QStringLiteral("] ")) + 2));
     }
     return items;
+}
+
+QStringList BenchFixture::programLogLines(const QString& start) const
+{
+    QStringList found;
+    for (const QString& line : harness_.logLines()) {
+        const qsizetype at = line.indexOf(start);
+        if (at >= 0)
+            found.append(line.mid(at));
+    }
+    return found;
 }
 
 QString BenchFixture::statusText()

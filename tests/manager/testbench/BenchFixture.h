@@ -17,9 +17,9 @@
 namespace benchtest {
 
 // The test bench in a shell whose neighbours are fakes: the recording bridge, twelve fake
-// device windows of which window 0 is bound with three channels and current, the test station's
-// program id (so the test log writes), short waits, TimerSecond on a clock of its own, and a
-// scripted generator line unless a test makes another.
+// device windows of which window 0 is bound with three channels, acquiring and current, the
+// test station's program id, short waits, TimerSecond on a clock of its own, and a scripted
+// generator line unless a test makes another.
 class BenchFixture : public ::testing::Test {
 protected:
     static constexpr std::chrono::seconds kPatience{30};
@@ -36,6 +36,14 @@ protected:
     shelltest::FakeDeviceWindow& window(int index) { return *harness_.deviceWindows.at(static_cast<std::size_t>(index)); }
     testbench::FormTest& form() { return bench_.form(); }
     QStringList logItems();
+    // The program log's lines from the first mention of start on, in order.
+    QStringList programLogLines(const QString& start) const;
+    // The last of them; empty when there is none.
+    QString lastProgramLogLine(const QString& start) const
+    {
+        const QStringList lines = programLogLines(start);
+        return lines.value(lines.size() - 1);
+    }
     QString statusText();
     bool mainToolPressed(const QString& key);
     // The bridge calls whose names are in names, with their arguments.

@@ -169,11 +169,11 @@ TEST_F(TestLogTest, WrappedPiecesAreTrimmed)
     EXPECT_EQ(logItems(), QStringList({QString(44, u'a'), QStringLiteral("tail")}));
 }
 
-TEST_F(TestLogTest, TheManagersProgramLeavesTheLogEmpty)
+TEST_F(TestLogTest, TheManagersProgramWritesTheLogToo)
 {
     context().globals().programId = 7;
     bench_.addTestLine(QStringLiteral("anything"));
-    EXPECT_EQ(form().listTest().count(), 0);
+    EXPECT_EQ(logItems(), QStringList{QStringLiteral("anything")});
 }
 
 TEST_F(TestLogTest, ClearListEmptiesLogAndStatus)

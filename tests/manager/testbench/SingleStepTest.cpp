@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <functional>
+
 namespace benchtest {
 namespace {
 
@@ -93,7 +95,8 @@ TEST_F(SingleStepTest, UntickingStopsTheBridgeTimerAndLogsTheEnd)
     bridge().calls.clear();
     single().click();
     EXPECT_EQ(bridgeCalls({QStringLiteral("setStartTest")}), QStringList{QStringLiteral("setStartTest(0)")});
-    EXPECT_EQ(logItems().last(), QStringLiteral("End test:0.1 Hz."));
+    EXPECT_EQ(logItems().mid(logItems().size() - 2),
+        QStringList({QStringLiteral("End test:0.1 Hz."), QStringLiteral("Result: no mean.")}));
     EXPECT_EQ(single().text(), QStringLiteral("Single Test"));
     EXPECT_NE(singleColour(), qRgb(255, 255, 0));
 }
@@ -129,7 +132,51 @@ TEST_F(SingleStepTest, BeginTestShowsTheDefaultDurationWhileTheBridgeGetsTheSele
     EXPECT_EQ(bridge().testSteps.front().period, 30);
 }
 
-enum class Unready { NoCurrentWindow, WindowZeroFree, NoChannels };
+// The manager's own program writes them as well as the test station.
+TEST_F(SingleStepTest, TheStepsBeginAndEndGoToTheBenchsLogAndTheProgramsLog)
+{
+    context().globals().programId = 7;
+    single().click();
+    EXPECT_EQ(logItems().mid(logItems().size() - 2),
+        QStringList({kDashes, QStringLiteral("Begin test:0.1 Hz, with timeout:540s.")}));
+    single().click();
+    EXPECT_EQ(logItems().mid(logItems().size() - 2),
+        QStringList({QStringLiteral("End test:0.1 Hz."), QStringLiteral("Result: no mean.")}));
+    EXPECT_EQ(programLogLines(QStringLiteral("Test bench: ")),
+        QStringList({QStringLiteral("Test bench: Begin test:0.1 Hz, 8 Vpp, with timeout:540s."),
+            QStringLiteral("Test bench: End test:0.1 Hz. Result: no mean. Stopped by the operator.")}));
+}
+
+TEST_F(SingleStepTest, TheProgramsLogSaysWhyTheStepEnded)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> stop;
+        QString why;
+    };
+    const Case cases[] = {
+        {"operator", [this] { single().click(); }, QStringLiteral("Stopped by the operator.")},
+        {"programming failed",
+            [this] {
+                line_->writeError = testbench::ioerrors::timeout();
+                form().step().a33120().click();
+                line_->writeError = {};
+            },
+            QStringLiteral("Error: -1073807339 - VI_ERROR_TMO: A timeout occurred")},
+        {"generator closed", [this] { form().checkOpen().click(); }, QStringLiteral("The generator was closed.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        single().click();
+        ASSERT_TRUE(single().isChecked());
+        c.stop();
+        EXPECT_FALSE(single().isChecked());
+        EXPECT_EQ(lastProgramLogLine(QStringLiteral("Test bench: End test:")),
+            QStringLiteral("Test bench: End test:0.1 Hz. Result: no mean. ") + c.why);
+    }
+}
+
+enum class Unready { NoCurrentWindow, WindowZeroFree, NoChannels, NotAcquiring };
 
 class RefusedStepTest : public SingleStepTest, public ::testing::WithParamInterface<Unready> {
 protected:
@@ -146,13 +193,22 @@ protected:
         case Unready::NoChannels:
             window(0).channelCount = 0;
             break;
+        case Unready::NotAcquiring:
+            window(0).engine.isAcquiring = false;
+            break;
         }
     }
 
     void expectRefused()
     {
-        EXPECT_EQ(statusText(), QStringLiteral("Device not open."));
-        EXPECT_EQ(logItems().last(), QStringLiteral("Device not open."));
+        const QString why = GetParam() == Unready::NotAcquiring
+            ? QStringLiteral("Test not started: QM3/1001 is not acquiring.")
+            : QStringLiteral("Device not open.");
+        EXPECT_EQ(statusText(), why);
+        EXPECT_EQ(logItems().last(), why);
+        EXPECT_EQ(lastProgramLogLine(QStringLiteral("Test bench: ")), QStringLiteral("Test bench: ") + why);
+        for (const char* key : {"ID_Acquire", "ID_MeanViewTraces", "ID_Filter", "ID_ViewTraces"})
+            EXPECT_FALSE(mainToolPressed(QString::fromLatin1(key))) << key;
         EXPECT_TRUE(line_->written.isEmpty());
         EXPECT_TRUE(bridgeCalls({QStringLiteral("setEnabledView"), QStringLiteral("setTest"), QStringLiteral("setStartTest"),
                                     QStringLiteral("startPhaseTest")})
@@ -185,7 +241,7 @@ TEST_P(RefusedStepTest, FullTest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Unready, RefusedStepTest,
-    ::testing::Values(Unready::NoCurrentWindow, Unready::WindowZeroFree, Unready::NoChannels));
+    ::testing::Values(Unready::NoCurrentWindow, Unready::WindowZeroFree, Unready::NoChannels, Unready::NotAcquiring));
 
 }  // namespace
 }  // namespace benchtest

@@ -100,6 +100,11 @@ TEST_F(StepProgressTest, EveryMeanStoresEachChannelsVppAndDeviationAtThePointAnd
     const testbench::PlotGeometry& geometry = form().plot().geometry();
     EXPECT_EQ(segment.twips.x2(), geometry.pointX(kTenHertz));
     EXPECT_EQ(segment.twips.y2(), geometry.bottom() - geometry.valueToY(vpp(0)));
+    // The end of the step tells its result.
+    form().step().singleTest().click();
+    EXPECT_EQ(logItems().last(), QStringLiteral("Result: 2 means, Vpp 4 0.04 0."));
+    EXPECT_EQ(programLogLines(QStringLiteral("Test bench: End test:")),
+        QStringList{QStringLiteral("Test bench: End test:10 Hz. Result: 2 means, Vpp 4 0.04 0. Stopped by the operator.")});
 }
 
 TEST_F(StepProgressTest, AChannelBehindHoldsTheMeanBack)

@@ -238,7 +238,6 @@ public:
     std::int32_t duration() const override { return durationSeconds; }
     void debug() override {}
     void beep() override { ++beeps; }
-    void clearAllAlarmsFile() override { calls.append(QStringLiteral("clearAllAlarmsFile()")); }
     void updateAlarmMask() override { calls.append(QStringLiteral("updateAlarmMask()")); }
 
     void setAcquiring(bool on) override

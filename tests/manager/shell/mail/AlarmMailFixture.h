@@ -58,7 +58,6 @@ protected:
     QString allAlarmsFile() { return settings().allAlarmsPath.folder + QStringLiteral("All alarms.alm"); }
     int mailsSent() const { return static_cast<int>(harness.mailer.sent.size()); }
     int allAlarmsClearings() const { return static_cast<int>(harness.bridge.calls.count(QStringLiteral("clearAllAlarmsFile()"))); }
-    int engineClearings() const { return static_cast<int>(harness.windowCalls.count(QStringLiteral("clearAllAlarmsFile"))); }
 
     // An alarm event of the window, given as the window gives it: true when it sent an e-mail.
     bool report(int index = 0)
@@ -86,10 +85,17 @@ protected:
         return platform::pumpUntil([&] { return state() != before; }, std::chrono::seconds(10));
     }
 
-    void writeAllAlarms(const QByteArray& bytes)
+    void writeAllAlarms(const QByteArray& bytes) { putAllAlarms(bytes, QIODevice::WriteOnly); }
+    void appendAllAlarms(const QByteArray& bytes) { putAllAlarms(bytes, QIODevice::Append); }
+    QByteArray allAlarms()
     {
         QFile file(allAlarmsFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+    void putAllAlarms(const QByteArray& bytes, QIODevice::OpenMode mode)
+    {
+        QFile file(allAlarmsFile());
+        ASSERT_TRUE(file.open(mode));
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
 

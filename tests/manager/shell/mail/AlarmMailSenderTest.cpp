@@ -31,7 +31,42 @@ TEST_F(AlarmMailSenderTest, TheAllAlarmsFileIsTheBodyAndTheLastAttachment)
     EXPECT_TRUE(main().sendMailEnabled);
     EXPECT_TRUE(harness.logged(QStringLiteral("Spedito con successo. countAlm: 3 eventi,  09:05:00")));
     EXPECT_TRUE(harness.logged(QStringLiteral("Spedito con successo. countEventsAlm: 7 eventi,  09:05:00")));
-    EXPECT_EQ(engineClearings(), 1);
+    EXPECT_EQ(allAlarms(), QByteArray());
+}
+
+// The send runs while the instruments go on alarming: what came meanwhile goes with the next mail.
+TEST_F(AlarmMailSenderTest, LinesAndPicturesThatCameDuringTheSendAreKeptForTheNext)
+{
+    settings().mailFlags |= kInBody | kAttached;
+    writeAllAlarms("first\r\n");
+    harness.mailer.duringSend = [this] {
+        appendAllAlarms("second\r\n");
+        message().attachments += QStringLiteral(";p3");
+    };
+    ASSERT_TRUE(main().sendMail(0));
+    ASSERT_EQ(mailsSent(), 1);
+    EXPECT_EQ(harness.mailer.sent[0].body, QStringLiteral("first\r\n"));
+    EXPECT_EQ(allAlarms(), QByteArray("second\r\n"));
+    EXPECT_EQ(message().attachments, QStringLiteral("p3"));
+
+    harness.mailer.duringSend = nullptr;
+    main().countEvents = 1;
+    ASSERT_TRUE(main().sendMail(0));
+    ASSERT_EQ(mailsSent(), 2);
+    EXPECT_EQ(harness.mailer.sent[1].body, QStringLiteral("second\r\n"));
+    EXPECT_EQ(harness.mailer.sent[1].attachments, QStringLiteral("p3;") + allAlarmsFile());
+    EXPECT_EQ(allAlarms(), QByteArray());
+    EXPECT_TRUE(message().attachments.isEmpty());
+}
+
+// Emptied by someone else while the send ran: whatever stands there now was never sent.
+TEST_F(AlarmMailSenderTest, AFileEmptiedDuringTheSendKeepsWhatCameAfter)
+{
+    settings().mailFlags |= kInBody;
+    writeAllAlarms("first\r\n");
+    harness.mailer.duringSend = [this] { writeAllAlarms("later\r\n"); };
+    ASSERT_TRUE(main().sendMail(0));
+    EXPECT_EQ(allAlarms(), QByteArray("later\r\n"));
 }
 
 TEST_F(AlarmMailSenderTest, WithoutTheOptionsTheFileIsNeitherBodyNorAttachment)
@@ -65,28 +100,29 @@ TEST_F(AlarmMailSenderTest, AMissingAllAlarmsFileSendsAnEmptyBodyAndStopsTheTime
     EXPECT_TRUE(harness.logged(QStringLiteral("(2) No such file or directory")));
 }
 
-// The instrument's own all-alarms file is emptied only while its window still shows it.
-TEST_F(AlarmMailSenderTest, TheInstrumentsFileIsEmptiedOnlyForAWindowStillBound)
+// The sent lines leave the all-alarms file only while the window still shows its instrument.
+TEST_F(AlarmMailSenderTest, TheSentLinesGoOnlyForAWindowStillBound)
 {
     struct Case {
         const char* name;
         std::function<void()> duringSend;
-        int clearings;
+        QByteArray left;
     };
     const Case cases[] = {
-        {"bound", [] {}, 1},
-        {"freed meanwhile", [this] { window().members().indexPlot = -1; }, 0},
-        {"no window open", [this] { harness.globals().openWindowCount = 0; }, 0},
+        {"bound", [] {}, QByteArray()},
+        {"freed meanwhile", [this] { window().members().indexPlot = -1; }, "alarm\r\n"},
+        {"no window open", [this] { harness.globals().openWindowCount = 0; }, "alarm\r\n"},
     };
+    settings().mailFlags |= kAttached;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        writeAllAlarms("alarm\r\n");
         window().members().indexPlot = 0;
         harness.globals().openWindowCount = 1;
-        harness.windowCalls.clear();
         main().countEvents = 3;
         harness.mailer.duringSend = c.duringSend;
         ASSERT_TRUE(main().sendMail(0));
-        EXPECT_EQ(engineClearings(), c.clearings);
+        EXPECT_EQ(allAlarms(), c.left);
     }
 }
 
@@ -95,6 +131,7 @@ TEST_F(AlarmMailSenderTest, AFailedSendIsShownAndSwitchesEMailOff)
     settings().mailFlags |= kAttached;
     harness.mailer.succeeds = false;
     harness.mailer.failure = QStringLiteral("(421) Service not available");
+    writeAllAlarms("alarm\r\n");
     main().TimerSendMail.start();
     EXPECT_TRUE(main().sendMail(0)) << "handed over";
     EXPECT_TRUE(harness.logged(QStringLiteral("Errore nella spedizione.")));
@@ -105,7 +142,7 @@ TEST_F(AlarmMailSenderTest, AFailedSendIsShownAndSwitchesEMailOff)
     EXPECT_EQ(message().attachments, QStringLiteral("p1;p2;") + allAlarmsFile());
     EXPECT_EQ(main().countEvents, 3);
     EXPECT_TRUE(main().sendMailEnabled);
-    EXPECT_EQ(engineClearings(), 0);
+    EXPECT_EQ(allAlarms(), QByteArray("alarm\r\n"));
 }
 
 TEST_F(AlarmMailSenderTest, NothingGoesWithoutAnEventOrAWindow)

@@ -101,7 +101,6 @@ public:
         ++beeps;
         calls_.append(QStringLiteral("beep"));
     }
-    void clearAllAlarmsFile() override { calls_.append(QStringLiteral("clearAllAlarmsFile")); }
     std::int32_t maxAlarms() const override { return alarmLevels; }
     void updateAlarmMask() override
     {
