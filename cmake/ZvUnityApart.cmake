@@ -4,25 +4,6 @@
 # such set stays in the batches. A new clash shows as "redefinition of" in a unity build: rename
 # the name in the new file, or add the file here.
 set(ZV_UNITY_APART
-  iozelvark
-    iozelvark/alarms/AlarmDetector.cpp
-    iozelvark/alarms/AlarmFileOpener.cpp
-    iozelvark/alarms/AlarmReplay.cpp
-    iozelvark/alarms/AlarmTexts.cpp
-    iozelvark/alarms/InstrumentAlarmMemory.cpp
-    iozelvark/alarms/ZvkExport.cpp
-    iozelvark/download/RangeExchange.cpp
-    iozelvark/download/RangeReader.cpp
-    iozelvark/export/DatCells.cpp
-    iozelvark/export/DatExport.cpp
-    iozelvark/export/DatHeader.cpp
-    iozelvark/link/StatusReader.cpp
-    iozelvark/orchestration/MemoryRecordingJob.cpp
-    iozelvark/recording/TraceRecorder.cpp
-    iozelvark/replay/TraceReplay.cpp
-    iozelvark/stream/Acquisition.cpp
-    iozelvark/stream/StreamReader.cpp
-    iozelvark/stream/TracePages.cpp
   manager_devicewindow
     manager/devicewindow/toolbars/AcquisitionLists.cpp
     manager/devicewindow/panes/AmplitudeLabels.cpp
