@@ -4,18 +4,6 @@
 # such set stays in the batches. A new clash shows as "redefinition of" in a unity build: rename
 # the name in the new file, or add the file here.
 set(ZV_UNITY_APART
-  manager_devicewindow
-    manager/devicewindow/toolbars/AcquisitionLists.cpp
-    manager/devicewindow/panes/AmplitudeLabels.cpp
-    manager/devicewindow/toolbars/DeviceToolbars.cpp
-    manager/devicewindow/binding/FileBinding.cpp
-    manager/devicewindow/commands/RecordingCommands.cpp
-    manager/devicewindow/panes/TraceGainsAndGrid.cpp
-  manager_shell
-    manager/shell/log/LogWindow.cpp
-    manager/shell/messages/MessageTable.cpp
-    manager/shell/settings/OldSettings.cpp
-  plotter plotter/objects/cursors/CursorSymmetric.cpp plotter/objects/traces/TraceEnvelope.cpp
   plotter_bench bench/PlotterBench.cpp
   zv_alarm_file_creation_tests tests/engine/alarms/AlarmFileAppendTest.cpp
   zv_bridge_tests
@@ -77,29 +65,4 @@ set(ZV_UNITY_APART
     tests/standin/WireProtocolTest.cpp
   zv_stream_thread_tests tests/engine/stream/LineFaultTest.cpp tests/engine/stream/StreamingTest.cpp
   zv_test_support tests/support/SimMemory.cpp
-  zvbridgecore
-    usbbridge/core/AlarmFileCheck.cpp
-    usbbridge/core/BridgeDownload.cpp
-    usbbridge/core/DeviceEnumerator.cpp
-    usbbridge/core/InstrumentProbe.cpp
-    usbbridge/core/InstrumentQueries.cpp
-    usbbridge/core/SlotLinks.cpp
-  zvhost_verbs
-    tools/zvhost/Acquisition.cpp
-    tools/zvhost/ClockVerb.cpp
-    tools/zvhost/FileRoad.cpp
-    tools/zvhost/ListVerb.cpp
-    tools/zvhost/OpenedControl.cpp
-    tools/zvhost/RecordingRun.cpp
-    tools/zvhost/TestBenchVerb.cpp
-    tools/zvhost/ThresholdArguments.cpp
-    tools/zvhost/ViewVerb.cpp
-  zvplatform platform/timers/WindowTimers.cpp
-  zvstandin
-    standin/memory/AlarmHistoryCommands.cpp
-    standin/memory/MemoryRecording.cpp
-    standin/instrument/ParameterEffects.cpp
-    standin/memory/RangeCommands.cpp
-    standin/exports/SimControlExports.cpp
-    standin/stream/StreamCommands.cpp
 )
