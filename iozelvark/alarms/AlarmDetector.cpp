@@ -7,7 +7,7 @@ namespace iozelvark {
 
 namespace {
 
-constexpr std::int32_t kZero = 32768;
+constexpr std::int32_t kDetectorSampleZero = 32768;
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void AlarmDetector::checkFrame(const Input& input, std::span<const std::uint16_t
         if (threshold.active == 0)
             continue;
         ChannelAlarmState& state = slots_[static_cast<std::size_t>(slot)];
-        const std::int32_t v = std::int32_t{frame[k]} - kZero;
+        const std::int32_t v = std::int32_t{frame[k]} - kDetectorSampleZero;
         if (v > threshold.level || v < -threshold.level) {
             ++state.counter;
             state.runningMaximum = std::max(state.runningMaximum, v);

@@ -35,7 +35,7 @@ std::vector<Record> lastOfEachKey(const std::vector<Record>& records)
     return unique;
 }
 
-std::vector<std::uint8_t> bytesOf(const std::vector<Record>& records)
+std::vector<std::uint8_t> recordFileBytes(const std::vector<Record>& records)
 {
     std::vector<std::uint8_t> bytes;
     for (const Record& record : records) {
@@ -80,7 +80,7 @@ std::optional<AlarmMinuteRecords::Appended> AlarmMinuteRecords::appendAlarmRecor
         at = opened->eventsOffset + shared::lastRecordStart(area, recordBytes);
     if (end > opened->eventsOffset + area && !file.truncate(end))
         return std::nullopt;
-    const std::vector<std::uint8_t> bytes = bytesOf(fresh);
+    const std::vector<std::uint8_t> bytes = recordFileBytes(fresh);
     if (file.writeAt(at, bytes) != static_cast<std::int64_t>(bytes.size()))
         return std::nullopt;
     end = std::max(end, at + static_cast<std::int64_t>(bytes.size()));

@@ -12,8 +12,8 @@ namespace iozelvark {
 
 namespace {
 
-constexpr std::int32_t kMailEvent = 1;
-constexpr std::size_t kDescriptorSize = 32;
+constexpr std::int32_t kTextsMailEvent = 1;
+constexpr std::size_t kTextsDescriptorSize = 32;
 constexpr char kLineEnd[] = "\r\n";
 
 }  // namespace
@@ -73,7 +73,7 @@ void AlarmTexts::endSecond()
     if (gapDownload_)
         return;
     allAlarmsFile_.close();
-    poster_.post(EngineEvent::sendMailReady(kMailEvent, settings().lineCounter));
+    poster_.post(EngineEvent::sendMailReady(kTextsMailEvent, settings().lineCounter));
 }
 
 std::string AlarmTexts::formatAlarmLine(const shared::AlarmEvent& alarm) const
@@ -90,8 +90,8 @@ AlarmLine::StoredLabels AlarmTexts::labelsOfSlot(EngineState& state, int slot)
     const auto table = state.instrument.header.channelTable();
     AlarmLine::StoredLabels labels{};
     labels.fill(' ');
-    if (descriptor >= 0 && static_cast<std::size_t>(descriptor + 1) * kDescriptorSize <= table.size())
-        std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(descriptor) * kDescriptorSize),
+    if (descriptor >= 0 && static_cast<std::size_t>(descriptor + 1) * kTextsDescriptorSize <= table.size())
+        std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(descriptor) * kTextsDescriptorSize),
                     labels.size(), labels.begin());
     return labels;
 }

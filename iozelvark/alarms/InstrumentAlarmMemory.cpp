@@ -11,15 +11,10 @@ namespace iozelvark {
 
 namespace {
 
-constexpr std::uint16_t kReplyMarker = 0xAA55;
+constexpr std::uint16_t kAlarmMemoryReplyMarker = 0xAA55;
 constexpr std::size_t kCounterHead = 6;
 constexpr std::size_t kEntrySize = 6;
 constexpr std::size_t kSectorSize = 512;
-
-int status(const protocol::Transfer& transfer)
-{
-    return static_cast<int>(transfer.status);
-}
 
 // A reply that is not what the exchange expects leaves nothing behind for the next one.
 int refuse(protocol::Link& link, int result)
@@ -39,7 +34,7 @@ int InstrumentAlarmMemory::readExactly(protocol::Link& link, void* data, std::si
 {
     const protocol::Transfer read = link.read(data, static_cast<DWORD>(size));
     if (read.failed())
-        return status(read);
+        return read.code();
     if (read.bytes < size)
         return refuse(link, protocol::kResultShortReply);
     return protocol::kResultOk;
@@ -48,11 +43,11 @@ int InstrumentAlarmMemory::readExactly(protocol::Link& link, void* data, std::si
 int InstrumentAlarmMemory::readModuleCounters(protocol::Link& link, int modules)
 {
     if (const protocol::Transfer sent = link.sendCommand(38, 3); sent.failed())
-        return status(sent);
+        return sent.code();
     std::vector<std::uint8_t> reply(2 * static_cast<std::size_t>(std::max(modules, 1)) + kCounterHead);
     if (const int result = readExactly(link, reply.data(), reply.size()); result != protocol::kResultOk)
         return result;
-    if (protocol::readU16Le(reply.data()) != kReplyMarker)
+    if (protocol::readU16Le(reply.data()) != kAlarmMemoryReplyMarker)
         return refuse(link, protocol::kResultWrongReply);
     // The instrument counts its modules itself and may send words for more modules than the
     // control counts; none of them may be taken for the next reply.
@@ -63,7 +58,7 @@ int InstrumentAlarmMemory::readAlarmBuffer(protocol::Link& link, std::vector<std
 {
     words.clear();
     if (const protocol::Transfer sent = link.sendCommand(38, 2); sent.failed())
-        return status(sent);
+        return sent.code();
     std::vector<std::uint8_t> reply(kBufferBytes);
     if (const int result = readExactly(link, reply.data(), reply.size()); result != protocol::kResultOk)
         return result;
@@ -77,7 +72,7 @@ int InstrumentAlarmMemory::readAlarmSector(protocol::Link& link, int sector, std
 {
     entries.clear();
     if (const protocol::Transfer sent = link.sendCommand(12, sector); sent.failed())
-        return status(sent);
+        return sent.code();
     protocol::SectorReplyHead head{};
     if (const int result = readExactly(link, &head, sizeof head); result != protocol::kResultOk)
         return result;

@@ -9,21 +9,21 @@ namespace iozelvark {
 
 namespace {
 
-constexpr std::size_t kCellWidth = 8;
+constexpr std::size_t kZvkCellWidth = 8;
 // Records read per pass, so a long events area needs no buffer of its size.
 constexpr std::size_t kRecordsPerPass = 4096;
 
 using shared::zvktext::fieldText;
 using shared::zvktext::formatted;
 
-std::span<const std::uint8_t> bytesOf(const std::string& text)
+std::span<const std::uint8_t> textBytes(const std::string& text)
 {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 bool writeText(platform::File& file, std::int64_t& at, const std::string& text)
 {
-    const bool written = file.writeAt(at, bytesOf(text)) == static_cast<std::int64_t>(text.size());
+    const bool written = file.writeAt(at, textBytes(text)) == static_cast<std::int64_t>(text.size());
     at += static_cast<std::int64_t>(text.size());
     return written;
 }
@@ -71,14 +71,14 @@ std::string ZvkExport::headerText(const OpenedAlarmFile& opened)
 
 std::string ZvkExport::columnLine(const shared::ZvkModuleBlock& block)
 {
-    return "[min.]  " + shared::zvktext::channelTitles(block, kCellWidth) + "\r\n";
+    return "[min.]  " + shared::zvktext::channelTitles(block, kZvkCellWidth) + "\r\n";
 }
 
 std::string ZvkExport::row(std::span<const std::int32_t> record)
 {
     std::string text;
     for (const std::int32_t word : record)
-        text += shared::zvktext::numberCell(word, kCellWidth);
+        text += shared::zvktext::numberCell(word, kZvkCellWidth);
     return text + "\r\n";
 }
 

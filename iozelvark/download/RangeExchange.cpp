@@ -13,11 +13,6 @@ namespace {
 
 constexpr std::size_t kLargestBlock = 65536;
 
-int status(const protocol::Transfer& transfer)
-{
-    return static_cast<int>(transfer.status);
-}
-
 }  // namespace
 
 RangeExchange::RangeExchange(protocol::Link& link, std::recursive_mutex& downloadLock)
@@ -28,18 +23,18 @@ RangeExchange::RangeExchange(protocol::Link& link, std::recursive_mutex& downloa
 int RangeExchange::request(std::uint32_t first, std::uint32_t last, int command, int argument)
 {
     if (const protocol::Transfer sent = link_.sendCommand(41, 1); sent.failed())
-        return status(sent);
+        return sent.code();
     const std::lock_guard guard(downloadLock_);
     for (const auto& [code, value] : {std::pair{7, 1}, std::pair{8, 0}}) {
         if (const protocol::Transfer sent = link_.sendCommand(code, value); sent.failed())
-            return status(sent);
+            return sent.code();
     }
     protocol::RangePacket packet = protocol::rangePacketTemplate();
     protocol::writeU32Be(packet.first.data(), first);
     protocol::writeU32Be(packet.last.data(), last);
     if (const protocol::Transfer sent = link_.write(&packet, sizeof packet); sent.failed())
-        return status(sent);
-    return status(link_.sendCommand(command, argument));
+        return sent.code();
+    return link_.sendCommand(command, argument).code();
 }
 
 int RangeExchange::readBlock(std::vector<std::uint8_t>& block)
@@ -48,7 +43,7 @@ int RangeExchange::readBlock(std::vector<std::uint8_t>& block)
     protocol::SectorReplyHead head{};
     const protocol::Transfer headRead = link_.read(&head, sizeof head);
     if (headRead.failed())
-        return status(headRead);
+        return headRead.code();
     if (headRead.bytes < sizeof head)
         return protocol::kResultShortReply;
     const std::size_t bytes = std::size_t{head.count} * protocol::kSectorSize;
@@ -59,7 +54,7 @@ int RangeExchange::readBlock(std::vector<std::uint8_t>& block)
         return protocol::kResultOk;
     const protocol::Transfer read = link_.read(block.data(), static_cast<DWORD>(bytes));
     if (read.failed())
-        return status(read);
+        return read.code();
     return read.bytes < bytes ? protocol::kResultShortReply : protocol::kResultOk;
 }
 

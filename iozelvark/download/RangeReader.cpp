@@ -12,15 +12,6 @@
 
 namespace iozelvark {
 
-namespace {
-
-int status(const protocol::Transfer& transfer)
-{
-    return static_cast<int>(transfer.status);
-}
-
-}  // namespace
-
 RangeReader::RangeReader(DownloadContext& context, DownloadAbort& abort)
     : context_(context), abort_(abort), exchange_(context.link, context.download.lock)
 {
@@ -51,7 +42,7 @@ int RangeReader::readBlocks(std::uint32_t skipBytes, const Sink& sink)
             if (stopRequested())
                 return stop();
             if (const protocol::Transfer sent = context_.link.sendCommand(41, 1); sent.failed())
-                return fail(status(sent));
+                return fail(sent.code());
         }
         if (const int read = exchange_.readBlock(block_); read != 0)
             return fail(read);

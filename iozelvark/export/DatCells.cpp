@@ -7,8 +7,8 @@ namespace iozelvark {
 
 namespace {
 
-constexpr double kZero = 32768.0;
-constexpr double kMilli = 1000.0;
+constexpr double kDatSampleZero = 32768.0;
+constexpr double kDatMilli = 1000.0;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ void DatCells::appendRows(std::string& out, std::span<const std::uint16_t> sampl
     const auto width = static_cast<std::size_t>(channels);
     for (std::size_t frame = 0; frame + width <= samples.size(); frame += width) {
         for (std::size_t c = 0; c < width; ++c) {
-            const double value = (samples[frame + c] - kZero) * coefficients[c] * kMilli;
+            const double value = (samples[frame + c] - kDatSampleZero) * coefficients[c] * kDatMilli;
             appendCell(out, static_cast<float>(value));
         }
         out += "\r\n";

@@ -29,11 +29,6 @@ constexpr const char* kIncompleteSuffix = ".part";
 // Every tenth piece from the end is followed by the rest; the others only yield.
 constexpr std::int64_t kPiecesPerRest = 10;
 
-std::string dateAndClock(FileTime start, double seconds)
-{
-    return getDateFromStart(start, seconds) + ' ' + getTimeFromStart(start, seconds);
-}
-
 std::int32_t clampedData(std::int64_t value)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
@@ -77,8 +72,8 @@ std::string DatExport::header(const ExportSource& source, const Reading& reading
     const double from = window.start + reading.lostTime;
     // A recording whose start is no date has no times to give, rather than made-up ones.
     const bool dated = isValidBcdTime(source.header().startTime());
-    const DatHeader::Values values{dated ? dateAndClock(reading.startTime, from) : std::string(kInvalidTime),
-                                   dated ? dateAndClock(reading.startTime, from + length) : std::string(kInvalidTime),
+    const DatHeader::Values values{dated ? getDateAndTimeFromStart(reading.startTime, from) : std::string(kInvalidTime),
+                                   dated ? getDateAndTimeFromStart(reading.startTime, from + length) : std::string(kInvalidTime),
                                    formatDuration(length)};
     const std::string shortName = DatFileText::shortNameText(source.path());
     return DatHeader::build(source.header(), shortName, reading.unitsMask, values);

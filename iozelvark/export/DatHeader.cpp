@@ -13,7 +13,7 @@ namespace iozelvark {
 
 namespace {
 
-constexpr std::size_t kLabelSize = 6;
+constexpr std::size_t kDatLabelSize = 6;
 
 class Lines {
 public:
@@ -36,9 +36,9 @@ std::string upToNul(const shared::NameData::Text& text)
 }
 
 // The positive and negative labels of descriptor c, in reading order.
-std::array<char, 2 * kLabelSize> labelsOf(const protocol::HeaderImage& header, int channel)
+std::array<char, 2 * kDatLabelSize> datLabelsOf(const protocol::HeaderImage& header, int channel)
 {
-    std::array<char, 2 * kLabelSize> labels{};
+    std::array<char, 2 * kDatLabelSize> labels{};
     const auto table = header.channelTable();
     std::memcpy(labels.data(), table.data() + static_cast<std::size_t>(channel) * sizeof(ChannelDescriptor), labels.size());
     protocol::swapTextPairs(labels);
@@ -56,17 +56,17 @@ void addLabels(Lines& lines, const protocol::HeaderImage& header, std::uint16_t 
 {
     const int channels = header.channels();
     for (int c = 0; c < channels; ++c) {
-        const auto labels = labelsOf(header, c);
-        std::string line(labels.data(), kLabelSize);
+        const auto labels = datLabelsOf(header, c);
+        std::string line(labels.data(), kDatLabelSize);
         line += ' ';
-        line.append(labels.data() + kLabelSize, kLabelSize);
+        line.append(labels.data() + kDatLabelSize, kDatLabelSize);
         lines.add(line);
     }
     lines.empty();
     std::string names;
     std::string units;
     for (int c = 0; c < channels; ++c) {
-        names += cell(std::string_view(labelsOf(header, c).data(), kLabelSize));
+        names += cell(std::string_view(datLabelsOf(header, c).data(), kDatLabelSize));
         units += cell(ChannelModel::read2PlotUnit(kindMask, c));
     }
     lines.add(names);

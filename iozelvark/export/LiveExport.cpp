@@ -33,11 +33,6 @@ std::string zeroRow(int channels)
     return row + "\r\n";
 }
 
-std::string dateAndClock(FileTime start, double seconds)
-{
-    return getDateFromStart(start, seconds) + ' ' + getTimeFromStart(start, seconds);
-}
-
 QString canonical(const QString& path)
 {
     return QFileInfo(path).absoluteFilePath();
@@ -166,8 +161,8 @@ void LiveExport::finish(double durationSeconds)
         return;
     const FileTime start = state_.startFileTime;
     const double lost = state_.lostTime;
-    DatFileText::writeAtLine(file_, DatHeader::kStartLine, dateAndClock(start, lost));
-    DatFileText::writeAtLine(file_, DatHeader::kEndLine, dateAndClock(start, lost + durationSeconds));
+    DatFileText::writeAtLine(file_, DatHeader::kStartLine, getDateAndTimeFromStart(start, lost));
+    DatFileText::writeAtLine(file_, DatHeader::kEndLine, getDateAndTimeFromStart(start, lost + durationSeconds));
     DatFileText::writeAtLine(file_, DatHeader::kLengthLine, formatDuration(durationSeconds));
     closeLocked();
 }

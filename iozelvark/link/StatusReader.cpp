@@ -18,35 +18,35 @@ namespace {
 
 using protocol::WordSumRecord;
 
-enum StatusWord : std::size_t {
-    Channels = 1,
-    Rate = 2,
-    Acquiring = 3,
-    RecordingIntoMemory = 4,
-    VelocityGroup = 5,
-    SecondVelocityGroup = 6,
-    XyzGroup = 7,
-    Trigger = 8,
-    Marker = 9,
-    Radio = 10,
-    ActiveModules = 12,
-    LinkedModule = 13,
-    Site = 14,
-    Sites = 15,
-    DurationMinutes = 16,
-    CounterHigh = 17,
-    CounterLow = 18,
-    Gps = 19,
+enum StatusRecordWord : std::size_t {
+    kStatusChannels = 1,
+    kStatusRate = 2,
+    kStatusAcquiring = 3,
+    kStatusRecordingIntoMemory = 4,
+    kStatusVelocityGroup = 5,
+    kStatusSecondVelocityGroup = 6,
+    kStatusXyzGroup = 7,
+    kStatusTrigger = 8,
+    kStatusMarker = 9,
+    kStatusRadio = 10,
+    kStatusActiveModules = 12,
+    kStatusLinkedModule = 13,
+    kStatusSite = 14,
+    kStatusSites = 15,
+    kStatusDurationMinutes = 16,
+    kStatusCounterHigh = 17,
+    kStatusCounterLow = 18,
+    kStatusGps = 19,
 };
 
 constexpr int kStatusCommand = 20;
 constexpr int kStatusArgument = 2;
 constexpr std::uint16_t kMostModules = 64;
 constexpr int kChannelsPerGroup = 3;
-constexpr int kSecondsPerMinute = 60;
+constexpr int kStatusSecondsPerMinute = 60;
 constexpr int kResultRepeatNotSent = 4;
 
-bool present(const WordSumRecord& record, StatusWord word)
+bool presentInStatus(const WordSumRecord& record, StatusRecordWord word)
 {
     return record.words[word] != 0;
 }
@@ -98,22 +98,22 @@ int StatusReader::sendRepeatAndDrain()
 
 void StatusReader::correctModules(WordSumRecord& record)
 {
-    std::uint16_t& linked = record.words[LinkedModule];
+    std::uint16_t& linked = record.words[kStatusLinkedModule];
     if (linked == 0 || linked > kMostModules)
         linked = 1;
     state_.moduleLinked = linked;
-    if (!present(record, Radio) || linked != 1)
-        record.words[ActiveModules] = 1;
-    state_.activeModules = record.words[ActiveModules];
+    if (!presentInStatus(record, kStatusRadio) || linked != 1)
+        record.words[kStatusActiveModules] = 1;
+    state_.activeModules = record.words[kStatusActiveModules];
 }
 
 void StatusReader::takeAcquisitionState(const WordSumRecord& record)
 {
-    const bool acquiring = present(record, Acquiring);
+    const bool acquiring = presentInStatus(record, kStatusAcquiring);
     if (acquiring)
-        state_.currentSamples = static_cast<std::int32_t>(std::uint32_t{record.words[CounterHigh]} << 16 | record.words[CounterLow]);
+        state_.currentSamples = static_cast<std::int32_t>(std::uint32_t{record.words[kStatusCounterHigh]} << 16 | record.words[kStatusCounterLow]);
     const bool onFile = state_.savingOnFile;
-    if (present(record, RecordingIntoMemory)) {
+    if (presentInStatus(record, kStatusRecordingIntoMemory)) {
         state_.acquiring = true;
         state_.savingOnZelvark = true;
         postStatus(poster_, onFile ? LinkStatusCode::SavingOnDeviceAndFile : LinkStatusCode::SavingOnDeviceOnly, 1);
@@ -133,29 +133,29 @@ void StatusReader::takeAcquisitionState(const WordSumRecord& record)
 // count nor spills into the neighbouring bits of the kind mask.
 void StatusReader::correctChannels(WordSumRecord& record)
 {
-    const auto has = [&record](StatusWord word) { return present(record, word) ? 1 : 0; };
-    int channels = kChannelsPerGroup * (has(VelocityGroup) + has(SecondVelocityGroup) + has(XyzGroup)) + has(Trigger)
-        + has(Marker) + has(Gps);
+    const auto has = [&record](StatusRecordWord word) { return presentInStatus(record, word) ? 1 : 0; };
+    int channels = kChannelsPerGroup * (has(kStatusVelocityGroup) + has(kStatusSecondVelocityGroup) + has(kStatusXyzGroup)) + has(kStatusTrigger)
+        + has(kStatusMarker) + has(kStatusGps);
     if (channels == 0) {
-        record.words[VelocityGroup] = 1;
+        record.words[kStatusVelocityGroup] = 1;
         channels = kChannelsPerGroup;
     }
-    record.words[Channels] = static_cast<std::uint16_t>(channels);
+    record.words[kStatusChannels] = static_cast<std::uint16_t>(channels);
     state_.channels = channels;
     state_.bytesRecorded = std::int64_t{static_cast<std::uint32_t>(state_.currentSamples)} * 2 * channels;
-    state_.kindOfChannels = static_cast<std::int16_t>(has(VelocityGroup) | has(SecondVelocityGroup) << 1
-                                                      | has(XyzGroup) << 2 | has(Trigger) << 3 | has(Gps) << 4
-                                                      | has(Marker) << 5);
+    state_.kindOfChannels = static_cast<std::int16_t>(has(kStatusVelocityGroup) | has(kStatusSecondVelocityGroup) << 1
+                                                      | has(kStatusXyzGroup) << 2 | has(kStatusTrigger) << 3 | has(kStatusGps) << 4
+                                                      | has(kStatusMarker) << 5);
 }
 
 void StatusReader::takeSettings(const WordSumRecord& record)
 {
-    state_.instrument.frequency = record.words[Rate];
-    state_.radio = present(record, Radio);
+    state_.instrument.frequency = record.words[kStatusRate];
+    state_.radio = presentInStatus(record, kStatusRadio);
     postStatus(poster_, state_.radio ? LinkStatusCode::RadioOn : LinkStatusCode::RadioOff, 0);
-    state_.siteNumber = record.words[Site];
-    state_.siteNumberTotal = record.words[Sites];
-    state_.duration = record.words[DurationMinutes] * kSecondsPerMinute;
+    state_.siteNumber = record.words[kStatusSite];
+    state_.siteNumberTotal = record.words[kStatusSites];
+    state_.duration = record.words[kStatusDurationMinutes] * kStatusSecondsPerMinute;
 }
 
 std::int32_t StatusReader::readMemoryDuration()

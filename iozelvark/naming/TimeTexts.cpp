@@ -61,6 +61,11 @@ std::string getDateFromStart(FileTime start, double seconds)
     return text;
 }
 
+std::string getDateAndTimeFromStart(FileTime start, double seconds)
+{
+    return getDateFromStart(start, seconds) + ' ' + getTimeFromStart(start, seconds);
+}
+
 int getDayOfWeekFromStart(FileTime start, double seconds)
 {
     const shared::SystemTime time = secondsToSystemTime(start, seconds);

@@ -16,6 +16,8 @@ std::string formatDuration(double seconds);
 std::string getTimeFromStart(FileTime start, double seconds);
 // "dd/mm/yyyy".
 std::string getDateFromStart(FileTime start, double seconds);
+// "dd/mm/yyyy hh:mm:ss.t", as the exports' headers date their first and last rows.
+std::string getDateAndTimeFromStart(FileTime start, double seconds);
 // 0 Sunday to 6 Saturday.
 int getDayOfWeekFromStart(FileTime start, double seconds);
 

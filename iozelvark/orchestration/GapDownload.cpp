@@ -17,11 +17,6 @@ namespace iozelvark {
 
 namespace {
 
-int status(const protocol::Transfer& transfer)
-{
-    return static_cast<int>(transfer.status);
-}
-
 std::int32_t clampedToI32(std::int64_t value)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, INT32_MAX));
@@ -74,7 +69,7 @@ int GapDownload::fetchBlocks()
         if (parts_.transfer.stopRequested())
             return stop();
         if (const protocol::Transfer sent = parts_.link.sendCommand(41, 1); sent.failed())
-            return fail(status(sent));
+            return fail(sent.code());
     }
     return parts_.transfer.stopRequested() ? stop() : fail(protocol::kResultWrongReply);
 }

@@ -26,12 +26,12 @@ namespace iozelvark {
 
 namespace {
 
-enum InfoWord : std::size_t { Acquiring = 3, RecordingIntoMemory = 20 };
+enum MemoryJobInfoWord : std::size_t { kJobAcquiring = 3, kJobRecordingIntoMemory = 20 };
 constexpr int kRecordingAlreadyRuns = 6;
 constexpr char kDefaultSite[] = "SITE NAME";
-constexpr char kFirstPart[] = "001 1";
+constexpr char kJobFirstPart[] = "001 1";
 
-std::string trimmed(std::string_view text)
+std::string withoutOuterBlanks(std::string_view text)
 {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
@@ -42,9 +42,9 @@ std::string trimmed(std::string_view text)
 // A site block field as a file-name word: trimmed and without the characters names refuse.
 std::string cleanField(const shared::NameData::Text& text)
 {
-    const std::string field = trimmed(FileNames::field(text));
+    const std::string field = withoutOuterBlanks(FileNames::field(text));
     const QByteArray clean = FileNames::sanitizeFileName(fromAnsi(field)).toLatin1();
-    return trimmed(std::string_view(clean.constData(), static_cast<std::size_t>(clean.size())));
+    return withoutOuterBlanks(std::string_view(clean.constData(), static_cast<std::size_t>(clean.size())));
 }
 
 std::string startText(const protocol::HeaderImage& header)
@@ -74,9 +74,9 @@ bool MemoryRecordingJob::threadSavingOnZelvark()
         parts_.reader.stopTransmission();
     if (!readInfo())
         return false;
-    if (streaming && infoWord(RecordingIntoMemory) != 0)
+    if (streaming && infoWord(kJobRecordingIntoMemory) != 0)
         parts_.poster.post(EngineEvent::infoError(numberOf(DeviceErrorCode::StateConflict), kRecordingAlreadyRuns));
-    const bool joined = infoWord(RecordingIntoMemory) != 0;
+    const bool joined = infoWord(kJobRecordingIntoMemory) != 0;
     if (!(joined ? joinRecording() : startRecording()) || !waitForRecording())
         return false;
     nameRecording();
@@ -105,7 +105,7 @@ bool MemoryRecordingJob::joinRecording()
     const std::string start = startText(instrument.header);
     protocol::readSiteSector(parts_.link, instrument, 0);
     normaliseSite();
-    newRecording_ = trimmed(FileNames::field(instrument.nameData.code)) != start;
+    newRecording_ = withoutOuterBlanks(FileNames::field(instrument.nameData.code)) != start;
     return true;
 }
 
@@ -118,7 +118,7 @@ void MemoryRecordingJob::normaliseSite()
     const std::string code = cleanField(names.code);
     names.site = shared::NameData::makeText(site.empty() ? kDefaultSite : site);
     names.alias = shared::NameData::makeText(alias.empty() ? SerialAlias::serialAsName(parts_.state.instrument.serialNumber) : alias);
-    names.group = shared::NameData::makeText(group.empty() ? kFirstPart : group);
+    names.group = shared::NameData::makeText(group.empty() ? kJobFirstPart : group);
     names.code = shared::NameData::makeText(code);
 }
 
@@ -139,8 +139,8 @@ bool MemoryRecordingJob::waitForRecording()
     parts_.link.drainInput();
     if (!readInfo())
         return false;
-    for (int polls = 0; infoWord(RecordingIntoMemory) == 0; ++polls) {
-        if (infoWord(Acquiring) == 0 || polls >= timing.recordingPollLimit)
+    for (int polls = 0; infoWord(kJobRecordingIntoMemory) == 0; ++polls) {
+        if (infoWord(kJobAcquiring) == 0 || polls >= timing.recordingPollLimit)
             return fail(numberOf(DeviceErrorCode::RecordingNotStarted));
         if (timing.recordingPoll.count() > 0)
             std::this_thread::sleep_for(timing.recordingPoll);

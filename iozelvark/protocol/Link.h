@@ -19,6 +19,8 @@ struct Transfer {
     FT_STATUS status = 0;
     DWORD bytes = 0;
     bool failed() const { return status != 0; }
+    // The status as the engine's result codes carry it.
+    int code() const { return static_cast<int>(status); }
 };
 
 // A control's side of the wire: its D2XX handle and what every exchange needs. Used only

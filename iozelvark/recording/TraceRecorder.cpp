@@ -27,7 +27,7 @@ namespace iozelvark {
 
 namespace {
 
-constexpr int kResultOk = 0;
+constexpr int kRecorderOk = 0;
 constexpr int kResultNotRecording = 36;
 constexpr int kResultWriteFailed = 42;
 // Firmware from this date sends the frames made while the stream was held.
@@ -35,7 +35,7 @@ constexpr std::int32_t kFirstFirmwareWithBacklog = 20130917;
 // Samples of a PC-written file start right after its header.
 constexpr std::uint32_t kPolyDataSector = 64;
 constexpr std::int64_t kHeaderSize = static_cast<std::int64_t>(protocol::HeaderImage::kSize);
-constexpr char kFirstPart[] = "001 1";
+constexpr char kRecorderFirstPart[] = "001 1";
 constexpr char kFirstPartSuffix[] = " (1).trc";
 constexpr qsizetype kExtensionSize = 4;
 
@@ -68,7 +68,7 @@ void TraceRecorder::threadSavingOnFile()
     protocol::DeviceState& instrument = state_.instrument;
     if (state_.model == protocol::kModelWithoutStream) {
         const shared::SystemTime time = systemTimeOf(clock_.localNow());
-        instrument.nameData.group = shared::NameData::makeText(kFirstPart);
+        instrument.nameData.group = shared::NameData::makeText(kRecorderFirstPart);
         state_.startFileTime = systemTimeToFileTime(time);
         instrument.nameData.code = shared::NameData::makeText(formatFileDate(time));
         instrument.header.setStartTime(systemTimeToBCD(time));
@@ -179,7 +179,7 @@ int TraceRecorder::appendTRCBlock(std::span<const std::uint16_t> block)
         endSavingAfterFailure();
         return kResultWriteFailed;
     }
-    return kResultOk;
+    return kRecorderOk;
 }
 
 // Zeros stand for the frames the stream lost, as they do for the lost time of older firmware,
@@ -190,12 +190,12 @@ int TraceRecorder::fillLostFrames(std::int64_t frames)
     if (!state_.savingOnFile || !file_.isOpen())
         return kResultNotRecording;
     if (olderFirmware())
-        return kResultOk;
-    if (!takeTimeBase() || writingZeros(frames * state_.channels) != kResultOk) {
+        return kRecorderOk;
+    if (!takeTimeBase() || writingZeros(frames * state_.channels) != kRecorderOk) {
         endSavingAfterFailure();
         return kResultWriteFailed;
     }
-    return kResultOk;
+    return kRecorderOk;
 }
 
 // A file started while the stream had run for a while lacks the frames before its first
@@ -226,17 +226,17 @@ bool TraceRecorder::writeBlock(std::span<const std::uint16_t> block)
     const std::int64_t held = file_.heldBytes();
     if (held > position)
         return file_.writeSamples(file_.dataOffset() + position, block);
-    return writingZeros((position - held) / 2) == kResultOk && file_.appendSamples(block);
+    return writingZeros((position - held) / 2) == kRecorderOk && file_.appendSamples(block);
 }
 
 int TraceRecorder::writingZeros(std::int64_t samples)
 {
     if (samples <= 0)
-        return kResultOk;
+        return kRecorderOk;
     const bool written = file_.appendZeros(samples, [this](int code) { poster_.post(EngineEvent::message(code, 0)); });
     if (state_.exportTrace && hooks_.liveExportOpen())
         hooks_.zeroRows(samples);
-    return written ? kResultOk : kResultWriteFailed;
+    return written ? kRecorderOk : kResultWriteFailed;
 }
 
 bool TraceRecorder::newContinuationFile()

@@ -16,7 +16,7 @@ namespace iozelvark {
 
 namespace {
 
-constexpr int kMostChannels = 16;
+constexpr int kReplayMostChannels = 16;
 
 }  // namespace
 
@@ -66,7 +66,7 @@ void TraceReplay::threadPlotTraceFrame(const Request& request)
 bool TraceReplay::fieldsUsable(std::int64_t fileSize) const
 {
     const std::int32_t channels = parts_.state.channels;
-    return channels >= 1 && channels <= kMostChannels && parts_.state.instrument.frequency != 0
+    return channels >= 1 && channels <= kReplayMostChannels && parts_.state.instrument.frequency != 0
         && parts_.state.dataOffset <= static_cast<std::uint64_t>(fileSize);
 }
 

@@ -23,10 +23,10 @@ namespace iozelvark {
 
 namespace {
 
-enum InfoWord : std::size_t { Acquiring = 3, RecordingIntoMemory = 20, ModuleReport = 21 };
+enum AcquisitionInfoWord : std::size_t { kInfoAcquiring = 3, kInfoRecordingIntoMemory = 20, kInfoModuleReport = 21 };
 constexpr int kStateConflictType = 2;
 constexpr int kNotYetAcquiring = 2;
-constexpr char kFirstPart[] = "001 1";
+constexpr char kAcquisitionFirstPart[] = "001 1";
 
 void sleepFor(std::chrono::milliseconds duration)
 {
@@ -96,10 +96,10 @@ Acquisition::Step Acquisition::stopStreamAndReadInfo()
 
 Acquisition::Step Acquisition::checkAlreadyAcquiring(int& linkState)
 {
-    if (infoWord(Acquiring) == 0)
+    if (infoWord(kInfoAcquiring) == 0)
         return Step::Go;
     parts_.poster.post(EngineEvent::infoError(numberOf(DeviceErrorCode::StateConflict), kStateConflictType));
-    linkState = numberOf(infoWord(RecordingIntoMemory) != 0 ? LinkStatusCode::SavingOnDeviceOnly
+    linkState = numberOf(infoWord(kInfoRecordingIntoMemory) != 0 ? LinkStatusCode::SavingOnDeviceOnly
                                                              : LinkStatusCode::AcquiringNotSaving);
     return Step::Go;
 }
@@ -113,7 +113,7 @@ Acquisition::Step Acquisition::prepareRecording(const QDateTime& now)
         return Step::End;
     }
     parts_.pause.resetNesting();
-    instrument.nameData.group = shared::NameData::makeText(kFirstPart);
+    instrument.nameData.group = shared::NameData::makeText(kAcquisitionFirstPart);
     const shared::SystemTime start = systemTimeOf(now);
     parts_.state.startFileTime = systemTimeToFileTime(start);
     instrument.nameData.code = shared::NameData::makeText(formatFileDate(start));
@@ -128,7 +128,7 @@ Acquisition::Step Acquisition::waitForConfirmation(int& polls)
 {
     const protocol::EngineTiming& timing = parts_.link.timing();
     protocol::readInfoBlock(parts_.link, parts_.state.instrument);
-    while (infoWord(Acquiring) == 0) {
+    while (infoWord(kInfoAcquiring) == 0) {
         if (++polls >= timing.acquirePollLimit) {
             parts_.poster.post(EngineEvent::infoError(numberOf(DeviceErrorCode::AcquisitionNotConfirmed), 0));
             post(numberOf(LinkStatusCode::AcquisitionStartFailed), 3);
@@ -161,7 +161,7 @@ void Acquisition::waitForModules(int& polls)
     const protocol::EngineTiming& timing = parts_.link.timing();
     if (parts_.state.activeModules <= 1 || !parts_.state.radio)
         return;
-    while ((infoWord(ModuleReport) & 0xFF) != 0 && polls < timing.radioPollLimit) {
+    while ((infoWord(kInfoModuleReport) & 0xFF) != 0 && polls < timing.radioPollLimit) {
         ++polls;
         sleepFor(timing.radioPoll);
         protocol::readInfoBlock(parts_.link, parts_.state.instrument);
@@ -173,13 +173,13 @@ Acquisition::Step Acquisition::checkModules()
     if (!parts_.state.radio)
         return Step::Go;
     parts_.poster.post(EngineEvent::message(numberOf(EngineMessageCode::LongOperationStarts), 0));
-    if (infoWord(ModuleReport) == 0 && infoWord(Acquiring) != 0)
+    if (infoWord(kInfoModuleReport) == 0 && infoWord(kInfoAcquiring) != 0)
         return Step::Go;
     parts_.state.acquiring = false;
     parts_.link.sendCommand(4, 1);
     parts_.link.settleAfterCommand();
     parts_.poster.post(EngineEvent::infoError(numberOf(DeviceErrorCode::AcquisitionNotConfirmed), 0));
-    if (const int reported = infoWord(ModuleReport) >> 8; reported != 0)
+    if (const int reported = infoWord(kInfoModuleReport) >> 8; reported != 0)
         parts_.poster.post(EngineEvent::infoError(numberOf(DeviceErrorCode::RadioNetworkReport), reported));
     post(numberOf(LinkStatusCode::NotAcquiring), 0);
     return Step::End;

@@ -20,12 +20,12 @@ namespace iozelvark {
 
 namespace {
 
-constexpr std::uint16_t kReplyMarker = 0xAA55;
+constexpr std::uint16_t kStreamReplyMarker = 0xAA55;
 constexpr std::size_t kRecordingMinutesWord = 16;
-constexpr std::int32_t kSecondsPerMinute = 60;
+constexpr std::int32_t kStreamSecondsPerMinute = 60;
 constexpr std::int32_t kResultAlreadyTransmitting = 48;
 constexpr std::int32_t kResultNotAcquiring = 36;
-constexpr double kMsPerSecond = 1000.0;
+constexpr double kStreamMsPerSecond = 1000.0;
 
 bool streams(std::uint16_t model)
 {
@@ -78,7 +78,7 @@ int StreamReader::readStreamReply(std::int32_t& counter)
     if (received.failed())
         return static_cast<int>(received.status);
     paused_ = false;
-    if (received.bytes < sizeof reply || reply.marker != kReplyMarker) {
+    if (received.bytes < sizeof reply || reply.marker != kStreamReplyMarker) {
         poster_.postLog(QStringLiteral("startTransmission FT_DATA_ERROR"), 1);
         return protocol::kResultWrongReply;
     }
@@ -129,7 +129,7 @@ int StreamReader::endGap()
     protocol::StreamReply reply{};
     const protocol::Transfer received = link_.read(&reply, sizeof reply);
     paused_ = false;
-    if (received.failed() || received.bytes < sizeof reply || reply.marker != kReplyMarker) {
+    if (received.failed() || received.bytes < sizeof reply || reply.marker != kStreamReplyMarker) {
         endReader();
         return received.failed() ? static_cast<int>(received.status) : protocol::kResultWrongReply;
     }
@@ -315,7 +315,7 @@ void StreamReader::holdEarly(Kept kept)
 {
     earlyFrames_ += framesOf(kept);
     early_.push_back(std::move(kept));
-    const double allowed = link_.timing().streamAhead.count() * state_.instrument.frequency / kMsPerSecond;
+    const double allowed = link_.timing().streamAhead.count() * state_.instrument.frequency / kStreamMsPerSecond;
     if (framesAhead() > std::max(allowed, 1.0 * geometry_.samplesPerSlot)) {
         endAfterFlood();
         return;
@@ -422,7 +422,7 @@ void StreamReader::endAfterError(std::uint32_t status)
         hooks_.closeTRCFile();
         state_.savingOnFile = false;
     }
-    if (minutes != 0 && rate > 0 && state_.currentSamples / rate >= std::int32_t{minutes} * kSecondsPerMinute) {
+    if (minutes != 0 && rate > 0 && state_.currentSamples / rate >= std::int32_t{minutes} * kStreamSecondsPerMinute) {
         poster_.post(EngineEvent::message(numberOf(EngineMessageCode::DeviceEndedRecording), 0));
     } else {
         result = protocol::kResultShortReply;
@@ -647,7 +647,7 @@ int StreamReader::resume()
         const protocol::Transfer received = link_.read(&reply, sizeof reply);
         if (received.failed()) {
             result = static_cast<int>(received.status);
-        } else if (received.bytes < sizeof reply || reply.marker != kReplyMarker) {
+        } else if (received.bytes < sizeof reply || reply.marker != kStreamReplyMarker) {
             result = protocol::kResultWrongReply;
         } else {
             const auto counter = static_cast<std::int32_t>(std::uint32_t{reply.counterHigh} << 16 | reply.counterLow);

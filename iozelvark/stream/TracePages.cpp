@@ -8,9 +8,9 @@ namespace iozelvark {
 namespace {
 
 constexpr int kChannelAreas = ChannelModel::kPositions;
-constexpr double kZero = 32768.0;
-constexpr float kMilli = 1000.0f;
-constexpr std::size_t kCellWidth = 12;
+constexpr double kTraceSampleZero = 32768.0;
+constexpr float kTraceMilli = 1000.0f;
+constexpr std::size_t kTraceCellWidth = 12;
 
 }  // namespace
 
@@ -60,7 +60,7 @@ void TracePages::fillSlot(std::span<const std::uint16_t> slot, const ChannelMode
         const double coefficient = coefficients[static_cast<std::size_t>(c)];
         for (std::int32_t q = 0; q < geometry_.samplesPerSlot; ++q) {
             const std::uint16_t sample = slot[static_cast<std::size_t>(c + channels * q)];
-            const auto value = static_cast<float>((sample - kZero) * coefficient);
+            const auto value = static_cast<float>((sample - kTraceSampleZero) * coefficient);
             scaled_[at(c, q)] = value;
             display_[at(c, q)] = value;
         }
@@ -82,9 +82,9 @@ std::string TracePages::liveRow(std::span<const float> values)
     std::string row;
     for (const float value : values) {
         char text[64];
-        std::snprintf(text, sizeof text, "%0.5f", static_cast<double>(value * kMilli));
+        std::snprintf(text, sizeof text, "%0.5f", static_cast<double>(value * kTraceMilli));
         std::string cell(text);
-        cell.resize(kCellWidth, ' ');
+        cell.resize(kTraceCellWidth, ' ');
         row += cell;
     }
     return row + "\r\n";

@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 
-TimerHost::Name nameOf(std::uint32_t window, std::uint32_t id)
+TimerHost::Name windowTimerName(std::uint32_t window, std::uint32_t id)
 {
     return {window, id};
 }
@@ -19,7 +19,7 @@ bool WindowTimers::set(std::uint32_t window, std::uint32_t id, std::chrono::mill
     TimerHost* const host = TimerHost::instance();
     if (!host)
         return false;
-    host->startNamed(nameOf(window, id), delay, precision, [window, procedure = std::move(procedure)] {
+    host->startNamed(windowTimerName(window, id), delay, precision, [window, procedure = std::move(procedure)] {
         if (window == 0 || HandleRegistry::isRegistered(window))
             procedure();
     });
@@ -29,13 +29,13 @@ bool WindowTimers::set(std::uint32_t window, std::uint32_t id, std::chrono::mill
 bool WindowTimers::kill(std::uint32_t window, std::uint32_t id)
 {
     TimerHost* const host = TimerHost::instance();
-    return host && host->stopNamed(nameOf(window, id));
+    return host && host->stopNamed(windowTimerName(window, id));
 }
 
 bool WindowTimers::pending(std::uint32_t window, std::uint32_t id)
 {
     const TimerHost* const host = TimerHost::instance();
-    return host && host->activeNamed(nameOf(window, id));
+    return host && host->activeNamed(windowTimerName(window, id));
 }
 
 }  // namespace platform

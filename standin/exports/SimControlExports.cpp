@@ -32,7 +32,7 @@ using standin::ReplyFaults;
 constexpr int kRefused = -1;
 
 template <typename Operation>
-int onNode(int index, Operation&& operation) noexcept
+int onSimNode(int index, Operation&& operation) noexcept
 {
     try {
         const auto node = Bus::instance().node(index);
@@ -44,7 +44,7 @@ int onNode(int index, Operation&& operation) noexcept
 
 int armFaults(int index, void (*arm)(ReplyFaults&, int), int value)
 {
-    return onNode(index, [&](Node& node) {
+    return onSimNode(index, [&](Node& node) {
         node.armFaults([&](ReplyFaults& faults) { arm(faults, value); });
         return 0;
     });
@@ -54,7 +54,7 @@ int armFaults(int index, void (*arm)(ReplyFaults&, int), int value)
 template <typename Operation>
 int onState(int index, Operation&& operation) noexcept
 {
-    return onNode(index, [&](Node& node) {
+    return onSimNode(index, [&](Node& node) {
         int result = kRefused;
         node.inspect([&](Instrument& instrument) { result = operation(instrument.state()); });
         return result;
@@ -130,7 +130,7 @@ double ZvSim_DriverWaitCpuSeconds(void)
 
 int ZvSim_WireLog(int index, char* buffer, int size)
 {
-    return onNode(index, [&](Node& node) {
+    return onSimNode(index, [&](Node& node) {
         const std::string text = node.wireLog();
         if (buffer && size > 0) {
             const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(size) - 1);
@@ -148,7 +148,7 @@ void ZvSim_KeepWholeWireLog(int whole)
 
 int ZvSim_ClearWireLog(int index)
 {
-    return onNode(index, [](Node& node) {
+    return onSimNode(index, [](Node& node) {
         node.clearWireLog();
         return 0;
     });
@@ -182,7 +182,7 @@ int ZvSim_CorruptNextReply(int index)
 
 int ZvSim_RefuseNextOpen(int index)
 {
-    return onNode(index, [](Node& node) {
+    return onSimNode(index, [](Node& node) {
         node.refuseNextOpen();
         return 0;
     });
@@ -199,7 +199,7 @@ int ZvSim_Unplug(int index)
 
 int ZvSim_SetHeldElsewhere(int index, int held)
 {
-    return onNode(index, [&](Node& node) {
+    return onSimNode(index, [&](Node& node) {
         node.setHeldElsewhere(held != 0);
         return 0;
     });
@@ -219,7 +219,7 @@ int ZvSim_InjectRx(int index, const void* bytes, int count)
 {
     if (count < 0 || (!bytes && count > 0))
         return kRefused;
-    return onNode(index, [&](Node& node) {
+    return onSimNode(index, [&](Node& node) {
         const auto* first = static_cast<const std::uint8_t*>(bytes);
         return node.inject(std::vector<std::uint8_t>(first, first + count)) ? 0 : kRefused;
     });
@@ -310,7 +310,7 @@ int ZvSim_SetRangeFault(int index, int fault, int afterBlocks, int value)
 
 int ZvSim_ReleaseRange(int index)
 {
-    return onNode(index, [](Node& node) {
+    return onSimNode(index, [](Node& node) {
         bool released = false;
         node.inspect([&](Instrument& instrument) { released = standin::RangeCommands::release(instrument); });
         node.wake();
@@ -401,7 +401,7 @@ int ZvSim_SetStreamOptions(int index, int paced, int confirmDelayMs)
 {
     if (confirmDelayMs < 0)
         return kRefused;
-    return onNode(index, [&](Node& node) {
+    return onSimNode(index, [&](Node& node) {
         node.setStreamOptions(paced != 0, confirmDelayMs);
         return 0;
     });
@@ -411,7 +411,7 @@ int ZvSim_SetLinkRate(int index, double bytesPerSecond)
 {
     if (!(bytesPerSecond >= 0.0))
         return kRefused;
-    return onNode(index, [&](Node& node) {
+    return onSimNode(index, [&](Node& node) {
         node.setLinkRate(bytesPerSecond);
         return 0;
     });
@@ -419,7 +419,7 @@ int ZvSim_SetLinkRate(int index, double bytesPerSecond)
 
 int ZvSim_StreamCounters(int index, unsigned int* framesMade, unsigned int* framesSent)
 {
-    return onNode(index, [&](Node& node) {
+    return onSimNode(index, [&](Node& node) {
         node.inspect([&](Instrument& instrument) {
             if (framesMade)
                 *framesMade = standin::StreamCommands::framesMade(instrument, instrument.now());
@@ -558,7 +558,7 @@ int ZvSim_SetRecordingDelay(int index, int delayMs)
 
 int ZvSim_JoinRecording(int index, unsigned int frames)
 {
-    return onNode(index, [&](Node& node) {
+    return onSimNode(index, [&](Node& node) {
         int result = kRefused;
         node.inspect([&](Instrument& instrument) {
             if (instrument.state().statusWords[2] == 0)

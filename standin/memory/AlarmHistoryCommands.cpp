@@ -14,9 +14,9 @@ constexpr std::size_t kSectorSize = 512;
 constexpr std::size_t kEntrySize = 6;
 constexpr std::size_t kModulesWord = 12;
 constexpr std::size_t kCounterHead = 6;
-constexpr std::uint16_t kReplyMarker = 0xAA55;
+constexpr std::uint16_t kHistoryReplyMarker = 0xAA55;
 
-void putU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value)
+void putHistoryU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value)
 {
     bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
     bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
@@ -47,7 +47,7 @@ void AlarmHistoryCommands::replyBuffer(Instrument& instrument)
     std::vector<std::uint8_t> reply(kBufferBytes);
     const std::size_t count = std::min(words.size(), kBufferBytes / 2);
     for (std::size_t i = 0; i < count; ++i)
-        putU16(reply, 2 * i, words[i]);
+        putHistoryU16(reply, 2 * i, words[i]);
     instrument.reply(std::move(reply));
 }
 
@@ -55,7 +55,7 @@ void AlarmHistoryCommands::replyCounters(Instrument& instrument)
 {
     const std::size_t modules = std::max<std::size_t>(instrument.state().statusWords[kModulesWord], 1);
     std::vector<std::uint8_t> reply(2 * modules + kCounterHead);
-    putU16(reply, 0, kReplyMarker);
+    putHistoryU16(reply, 0, kHistoryReplyMarker);
     instrument.reply(std::move(reply));
 }
 
@@ -66,9 +66,9 @@ bool AlarmHistoryCommands::alarmSector(Instrument& instrument, int /*sector*/)
     std::vector<std::uint8_t> bytes(sectors * kSectorSize);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::size_t at = i * kEntrySize;
-        putU16(bytes, at, static_cast<std::uint16_t>(entries[i].key >> 16));
-        putU16(bytes, at + 2, static_cast<std::uint16_t>(entries[i].key & 0xFFFF));
-        putU16(bytes, at + 4, entries[i].mask);
+        putHistoryU16(bytes, at, static_cast<std::uint16_t>(entries[i].key >> 16));
+        putHistoryU16(bytes, at + 2, static_cast<std::uint16_t>(entries[i].key & 0xFFFF));
+        putHistoryU16(bytes, at + 4, entries[i].mask);
     }
     SectorCommands::replySectors(instrument, static_cast<std::uint16_t>(sectors), bytes);
     return true;

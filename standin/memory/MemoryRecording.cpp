@@ -16,16 +16,16 @@ namespace {
 
 using Fault = InstrumentFaults::Fault;
 
-enum InfoWord : std::size_t { Acquiring = 3, RecordingIntoMemory = 20 };
-enum StatusWord : std::size_t { Channels = 1, Rate = 2, StatusAcquiring = 3, StatusRecordingIntoMemory = 4 };
+enum RecordingInfoWord : std::size_t { kRecordingInfoAcquiring = 3, kRecordingInfoRecordingIntoMemory = 20 };
+enum RecordingStatusWord : std::size_t { kRecordingChannels = 1, kRecordingRate = 2, kRecordingStatusAcquiring = 3, kRecordingStatusIntoMemory = 4 };
 
-constexpr int kCurrentPartition = 0;
-constexpr double kMsPerSecond = 1000.0;
+constexpr int kMemoryRecordingPartition = 0;
+constexpr double kRecordingMsPerSecond = 1000.0;
 
 void markRecording(InstrumentState& state)
 {
-    state.infoWords[RecordingIntoMemory] = 1;
-    state.statusWords[StatusRecordingIntoMemory] = 1;
+    state.infoWords[kRecordingInfoRecordingIntoMemory] = 1;
+    state.statusWords[kRecordingStatusIntoMemory] = 1;
 }
 
 }  // namespace
@@ -57,14 +57,14 @@ void MemoryRecording::begin(Instrument& instrument)
 void MemoryRecording::join(Instrument& instrument, std::uint32_t frames)
 {
     InstrumentState& state = instrument.state();
-    const double rate = std::max<std::uint16_t>(state.statusWords[Rate], 1);
+    const double rate = std::max<std::uint16_t>(state.statusWords[kRecordingRate], 1);
     StreamState& stream = state.stream;
     stream.confirmAt.reset();
     stream.acquiring = true;
-    stream.acquisitionStartMs = instrument.now() - frames * kMsPerSecond / rate;
+    stream.acquisitionStartMs = instrument.now() - frames * kRecordingMsPerSecond / rate;
     stream.nextFrame = frames;
-    state.infoWords[Acquiring] = 1;
-    state.statusWords[StatusAcquiring] = 1;
+    state.infoWords[kRecordingInfoAcquiring] = 1;
+    state.statusWords[kRecordingStatusAcquiring] = 1;
     markRecording(state);
     StreamCommands::stampStartTime(instrument);
     begin(instrument);
@@ -121,18 +121,18 @@ void MemoryRecording::dropAcquisition(Instrument& instrument)
 void MemoryRecording::prepareRing(Instrument& instrument)
 {
     InstrumentState& state = instrument.state();
-    const std::optional<PartitionMemory::Geometry> found = PartitionMemory::geometry(state, kCurrentPartition);
+    const std::optional<PartitionMemory::Geometry> found = PartitionMemory::geometry(state, kMemoryRecordingPartition);
     if (!found)
         return;
     const std::uint64_t header = std::uint64_t{found->base} + PartitionMemory::kZeroSectors;
     const auto length = static_cast<std::uint32_t>(std::max<std::uint64_t>(std::uint64_t{state.memorySectors}, header + 1) - header);
-    PartitionMemory::setGeometry(state, kCurrentPartition, {found->base, 0, length, 0, state.statusWords[Channels]});
+    PartitionMemory::setGeometry(state, kMemoryRecordingPartition, {found->base, 0, length, 0, state.statusWords[kRecordingChannels]});
 }
 
 void MemoryRecording::followFrames(Instrument& instrument, double now)
 {
     InstrumentState& state = instrument.state();
-    const std::optional<PartitionMemory::Geometry> found = PartitionMemory::geometry(state, kCurrentPartition);
+    const std::optional<PartitionMemory::Geometry> found = PartitionMemory::geometry(state, kMemoryRecordingPartition);
     if (!found || found->length == 0)
         return;
     const std::uint64_t frameBytes = 2u * std::max<std::uint16_t>(found->channels, 1);
@@ -141,7 +141,7 @@ void MemoryRecording::followFrames(Instrument& instrument, double now)
     geometry.written = static_cast<std::uint32_t>(std::min<std::uint64_t>(sectors, std::numeric_limits<std::uint32_t>::max()));
     geometry.wrap = geometry.written > geometry.length ? geometry.written % geometry.length : 0;
     if (geometry.written != found->written || geometry.wrap != found->wrap)
-        PartitionMemory::setGeometry(state, kCurrentPartition, geometry);
+        PartitionMemory::setGeometry(state, kMemoryRecordingPartition, geometry);
 }
 
 }  // namespace standin

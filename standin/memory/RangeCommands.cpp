@@ -15,11 +15,11 @@ namespace {
 using Kind = RangeFault::Kind;
 
 constexpr std::size_t kRangePacketSize = 13;
-constexpr std::size_t kPacketHeadSize = 3;
-constexpr std::size_t kSectorBytes = InstrumentMemory::kSectorSize;
-constexpr std::size_t kShortHeadBytes = 3;
+constexpr std::size_t kRangePacketHeadSize = 3;
+constexpr std::size_t kRangeSectorBytes = InstrumentMemory::kSectorSize;
+constexpr std::size_t kRangeShortHeadBytes = 3;
 
-std::uint32_t bigEndian32(const std::uint8_t* bytes)
+std::uint32_t bigEndian32At(const std::uint8_t* bytes)
 {
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
 }
@@ -58,9 +58,9 @@ void RangeCommands::keepRange(Instrument& instrument, const std::vector<std::uin
 {
     if (packet.size() != kRangePacketSize)
         return;
-    const std::uint8_t* fields = packet.data() + kPacketHeadSize;
+    const std::uint8_t* fields = packet.data() + kRangePacketHeadSize;
     instrument.state().range.requested =
-        RangeTransfer::Range{bigEndian32(fields), bigEndian32(fields + 4)};
+        RangeTransfer::Range{bigEndian32At(fields), bigEndian32At(fields + 4)};
 }
 
 bool RangeCommands::release(Instrument& instrument)
@@ -167,13 +167,13 @@ void RangeCommands::sendFaultyBlock(Instrument& instrument, const RangeFault& fa
     case Kind::ShortHead: {
         instrument.note("range block head cut to 3 bytes");
         std::vector<std::uint8_t> cut = head(static_cast<std::uint16_t>(count));
-        cut.resize(kShortHeadBytes);
+        cut.resize(kRangeShortHeadBytes);
         instrument.reply(std::move(cut));
         break;
     }
     case Kind::ShortPayload: {
         std::vector<std::uint8_t> sectors = takeSectors(instrument, count);
-        const std::size_t missing = std::clamp<std::size_t>(value > 0 ? static_cast<std::size_t>(value) : kSectorBytes, 1,
+        const std::size_t missing = std::clamp<std::size_t>(value > 0 ? static_cast<std::size_t>(value) : kRangeSectorBytes, 1,
                                                             sectors.size());
         sectors.resize(sectors.size() - missing);
         instrument.note("range block short of " + std::to_string(missing) + " bytes");

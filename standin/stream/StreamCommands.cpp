@@ -18,10 +18,10 @@ namespace {
 
 using Fault = InstrumentFaults::Fault;
 
-enum InfoWord : std::size_t { Acquiring = 3, RecordingIntoMemory = 20 };
-enum StatusWord : std::size_t {
-    Channels = 1, Rate = 2, StatusAcquiring = 3, StatusRecordingIntoMemory = 4, Radio = 10, DurationMinutes = 16,
-    CounterHigh = 17, CounterLow = 18,
+enum StreamInfoWord : std::size_t { kStreamInfoAcquiring = 3, kStreamInfoRecordingIntoMemory = 20 };
+enum StreamStatusWord : std::size_t {
+    kStreamChannels = 1, kStreamRate = 2, kStreamStatusAcquiring = 3, kStreamStatusIntoMemory = 4, kStreamRadio = 10, kStreamDurationMinutes = 16,
+    kStreamCounterHigh = 17, kStreamCounterLow = 18,
 };
 enum StreamArgument { Stop = 0, Start = 1, Hold = 3, Resume = 4 };
 
@@ -42,7 +42,7 @@ constexpr int kDurationParameter = 12;
 constexpr std::size_t kDurationModeByte = 5;
 constexpr int kTimedMode = 1;
 constexpr double kSecondsPerMinute = 60.0;
-constexpr double kMsPerSecond = 1000.0;
+constexpr double kStreamMsPerSecond = 1000.0;
 // The start time in a header region: second, minute, hour, day, month, year of the century,
 // each packed BCD in the low byte of a little-endian word.
 constexpr std::size_t kRegionStartTime = 0x020;
@@ -54,12 +54,12 @@ std::uint8_t packedBcd(int value)
 
 std::uint32_t rateOf(Instrument& instrument)
 {
-    return instrument.state().statusWords[Rate];
+    return instrument.state().statusWords[kStreamRate];
 }
 
 int channelsOf(Instrument& instrument)
 {
-    return instrument.state().statusWords[Channels];
+    return instrument.state().statusWords[kStreamChannels];
 }
 
 std::uint32_t samplesPerSlot(Instrument& instrument)
@@ -116,7 +116,7 @@ std::uint32_t StreamCommands::framesMade(Instrument& instrument, double now)
     const StreamState& stream = instrument.state().stream;
     if (!stream.acquiring || !stream.paced)
         return stream.nextFrame;
-    return static_cast<std::uint32_t>(std::floor((now - stream.acquisitionStartMs) * rateOf(instrument) / kMsPerSecond));
+    return static_cast<std::uint32_t>(std::floor((now - stream.acquisitionStartMs) * rateOf(instrument) / kStreamMsPerSecond));
 }
 
 bool StreamCommands::stream(Instrument& instrument, int argument)
@@ -145,8 +145,8 @@ bool StreamCommands::stream(Instrument& instrument, int argument)
         if (stream.acquiring) {
             std::array<std::uint16_t, InstrumentState::kRecordWords>& words = instrument.state().statusWords;
             const std::uint32_t counter = framesMade(instrument, instrument.now());
-            words[CounterHigh] = static_cast<std::uint16_t>(counter >> 16);
-            words[CounterLow] = static_cast<std::uint16_t>(counter & 0xFFFF);
+            words[kStreamCounterHigh] = static_cast<std::uint16_t>(counter >> 16);
+            words[kStreamCounterLow] = static_cast<std::uint16_t>(counter & 0xFFFF);
         }
         return StatusCommands::status(instrument, argument);
     }
@@ -201,10 +201,10 @@ void StreamCommands::endAcquisition(Instrument& instrument)
     state.stream.confirmAt.reset();
     state.stream.acquiring = false;
     state.stream.streaming = false;
-    state.infoWords[Acquiring] = 0;
-    state.infoWords[RecordingIntoMemory] = 0;
-    state.statusWords[StatusAcquiring] = 0;
-    state.statusWords[StatusRecordingIntoMemory] = 0;
+    state.infoWords[kStreamInfoAcquiring] = 0;
+    state.infoWords[kStreamInfoRecordingIntoMemory] = 0;
+    state.statusWords[kStreamStatusAcquiring] = 0;
+    state.statusWords[kStreamStatusIntoMemory] = 0;
 }
 
 void StreamCommands::acquireSinceStart(Instrument& instrument)
@@ -221,11 +221,11 @@ void StreamCommands::confirm(Instrument& instrument)
     state.stream.acquisitionStartMs = *state.stream.confirmAt;
     state.stream.confirmAt.reset();
     state.stream.nextFrame = 0;
-    state.infoWords[Acquiring] = 1;
-    state.statusWords[StatusAcquiring] = 1;
-    if (state.statusWords[Radio] != 0) {
-        state.infoWords[RecordingIntoMemory] = 1;
-        state.statusWords[StatusRecordingIntoMemory] = 1;
+    state.infoWords[kStreamInfoAcquiring] = 1;
+    state.statusWords[kStreamStatusAcquiring] = 1;
+    if (state.statusWords[kStreamRadio] != 0) {
+        state.infoWords[kStreamInfoRecordingIntoMemory] = 1;
+        state.statusWords[kStreamStatusIntoMemory] = 1;
         MemoryRecording::begin(instrument);
     }
     instrument.note("acquisition confirmed");
@@ -287,7 +287,7 @@ double StreamCommands::blockEndMs(Instrument& instrument)
 {
     const StreamState& stream = instrument.state().stream;
     return stream.acquisitionStartMs
-           + (stream.nextFrame + samplesPerSlot(instrument)) * kMsPerSecond / std::max<std::uint32_t>(rateOf(instrument), 1);
+           + (stream.nextFrame + samplesPerSlot(instrument)) * kStreamMsPerSecond / std::max<std::uint32_t>(rateOf(instrument), 1);
 }
 
 void StreamCommands::sendBlock(Instrument& instrument, double arrivalMs)
@@ -324,8 +324,8 @@ bool StreamCommands::timedRecordingOver(Instrument& instrument)
     if (duration == state.parameters.end() || duration->second.size() <= kDurationModeByte
         || duration->second[kDurationModeByte] != kTimedMode)
         return false;
-    const double limit = state.statusWords[DurationMinutes] * kSecondsPerMinute * rateOf(instrument);
-    return state.statusWords[DurationMinutes] != 0 && state.stream.nextFrame >= limit;
+    const double limit = state.statusWords[kStreamDurationMinutes] * kSecondsPerMinute * rateOf(instrument);
+    return state.statusWords[kStreamDurationMinutes] != 0 && state.stream.nextFrame >= limit;
 }
 
 void StreamCommands::advance(Instrument& instrument, double now)

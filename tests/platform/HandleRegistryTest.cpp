@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kGenerous = 30s;
+constexpr auto kRegistryGenerous = 30s;
 
 class HandleRegistryTest : public ::testing::Test {
 protected:
@@ -58,7 +58,7 @@ TEST_F(HandleRegistryTest, MessageArrivesWithItsFullPayload)
     const HandleOwner owner;
     constexpr std::int64_t kPointerSized = 0x1234'5678'9ABC'DEF0;
     ASSERT_TRUE(HandleRegistry::postMessage(owner.handle(), 0xC0DE, kPointerSized, -7));
-    ASSERT_TRUE(pumpUntil([&] { return owner.count() == 1; }, kGenerous));
+    ASSERT_TRUE(pumpUntil([&] { return owner.count() == 1; }, kRegistryGenerous));
 
     const auto received = owner.received().front();
     EXPECT_EQ(received.message, 0xC0DEu);
@@ -84,7 +84,7 @@ TEST_F(HandleRegistryTest, MessagesFromTwoThreadsArriveOnTheGuiThreadInPostingOr
         }
     }
     ASSERT_EQ(refused, 0);
-    ASSERT_TRUE(pumpUntil([&] { return owner.count() == 2 * kPerThread; }, kGenerous));
+    ASSERT_TRUE(pumpUntil([&] { return owner.count() == 2 * kPerThread; }, kRegistryGenerous));
 
     std::vector<std::int64_t> nextSequence(2, 0);
     for (const auto& message : owner.received()) {
@@ -102,7 +102,7 @@ TEST_F(HandleRegistryTest, MessageArrivesOnTheThreadTheReceiverLivesIn)
     owner->moveToThread(&worker);
 
     ASSERT_TRUE(HandleRegistry::postMessage(owner->handle(), 1, 2, 3));
-    ASSERT_TRUE(pumpUntil([&] { return owner->count() == 1; }, kGenerous));
+    ASSERT_TRUE(pumpUntil([&] { return owner->count() == 1; }, kRegistryGenerous));
     EXPECT_EQ(owner->received().front().thread, &worker);
 
     worker.quit();
@@ -138,7 +138,7 @@ TEST_F(HandleRegistryTest, PostToAHandleWithoutReceiverIsRefusedWithoutEffect)
 
     // A marker posted last through the live handle proves the refused posts left nothing queued.
     ASSERT_TRUE(HandleRegistry::postMessage(stillAlive.handle(), 2, 0, 0));
-    ASSERT_TRUE(pumpUntil([&] { return stillAlive.count() == 1; }, kGenerous));
+    ASSERT_TRUE(pumpUntil([&] { return stillAlive.count() == 1; }, kRegistryGenerous));
     EXPECT_EQ(stillAlive.received().front().message, 2u);
 }
 
@@ -159,7 +159,7 @@ TEST_F(HandleRegistryTest, PostsRacingTheReceiversDestructionAreDeliveredOrRefus
         }
     });
 
-    ASSERT_TRUE(pumpUntil([&] { return owner->count() >= 100; }, kGenerous));
+    ASSERT_TRUE(pumpUntil([&] { return owner->count() >= 100; }, kRegistryGenerous));
     owner.reset();
     poster.join();
     QCoreApplication::processEvents();

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kGenerous = 30s;
+constexpr auto kPumpGenerous = 30s;
 
 class ClickCounter : public QWidget {
 public:
@@ -74,10 +74,10 @@ TEST_F(PumpUntilTest, GuiPumpRunsAWorkersQueuedCallsButHoldsBackAClickUntilTheEv
                 notifyWaiters();
             });
         }
-        workerSawEveryCall = pumpUntil([&] { return acknowledged == kCalls; }, kGenerous);
+        workerSawEveryCall = pumpUntil([&] { return acknowledged == kCalls; }, kPumpGenerous);
     });
 
-    ASSERT_TRUE(pumpUntil([&] { return callsRun == kCalls; }, kGenerous));
+    ASSERT_TRUE(pumpUntil([&] { return callsRun == kCalls; }, kPumpGenerous));
     EXPECT_EQ(widget.presses, 0);
     worker.join();
     EXPECT_TRUE(workerSawEveryCall);
@@ -96,14 +96,14 @@ TEST_F(PumpUntilTest, NestedPumpLeavesHeldInputToTheOutermost)
     queueOnGui([&] {
         postClick(&widget);
         queueOnGui([&] { innerDone = true; });
-        pumpUntil([&] { return innerDone; }, kGenerous);
+        pumpUntil([&] { return innerDone; }, kPumpGenerous);
         queueOnGui([&] {
             pressesAfterInner = widget.presses;
             outerDone = true;
         });
     });
 
-    ASSERT_TRUE(pumpUntil([&] { return outerDone; }, kGenerous));
+    ASSERT_TRUE(pumpUntil([&] { return outerDone; }, kPumpGenerous));
     EXPECT_EQ(pressesAfterInner, 0);
     EXPECT_EQ(widget.presses, 0);
     QCoreApplication::processEvents();
@@ -117,7 +117,7 @@ TEST_F(PumpUntilTest, HeldClickForAWidgetDestroyedMeanwhileIsDropped)
     postClick(widget.get());
     queueOnGui([&] { widget.reset(); });
 
-    ASSERT_TRUE(pumpUntil([&] { return widget == nullptr; }, kGenerous));
+    ASSERT_TRUE(pumpUntil([&] { return widget == nullptr; }, kPumpGenerous));
     QCoreApplication::processEvents();
 }
 
@@ -143,14 +143,14 @@ TEST_F(PumpUntilTest, GuiPumpWakesForAnEventSetByAWorker)
 {
     Event ready(Event::Reset::Auto);
     std::jthread worker([&] { ready.set(); });
-    EXPECT_TRUE(pumpUntil([&] { return ready.tryWait(); }, kGenerous));
+    EXPECT_TRUE(pumpUntil([&] { return ready.tryWait(); }, kPumpGenerous));
 }
 
 TEST_F(PumpUntilTest, WorkerWaitEndsWhenAnotherThreadChangesStateAndNotifies)
 {
     std::atomic<bool> state{false};
     std::atomic<bool> held{false};
-    std::jthread waiter([&] { held = pumpUntil([&] { return state.load(); }, kGenerous); });
+    std::jthread waiter([&] { held = pumpUntil([&] { return state.load(); }, kPumpGenerous); });
     std::jthread changer([&] {
         state = true;
         notifyWaiters();

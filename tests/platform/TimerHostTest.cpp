@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kGenerous = 10s;
+constexpr auto kTimerHostGenerous = 10s;
 
 TEST(TimerHost, ChainedDelayRunsOnceAndNotBeforeItsEnd)
 {
@@ -28,7 +28,7 @@ TEST(TimerHost, ChainedDelayRunsOnceAndNotBeforeItsEnd)
         ++runs;
         ranAfter = std::chrono::steady_clock::now() - armed;
     });
-    ASSERT_TRUE(platform::pumpUntil([&] { return runs > 0; }, kGenerous));
+    ASSERT_TRUE(platform::pumpUntil([&] { return runs > 0; }, kTimerHostGenerous));
     platform::pumpUntil([] { return false; }, 150ms);
 
     EXPECT_EQ(runs, 1);
@@ -51,7 +51,7 @@ TEST(TimerHost, PiecesAreCheckedAgainstTheInjectedClock)
     EXPECT_TRUE(host.active(id));
 
     clock.advance(1ms);
-    EXPECT_TRUE(platform::pumpUntil([&] { return ran; }, kGenerous));
+    EXPECT_TRUE(platform::pumpUntil([&] { return ran; }, kTimerHostGenerous));
     EXPECT_FALSE(host.active(id));
 }
 
@@ -93,7 +93,7 @@ TEST(TimerHost, StoppedTimerNeverRuns)
 
     EXPECT_TRUE(host.stop(stopped));
     EXPECT_FALSE(host.stop(stopped));
-    ASSERT_TRUE(platform::pumpUntil([&] { return laterRan; }, kGenerous));
+    ASSERT_TRUE(platform::pumpUntil([&] { return laterRan; }, kTimerHostGenerous));
     EXPECT_FALSE(stoppedRan);
 }
 
@@ -109,7 +109,7 @@ TEST(TimerHost, NamedTimerIsReplacedByItsNameAndMayRearmItself)
         host.startNamed(name, 0ms, TimerPrecision::Precise, [&] { runs.push_back(3); });
     });
 
-    ASSERT_TRUE(platform::pumpUntil([&] { return runs.size() == 2; }, kGenerous));
+    ASSERT_TRUE(platform::pumpUntil([&] { return runs.size() == 2; }, kTimerHostGenerous));
     EXPECT_EQ(runs, (std::vector<int>{2, 3}));
     EXPECT_FALSE(host.activeNamed(name));
 }

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kGenerous = 10s;
+constexpr auto kWindowTimersGenerous = 10s;
 constexpr auto kPrecise = TimerPrecision::Precise;
 
 class WindowTimersTest : public ::testing::Test {
@@ -35,7 +35,7 @@ protected:
         bool done = false;
         const std::uint32_t sentinel = ThreadTimers::set(delay, kPrecise, [&] { done = true; });
         ASSERT_NE(sentinel, 0u);
-        ASSERT_TRUE(platform::pumpUntil([&] { return done; }, kGenerous));
+        ASSERT_TRUE(platform::pumpUntil([&] { return done; }, kWindowTimersGenerous));
     }
 
     QObject window_;

@@ -12,8 +12,8 @@ namespace {
 using namespace platform::d2xx;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kSector = 512;
-constexpr DWORD kBlockBytes = 4 + 128 * kSector;
+constexpr std::size_t kPacingSector = 512;
+constexpr DWORD kPacingBlockBytes = 4 + 128 * kPacingSector;
 // Far beyond any block's time on these links; bounds a read that would otherwise hang.
 constexpr ULONG kLongTimeOut = 60000;
 constexpr int kPartition = 1;
@@ -78,8 +78,8 @@ TEST_F(LinkPacingTest, ABlockTakesItsBytesOverTheLinkRateAndArrivesWhole)
         configure(c.rate, "64 1000 1000 0", c.timeScale);
         const double sent = sim().now();
         send(rangeRequest(96, 128, kPartition));
-        const Bytes block = read(kBlockBytes);
-        EXPECT_GE(sim().now() - sent, kBlockBytes / c.bytesPerMs) << "faster than the link";
+        const Bytes block = read(kPacingBlockBytes);
+        EXPECT_GE(sim().now() - sent, kPacingBlockBytes / c.bytesPerMs) << "faster than the link";
         EXPECT_EQ(block, expectedBlock(memory_, 96, 128));
         EXPECT_EQ(queued(handle_), 0u);
     }
@@ -91,15 +91,15 @@ TEST_F(LinkPacingTest, AReadOfMoreThanHasArrivedReturnsShortAtItsTimeOut)
     ASSERT_EQ(d2xx().setTimeouts(handle_, 500, 500), FT_OK);
     const double sent = sim().now();
     send(rangeRequest(96, 128, kPartition));
-    Bytes block = read(kBlockBytes);
+    Bytes block = read(kPacingBlockBytes);
     const double elapsed = sim().now() - sent;
     EXPECT_GE(elapsed, 500.0);
     EXPECT_GT(block.size(), 0u);
-    EXPECT_LT(block.size(), kBlockBytes);
+    EXPECT_LT(block.size(), kPacingBlockBytes);
     EXPECT_LE(static_cast<double>(block.size()), elapsed * 10.0 + 1.0) << "more than the link carried";
 
     ASSERT_EQ(d2xx().setTimeouts(handle_, kLongTimeOut, kLongTimeOut), FT_OK);
-    const Bytes rest = read(kBlockBytes - static_cast<DWORD>(block.size()));
+    const Bytes rest = read(kPacingBlockBytes - static_cast<DWORD>(block.size()));
     block.insert(block.end(), rest.begin(), rest.end());
     EXPECT_EQ(block, expectedBlock(memory_, 96, 128)) << "the bytes came in order, none lost";
 }
@@ -108,8 +108,8 @@ TEST_F(LinkPacingTest, UnpacedTheWholeReplyIsQueuedAtOnce)
 {
     configure("0", "64 1000 1000 0", 1.0);
     send(rangeRequest(96, 128, kPartition));
-    EXPECT_EQ(queued(handle_), kBlockBytes);
-    EXPECT_EQ(read(kBlockBytes), expectedBlock(memory_, 96, 128));
+    EXPECT_EQ(queued(handle_), kPacingBlockBytes);
+    EXPECT_EQ(read(kPacingBlockBytes), expectedBlock(memory_, 96, 128));
 }
 
 TEST_F(LinkPacingTest, APartitionOfHundredsOfMegabytesIsGeneratedAsItIsRead)
@@ -134,10 +134,10 @@ TEST_F(LinkPacingTest, APartitionOfHundredsOfMegabytesIsGeneratedAsItIsRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         send(rangeRequest(ringStart + c.ringSector, 1, kPartition));
-        const Bytes block = read(4 + kSector);
-        ASSERT_EQ(block.size(), 4 + kSector);
-        for (std::size_t i = 0; i < kSector / 2; ++i) {
-            const std::uint64_t sample = c.streamSector * (kSector / 2) + i;
+        const Bytes block = read(4 + kPacingSector);
+        ASSERT_EQ(block.size(), 4 + kPacingSector);
+        for (std::size_t i = 0; i < kPacingSector / 2; ++i) {
+            const std::uint64_t sample = c.streamSector * (kPacingSector / 2) + i;
             ASSERT_EQ(shared::readU16Le(block.data() + 4 + 2 * i), streamSample(sample / 3, static_cast<int>(sample % 3)))
                 << i;
         }

@@ -20,7 +20,7 @@ struct SimMemory::Functions {
 namespace {
 
 template <typename Fn>
-bool resolve(void* module, const char* name, Fn& target)
+bool resolveSimMemory(void* module, const char* name, Fn& target)
 {
     target = reinterpret_cast<Fn>(dlsym(module, name));
     return target != nullptr;
@@ -43,13 +43,13 @@ SimMemory::SimMemory()
     if (!module_)
         return;
     auto functions = std::make_unique<Functions>();
-    const bool complete = resolve(module_, "ZvSim_SetPartition", functions->setPartition)
-        && resolve(module_, "ZvSim_PartitionImage", functions->partitionImage)
-        && resolve(module_, "ZvSim_RangeSectors", functions->rangeSectors)
-        && resolve(module_, "ZvSim_SetPartitionSite", functions->setPartitionSite)
-        && resolve(module_, "ZvSim_SetRangeFault", functions->setRangeFault)
-        && resolve(module_, "ZvSim_ReleaseRange", functions->releaseRange)
-        && resolve(module_, "ZvSim_RangeState", functions->rangeState);
+    const bool complete = resolveSimMemory(module_, "ZvSim_SetPartition", functions->setPartition)
+        && resolveSimMemory(module_, "ZvSim_PartitionImage", functions->partitionImage)
+        && resolveSimMemory(module_, "ZvSim_RangeSectors", functions->rangeSectors)
+        && resolveSimMemory(module_, "ZvSim_SetPartitionSite", functions->setPartitionSite)
+        && resolveSimMemory(module_, "ZvSim_SetRangeFault", functions->setRangeFault)
+        && resolveSimMemory(module_, "ZvSim_ReleaseRange", functions->releaseRange)
+        && resolveSimMemory(module_, "ZvSim_RangeState", functions->rangeState);
     if (complete)
         functions_ = std::move(functions);
 }

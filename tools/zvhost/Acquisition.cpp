@@ -12,7 +12,7 @@ namespace zvhost {
 namespace {
 
 // Bound for the instrument's answers; a working one answers far sooner.
-constexpr std::chrono::milliseconds kAnswerTimeout{30000};
+constexpr std::chrono::milliseconds kAcquisitionAnswerTimeout{30000};
 constexpr int kMessageAcquiring = 5;
 constexpr int kMessageRecordingIntoMemory = 7;
 constexpr int kMessageStartFailed = 3;
@@ -35,7 +35,7 @@ bool Acquisition::start(iozelvark::IOZelvark& control, std::ostream& err)
             started = false;
     });
     control.setAcquiring(true);
-    platform::pumpUntil([&started] { return started.has_value(); }, kAnswerTimeout);
+    platform::pumpUntil([&started] { return started.has_value(); }, kAcquisitionAnswerTimeout);
     QObject::disconnect(onMessage);
     QObject::disconnect(onStatus);
     if (!started.value_or(false))
@@ -50,7 +50,7 @@ bool Acquisition::stop(iozelvark::IOZelvark& control)
         stopped = stopped || msg == kMessageStopped;
     });
     control.setAcquiring(false);
-    platform::pumpUntil([&stopped] { return stopped; }, kAnswerTimeout);
+    platform::pumpUntil([&stopped] { return stopped; }, kAcquisitionAnswerTimeout);
     QObject::disconnect(onMessage);
     return stopped;
 }

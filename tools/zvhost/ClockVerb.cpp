@@ -18,7 +18,7 @@ namespace {
 
 // The commit comes 1 to 2 s after the call; the rest bounds a bridge that never posts.
 constexpr std::chrono::milliseconds kClockTimeout{10000};
-constexpr std::chrono::milliseconds kCloseTimeout{10000};
+constexpr std::chrono::milliseconds kClockCloseTimeout{10000};
 constexpr qint32 kOpenInstrument = 1;
 
 std::vector<std::string> listedSerials(const shared::DevicesInfoLink& record)
@@ -31,7 +31,7 @@ std::vector<std::string> listedSerials(const shared::DevicesInfoLink& record)
     return serials;
 }
 
-std::string trimmed(const std::string& serial)
+std::string trimmedClockText(const std::string& serial)
 {
     const auto last = serial.find_last_not_of(std::string(" \0", 2));
     return last == std::string::npos ? std::string() : serial.substr(0, last + 1);
@@ -58,11 +58,11 @@ int ClockVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, std
     std::vector<std::unique_ptr<iozelvark::IOZelvark>> controls;
     for (const std::string& serial : serials) {
         auto control = std::make_unique<iozelvark::IOZelvark>();
-        const qint32 opened = control->Open(QString::fromLocal8Bit(trimmed(serial).c_str()), kOpenInstrument);
+        const qint32 opened = control->Open(QString::fromLocal8Bit(trimmedClockText(serial).c_str()), kOpenInstrument);
         if (opened == 0)
             controls.push_back(std::move(control));
         else
-            err << "zvhost: open " << trimmed(serial) << " " << opened << "\n";
+            err << "zvhost: open " << trimmedClockText(serial) << " " << opened << "\n";
     }
     session->exports().setDevicesInfoLink(record.get());
 
@@ -84,7 +84,7 @@ int ClockVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, std
 
     for (const auto& control : controls) {
         control->Close();
-        platform::pumpUntil([&control] { return control->readyToClose(); }, kCloseTimeout);
+        platform::pumpUntil([&control] { return control->readyToClose(); }, kClockCloseTimeout);
     }
     return arrived ? 0 : 1;
 }

@@ -12,9 +12,9 @@ namespace zvhost {
 namespace {
 
 // Closing a control on a file needs no wire; this only bounds one that never finishes.
-constexpr std::chrono::milliseconds kCloseTimeout{10000};
+constexpr std::chrono::milliseconds kFileCloseTimeout{10000};
 
-std::optional<double> number(const std::string& text)
+std::optional<double> fileNumber(const std::string& text)
 {
     try {
         std::size_t used = 0;
@@ -33,7 +33,7 @@ std::optional<FileRoad::Window> FileRoad::parse(const VerbTable::Arguments& argu
         return std::nullopt;
     Window window{arguments.front(), std::nullopt, std::nullopt};
     for (std::size_t i = 1; i + 1 < arguments.size(); i += 2) {
-        const std::optional<double> value = number(arguments[i + 1]);
+        const std::optional<double> value = fileNumber(arguments[i + 1]);
         if (!value)
             return std::nullopt;
         if (arguments[i] == "--start")
@@ -58,7 +58,7 @@ bool FileRoad::open(iozelvark::IOZelvark& control, const std::string& path, std:
 bool FileRoad::close(iozelvark::IOZelvark& control, std::ostream& out, std::ostream& err)
 {
     control.Close();
-    if (!platform::pumpUntil([&control] { return control.readyToClose(); }, kCloseTimeout)) {
+    if (!platform::pumpUntil([&control] { return control.readyToClose(); }, kFileCloseTimeout)) {
         err << "the control did not close\n";
         return false;
     }

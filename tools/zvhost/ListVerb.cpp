@@ -18,10 +18,10 @@ namespace zvhost {
 
 namespace {
 
-constexpr std::int32_t kProgramId = 7;
+constexpr std::int32_t kListProgramId = 7;
 constexpr std::int32_t kProgramIdWithNodeDump = 8;
 // The bridge posts before getListDevices returns; this only bounds a bridge that never does.
-constexpr std::chrono::milliseconds kListTimeout{10000};
+constexpr std::chrono::milliseconds kListVerbTimeout{10000};
 
 struct LibraryCloser {
     void operator()(void* library) const { dlclose(library); }
@@ -92,7 +92,7 @@ int ListVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, std:
         if (printLog)
             out << "log " << text << "\n";
     });
-    setProgramFn(dumpNodes ? kProgramIdWithNodeDump : kProgramId, 0, 0);
+    setProgramFn(dumpNodes ? kProgramIdWithNodeDump : kListProgramId, 0, 0);
     const std::int32_t initResult = initFn();
     out << "initDLL " << initResult << "\n";
     setWindowFn(receiver.handle());
@@ -100,7 +100,7 @@ int ListVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, std:
     setLogFn(receiver.ring());
     if (initResult == 0) {
         listFn();
-        platform::pumpUntil([&] { return receiver.devicesListed(); }, kListTimeout);
+        platform::pumpUntil([&] { return receiver.devicesListed(); }, kListVerbTimeout);
     }
     auto list = std::make_unique<shared::DevicesInfoLink>();
     copyListFn(list.get());

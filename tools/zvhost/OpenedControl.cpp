@@ -10,7 +10,7 @@ namespace zvhost {
 namespace {
 
 // A working instrument closes far sooner.
-constexpr std::chrono::milliseconds kCloseTimeout{30000};
+constexpr std::chrono::milliseconds kOpenedCloseTimeout{30000};
 
 std::unique_ptr<shared::DevicesInfoLink> registeredRecord()
 {
@@ -30,7 +30,7 @@ OpenedControl::OpenedControl(const std::string& serial, std::ostream& out) : rec
 bool OpenedControl::close(std::ostream& err)
 {
     control_.Close();
-    if (!platform::pumpUntil([this] { return control_.readyToClose(); }, kCloseTimeout)) {
+    if (!platform::pumpUntil([this] { return control_.readyToClose(); }, kOpenedCloseTimeout)) {
         err << "zvhost: the control did not close\n";
         return false;
     }

@@ -17,7 +17,7 @@ using iozelvark::numberOf;
 using iozelvark::TransferStatus;
 
 // Bound for the instrument's answers; a working one answers far sooner.
-constexpr std::chrono::milliseconds kAnswerTimeout{30000};
+constexpr std::chrono::milliseconds kRecordingAnswerTimeout{30000};
 // Longer than the instrument may take to confirm a recording into its memory.
 constexpr std::chrono::milliseconds kStallTimeout{60000};
 
@@ -71,7 +71,7 @@ void RecordingRun::noteSynchronisation(qint32 status, qint32 data)
 bool RecordingRun::recordOnFile(int seconds)
 {
     control_.setSavingOnFile(true);
-    if (!platform::pumpUntil([this] { return fileStarted_ || savingFailed_; }, kAnswerTimeout) || savingFailed_) {
+    if (!platform::pumpUntil([this] { return fileStarted_ || savingFailed_; }, kRecordingAnswerTimeout) || savingFailed_) {
         err_ << "zvhost: recording on file did not start\n";
         return false;
     }
@@ -135,7 +135,7 @@ bool RecordingRun::endFile()
 {
     fileEnded_ = false;
     control_.setSavingOnFile(false);
-    const bool ended = platform::pumpUntil([this] { return fileEnded_ || savingFailed_; }, kAnswerTimeout);
+    const bool ended = platform::pumpUntil([this] { return fileEnded_ || savingFailed_; }, kRecordingAnswerTimeout);
     if (!ended || savingFailed_)
         err_ << "zvhost: the trace file was not finished\n";
     return ended && !savingFailed_;

@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t kHeaderDataSize = 512;
 constexpr std::size_t kRateAt = 4;
 constexpr std::size_t kChannelsAt = 8;
-constexpr std::size_t kSerialSize = 16;
+constexpr std::size_t kBenchSerialSize = 16;
 // The demo step's cut-off: inside the band of every instrument rate.
 constexpr float kCutOff = 10;
 constexpr std::int32_t kTestSlot = 0;
@@ -51,9 +51,9 @@ TestExports resolve(const BridgeSession& session)
 
 // The bridge counts the test period in 32-bit seconds.
 constexpr double kShortestPeriod = -2'147'483'648.0;
-constexpr double kLongestPeriod = 2'147'483'647;
+constexpr double kBenchLongestPeriod = 2'147'483'647;
 
-std::string trimmed(const char* text, std::size_t size)
+std::string trimmedBenchText(const char* text, std::size_t size)
 {
     std::string value(text, strnlen(text, size));
     const auto last = value.find_last_not_of(' ');
@@ -62,7 +62,7 @@ std::string trimmed(const char* text, std::size_t size)
 
 void printSlot0(const TestExports& bridge, std::ostream& out)
 {
-    std::array<char, kSerialSize> serial{};
+    std::array<char, kBenchSerialSize> serial{};
     bridge.getSerialNumber(kTestSlot, serial.data());
     std::array<std::uint8_t, kHeaderDataSize> header{};
     bridge.readHeaderDataFromFile(kTestSlot, header.data());
@@ -70,7 +70,7 @@ void printSlot0(const TestExports& bridge, std::ostream& out)
     std::uint16_t channels = 0;
     std::memcpy(&rate, header.data() + kRateAt, sizeof rate);
     std::memcpy(&channels, header.data() + kChannelsAt, sizeof channels);
-    out << "serial " << trimmed(serial.data(), serial.size()) << "\n";
+    out << "serial " << trimmedBenchText(serial.data(), serial.size()) << "\n";
     out << "channels " << channels << "\n";
     out << "rate " << rate << "\n";
 }
@@ -80,7 +80,7 @@ void printSlot0(const TestExports& bridge, std::ostream& out)
 std::optional<TestBenchVerb::Options> TestBenchVerb::parse(const VerbTable::Arguments& arguments, std::string& error)
 {
     static constexpr ArgumentNumbers::Option<Options> kNumbers[] = {
-        {"--period", &Options::period, kShortestPeriod, kLongestPeriod},
+        {"--period", &Options::period, kShortestPeriod, kBenchLongestPeriod},
         {"--seconds", &Options::seconds, 0, ArgumentNumbers::kLongestRun},
     };
     if (arguments.empty() || arguments.front().starts_with("--"))

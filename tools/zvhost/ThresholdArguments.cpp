@@ -12,10 +12,10 @@ namespace zvhost {
 
 namespace {
 
-constexpr int kSlots = 6;
+constexpr int kArgumentSlots = 6;
 constexpr int kModules = 64;
 
-std::optional<int> number(const std::string& text)
+std::optional<int> thresholdNumber(const std::string& text)
 {
     try {
         std::size_t used = 0;
@@ -31,12 +31,12 @@ std::optional<ThresholdArguments::Setting> setting(const std::string& text)
     std::vector<int> values;
     std::istringstream fields(text);
     for (std::string field; std::getline(fields, field, ',');) {
-        const std::optional<int> value = number(field);
+        const std::optional<int> value = thresholdNumber(field);
         if (!value)
             return std::nullopt;
         values.push_back(*value);
     }
-    if (values.size() != 5 || values[0] < 0 || values[0] >= kSlots)
+    if (values.size() != 5 || values[0] < 0 || values[0] >= kArgumentSlots)
         return std::nullopt;
     return ThresholdArguments::Setting{values[0], values[1], values[2], values[3], values[4]};
 }
@@ -54,7 +54,7 @@ std::optional<ThresholdArguments> ThresholdArguments::parse(const VerbTable::Arg
         const std::string& option = arguments[i];
         const std::string& value = arguments[i + 1];
         if (option == "--module") {
-            const std::optional<int> module = number(value);
+            const std::optional<int> module = thresholdNumber(value);
             if (!module || *module < 0 || *module > kModules)
                 return std::nullopt;
             parsed.module = *module;
@@ -64,7 +64,7 @@ std::optional<ThresholdArguments> ThresholdArguments::parse(const VerbTable::Arg
                 return std::nullopt;
             parsed.settings.push_back(*given);
         } else if (option == "--seconds" && withSeconds) {
-            const std::optional<int> seconds = number(value);
+            const std::optional<int> seconds = thresholdNumber(value);
             if (!seconds || *seconds <= 0)
                 return std::nullopt;
             parsed.seconds = *seconds;

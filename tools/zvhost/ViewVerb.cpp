@@ -35,7 +35,7 @@ namespace zvhost {
 namespace {
 
 // Bound for the instrument's answers; a working one answers far sooner.
-constexpr std::chrono::milliseconds kAnswerTimeout{30000};
+constexpr std::chrono::milliseconds kViewAnswerTimeout{30000};
 // The longest page the plotter keeps per trace.
 constexpr std::int64_t kMaxSamplesForPage = 131072;
 constexpr std::uint32_t kEmptyBarColor = 0xC0FFC0;
@@ -302,7 +302,7 @@ int ViewVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, std:
     }
     out << "slots " << feeder.drawnSlots() << "\n";
     control.Close();
-    if (!platform::pumpUntil([&control] { return control.readyToClose(); }, kAnswerTimeout)) {
+    if (!platform::pumpUntil([&control] { return control.readyToClose(); }, kViewAnswerTimeout)) {
         err << "zvhost: the control did not close\n";
         return 1;
     }

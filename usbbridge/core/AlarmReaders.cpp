@@ -28,7 +28,7 @@ constexpr std::size_t kStrideAt = 18;
 constexpr std::size_t kUnitBytes = 40;
 
 template <typename Record>
-std::span<std::uint8_t> bytesOf(Record& record)
+std::span<std::uint8_t> writableBytesOf(Record& record)
 {
     return {reinterpret_cast<std::uint8_t*>(&record), sizeof record};
 }
@@ -74,7 +74,7 @@ std::int32_t AlarmReaders::openZVKFileZV(int slot)
         return kNotOpened;
     log_.writeFormatted("Open Read: %d", reader.descriptor());
     shared::ZVKHeader header{};
-    const bool whole = reader.readAt(0, bytesOf(header)) == std::int64_t{sizeof header};
+    const bool whole = reader.readAt(0, writableBytesOf(header)) == std::int64_t{sizeof header};
     const std::int64_t length = reader.size();
     if (!whole || !header.identified() || header.sections[shared::ZVKHeader::kEvents].offset > length) {
         log_.writeFormatted("Close Read (error file): %d", reader.descriptor());
@@ -132,8 +132,8 @@ std::int32_t AlarmReaders::updateRangeInfoAlarmZV(const char* serial, std::int32
     platform::File file;
     shared::ZVKHeader header{};
     shared::ZvkModuleBlock block{};
-    if (!file.openForReading(names_[static_cast<std::size_t>(slot)]) || file.readAt(0, bytesOf(header)) != std::int64_t{sizeof header}
-        || file.readAt(header.sections[shared::ZVKHeader::kModules].offset, bytesOf(block)) != std::int64_t{sizeof block}) {
+    if (!file.openForReading(names_[static_cast<std::size_t>(slot)]) || file.readAt(0, writableBytesOf(header)) != std::int64_t{sizeof header}
+        || file.readAt(header.sections[shared::ZVKHeader::kModules].offset, writableBytesOf(block)) != std::int64_t{sizeof block}) {
         setRange(0, 0, 0);
         return 0;
     }

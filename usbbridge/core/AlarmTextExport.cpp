@@ -13,7 +13,7 @@ namespace bridge {
 namespace {
 
 constexpr std::int32_t kWritten = 0;
-constexpr std::int32_t kNotCreated = 1;
+constexpr std::int32_t kExportNotCreated = 1;
 constexpr std::int32_t kRejected = 35;
 constexpr std::int32_t kNoMinuteRecord = 43;
 
@@ -50,7 +50,7 @@ std::int32_t AlarmTextExport::exportZVK2TXT(const char* path) const
     const std::string textPath = std::string(path) + ".txt";
     PosixFile text(textPath, O_RDWR | O_CREAT | O_TRUNC);
     if (!text.isOpen())
-        return kNotCreated;
+        return kExportNotCreated;
 
     log_.write("Lock exportZVK2TXT");
     bool written = false;
@@ -64,7 +64,7 @@ std::int32_t AlarmTextExport::exportZVK2TXT(const char* path) const
     // A text cut short would read as an export with fewer alarms.
     text.close();
     ::unlink(textPath.c_str());
-    return kNotCreated;
+    return kExportNotCreated;
 }
 
 bool AlarmTextExport::writeText(CheckedAlarmFile& checked, const PosixFile& text)

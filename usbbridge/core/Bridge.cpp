@@ -4,6 +4,7 @@
 #include "platform/serial/SerialPorts.h"
 #include "platform/time/SystemClock.h"
 #include "usbbridge/core/BridgeResult.h"
+#include "usbbridge/core/InstrumentWords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,8 +17,6 @@ namespace {
 // StatusBlock words copied by readHeaderDataFromFile after word 2, and the module count.
 constexpr std::size_t kCopiedWords[] = {1, 3, 4, 10, 11, 12, 13, 14, 15, 16};
 constexpr std::size_t kSampleRateWord = 2;
-constexpr std::size_t kActiveModulesWord = 12;
-constexpr std::uint16_t kMaxModules = 64;
 
 // The released library's FreeLibrary-style result: non-zero for success.
 constexpr std::int32_t kReleased = 1;

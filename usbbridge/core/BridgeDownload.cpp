@@ -7,6 +7,7 @@
 #include "usbbridge/core/DeviceLists.h"
 #include "usbbridge/core/DownloadLink.h"
 #include "usbbridge/core/DownloadNaming.h"
+#include "usbbridge/core/InstrumentWords.h"
 #include "usbbridge/core/LogWriter.h"
 #include "usbbridge/core/Notifier.h"
 #include "usbbridge/core/PathSettings.h"
@@ -42,9 +43,7 @@ constexpr std::size_t kSectorBytes = 512;
 constexpr std::size_t kMaxBlockBytes = 65536;
 
 constexpr std::uint32_t kDownloadFlag = 0x01;
-constexpr std::size_t kAcquiringWord = 3;
-constexpr std::size_t kPartitionsWord = 15;
-constexpr std::size_t kSerialLength = 16;
+constexpr std::size_t kDownloadSerialLength = 16;
 
 constexpr std::int32_t kThreadStarted = 46;
 constexpr std::int32_t kThreadNotStarted = 30;
@@ -123,7 +122,7 @@ void BridgeDownload::forSelectedSlots(const char* serial, Visit visit) const
 {
     if (!serial)
         return;
-    if (::strnlen(serial, kSerialLength + 1) == kSerialLength) {
+    if (::strnlen(serial, kDownloadSerialLength + 1) == kDownloadSerialLength) {
         const int position = parts_.lists.findSerial(serial);
         if (position >= 0 && qualifies(position))
             visit(position);

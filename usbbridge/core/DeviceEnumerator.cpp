@@ -5,6 +5,7 @@
 #include "usbbridge/core/BridgeResult.h"
 #include "usbbridge/core/DeviceLists.h"
 #include "usbbridge/core/InstrumentProbe.h"
+#include "usbbridge/core/InstrumentWords.h"
 #include "usbbridge/core/LogWriter.h"
 #include "usbbridge/core/NodeTable.h"
 #include "usbbridge/core/Notifier.h"
@@ -29,10 +30,7 @@ constexpr std::string_view kInstrumentUsbSerial = "12345679";
 constexpr int kPositions = static_cast<int>(DevicesInfoLink::kEntries);
 
 constexpr std::size_t kModuleLinkedWord = 13;
-constexpr std::size_t kAcquiringWord = 3;
 constexpr std::size_t kRecordingWord = 4;
-constexpr std::size_t kRadioWord = 10;
-constexpr std::size_t kModelWord = 22;
 
 constexpr std::uint32_t kStateReady = 2;
 constexpr std::uint32_t kStateAcquiring = 5;
@@ -44,11 +42,6 @@ template <std::size_t N>
 std::string_view fieldText(const char (&field)[N])
 {
     return std::string_view(field, ::strnlen(field, N));
-}
-
-bool acceptedModel(std::uint16_t model)
-{
-    return model == 192 || model == 194;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "shared/WireRecords.h"
 #include "platform/d2xx/D2xxTypes.h"
 #include "usbbridge/core/BridgeResult.h"
+#include "usbbridge/core/InstrumentWords.h"
 #include "usbbridge/core/LogWriter.h"
 #include "usbbridge/core/NodeTable.h"
 #include "usbbridge/core/SlotRecords.h"
@@ -26,14 +27,8 @@ constexpr std::size_t kRecordBytes = sizeof(shared::WordSumRecord);
 constexpr DWORD kDrainChunk = 16384;
 
 // StatusBlock words the bridge reads.
-constexpr std::size_t kChannelsWord = 1;
-constexpr std::size_t kAcquiringWord = 3;
-constexpr std::size_t kRadioWord = 10;
-constexpr std::size_t kActiveModulesWord = 12;
-constexpr std::size_t kPartitionsWord = 15;
 constexpr std::size_t kCounterHighWord = 17;
 constexpr std::size_t kCounterLowWord = 18;
-constexpr std::uint16_t kMaxModules = 64;
 
 constexpr int kStatusCommand = 20;
 constexpr int kStatusArgument = 2;
@@ -62,16 +57,16 @@ std::uint32_t defaultRange(std::size_t descriptor)
     return descriptor == 9 ? 2200000 : 0;
 }
 
-std::span<std::uint8_t> bytesOf(shared::WordSumRecord& record)
+std::span<std::uint8_t> recordBytes(shared::WordSumRecord& record)
 {
     return std::span(reinterpret_cast<std::uint8_t*>(&record), kRecordBytes);
 }
 
 }  // namespace
 
-InstrumentProbe::InstrumentProbe(NodeTable& nodes, SlotRecords& slots, LogWriter& log, std::recursive_mutex& fileLock,
+InstrumentProbe::InstrumentProbe(NodeTable& nodes, SlotRecords& slotRecords, LogWriter& log, std::recursive_mutex& fileLock,
                                  const BridgeTiming& timing)
-    : nodes_(nodes), slots_(slots), log_(log), fileLock_(fileLock), timing_(timing)
+    : nodes_(nodes), slots_(slotRecords), log_(log), fileLock_(fileLock), timing_(timing)
 {
 }
 
@@ -134,7 +129,7 @@ int InstrumentProbe::ping(int slot) const
     if (written < sizeof(shared::DeviceCommand))
         return result::kShort;
     shared::WordSumRecord& info = slots_[slot].info;
-    if (const int read = readWordSumRecord(slot, bytesOf(info)); read != result::kOk)
+    if (const int read = readWordSumRecord(slot, recordBytes(info)); read != result::kOk)
         return read;
     return info.sumMatches() ? result::kOk : result::kBadReply;
 }
@@ -148,7 +143,7 @@ int InstrumentProbe::readStatus(int slot) const
     if (const std::uint32_t status = sendCommand(slot, kStatusCommand, kStatusArgument, written); status != FT_OK)
         return static_cast<int>(status);
     shared::WordSumRecord& record = slots_[slot].status;
-    if (const int read = readWordSumRecord(slot, bytesOf(record)); read != result::kOk) {
+    if (const int read = readWordSumRecord(slot, recordBytes(record)); read != result::kOk) {
         drainRx(slot);
         return read;
     }

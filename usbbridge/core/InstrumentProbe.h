@@ -23,7 +23,7 @@ public:
     static constexpr std::size_t kVersionLength = 40;
     static constexpr std::size_t kSerialLength = 16;
 
-    InstrumentProbe(NodeTable& nodes, SlotRecords& slots, LogWriter& log, std::recursive_mutex& fileLock,
+    InstrumentProbe(NodeTable& nodes, SlotRecords& slotRecords, LogWriter& log, std::recursive_mutex& fileLock,
                     const BridgeTiming& timing);
 
     int drainRx(int slot) const;

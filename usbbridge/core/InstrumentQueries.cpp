@@ -7,6 +7,7 @@
 #include "usbbridge/core/BridgeResult.h"
 #include "usbbridge/core/DeviceLists.h"
 #include "usbbridge/core/InstrumentProbe.h"
+#include "usbbridge/core/InstrumentWords.h"
 #include "usbbridge/core/LocalTicks.h"
 #include "usbbridge/core/NodeTable.h"
 #include "usbbridge/core/SlotRecords.h"
@@ -23,10 +24,8 @@ using platform::d2xx::FT_OK;
 constexpr int kMemoryCommand = 18;
 constexpr int kMemoryArgument = 2;
 constexpr std::uint32_t kReservedSectors = 96;
-constexpr std::int64_t kSectorBytes = 512;
+constexpr std::int64_t kQuerySectorBytes = 512;
 constexpr std::int64_t kSecondsGrain = 12;
-constexpr std::size_t kChannelsWord = 1;
-constexpr std::size_t kRateWord = 2;
 
 }  // namespace
 
@@ -56,7 +55,7 @@ std::int32_t InstrumentQueries::recordingSeconds(std::uint32_t sectors, std::uin
 {
     if (sectors <= kReservedSectors || channels == 0 || rate == 0)
         return 0;
-    const std::int64_t bytes = std::int64_t{sectors - kReservedSectors} * kSectorBytes;
+    const std::int64_t bytes = std::int64_t{sectors - kReservedSectors} * kQuerySectorBytes;
     const std::int64_t seconds = bytes / (2 * std::int64_t{channels}) / rate;
     constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(std::min(seconds, kLargest) / kSecondsGrain * kSecondsGrain);

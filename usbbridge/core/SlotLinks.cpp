@@ -5,6 +5,7 @@
 #include "usbbridge/core/BridgeResult.h"
 #include "usbbridge/core/DeviceLists.h"
 #include "usbbridge/core/InstrumentProbe.h"
+#include "usbbridge/core/InstrumentWords.h"
 #include "usbbridge/core/NodeTable.h"
 #include "usbbridge/core/Notifier.h"
 #include "usbbridge/core/SlotRecords.h"
@@ -19,13 +20,7 @@ using shared::DevicesInfoLink;
 
 namespace {
 
-constexpr std::size_t kModelWord = 22;
 constexpr std::size_t kSerialLength = DevicesInfoLink::kSerialSize;
-
-bool acceptedModel(std::int32_t model)
-{
-    return model == 192 || model == 194;
-}
 
 }  // namespace
 

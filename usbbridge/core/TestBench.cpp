@@ -4,6 +4,7 @@
 #include "shared/ByteOrder.h"
 #include "shared/TraceIdentity.h"
 #include "usbbridge/core/DeviceLists.h"
+#include "usbbridge/core/InstrumentWords.h"
 #include "usbbridge/core/Notifier.h"
 #include "usbbridge/core/SlotRecords.h"
 #include "usbbridge/core/TestTimerPort.h"
@@ -27,8 +28,6 @@ constexpr std::int32_t kBadFile = 35;
 // The StatusBlock of a test recording linked as slot 0: valid marker, channels and rate from
 // the header, then the fixed words of a recording that is not acquiring.
 constexpr std::uint16_t kStatusMarker = 0xAA55;
-constexpr std::size_t kChannelsWord = 1;
-constexpr std::size_t kRateWord = 2;
 constexpr std::array<std::uint16_t, 11> kWordsFrom5 = {1, 1, 0, 1, 0, 0, 0, 1, 1, 1, 1};
 constexpr std::size_t kFirstFixedWord = 5;
 

@@ -27,7 +27,7 @@ namespace devicewindow {
 
 namespace {
 
-constexpr int kAbsoluteTime = 134;
+constexpr int kPointerAbsoluteTime = 134;
 constexpr int kRelativeTime = 133;
 constexpr int kSunday = 150;
 constexpr int kPopupHeight = 1500;
@@ -35,7 +35,7 @@ constexpr int kPopupWidth = 2800;
 constexpr int kBoxInfoHeight = 500;
 constexpr int kLowGainKinds = 6;
 
-double twips(double pixels)
+double pointerTwips(double pixels)
 {
     return pixels * shell::kTwipsPerPixel;
 }
@@ -125,7 +125,7 @@ void AlarmPointer::timeLinePress(const QMouseEvent& event)
     const ScrollGuard guard(links_.state.enabledScroll);
     if (!guard.entered())
         return;
-    const QPointF at(twips(event.position().x()), twips(event.position().y()));
+    const QPointF at(pointerTwips(event.position().x()), pointerTwips(event.position().y()));
     AlarmTimeLine& timeLine = track_.PictureAlarm();
     if (const std::int32_t index = timeLine.boxAt(at); index > 0) {
         boxPress(timeLine.boxes()[static_cast<std::size_t>(index - 1)], event);
@@ -150,7 +150,7 @@ void AlarmPointer::timeLineMove(const QMouseEvent& event)
     const ScrollGuard guard(links_.state.enabledScroll);
     if (!guard.entered())
         return;
-    const QPointF at(twips(event.position().x()), twips(event.position().y()));
+    const QPointF at(pointerTwips(event.position().x()), pointerTwips(event.position().y()));
     AlarmTimeLine& timeLine = track_.PictureAlarm();
     if ((event.buttons() & Qt::RightButton) != 0) {
         setCursors(Qt::SizeHorCursor);
@@ -187,7 +187,7 @@ void AlarmPointer::boxPress(const AlarmBox& box, const QMouseEvent& event)
     const double t = block.alarmPageStart + box.place.left() * block.alarmTimeScale;
     if (box.index != selectedAlarmBox_) {
         selectedAlarmBox_ = box.index;
-        selectAlarmTime(box.place.left(), twips(event.position().y()) - box.place.top());
+        selectAlarmTime(box.place.left(), pointerTwips(event.position().y()) - box.place.top());
         printAlarmBoxInfo(box);
     }
     if (event.button() == Qt::LeftButton && t != links_.state.startViewTraces && !links_.engine.nameTRC().isEmpty())
@@ -198,7 +198,7 @@ void AlarmPointer::boxMove(const AlarmBox& box, const QMouseEvent& event)
 {
     setCursors(Qt::ArrowCursor);
     const shell::DeviceConfigBlock3& block = links_.config().block3;
-    const double x = twips(event.position().x()) - box.place.left();
+    const double x = pointerTwips(event.position().x()) - box.place.left();
     const double p = shell::roundHalfEven(block.alarmPageStart + (box.place.left() + x) * block.alarmTimeScale);
     const double q = p + block.alarmBoxLength;
     const double shown = links_.state.startViewTraces;
@@ -207,7 +207,7 @@ void AlarmPointer::boxMove(const AlarmBox& box, const QMouseEvent& event)
         return;
     }
     selectedAlarmBox_ = box.index;
-    selectAlarmTime(box.place.left() + x, twips(event.position().y()));
+    selectAlarmTime(box.place.left() + x, pointerTwips(event.position().y()));
     if ((event.buttons() & Qt::LeftButton) == 0) {
         printAlarmBoxInfo(box);
         return;
@@ -280,8 +280,8 @@ void AlarmPointer::selectAlarmTime(double x, double y)
     timeLine.setSelectionVisible(true);
     const QWidget& frame = links_.frameAlarm;
     const QWidget& window = track_.PictureWindowAlarm();
-    const double left = twips(frame.x() + window.x()) + timeLine.leftTwips() + selection.left() + 1000;
-    const double top = twips(frame.y() + window.y()) + y - 1000;
+    const double left = pointerTwips(frame.x() + window.x()) + timeLine.leftTwips() + selection.left() + 1000;
+    const double top = pointerTwips(frame.y() + window.y()) + y - 1000;
     const QWidget& area = *popup_->parentWidget();
     popup_->move(std::clamp(shell::twipsToPixels(static_cast<int>(left)), 0, std::max(area.width() - popup_->width(), 0)),
         std::clamp(shell::twipsToPixels(static_cast<int>(top)), 0, std::max(area.height() - popup_->height(), 0)));
@@ -300,7 +300,7 @@ void AlarmPointer::printAlarmTimeInfo(double t)
     const shell::DeviceConfigBlock3& block = links_.config().block3;
     const auto colour = static_cast<std::uint32_t>(block.display.selectionColour);
     popup_->clear();
-    popup_->print({messages.message(kAbsoluteTime) + u':', QPointF(100, 50), true, colour});
+    popup_->print({messages.message(kPointerAbsoluteTime) + u':', QPointF(100, 50), true, colour});
     QString clock = QStringLiteral("NO SAVED");
     if (t >= 0) {
         const double whole = shell::roundHalfEven(t);

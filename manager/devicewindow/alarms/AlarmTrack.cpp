@@ -66,7 +66,7 @@ Qt::PenStyle penStyle(std::int16_t drawStyle)
     }
 }
 
-int twips(int pixels)
+int trackTwips(int pixels)
 {
     return shell::pixelsToTwips(pixels);
 }
@@ -104,7 +104,7 @@ AlarmTrack::AlarmTrack(const AlarmPaneLinks& links, AlarmRows& rows, AlarmLegend
     scrollbar_->setObjectName(QStringLiteral("ScrollbarPage"));
     for (QPushButton* button : {present_, prec_, succ_})
         button->setFocusPolicy(Qt::NoFocus);
-    const int left = twips(legend_.FrameZoom().x() + legend_.FrameZoom().width()) + 100;
+    const int left = trackTwips(legend_.FrameZoom().x() + legend_.FrameZoom().width()) + 100;
     WindowFrame::place(*window_, left, kWindowTop, 0, 0);
     QObject::connect(scrollbar_, &QScrollBar::valueChanged, scrollbar_, [this](int value) { onScrollbarPageChange(value); });
 }
@@ -136,15 +136,15 @@ void AlarmTrack::initAlarm()
     state.enabledScroll = false;
     repairScales();
     const shell::DeviceConfig& config = links_.config();
-    timeLine_->setSizeTwips(pageSeconds() / timeScale(), twips(window_->height()));
+    timeLine_->setSizeTwips(pageSeconds() / timeScale(), trackTwips(window_->height()));
     createVerticalTime(links_.engine.getAbsoluteTime(0));
     const double step = config.block3.alarmStep;
     timeLine_->setSelection(QRectF(timeLine_->selection().left(), -10, step / timeScale(), timeLine_->heightTwips() + 100),
         static_cast<std::uint32_t>(config.block3.display.selectionColour));
-    timeLine_->setCurrentTimeLine(QLineF(-step, 0, -step, twips(window_->height())));
+    timeLine_->setCurrentTimeLine(QLineF(-step, 0, -step, trackTwips(window_->height())));
     QWidget& zoom = legend_.FrameZoom();
-    WindowFrame::place(zoom, twips(zoom.x()), 100, twips(zoom.width()), twips(zoom.height()));
-    viewLength_ = twips(window_->width()) * timeScale();
+    WindowFrame::place(zoom, trackTwips(zoom.x()), 100, trackTwips(zoom.width()), trackTwips(zoom.height()));
+    viewLength_ = trackTwips(window_->width()) * timeScale();
     layoutButtons();
     scrollbar_->setMinimum(0);
     scrollbarPagValuePrec = scrollbar_->value();
@@ -161,9 +161,9 @@ void AlarmTrack::initAlarm()
 void AlarmTrack::layoutButtons()
 {
     const QRect place = window_->geometry();
-    const int left = twips(place.x());
-    const int width = twips(place.width());
-    const int top = twips(place.y()) + twips(place.height()) + 100;
+    const int left = trackTwips(place.x());
+    const int width = trackTwips(place.width());
+    const int top = trackTwips(place.y()) + trackTwips(place.height()) + 100;
     const int succLeft = left + width - kButtonWidth;
     int nowLeft = left;
     int precLeft = nowLeft + kButtonWidth + 100;
@@ -196,7 +196,7 @@ void AlarmTrack::createVerticalTime(double absoluteTime)
     const auto count = static_cast<int>(shell::roundHalfEven(pageSeconds() / grid));
     const auto colour = static_cast<std::uint32_t>(config.block3.display.hourGridColour);
     const Qt::PenStyle style = penStyle(config.block3.display.hourGridStyle);
-    const double bottom = twips(window_->height());
+    const double bottom = trackTwips(window_->height());
     const auto gridLine = [&](double t, std::uint32_t lineColour) {
         const double x = t / timeScale();
         timeLine_->addLine({QLineF(x, 0, x, bottom), lineColour, style});
@@ -275,12 +275,12 @@ void AlarmTrack::resizeAlarm()
         links_.setWindowWidth(kMinimumWindowWidth);
         return;
     }
-    const int frameWidth = twips(links_.frameAlarm.width());
-    const int frameHeight = twips(links_.frameAlarm.height());
+    const int frameWidth = trackTwips(links_.frameAlarm.width());
+    const int frameHeight = trackTwips(links_.frameAlarm.height());
     QGroupBox& zoom = legend_.FrameZoom();
-    WindowFrame::place(zoom, twips(zoom.x()), twips(zoom.y()), twips(zoom.width()), std::abs(frameHeight - 500));
+    WindowFrame::place(zoom, trackTwips(zoom.x()), trackTwips(zoom.y()), trackTwips(zoom.width()), std::abs(frameHeight - 500));
     const int windowHeight = std::abs(frameHeight - 600);
-    WindowFrame::place(*window_, twips(window_->x()), twips(window_->y()), std::abs(frameWidth - twips(zoom.width()) - 300),
+    WindowFrame::place(*window_, trackTwips(window_->x()), trackTwips(window_->y()), std::abs(frameWidth - trackTwips(zoom.width()) - 300),
         windowHeight);
     timeLine_->setSizeTwips(timeLine_->widthTwips(), windowHeight);
     layoutButtons();
@@ -295,7 +295,7 @@ void AlarmTrack::resizeAlarm()
     const double lastLeft = (pageSeconds() - viewLength_) / timeScale();
     if (-timeLine_->leftTwips() > lastLeft)
         timeLine_->setLeftTwips(-lastLeft);
-    viewLength_ = twips(window_->width()) * timeScale();
+    viewLength_ = trackTwips(window_->width()) * timeScale();
     state.enabledScroll = false;
     clearPlotAlarm();
     if (!state.isInitializing)

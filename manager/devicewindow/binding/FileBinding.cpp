@@ -24,15 +24,15 @@ namespace devicewindow {
 
 namespace {
 
-constexpr std::int16_t kBindingSecondIndex = 6;
-constexpr std::int16_t kGainEntries = 4;
+constexpr std::int16_t kFileSecondIndex = 6;
+constexpr std::int16_t kFileGainEntries = 4;
 constexpr std::int32_t kPleaseWaitSeconds = 5;
-constexpr std::int32_t kBlankBannerSeconds = 2;
+constexpr std::int32_t kFileBlankBannerSeconds = 2;
 constexpr std::int16_t kGpsGroup = 16;
 constexpr std::int16_t kSyncGroup = 32;
 
 // Message table entry.
-constexpr int kDuration = 136;
+constexpr int kFileDuration = 136;
 
 }  // namespace
 
@@ -132,7 +132,7 @@ void FileBinding::showLengthTool()
     const QString length = shell::formatSeconds(form_.engine().totalLengthTime(), true, true);
     shell::Tool& tool = form_.tools().tool(QStringLiteral("ID_LengthTime"));
     tool.setCaption(length);
-    tool.setToolTip(form_.context().messages.message(kDuration) + QStringLiteral(": ") + length);
+    tool.setToolTip(form_.context().messages.message(kFileDuration) + QStringLiteral(": ") + length);
 }
 
 void FileBinding::prepareView(const shell::DeviceConfig& config, const QString& nameFile)
@@ -181,12 +181,12 @@ void FileBinding::disableDeviceTools()
 void FileBinding::prepareScales()
 {
     WindowState& state = form_.state();
-    form_.gains().initGainViewVel(kGainEntries);
-    form_.gains().initGainViewAcc(kGainEntries);
+    form_.gains().initGainViewVel(kFileGainEntries);
+    form_.gains().initGainViewAcc(kFileGainEntries);
     form_.gainViewVisible();
     state.measureVelXdiv = form_.gains().selectedVelScale();
     state.measureAccXdiv = form_.gains().selectedAccScale();
-    state.pageSecondIndex = kBindingSecondIndex;
+    state.pageSecondIndex = kFileSecondIndex;
     form_.seconds().initSecond(1, state.pageSecondIndex);
     form_.setFS(form_.context().globals.fullScaleTable);
 }
@@ -198,7 +198,7 @@ void FileBinding::showTraces(const shell::DeviceConfig& config)
     form_.gains().setAmplitudeLabels(view.subGridDivisions, view.velocityPerDivision, view.accelerationPerDivision);
     form_.plotter().Redraw();
     form_.gains().gainMoving();
-    form_.setInfoLabel(QString(), form_.errorColour(), kBlankBannerSeconds);
+    form_.setInfoLabel(QString(), form_.errorColour(), kFileBlankBannerSeconds);
 }
 
 void FileBinding::layOutScrollStrip()

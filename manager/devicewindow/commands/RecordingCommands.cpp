@@ -20,7 +20,7 @@ namespace {
 constexpr int kExportFile = 176;
 constexpr int kEnabled = 177;
 constexpr int kDisabled = 178;
-constexpr std::int32_t kWaitSeconds = 5;
+constexpr std::int32_t kRecordingWaitSeconds = 5;
 constexpr std::int32_t kExportEnabledSeconds = 3;
 constexpr std::int32_t kExportDisabledSeconds = 6;
 
@@ -51,7 +51,7 @@ void RecordingCommands::save()
 
 void RecordingCommands::saveHere()
 {
-    showInfo(context_.messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral("..."), kWaitSeconds);
+    showInfo(context_.messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral("..."), kRecordingWaitSeconds);
     engine_.setExportTrace(pressed("ID_ExpFile"));
     for (const char* key : {"ID_Acquire", "ID_Save", "ID_ExpFile", "ID_ViewTraces"})
         tools_.tool(QString::fromLatin1(key)).setEnabled(false);
@@ -74,7 +74,7 @@ void RecordingCommands::saveOnZelvark()
         fleet.startSavingOnDevice(QString(), true, true);
         return;
     }
-    showInfo(context_.messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral(" ..."), kWaitSeconds);
+    showInfo(context_.messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral(" ..."), kRecordingWaitSeconds);
     fleet.setTransmittingToDisplay(state_.windowKey, false);
     fleet.startSavingOnDevice(state_.windowKey, true, true);
 }

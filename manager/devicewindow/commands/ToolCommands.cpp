@@ -5,7 +5,7 @@
 namespace devicewindow {
 
 using RemoteKey = AcquisitionCommands::RemoteKey;
-using Group = ChannelCommands::Group;
+using CommandGroup = ChannelCommands::Group;
 
 namespace {
 
@@ -63,10 +63,10 @@ const ToolCommands::Row ToolCommands::kRows[] = {
     {"ID_T", [](ToolCommands& c) { c.channels_.channel("ID_T", 9); }},
     {"ID_G", [](ToolCommands& c) { c.channels_.channel("ID_G", 10); }},
     {"ID_S", [](ToolCommands& c) { c.channels_.channel("ID_S", 11); }},
-    {"ID_High", [](ToolCommands& c) { c.channels_.group(Group::High); }},
-    {"ID_Low", [](ToolCommands& c) { c.channels_.group(Group::Low); }},
-    {"ID_Accelerometer", [](ToolCommands& c) { c.channels_.group(Group::Accelerometer); }},
-    {"ID_Trigger", [](ToolCommands& c) { c.channels_.group(Group::Trigger); }},
+    {"ID_High", [](ToolCommands& c) { c.channels_.group(CommandGroup::High); }},
+    {"ID_Low", [](ToolCommands& c) { c.channels_.group(CommandGroup::Low); }},
+    {"ID_Accelerometer", [](ToolCommands& c) { c.channels_.group(CommandGroup::Accelerometer); }},
+    {"ID_Trigger", [](ToolCommands& c) { c.channels_.group(CommandGroup::Trigger); }},
     {"ID_SetAlarms", [](ToolCommands& c) { c.channels_.setAlarms(); }},
 };
 

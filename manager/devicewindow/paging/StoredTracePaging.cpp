@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::int32_t kBlankBannerSeconds = 2;
 constexpr std::int32_t kNotFoundSeconds = 2;
-constexpr std::int32_t kFileErrorSeconds = 5;
+constexpr std::int32_t kPagingFileErrorSeconds = 5;
 
 // Message table entries.
 constexpr int kAbsoluteTime = 134;
@@ -202,7 +202,7 @@ void StoredTracePaging::updateScrollSubPage()
 {
     const double total = form_.engine().totalLengthTime();
     if (!(total > 0)) {
-        form_.setInfoLabel(form_.context().messages.message(shell::MessageTable::kFileError), form_.errorColour(), kFileErrorSeconds);
+        form_.setInfoLabel(form_.context().messages.message(shell::MessageTable::kFileError), form_.errorColour(), kPagingFileErrorSeconds);
         setPagingToolsEnabled(false);
         return;
     }

@@ -23,11 +23,11 @@ namespace {
 
 using plotter::PlotterEnums;
 
-constexpr std::uint32_t kShadowColour = 0x00FFFFFF;
+constexpr std::uint32_t kLabelShadowColour = 0x00FFFFFF;
 constexpr std::int32_t kFadeMs = 100;
 constexpr std::int16_t kNoDecimals = -1;
 
-bool isAcceleration(std::int32_t kind)
+bool isAccelerationLabel(std::int32_t kind)
 {
     return kind >= 6 && kind <= 8;
 }
@@ -107,7 +107,7 @@ void AmplitudeLabels::addLabels(std::int32_t divisionY, float velPerDiv, float a
         if (!plotter_.TraceVisible(static_cast<std::int16_t>(i)))
             continue;
         const std::int32_t kind = engine_.read2Plot(i);
-        const bool acceleration = isAcceleration(kind);
+        const bool acceleration = isAccelerationLabel(kind);
         const QString unit = acceleration ? QStringLiteral("m/s²") : QStringLiteral("m/s");
         const float scale = acceleration ? accPerDiv : velPerDiv;
         const auto colourSlot = static_cast<std::size_t>(kind) % shell::kChannelKinds;
@@ -118,7 +118,7 @@ void AmplitudeLabels::addLabels(std::int32_t divisionY, float velPerDiv, float a
             for (int k = 0; k <= divisionY - 2; ++k) {
                 const float value = static_cast<float>(k + 1) * scale;
                 const QString text = sign + shell::formatWithPrefix(value, kNoDecimals) + unit + QStringLiteral("  ");
-                shadows_[slot(i, k, side)] = addLabel(text, kShadowColour, orientation);
+                shadows_[slot(i, k, side)] = addLabel(text, kLabelShadowColour, orientation);
                 labels_[slot(i, k, side)] = addLabel(text, colour, orientation);
             }
         }

@@ -21,10 +21,10 @@ namespace {
 
 using plotter::PlotterEnums;
 
-constexpr std::int16_t kGainEntries = 16;
-constexpr std::array<float, kGainEntries> kVelocityScales = {0.000001F, 0.0000025F, 0.000005F, 0.00001F, 0.000025F,
+constexpr std::int16_t kTraceGainEntries = 16;
+constexpr std::array<float, kTraceGainEntries> kVelocityScales = {0.000001F, 0.0000025F, 0.000005F, 0.00001F, 0.000025F,
     0.00005F, 0.0001F, 0.00025F, 0.0005F, 0.001F, 0.0025F, 0.005F, 0.01F, 0.025F, 0.05F, 0.1F};
-constexpr std::array<float, kGainEntries> kAccelerationScales = {0.01F, 0.025F, 0.05F, 0.1F, 0.25F, 0.5F, 1.0F,
+constexpr std::array<float, kTraceGainEntries> kAccelerationScales = {0.01F, 0.025F, 0.05F, 0.1F, 0.25F, 0.5F, 1.0F,
     2.5F, 5.0F, 10.0F, 25.0F, 50.0F, 100.0F, 250.0F, 500.0F, 1000.0F};
 constexpr int kGridEntries = 10;
 constexpr int kDefaultGridEntry = 2;
@@ -80,7 +80,7 @@ std::int16_t TraceGainsAndGrid::buildGainList(std::int16_t mode, std::vector<flo
     const QString unit = velocity ? QStringLiteral("m/s /div") : QStringLiteral("m/s² /div");
     for (const float value : values)
         captions.append(shell::formatWithPrefix(value, -1) + unit);
-    return kGainEntries;
+    return kTraceGainEntries;
 }
 
 void TraceGainsAndGrid::initGainView(const char* key, std::int16_t mode, std::vector<float>& values,

@@ -14,7 +14,7 @@ namespace devicewindow {
 namespace {
 
 const QString kFreq = QStringLiteral("ID_Freq");
-const QString kDuration = QStringLiteral("ID_Duration");
+const QString kListDuration = QStringLiteral("ID_Duration");
 const QString kTimeLoop = QStringLiteral("ID_TimeLoop");
 const QString kSiteNumber = QStringLiteral("ID_SiteNumber");
 
@@ -24,8 +24,8 @@ constexpr int kLastMinuteEntry = 60;
 constexpr int kHalfHour = 30;
 constexpr int kFirstHourEntry = 60;
 constexpr int kLastHourEntry = 1200;
-constexpr int kSecondsPerMinute = 60;
-constexpr int kSecondsPerHour = 3600;
+constexpr int kListSecondsPerMinute = 60;
+constexpr int kListSecondsPerHour = 3600;
 
 // " hh:mm" of that many minutes.
 QString durationEntry(int minutes)
@@ -80,7 +80,7 @@ void AcquisitionLists::doListMinute()
     for (int minutes = kMinuteStep; minutes <= kLastMinuteEntry; minutes += kMinuteStep)
         entries.append(durationEntry(minutes));
     entries.append(QStringLiteral(" hours"));
-    tools_.setComboEntries(kDuration, entries);
+    tools_.setComboEntries(kListDuration, entries);
     isMinuteList_ = true;
 }
 
@@ -89,13 +89,13 @@ void AcquisitionLists::doListHour()
     QStringList entries{QStringLiteral(" mins.")};
     for (int minutes = kFirstHourEntry; minutes <= kLastHourEntry; minutes += kHalfHour)
         entries.append(durationEntry(minutes));
-    tools_.setComboEntries(kDuration, entries);
+    tools_.setComboEntries(kListDuration, entries);
     isMinuteList_ = false;
 }
 
 void AcquisitionLists::setDuration(std::int32_t duration)
 {
-    const int minutes = roundedIndex(duration / static_cast<double>(kSecondsPerMinute));
+    const int minutes = roundedIndex(duration / static_cast<double>(kListSecondsPerMinute));
     int index = 0;
     if (minutes < kFirstHourEntry) {
         doListMinute();
@@ -105,8 +105,8 @@ void AcquisitionLists::setDuration(std::int32_t duration)
         index = roundedIndex(minutes / static_cast<double>(kHalfHour) - 1);
     }
     // A free duration (0 or less) is " Free"; nothing longer than the last entry exists.
-    const int last = static_cast<int>(tools_.tool(kDuration).entries().size()) - 1;
-    tools_.setComboIndex(kDuration, std::clamp(index, isMinuteList_ ? 0 : 1, isMinuteList_ ? last - 1 : last));
+    const int last = static_cast<int>(tools_.tool(kListDuration).entries().size()) - 1;
+    tools_.setComboIndex(kListDuration, std::clamp(index, isMinuteList_ ? 0 : 1, isMinuteList_ ? last - 1 : last));
 }
 
 void AcquisitionLists::setFreeTimeLoop(std::int32_t durationLoop)
@@ -114,29 +114,29 @@ void AcquisitionLists::setFreeTimeLoop(std::int32_t durationLoop)
     shell::Tool& loop = tools_.tool(kTimeLoop);
     loop.setCaption(QStringLiteral("Loop: ") + shell::formatSeconds(durationLoop, true, true));
     loop.fitCaption();
-    loop.setVisible(isMinuteList_ && tools_.tool(kDuration).index() == 0);
+    loop.setVisible(isMinuteList_ && tools_.tool(kListDuration).index() == 0);
 }
 
 std::int32_t AcquisitionLists::setIDDuration(bool toDoSetting)
 {
-    const int index = tools_.tool(kDuration).index();
+    const int index = tools_.tool(kListDuration).index();
     if (isMinuteList_ && index == 0) {
         state_.freeTimeLoopIndex = 1;
         engine_.setDuration(0, 1);
         tools_.tool(kTimeLoop).setVisible(true);
         return 0;
     }
-    if (isMinuteList_ && index == tools_.tool(kDuration).entries().size() - 1) {
+    if (isMinuteList_ && index == tools_.tool(kListDuration).entries().size() - 1) {
         doListHour();
-        tools_.setComboIndex(kDuration, 1);
+        tools_.setComboIndex(kListDuration, 1);
     } else if (!isMinuteList_ && index == 0) {
         doListMinute();
-        tools_.setComboIndex(kDuration, 1);
+        tools_.setComboIndex(kListDuration, 1);
     }
     tools_.tool(kTimeLoop).setVisible(false);
-    const QString text = tools_.tool(kDuration).text();
+    const QString text = tools_.tool(kListDuration).text();
     const std::int32_t seconds =
-        text.left(3).trimmed().toInt() * kSecondsPerHour + text.right(2).toInt() * kSecondsPerMinute;
+        text.left(3).trimmed().toInt() * kListSecondsPerHour + text.right(2).toInt() * kListSecondsPerMinute;
     if (toDoSetting) {
         state_.freeTimeLoopIndex = 1;
         engine_.setDuration(seconds, 1);

@@ -20,7 +20,7 @@ namespace {
 constexpr int kAddPasses = 101;
 constexpr double kNowAhead = 60.0;
 
-QString twoDigits(int value, int width = 2)
+QString twoDigitText(int value, int width = 2)
 {
     return QStringLiteral("%1").arg(value, width, 10, QChar(u'0'));
 }
@@ -68,7 +68,7 @@ void AddPanel::nowPrint()
     const std::array<int, 6> values{start.day, start.month, start.year, start.hour, start.minute, start.second};
     const std::array<QLineEdit*, 6> boxes = frame_.startBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        boxes[i]->setText(twoDigits(values[i], boxes[i] == &frame_.TextStartYear ? 4 : 2));
+        boxes[i]->setText(twoDigitText(values[i], boxes[i] == &frame_.TextStartYear ? 4 : 2));
         FieldPaint::paint(*boxes[i], FieldPaint::kNormal);
     }
 }

@@ -17,7 +17,7 @@ namespace {
 constexpr int kRowHeight = 285;
 constexpr int kBoxWidth = 405;
 constexpr int kYearWidth = 615;
-constexpr int kButtonHeight = 375;
+constexpr int kFrameButtonHeight = 375;
 constexpr double kTypeSize = 8.0;
 
 void place(QWidget& widget, int left, int top, int width, int height)
@@ -183,13 +183,13 @@ void FrameAddSchedule::placeFrames()
     label(QStringLiteral("hh : mm"), FrameDuration, 120, 300, 1335);
     place(ComboRepeat, 120, 360, 1335, 315);
     ComboRepeat.setToolTip(QStringLiteral("Set time in hours"));
-    const int buttonTop = 2550 - kButtonHeight - 400;
-    place(CommandUp, 200, buttonTop, 255, kButtonHeight);
+    const int buttonTop = 2550 - kFrameButtonHeight - 400;
+    place(CommandUp, 200, buttonTop, 255, kFrameButtonHeight);
     CommandUp.setToolTip(QStringLiteral("Click to close"));
     QFont bold = CommandUp.font();
     bold.setBold(true);
     CommandUp.setFont(bold);
-    place(CommandAddSchedule, 480, buttonTop, 1455, kButtonHeight);
+    place(CommandAddSchedule, 480, buttonTop, 1455, kFrameButtonHeight);
 }
 
 void FrameAddSchedule::placeStartControls()
@@ -217,7 +217,7 @@ void FrameAddSchedule::placeStartControls()
             label(QStringLiteral(":"), FrameStart, left + kBoxWidth, kTimeTop, 120);
         left += kBoxWidth + 120;
     }
-    place(CommandNow, 1920, kDateTop, 1215, kButtonHeight);
+    place(CommandNow, 1920, kDateTop, 1215, kFrameButtonHeight);
     place(CheckSetLocalTime, 1920, kTimeTop, 1215, kRowHeight);
 }
 

@@ -19,10 +19,10 @@ namespace shell {
 
 namespace {
 
-constexpr int kDesignWidth = 6600;
-constexpr int kDesignHeight = 3795;
-constexpr int kMinimumWidth = 5700;
-constexpr int kMinimumHeight = 1300;
+constexpr int kLogDesignWidth = 6600;
+constexpr int kLogDesignHeight = 3795;
+constexpr int kLogMinimumWidth = 5700;
+constexpr int kLogMinimumHeight = 1300;
 constexpr int kButtonGap = 50;
 constexpr int kPauseRightMargin = 100;
 constexpr int kCheckBoxGap = 200;
@@ -36,7 +36,7 @@ QCheckBox* makeCheckBox(const QString& text, const QString& name, QWidget* paren
     return box;
 }
 
-QPushButton* makeButton(const QString& text, const QString& name, QWidget* parent)
+QPushButton* makeLogButton(const QString& text, const QString& name, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
@@ -55,9 +55,9 @@ LogWindow::LogWindow(Log& log, std::chrono::milliseconds saveLock)
     connectControls();
     timerLog_->setInterval(saveLock);
     const int lowest = commandClear_->sizeHint().height() + listLog_->minimumSizeHint().height();
-    setMinimumSize(std::max(twipsToPixels(kMinimumWidth), bottomRowWidth()),
-        std::max(twipsToPixels(kMinimumHeight), lowest));
-    resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
+    setMinimumSize(std::max(twipsToPixels(kLogMinimumWidth), bottomRowWidth()),
+        std::max(twipsToPixels(kLogMinimumHeight), lowest));
+    resize(twipsToPixels(kLogDesignWidth), twipsToPixels(kLogDesignHeight));
     for (const QString& line : log_.lines())
         appendLine(line);
 }
@@ -122,10 +122,10 @@ void LogWindow::createControls()
     listLog_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     lineDelegate_ = new LogLineDelegate(listLog_);
     listLog_->setItemDelegate(lineDelegate_);
-    commandClear_ = makeButton(QStringLiteral("Clear"), QStringLiteral("CommandClear"), this);
-    commandCopy_ = makeButton(QStringLiteral("Copy"), QStringLiteral("CommandCopy"), this);
+    commandClear_ = makeLogButton(QStringLiteral("Clear"), QStringLiteral("CommandClear"), this);
+    commandCopy_ = makeLogButton(QStringLiteral("Copy"), QStringLiteral("CommandCopy"), this);
     commandCopy_->setEnabled(false);
-    commandSave_ = makeButton(QStringLiteral("Save"), QStringLiteral("CommandSave"), this);
+    commandSave_ = makeLogButton(QStringLiteral("Save"), QStringLiteral("CommandSave"), this);
     checkPrimoPiano_ = makeCheckBox(QStringLiteral("Always on top:"), QStringLiteral("CheckPrimoPiano"), this);
     checkPause_ = makeCheckBox(QStringLiteral("Pause:"), QStringLiteral("CheckPause"), this);
     timerLog_ = new QTimer(this);

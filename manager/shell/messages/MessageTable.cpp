@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kCompanyEntry = 3;
 constexpr int kProductEntry = 4;
-constexpr int kVersionEntry = 5;
+constexpr int kTableVersionEntry = 5;
 constexpr int kLegalNoticeEntry = 6;
 
 // The built-in English table; entries 3 to 6 come from the version block.
@@ -77,7 +77,7 @@ void MessageTable::fillDefaultMessages(const VersionInfo& version)
         messages_[i] = QString::fromLatin1(kEnglish[i]);
     messages_[kCompanyEntry] = version.company;
     messages_[kProductEntry] = version.product;
-    messages_[kVersionEntry] = QStringLiteral("%1.%2.%3").arg(version.major).arg(version.minor).arg(version.revision);
+    messages_[kTableVersionEntry] = QStringLiteral("%1.%2.%3").arg(version.major).arg(version.minor).arg(version.revision);
     messages_[kLegalNoticeEntry] = version.legalNotice;
 }
 

@@ -50,7 +50,7 @@ void skipDisplay(RecordReader& reader)
     reader.skip(kBetweenBytes);
 }
 
-void readMail(RecordReader& reader, OldSettings& old)
+void readOldMail(RecordReader& reader, OldSettings& old)
 {
     old.mailInterval = reader.readI32();
     old.eventsPerMail = reader.readI32();
@@ -66,7 +66,7 @@ void readMail(RecordReader& reader, OldSettings& old)
     reader.skip(kMailTailBytes);
 }
 
-void readAlert(RecordReader& reader, OldSettings& old)
+void readOldAlert(RecordReader& reader, OldSettings& old)
 {
     for (std::int16_t& value : old.alertIntegers)
         value = reader.readI16();
@@ -91,10 +91,10 @@ std::optional<OldSettings> decodeOldSettings(QByteArrayView bytes, int layout)
     readFolders(reader, old);
     readWindows(reader, old);
     skipDisplay(reader);
-    readMail(reader, old);
+    readOldMail(reader, old);
     if (layout == 2) {
         reader.skip(kDeviceRecords * kDeviceRecordBytes);
-        readAlert(reader, old);
+        readOldAlert(reader, old);
         old.fileNameFlags = reader.readI32();
     }
     old.versionCopy = reader.readI16();

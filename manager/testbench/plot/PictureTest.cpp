@@ -11,7 +11,7 @@ namespace {
 constexpr int kDeviationWidth = 2;
 constexpr int kMarkerWidth = 10;
 
-QLine toPixels(const QLine& twips)
+QLine pictureToPixels(const QLine& twips)
 {
     return {shell::twipsToPixels(twips.x1()), shell::twipsToPixels(twips.y1()), shell::twipsToPixels(twips.x2()),
         shell::twipsToPixels(twips.y2())};
@@ -22,7 +22,7 @@ void drawItem(QPainter& painter, const PictureTest::LineItem& item)
     if (!item.visible)
         return;
     painter.setPen(QPen(item.colour, item.widthPixels, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(toPixels(item.twips));
+    painter.drawLine(pictureToPixels(item.twips));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ QCheckBox* makeBox(const char* name, const char* caption, QWidget* parent)
     return box;
 }
 
-QPushButton* makeButton(const char* name, const char* caption, QWidget* parent)
+QPushButton* makeOptionButton(const char* name, const char* caption, QWidget* parent)
 {
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -41,8 +41,8 @@ QPushButton* makeButton(const char* name, const char* caption, QWidget* parent)
 
 PlotOptionsFrame::PlotOptionsFrame(QWidget* parent)
     : QGroupBox(parent),
-      retainTraces_(makeButton("CheckRetainTraces", "Retain Traces", this)),
-      refresh_(makeButton("CommandRefresh", "Refresh", this)),
+      retainTraces_(makeOptionButton("CheckRetainTraces", "Retain Traces", this)),
+      refresh_(makeOptionButton("CommandRefresh", "Refresh", this)),
       axisY_(makeBox("CheckMiddleLineY", "Axis Y", this)),
       reference_(makeBox("CheckReferenceTrace", "Reference", this)),
       devStd_(makeBox("CheckDevStdPlot", "Dev. Std.", this))

@@ -9,7 +9,7 @@ namespace plotter {
 
 namespace {
 
-constexpr int kHitMargin = 2;
+constexpr int kSymmetricHitMargin = 2;
 
 }  // namespace
 
@@ -45,7 +45,7 @@ bool CursorSymmetric::hitTest(int32_t x, int32_t y) const {
     }
     return std::any_of(rects().begin(), rects().end(), [x, y](const QRect& line) {
         return !line.isEmpty() &&
-               line.adjusted(-kHitMargin, -kHitMargin, kHitMargin, kHitMargin).contains(x, y);
+               line.adjusted(-kSymmetricHitMargin, -kSymmetricHitMargin, kSymmetricHitMargin, kSymmetricHitMargin).contains(x, y);
     });
 }
 

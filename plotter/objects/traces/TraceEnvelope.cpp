@@ -8,7 +8,7 @@ namespace plotter {
 
 namespace {
 
-constexpr float kNone = std::numeric_limits<float>::infinity();
+constexpr float kNoEnvelope = std::numeric_limits<float>::infinity();
 
 bool isNonFinite(float v) { return !std::isfinite(v); }
 
@@ -20,7 +20,7 @@ void TraceEnvelope::allocate(int32_t capacity) {
     while (leaves < blocks) {
         leaves *= 2;
     }
-    std::vector<Extremes> nodes(static_cast<size_t>(2 * leaves), Extremes{kNone, -kNone});
+    std::vector<Extremes> nodes(static_cast<size_t>(2 * leaves), Extremes{kNoEnvelope, -kNoEnvelope});
     std::vector<uint8_t> blockNonFinite(static_cast<size_t>(blocks), 0);
     nodes_.swap(nodes);
     blockNonFinite_.swap(blockNonFinite);
@@ -100,7 +100,7 @@ void TraceEnvelope::refreshBlocks(std::span<const float> ring, int32_t firstBloc
 
 TraceEnvelope::Extremes TraceEnvelope::extremes(std::span<const float> ring, int32_t start,
                                                 int32_t count) const {
-    Extremes result{kNone, -kNone};
+    Extremes result{kNoEnvelope, -kNoEnvelope};
     Span parts[2];
     const int32_t n = splitAtEnd(start, count, parts);
     for (int32_t i = 0; i < n; ++i) {
@@ -112,8 +112,8 @@ TraceEnvelope::Extremes TraceEnvelope::extremes(std::span<const float> ring, int
 
 // Loose samples up to the first block boundary and after the last one; whole blocks between.
 TraceEnvelope::Extremes TraceEnvelope::extremesOf(std::span<const float> ring, Span span) const {
-    float low = kNone;
-    float high = -kNone;
+    float low = kNoEnvelope;
+    float high = -kNoEnvelope;
     const auto scan = [&](int32_t begin, int32_t end) {
         for (int32_t i = begin; i < end; ++i) {
             const float v = ring[static_cast<size_t>(i)];
@@ -139,8 +139,8 @@ TraceEnvelope::Extremes TraceEnvelope::extremesOf(std::span<const float> ring, S
 
 // Bottom-up over the blocks [firstBlock, endBlock).
 TraceEnvelope::Extremes TraceEnvelope::treeExtremes(int32_t firstBlock, int32_t endBlock) const {
-    float low = kNone;
-    float high = -kNone;
+    float low = kNoEnvelope;
+    float high = -kNoEnvelope;
     for (int32_t l = firstBlock + leaves_, r = endBlock + leaves_; l < r; l /= 2, r /= 2) {
         if (l & 1) {
             const Extremes& node = nodes_[static_cast<size_t>(l++)];

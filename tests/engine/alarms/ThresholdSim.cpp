@@ -10,7 +10,7 @@ namespace zvtest {
 namespace {
 
 template <typename Fn>
-bool resolve(void* module, const char* name, Fn& target)
+bool resolveThresholdSim(void* module, const char* name, Fn& target)
 {
     target = reinterpret_cast<Fn>(dlsym(module, name));
     return target != nullptr;
@@ -20,12 +20,12 @@ bool resolve(void* module, const char* name, Fn& target)
 
 ThresholdSim::ThresholdSim() : module_(dlopen(SimFixture::libraryPath().c_str(), RTLD_NOW | RTLD_LOCAL))
 {
-    loaded_ = module_ && resolve(module_, "ZvSim_SetThreshold", setThreshold_)
-              && resolve(module_, "ZvSim_Threshold", threshold_) && resolve(module_, "ZvSim_SetAlarmMask", setAlarmMask_)
-              && resolve(module_, "ZvSim_AlarmMask", alarmMask_)
-              && resolve(module_, "ZvSim_SetModuleAckFault", setModuleAckFault_)
-              && resolve(module_, "ZvSim_SetQuietSignal", setQuietSignal_) && resolve(module_, "ZvSim_AddSpike", addSpike_)
-              && resolve(module_, "ZvSim_ClearSpikes", clearSpikes_);
+    loaded_ = module_ && resolveThresholdSim(module_, "ZvSim_SetThreshold", setThreshold_)
+              && resolveThresholdSim(module_, "ZvSim_Threshold", threshold_) && resolveThresholdSim(module_, "ZvSim_SetAlarmMask", setAlarmMask_)
+              && resolveThresholdSim(module_, "ZvSim_AlarmMask", alarmMask_)
+              && resolveThresholdSim(module_, "ZvSim_SetModuleAckFault", setModuleAckFault_)
+              && resolveThresholdSim(module_, "ZvSim_SetQuietSignal", setQuietSignal_) && resolveThresholdSim(module_, "ZvSim_AddSpike", addSpike_)
+              && resolveThresholdSim(module_, "ZvSim_ClearSpikes", clearSpikes_);
 }
 
 ThresholdSim::~ThresholdSim()

@@ -15,11 +15,11 @@ using Fired = EventRecorder::Fired;
 
 constexpr qint32 kLongOperation = 2;
 constexpr qint32 kDownloadRunning = 10;
-constexpr qint32 kNotAcquiring = 2;
-constexpr qint32 kFailed = 1;
+constexpr qint32 kDownloadNotAcquiring = 2;
+constexpr qint32 kDownloadFailed = 1;
 constexpr qint32 kStarted = 3;
 constexpr qint32 kProgress = 5;
-constexpr qint32 kDone = 7;
+constexpr qint32 kDownloadDone = 7;
 constexpr qint32 kStopped = 8;
 
 constexpr std::size_t kFramesAt = 0x4206;
@@ -73,8 +73,8 @@ TEST_F(DownloadFixture, PartitionThatNeverWrappedIsCopiedAsItStands)
     EXPECT_TRUE(file == image(kPartition));
     const std::vector<Fired> expectedEvents{
         messageEvent(kLongOperation),   statusChangeEvent(kDownloadRunning), statusChangeEvent(kDownloadRunning),
-        importStatus(kStarted, 22528),  importStatus(kProgress, 0),          importStatus(kDone, 0),
-        infoErrorEvent(0),              importStatus(kFailed, 0),            statusChangeEvent(kNotAcquiring)};
+        importStatus(kStarted, 22528),  importStatus(kProgress, 0),          importStatus(kDownloadDone, 0),
+        infoErrorEvent(0),              importStatus(kDownloadFailed, 0),            statusChangeEvent(kDownloadNotAcquiring)};
     EXPECT_EQ(downloadEvents(), expectedEvents);
 }
 
@@ -110,7 +110,7 @@ TEST_F(DownloadFixture, OnAPacedLinkTheCopyTakesTheLinkTimeAndMatchesThePartitio
     EXPECT_EQ(file.size(), (2000u + 96u) * 512u);
     EXPECT_GE(sim().now() - started, static_cast<double>(file.size()) / kLinkRate * 1000.0) << "faster than the link";
     EXPECT_TRUE(file == image(kPartition));
-    EXPECT_TRUE(fired(kImportFileStatus, {kDone, 0}));
+    EXPECT_TRUE(fired(kImportFileStatus, {kDownloadDone, 0}));
 }
 
 TEST_F(DownloadFixture, WrappedRingIsCopiedOldestPartFirst)
@@ -132,7 +132,7 @@ TEST_F(DownloadFixture, WrappedRingIsCopiedOldestPartFirst)
     putW32(expected, kLostAt, 50 * 512 / 4);
     putW32(expected, kWrapAt, 100);
     EXPECT_TRUE(file == expected);
-    EXPECT_TRUE(fired(kImportFileStatus, {kDone, 0}));
+    EXPECT_TRUE(fired(kImportFileStatus, {kDownloadDone, 0}));
 }
 
 // With three channels the oldest kept byte lies inside a frame; the copy starts on the next one.
@@ -188,7 +188,7 @@ TEST_F(DownloadFixture, StartsThatAreRefusedReportTheirCode)
         download(refused.partition);
 
         EXPECT_TRUE(fired(kInfoError, {refused.code, 0})) << describe(downloadEvents());
-        EXPECT_TRUE(fired(kImportFileStatus, {kFailed, refused.code}));
+        EXPECT_TRUE(fired(kImportFileStatus, {kDownloadFailed, refused.code}));
         EXPECT_TRUE(rangePackets(wireFramesAndPackets(0)).empty());
     }
     EXPECT_TRUE(traceFiles().empty());
@@ -228,7 +228,7 @@ TEST_F(DownloadFixture, SecondStartIsRefusedWhileTheFirstRuns)
     const auto first = std::find(events.begin(), events.end(), infoErrorEvent(0));
     const auto second = std::find(events.begin(), events.end(), infoErrorEvent(40));
     EXPECT_TRUE(first < second && second != events.end());
-    EXPECT_TRUE(fired(kImportFileStatus, {kFailed, 40}));
+    EXPECT_TRUE(fired(kImportFileStatus, {kDownloadFailed, 40}));
     EXPECT_TRUE(onlyFileBytes() == image(kPartition));
 }
 
@@ -250,7 +250,7 @@ TEST_F(DownloadFixture, StopByStateEndsAfterTheBlockInHand)
     const std::vector<Fired> events = downloadEvents();
     const std::vector<Fired> tail{importStatus(kStarted, 171008), importStatus(kProgress, 105472),
                                   importStatus(kStopped, 0),       infoErrorEvent(0),
-                                  importStatus(kFailed, 0),        statusChangeEvent(kNotAcquiring)};
+                                  importStatus(kDownloadFailed, 0),        statusChangeEvent(kDownloadNotAcquiring)};
     ASSERT_GE(events.size(), tail.size());
     EXPECT_EQ(std::vector<Fired>(events.end() - static_cast<std::ptrdiff_t>(tail.size()), events.end()), tail);
     EXPECT_EQ(QFileInfo(traceFiles().front()).size(), 65536);
@@ -272,7 +272,7 @@ TEST_F(DownloadFixture, AbortDownloadAlsoReportsTheBytesLeft)
     const std::vector<Fired> events = downloadEvents();
     const std::vector<Fired> tail{importStatus(kProgress, 105472), importStatus(kStopped, 105472),
                                   importStatus(kStopped, 0),       infoErrorEvent(0),
-                                  importStatus(kFailed, 0),        statusChangeEvent(kNotAcquiring)};
+                                  importStatus(kDownloadFailed, 0),        statusChangeEvent(kDownloadNotAcquiring)};
     ASSERT_GE(events.size(), tail.size());
     EXPECT_EQ(std::vector<Fired>(events.end() - static_cast<std::ptrdiff_t>(tail.size()), events.end()), tail);
 
@@ -301,7 +301,7 @@ TEST_F(DownloadFixture, CloseStopsTheDownloadAtItsNextBlock)
     const std::vector<std::string> expectedWire{"41,1", "7,1", "8,0", rangePacket(0, 334), "17,2", "17,0", "close"};
     EXPECT_EQ(rangeWire(), expectedWire);
     EXPECT_TRUE(fired(kImportFileStatus, {kStopped, 105472})) << describe(downloadEvents());
-    EXPECT_FALSE(fired(kImportFileStatus, {kDone, 0}));
+    EXPECT_FALSE(fired(kImportFileStatus, {kDownloadDone, 0}));
     EXPECT_EQ(QFileInfo(traceFiles().front()).size(), 65536);
     EXPECT_FALSE(control().linked());
 }

@@ -21,13 +21,13 @@ using Pairs = std::vector<std::pair<qint32, qint32>>;
 constexpr int kRate = 512;
 constexpr int kChannels = 3;
 constexpr std::int64_t kSeconds = 14;
-constexpr double kVelocity192 = 4.3687200000000004e-08;
+constexpr double kReplayVelocity192 = 4.3687200000000004e-08;
 
 // The fixture's pattern: sample i of the file is 32,768 + i mod 2,000 - 1,000.
 float expectedValue(std::int64_t frame, int channel)
 {
     const std::int64_t i = frame * kChannels + channel;
-    return static_cast<float>(static_cast<double>(i % 2000 - 1000) * kVelocity192);
+    return static_cast<float>(static_cast<double>(i % 2000 - 1000) * kReplayVelocity192);
 }
 
 // Takes every replayed page as a host does: reads sizeSlot and the values, then acknowledges.

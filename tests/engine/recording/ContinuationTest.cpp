@@ -25,7 +25,7 @@ using zvtest::Watchdog;
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes at(const HeaderImage& image, std::size_t offset, std::size_t count)
+Bytes headerBytesAt(const HeaderImage& image, std::size_t offset, std::size_t count)
 {
     const auto bytes = image.bytes().subspan(offset, count);
     return Bytes(bytes.begin(), bytes.end());
@@ -95,7 +95,7 @@ TEST_F(ContinuationTest, APastTheLimitFileGoesOnInItsSecondPart)
     const HeaderImage closed = headerOf(one);
     EXPECT_EQ(QFileInfo(one).size(), 2'000'000'004);
     EXPECT_EQ(closed.finishedFlag(), 1);
-    EXPECT_EQ(at(closed, 0x4206, 4), (Bytes{0xDE, 0x13, 0x56, 0x23}));
+    EXPECT_EQ(headerBytesAt(closed, 0x4206, 4), (Bytes{0xDE, 0x13, 0x56, 0x23}));
 
     const HeaderImage opened = headerOf(two);
     EXPECT_EQ(opened.lostSamples(), closed.lostSamples() + 333'325'142u);

@@ -16,7 +16,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes at(const protocol::HeaderImage& image, std::size_t offset, std::size_t count)
+Bytes headerBytesAt(const protocol::HeaderImage& image, std::size_t offset, std::size_t count)
 {
     const auto bytes = image.bytes().subspan(offset, count);
     return Bytes(bytes.begin(), bytes.end());
@@ -69,11 +69,11 @@ TEST_F(TraceFileTest, ClosingCutsThePartialFrameAndFillsTheClosingFields)
     ASSERT_TRUE(raw.open(path("t.trc"), platform::File::Mode::OpenExisting));
     EXPECT_EQ(raw.size(), 0xC000 + 1998);
     const protocol::HeaderImage image = readBack();
-    EXPECT_EQ(at(image, 0x4206, 4), (Bytes{0x00, 0x00, 0x4D, 0x01}));
+    EXPECT_EQ(headerBytesAt(image, 0x4206, 4), (Bytes{0x00, 0x00, 0x4D, 0x01}));
     EXPECT_EQ(image.finishedFlag(), 1);
     EXPECT_EQ(image.sectorsWritten(), 4u);  // 1,998 bytes in four 512-byte sectors
     // 17:04:09 + 2.6 s
-    EXPECT_EQ(at(image, 0x4220, 12), (Bytes{0x11, 0, 0x04, 0, 0x17, 0, 0x05, 0, 0x03, 0, 0x14, 0}));
+    EXPECT_EQ(headerBytesAt(image, 0x4220, 12), (Bytes{0x11, 0, 0x04, 0, 0x17, 0, 0x05, 0, 0x03, 0, 0x14, 0}));
 }
 
 TEST_F(TraceFileTest, TheEndTimeCountsTheLostSamplesToo)

@@ -9,7 +9,7 @@ namespace {
 constexpr int kPatternBase = 16384;
 constexpr int kPatternStep = 16;
 constexpr int kPatternFrames = 2048;
-constexpr int kZero = 32768;
+constexpr int kPageSampleZero = 32768;
 
 }  // namespace
 
@@ -61,7 +61,7 @@ void PageHost::take(qint32 channel, qint32 point)
         const double coefficient = control_.channelModel().coefficient(channel);
         for (const float value : slot)
             raw_[static_cast<std::size_t>(channel)].push_back(
-                static_cast<std::uint16_t>(std::lround(value / coefficient) + kZero));
+                static_cast<std::uint16_t>(std::lround(value / coefficient) + kPageSampleZero));
     }
     if (onPage)
         onPage();

@@ -30,9 +30,9 @@ QString listKey(const char* serial)
 }
 
 const QString kKey2 = listKey("QMA/1002");
-const char* const kSerials[] = {"QM3/1001", "QMA/1002", "QMA/1003"};
+const char* const kListSerials[] = {"QM3/1001", "QMA/1002", "QMA/1003"};
 const QRgb kGreen = qRgb(0, 255, 0);
-const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kListWhite = qRgb(255, 255, 255);
 
 class DeviceListEndToEndTest : public ProgramFixture {
 protected:
@@ -97,9 +97,9 @@ TEST_F(DeviceListEndToEndTest, TheOperatorOpensBeepsAndUpdatesThroughTheList)
     EXPECT_EQ(linkWindow().windowTitle(), QStringLiteral("Link"));
     EXPECT_EQ(link().CommandUpdate.text(), QStringLiteral("Update list"));
     for (int row = 1; row <= 3; ++row)
-        EXPECT_EQ(grid().TextMatrix(row, 1), listKey(kSerials[row - 1])) << row;
+        EXPECT_EQ(grid().TextMatrix(row, 1), listKey(kListSerials[row - 1])) << row;
     QImage picture = grabList(QStringLiteral("list-started"));
-    EXPECT_EQ(pixelIn(picture, 1, 2), kWhite);
+    EXPECT_EQ(pixelIn(picture, 1, 2), kListWhite);
     EXPECT_NE(pixelIn(picture, 1, 0), kGreen);
 
     // A click on row 2 opens its instrument's window.
@@ -110,7 +110,7 @@ TEST_F(DeviceListEndToEndTest, TheOperatorOpensBeepsAndUpdatesThroughTheList)
     EXPECT_EQ(grid().TextMatrix(2, 8), QStringLiteral("X"));
     picture = grabList(QStringLiteral("list-row2-open"));
     EXPECT_EQ(pixelIn(picture, 2, 3), kGreen);
-    EXPECT_EQ(pixelIn(picture, 1, 3), kWhite);
+    EXPECT_EQ(pixelIn(picture, 1, 3), kListWhite);
     saveGrab(main(), QStringLiteral("main-row2-open"));
 
     // Call on a closed row beeps through the bridge, on an open row through the window.
@@ -130,11 +130,11 @@ TEST_F(DeviceListEndToEndTest, TheOperatorOpensBeepsAndUpdatesThroughTheList)
     ASSERT_TRUE(platform::pumpUntil(
         [&] { return link().CommandUpdate.text() == QStringLiteral("Update list") && grid().Rows() == 3; }, kGenerous));
     EXPECT_EQ(window2->members().indexPlot, -1) << "its window is closed";
-    EXPECT_EQ(grid().TextMatrix(1, 1), listKey(kSerials[0]));
-    EXPECT_EQ(grid().TextMatrix(2, 1), listKey(kSerials[2]));
+    EXPECT_EQ(grid().TextMatrix(1, 1), listKey(kListSerials[0]));
+    EXPECT_EQ(grid().TextMatrix(2, 1), listKey(kListSerials[2]));
     picture = grabList(QStringLiteral("list-after-unplug"));
-    EXPECT_EQ(pixelIn(picture, 1, 3), kWhite);
-    EXPECT_EQ(pixelIn(picture, 2, 3), kWhite);
+    EXPECT_EQ(pixelIn(picture, 1, 3), kListWhite);
+    EXPECT_EQ(pixelIn(picture, 2, 3), kListWhite);
 
     // The main tool hides and shows the list.
     clickOnBar("ID_Link");
@@ -147,7 +147,7 @@ TEST_F(DeviceListEndToEndTest, TheOperatorOpensBeepsAndUpdatesThroughTheList)
 // although an older file for the instrument says otherwise.
 TEST_F(DeviceListEndToEndTest, ASiteChangedInAnOpenWindowSurvivesUpdateListAndIsStoredOnClose)
 {
-    const QString key1 = listKey(kSerials[0]);
+    const QString key1 = listKey(kListSerials[0]);
     shell::DeviceConfigStore& store = prepare({QStringLiteral("/nopresentation")});
     shell::DeviceConfig old;
     store.setDeviceConfigDefaults(old);

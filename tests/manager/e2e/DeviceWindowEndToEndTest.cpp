@@ -40,7 +40,7 @@ namespace {
 
 using Outcome = shell::Startup::Outcome;
 
-const char kInstruments[] = "nodes = 2\n"
+const char kWindowInstruments[] = "nodes = 2\n"
                             "node.0.model = 192\n"
                             "node.0.serial = SIM0001\n"
                             "node.0.status.14 = 2\n"
@@ -57,7 +57,7 @@ protected:
     static void SetUpTestSuite()
     {
         e2etest::ProgramFixture::SetUpTestSuite();
-        useInstruments(kInstruments);
+        useInstruments(kWindowInstruments);
     }
 
     void storeOpenConfig(const QString& serial, const std::function<void(shell::DeviceConfig&)>& edit)

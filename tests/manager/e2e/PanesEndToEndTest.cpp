@@ -30,7 +30,7 @@ namespace {
 // Channel 0 carries a 1 Hz sine of 34 counts: 34 x 4.36872e-8 m/s = 1.485 µm/s, about 1.5
 // divisions at 1 µm/s per division. Channels 1 and 2 stay at the zero; a threshold is set, so
 // the window has its alarm pane.
-const char kInstrument[] = "nodes = 1\n"
+const char kPanesInstrument[] = "nodes = 1\n"
                            "node.0.model = 192\n"
                            "node.0.serial = SIM0001\n"
                            "node.0.acquiring = 1\n"
@@ -44,7 +44,7 @@ constexpr double kSineDivisions = 34 * 4.36872e-08 / 1e-06;
 
 constexpr QRgb kBannerGreen = qRgb(0, 128, 0);
 constexpr QRgb kGridGrey = qRgb(128, 128, 128);
-constexpr double kTwipsPerPixel = 15.0;
+constexpr double kPanesTwipsPerPixel = 15.0;
 constexpr int kPaneGapTwips = 100;
 // Every wait below is for what must come; a loaded machine only makes it come later.
 constexpr int kPanesDeadlineMs = static_cast<int>(std::chrono::milliseconds(e2etest::kGenerous).count());
@@ -54,7 +54,7 @@ protected:
     static void SetUpTestSuite()
     {
         e2etest::ProgramFixture::SetUpTestSuite();
-        useInstruments(kInstrument);
+        useInstruments(kPanesInstrument);
     }
 
     // The window that the last run left open, 1000 x 600 pixels.
@@ -130,7 +130,7 @@ int paneBottom(devicewindow::FormPlotter& form)
 // Where the pane should end for a split at value of the client height, in pixels.
 double expectedPaneBottom(devicewindow::FormPlotter& form, double value)
 {
-    return form.frame().surface().height() * value - kPaneGapTwips / kTwipsPerPixel;
+    return form.frame().surface().height() * value - kPaneGapTwips / kPanesTwipsPerPixel;
 }
 
 }  // namespace

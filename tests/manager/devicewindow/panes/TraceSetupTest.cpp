@@ -10,7 +10,7 @@ namespace {
 
 // A field of a packed record, read as a value.
 template <typename T>
-T copy(T value)
+T copyOfSetup(T value)
 {
     return value;
 }
@@ -52,7 +52,7 @@ TEST_F(TraceSetupTest, BuildsOneTracePerChannelNamedAndColouredByKind)
     EXPECT_TRUE(plotter.TraceAutoPosition());
     EXPECT_TRUE(plotter.ShowTraceLabels());
     EXPECT_EQ(form.state().channelsView, 3);
-    EXPECT_DOUBLE_EQ(copy(form.deviceConfig().block3.traceViewLength), 10);
+    EXPECT_DOUBLE_EQ(copyOfSetup(form.deviceConfig().block3.traceViewLength), 10);
 }
 
 TEST_F(TraceSetupTest, EachTraceGetsAHiddenThresholdCursorOnce)
@@ -92,14 +92,14 @@ TEST_F(TraceSetupTest, APageAboveTheSampleCapFallsBackToTheSelectedSeconds)
     engine.rate = 1024;
     form.setTraces(3, 3600, 0);
     EXPECT_EQ(pageOf(0), 61440);
-    EXPECT_DOUBLE_EQ(copy(form.deviceConfig().block3.traceViewLength), 60);
+    EXPECT_DOUBLE_EQ(copyOfSetup(form.deviceConfig().block3.traceViewLength), 60);
 }
 
 TEST_F(TraceSetupTest, ZeroSecondsTakesTheSelectedEntry)
 {
     form.setTraces(3, 0, 0);
     EXPECT_EQ(pageOf(0), 60 * 128);
-    EXPECT_DOUBLE_EQ(copy(form.deviceConfig().block3.traceViewLength), 60);
+    EXPECT_DOUBLE_EQ(copyOfSetup(form.deviceConfig().block3.traceViewLength), 60);
 }
 
 TEST_F(TraceSetupTest, ChannelToolToggles)
@@ -110,18 +110,18 @@ TEST_F(TraceSetupTest, ChannelToolToggles)
     form.tools().tool(QStringLiteral("ID_East_Hi")).setVisible(false);
     form.setIDChannel(QStringLiteral("ID_East_Hi"), 1);
     EXPECT_EQ(form.state().channelsView, 3);
-    EXPECT_EQ(copy(view.channelMask), 0);
+    EXPECT_EQ(copyOfSetup(view.channelMask), 0);
 
     form.tools().tool(QStringLiteral("ID_Up_Hi")).setVisible(true);
     form.setIDChannel(QStringLiteral("ID_Up_Hi"), 2);
     EXPECT_EQ(form.state().channelsView, 4);
-    EXPECT_EQ(copy(view.channelMask), 4);
+    EXPECT_EQ(copyOfSetup(view.channelMask), 4);
 
     form.tools().setPressed(QStringLiteral("ID_North_Hi"), false);
     form.setIDChannel(QStringLiteral("ID_North_Hi"), 0);
     EXPECT_EQ(form.state().channelsView, 3);
     EXPECT_FALSE(plotter.TraceVisible(0));
-    EXPECT_EQ(copy(view.channelMask), 4);
+    EXPECT_EQ(copyOfSetup(view.channelMask), 4);
 }
 
 TEST_F(TraceSetupTest, ClearPlotEmptiesThePlotter)

@@ -15,7 +15,7 @@ using fleet::Grid;
 
 namespace {
 
-constexpr std::uint32_t kGreen = 0x00FF00;
+constexpr std::uint32_t kGridGreen = 0x00FF00;
 constexpr std::uint32_t kRed = 0x0000FF;
 
 class GridTest : public ::testing::Test {
@@ -65,7 +65,7 @@ TEST_F(GridTest, CellTextBoldAlignmentAndColourAreKeptPerCellAndSurviveATextRewr
         Qt::Alignment shown;
     };
     const Case cases[] = {
-        {1, 1, "QMA/1001", Grid::CenterCenter, false, kGreen, Qt::AlignHCenter | Qt::AlignVCenter},
+        {1, 1, "QMA/1001", Grid::CenterCenter, false, kGridGreen, Qt::AlignHCenter | Qt::AlignVCenter},
         {1, 2, "North yard", Grid::LeftCenter, true, 0xFFFFFF, Qt::AlignLeft | Qt::AlignVCenter},
         {2, 3, "12", Grid::General, false, kRed, Qt::AlignRight | Qt::AlignVCenter},
         {2, 1, "text", Grid::General, true, 0x80000005u, Qt::AlignLeft | Qt::AlignVCenter},
@@ -109,7 +109,7 @@ TEST_F(GridTest, FixedRowAndColumnHaveTheButtonFaceAndTheOthersTheWindowBackgrou
 TEST_F(GridTest, ShrinkingDropsTheTrailingRowsAndKeepsEveryOtherCell)
 {
     for (int row = 0; row < 5; ++row)
-        setCell(row, 2, QStringLiteral("r%1").arg(row), Grid::CenterCenter, row % 2 == 0, kGreen + static_cast<std::uint32_t>(row));
+        setCell(row, 2, QStringLiteral("r%1").arg(row), Grid::CenterCenter, row % 2 == 0, kGridGreen + static_cast<std::uint32_t>(row));
     grid_.setRow(4);
     grid_.setRows(3);
     EXPECT_EQ(grid_.Rows(), 3);
@@ -120,7 +120,7 @@ TEST_F(GridTest, ShrinkingDropsTheTrailingRowsAndKeepsEveryOtherCell)
         grid_.setCol(2);
         EXPECT_EQ(grid_.TextMatrix(row, 2), QStringLiteral("r%1").arg(row));
         EXPECT_EQ(grid_.CellFontBold(), row % 2 == 0);
-        EXPECT_EQ(grid_.CellBackColor(), kGreen + static_cast<std::uint32_t>(row));
+        EXPECT_EQ(grid_.CellBackColor(), kGridGreen + static_cast<std::uint32_t>(row));
     }
     grid_.setRows(5);
     grid_.setRow(4);
@@ -179,7 +179,7 @@ TEST_F(GridTest, TheHeaderRowStaysInPlaceWhileTheRowsScrollBelowIt)
     grid_.setTextMatrix(0, 1, QStringLiteral("Zelvark"));
     for (int row = 1; row < 30; ++row) {
         grid_.setRow(row);
-        grid_.setCellBackColor(kGreen);
+        grid_.setCellBackColor(kGridGreen);
     }
     QSignalSpy scrolls(&grid_, &Grid::Scroll);
     grid_.setTopRow(5);

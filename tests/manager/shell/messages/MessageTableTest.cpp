@@ -23,7 +23,7 @@ using shelltest::RecordingLog;
 
 namespace {
 
-const shell::VersionInfo kVersion{"Co", "Prod", 3, 1, 25, "Legal"};
+const shell::VersionInfo kTableVersion{"Co", "Prod", 3, 1, 25, "Legal"};
 
 QString unescape(QStringView text)
 {
@@ -100,7 +100,7 @@ protected:
     }
 
     RecordingLog log_;
-    MessageTable table_{kVersion, log_};
+    MessageTable table_{kTableVersion, log_};
     QTemporaryDir folder_;
 };
 
@@ -205,7 +205,7 @@ TEST(ShellServices, LanguageFailuresReachTheProgramLog)
     shelltest::RecordingFleet fleet;
     shelltest::RecordingOptions options;
     QTemporaryDir base;
-    shell::ShellServices services(clock, {}, kVersion, base.path(), msgWindow, {mainFrame, fleet, options});
+    shell::ShellServices services(clock, {}, kTableVersion, base.path(), msgWindow, {mainFrame, fleet, options});
     services.messages().setDefaultLanguage();
     services.messages().setLanguageFolder(base.path());
 

@@ -19,7 +19,7 @@ namespace {
 
 // Packed fields are compared through a copy: a reference to one may be misaligned.
 template <typename Value>
-Value packed(Value value)
+Value packedSettings(Value value)
 {
     return value;
 }
@@ -271,11 +271,11 @@ TEST_F(SettingsStoreTest, Layout2IsConvertedWithItsMarkers)
     EXPECT_EQ(s.logPath, (shell::PathEntry{oldLog + QStringLiteral("Log/"), QString()}));
     EXPECT_EQ(store_.logFolder(), oldLog + QStringLiteral("Log/"));
     EXPECT_EQ(store_.allAlarmsFile(), traceFolder + QStringLiteral("All alarms.alm"));
-    EXPECT_EQ(packed(s.mainWindow.top), 1);
-    EXPECT_EQ(packed(s.mainWindow.left), 2);
-    EXPECT_EQ(packed(s.mainWindow.height), 3);
-    EXPECT_EQ(packed(s.mainWindow.width), 4);
-    EXPECT_EQ(packed(s.mainWindow.state), 2);
+    EXPECT_EQ(packedSettings(s.mainWindow.top), 1);
+    EXPECT_EQ(packedSettings(s.mainWindow.left), 2);
+    EXPECT_EQ(packedSettings(s.mainWindow.height), 3);
+    EXPECT_EQ(packedSettings(s.mainWindow.width), 4);
+    EXPECT_EQ(packedSettings(s.mainWindow.state), 2);
     EXPECT_EQ(s.fileNameFlags, 0x66666666);
 
     EXPECT_EQ(s.mailVersion, 1);
@@ -316,8 +316,8 @@ TEST_F(SettingsStoreTest, Layout1KeepsTheMailAndAlertDefaults)
     const shell::IniSettings& s = store_.settings();
     EXPECT_FALSE(store_.firstRun());
     EXPECT_EQ(s.logFlags, 0x22222222);
-    EXPECT_EQ(packed(s.mainWindow.height), 3);
-    EXPECT_EQ(packed(s.mainWindow.state), 0);
+    EXPECT_EQ(packedSettings(s.mainWindow.height), 3);
+    EXPECT_EQ(packedSettings(s.mainWindow.state), 0);
     EXPECT_EQ(s.fileNameFlags, 0);
     EXPECT_EQ(s.tracePath.folder, base() + QStringLiteral("Files/"));
     EXPECT_EQ(s.logPath.folder, base() + QStringLiteral("Log/"));
