@@ -41,11 +41,17 @@ private:
     std::vector<Fired> fired_;
 };
 
+// What a whole test may take before the watchdog calls it hung. A test makes many generous
+// waits in a row, and a loaded machine or a sanitizer stretches them all, so this is not one
+// wait's limit: under CTest the test's own time limit judges first, and the watchdog ends a
+// hang only where nothing else would (a suite run by hand).
+inline constexpr std::chrono::minutes kHangLimit{5};
+
 // Aborts the test process when the guarded scope outlives its limit, so a deadlock fails
 // the test instead of hanging it.
 class Watchdog {
 public:
-    explicit Watchdog(std::chrono::seconds limit = kGenerous);
+    explicit Watchdog(std::chrono::seconds limit = kHangLimit);
     ~Watchdog();
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;

@@ -201,6 +201,10 @@ TEST_F(FleetEndToEndTest, AllDevicesClockRunKeysAndStopAsAPersonUsesThem)
     EXPECT_EQ(after, before);
     EXPECT_TRUE(context().globals().allDevicesMode);
     keep("6-gains-stepped");
+    // The step redraws the pages from their start: the stop below is judged on the page each
+    // window then holds, so both first draw their trace again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return heldTracePixels(form) > kFleetTracePixels; }); },
+        kFleetWaitMs));
 
     // Releasing Run asks, and OK stops both.
     simulator_.clearWireLog(0);
