@@ -12,6 +12,7 @@
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/windows/FormGeometry.h"
 #include "manager/shell/windows/Twips.h"
+#include "manager/shell/windows/WindowPlacement.h"
 #include "platform/time/Clock.h"
 #include "shared/ScheduleFlags.h"
 
@@ -167,17 +168,27 @@ void FormSchedule::resize()
     if (!resizable_ || subWindow_->isMinimized())
         return;
     if (!subWindow_->isMaximized()) {
-        if (subWindow_->width() != shell::twipsToPixels(kWindowWidth)) {
-            fleet::TwipsPlace(*subWindow_).setWidth(kWindowWidth);
+        const QSize held = heldSize();
+        if (subWindow_->width() != held.width()) {
+            subWindow_->resize(held.width(), subWindow_->height());
             return;
         }
-        if (subWindow_->height() < shell::twipsToPixels(kLeastHeight)) {
-            fleet::TwipsPlace(*subWindow_).setHeight(kLeastHeight);
+        if (subWindow_->height() < held.height()) {
+            subWindow_->resize(subWindow_->width(), held.height());
             return;
         }
     }
     followWidth();
     followHeight();
+}
+
+// The held width and the least height, each no more than the main area shows: the window's
+// frame must stay where the operator can reach it.
+QSize FormSchedule::heldSize() const
+{
+    const QSize held(shell::twipsToPixels(kWindowWidth), shell::twipsToPixels(kLeastHeight));
+    const QSize room = shell::WindowPlacement::roomInArea(*subWindow_);
+    return room.isEmpty() ? held : held.boundedTo(room);
 }
 
 // The panel, the grid and the button frame take the window's width; "Status" what the grid's
@@ -232,10 +243,24 @@ int FormSchedule::getRowFromY(int y) const
 void FormSchedule::showAndFocus()
 {
     subWindow_->show();
+    if (!placedInArea_)
+        placeInArea();
     subWindow_->raise();
     if (QMdiArea* area = subWindow_->mdiArea())
         area->setActiveSubWindow(subWindow_);
     setFocus();
+}
+
+// Once per run, at the first show in a shown area: the stored or default place may lie outside
+// it. Later shows keep where the operator left the window.
+void FormSchedule::placeInArea()
+{
+    if (shell::WindowPlacement::roomInArea(*subWindow_).isEmpty())
+        return;
+    // The size held in this area first, so that nothing grows the window after it is placed.
+    resize();
+    shell::WindowPlacement::fitInArea(*subWindow_);
+    placedInArea_ = true;
 }
 
 void FormSchedule::hideWindow()

@@ -127,6 +127,8 @@ private:
     int innerWidth() const;
     void placeButtons(int innerWidth);
     void resize();
+    QSize heldSize() const;
+    void placeInArea();
     void followWidth();
     void followHeight();
     void disableRowCommands();
@@ -144,6 +146,7 @@ private:
     TimeToStartBox* timeToStart_;
     bool resizable_ = false;
     bool unloading_ = false;
+    bool placedInArea_ = false;
     int hoverRow_ = -1;
     int hoverCol_ = 0;
     bool followPointer_ = true;

@@ -2,11 +2,14 @@
 
 #include "manager/fleet/list/FormLink.h"
 #include "manager/fleet/grid/Grid.h"
+#include "manager/shell/windows/Twips.h"
+#include "manager/shell/windows/WindowPlacement.h"
 
 #include <QGroupBox>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include <algorithm>
 #include <numeric>
 
 namespace fleet {
@@ -85,10 +88,19 @@ void LinkLayout::resize()
     }
     if (this->window().height() < kLoadHeight)
         this->window().setHeight(kLoadHeight);
-    else if (this->window().width() != form_.fixedWidth)
-        this->window().setWidth(form_.fixedWidth);
+    else if (window.width() != heldWidth())
+        window.resize(heldWidth(), window.height());
     else
         followHeight();
+}
+
+// The list's width, no more than the main area shows: its frame must stay where the operator can
+// reach it.
+int LinkLayout::heldWidth() const
+{
+    const int held = shell::twipsToPixels(form_.fixedWidth);
+    const QSize room = shell::WindowPlacement::roomInArea(form_.subWindow());
+    return room.isEmpty() ? held : std::min(held, room.width());
 }
 
 // The frame and the grid follow the window's height; the last column leaves room for a

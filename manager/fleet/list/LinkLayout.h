@@ -46,6 +46,7 @@ private:
 
     void placeButtons();
     void followHeight();
+    int heldWidth() const;
 
     FormLink& form_;
     std::array<TwipsPlace, kPlaces> places_;

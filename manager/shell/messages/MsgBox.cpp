@@ -278,17 +278,23 @@ void MsgBox::setBoxWidth(int widthTwips)
 // The remembered place may come from another screen or a damaged file.
 void MsgBox::moveToRememberedPosition()
 {
-    const QRect bounds = screen() ? screen()->availableGeometry() : QRect(0, 0, width(), height());
-    const TwipsBox place = WindowPlacement::fitInside(
-        {msgWindow_.top, msgWindow_.left, pixelsToTwips(height()), pixelsToTwips(width())}, bounds, size());
-    moveTwips(this, place.left, place.top);
+    moveInsideScreen(msgWindow_.top, msgWindow_.left);
 }
 
 void MsgBox::centreOnMainFrame(int boxWidth, int boxHeight)
 {
     const int top = mainFrame_.top() + mainFrame_.height() / 2 - boxHeight / 2;
     const int left = mainFrame_.left() + mainFrame_.width() / 2 - boxWidth / 2;
-    moveTwips(this, left, top);
+    moveInsideScreen(top, left);
+}
+
+// The box with its frame wholly on the available screen, nearest to the place asked for.
+void MsgBox::moveInsideScreen(int top, int left)
+{
+    const QRect bounds = screen() ? screen()->availableGeometry() : QRect(0, 0, width(), height());
+    const TwipsBox place = WindowPlacement::fitInside(
+        {top, left, pixelsToTwips(height()), pixelsToTwips(width())}, bounds, size(), WindowPlacement::frameOf(*this));
+    moveTwips(this, place.left, place.top);
 }
 
 void MsgBox::rememberPosition()

@@ -63,6 +63,7 @@ private:
     void setBoxWidth(int widthTwips);
     void moveToRememberedPosition();
     void centreOnMainFrame(int boxWidth, int boxHeight);
+    void moveInsideScreen(int top, int left);
     void rememberPosition();
 
     void commandOkClick();

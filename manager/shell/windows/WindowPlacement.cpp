@@ -67,12 +67,15 @@ QRect WindowPlacement::childBounds(const QWidget& child)
     return QRect(QPoint(0, 0), room);
 }
 
-void WindowPlacement::fitInArea(QMdiSubWindow& child)
+QSize WindowPlacement::roomInArea(const QMdiSubWindow& child)
 {
     const QMdiArea* area = child.mdiArea();
-    if (!area || !area->isVisible())
-        return;
-    const QSize room = area->viewport()->size();
+    return area && area->isVisible() ? area->viewport()->size() : QSize();
+}
+
+void WindowPlacement::fitInArea(QMdiSubWindow& child)
+{
+    const QSize room = roomInArea(child);
     if (room.isEmpty())
         return;
     const QSize size = child.size().boundedTo(room);

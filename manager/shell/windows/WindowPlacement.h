@@ -34,6 +34,9 @@ public:
     // Where a child of the main window's area may stand: from the area's origin, as far as the
     // available part of its screen reaches.
     static QRect childBounds(const QWidget& child);
+    // What a child of a main window's area may take: what the area shows; empty while the area is
+    // not shown and so has no size.
+    static QSize roomInArea(const QMdiSubWindow& child);
     // Moves, and where it must shrinks, a child of a main window's area so that all of its frame
     // lies inside what the area shows; nothing while the area is not shown and so has no size.
     static void fitInArea(QMdiSubWindow& child);

@@ -119,6 +119,29 @@ TEST_F(ScheduleWindowTest, CloseBoxHidesAndUnloadStoresThePlace)
     EXPECT_TRUE(area_.subWindowList().isEmpty());
 }
 
+// A stored place below a small area and a held size larger than it: the first show lies inside
+// what the area shows, whatever the show queues; a place the operator gives it later is kept.
+TEST_F(ScheduleWindowTest, FirstShowInASmallAreaLiesInsideItAndLaterShowsKeepTheOperatorsPlace)
+{
+    area_.resize(600, 300);
+    area_.show();
+    place_.top = 4500;
+    place_.height = 4000;
+    port_.showAndFocus();
+    QCoreApplication::sendPostedEvents();
+    QMdiSubWindow& sub = form().subWindow();
+    const QRect room(QPoint(0, 0), area_.viewport()->size());
+    EXPECT_TRUE(room.contains(sub.geometry())) << sub.geometry().y() << "+" << sub.height() << " in " << room.height();
+    EXPECT_EQ(sub.width(), room.width());
+
+    const QPoint moved(room.width() / 2, room.height() / 2);
+    sub.move(moved);
+    port_.hide();
+    port_.showAndFocus();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(sub.pos(), moved);
+}
+
 TEST_F(ScheduleWindowTest, DeselectDisablesTheRowCommands)
 {
     port_.load();
