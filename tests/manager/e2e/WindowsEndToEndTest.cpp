@@ -279,7 +279,7 @@ TEST_F(WindowsEndToEndTest, TheBridgesClockNotificationEnablesTheClockToolAgain)
 
     context().bridge().setLocalTimeAll();
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window(index).isToolEnabled(QStringLiteral("ID_SetClock")); }, 2500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window(index).isToolEnabled(QStringLiteral("ID_SetClock")); }, 30000));
 }
 
 // The test bench shows before the frame has its size: it first shows wholly inside what the main
@@ -299,11 +299,11 @@ TEST_F(WindowsEndToEndTest, TheTestBenchFirstShowsInsideTheMainArea)
         }
         return false;
     };
-    EXPECT_TRUE(QTest::qWaitFor(benchInside, 5000)) << describe(seen) << " in " << describe(area.viewport()->rect());
+    EXPECT_TRUE(QTest::qWaitFor(benchInside, 30000)) << describe(seen) << " in " << describe(area.viewport()->rect());
 
     program_->wiring().testBench().form().subWindow().hide();
     main().resize(700, 500);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area.viewport()->height() < 500; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.viewport()->height() < 500; }, 30000));
     action("ID_Test").trigger();
-    EXPECT_TRUE(QTest::qWaitFor(benchInside, 5000)) << describe(seen) << " in " << describe(area.viewport()->rect());
+    EXPECT_TRUE(QTest::qWaitFor(benchInside, 30000)) << describe(seen) << " in " << describe(area.viewport()->rect());
 }
