@@ -77,13 +77,14 @@ void ManagerProgram::armSnapshot(const Snapshot& snapshot)
     snapshotTimer_.start();
 }
 
-// A modal window or a refused close would keep the program: it then ends where it stands.
+// A modal window or a refused close would keep the program: it then ends where it stands. A
+// shutdown that waits for its windows ends the program itself.
 void ManagerProgram::endSnapshot(const QString& file)
 {
     shell::MDIFormMain* window = wiring_.context().loadedMainWindow();
     if (window && window->isVisible())
         window->grab().save(file);
-    if (window && !QApplication::activeModalWidget() && window->close())
+    if (window && !QApplication::activeModalWidget() && (window->close() || window->shuttingDown()))
         return;
     std::fprintf(stderr, "ZelvarkManager: the snapshot's time is over while the program is still busy; it ends now\n");
     std::fflush(stderr);

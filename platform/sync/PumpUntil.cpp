@@ -94,22 +94,31 @@ bool waitOffGuiThread(const std::function<bool()>& predicate, SteadyClock::time_
     }
 }
 
+// True, reported, for a pump on the GUI thread inside a delivery that forbids pumping.
+bool refusedHere()
+{
+    const char* what = onGuiThread() ? pumpForbiddenBy() : nullptr;
+    if (what)
+        reportRefusedPump(what);
+    return what != nullptr;
+}
+
 }  // namespace
 
+// Inside a delivery that forbids pumping nothing runs and nothing is waited for: the predicate
+// is only tested.
 bool pumpUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout)
 {
+    if (refusedHere())
+        return predicate();
     const auto deadline = SteadyClock::now() + timeout;
     return onGuiThread() ? pumpOnGuiThread(predicate, deadline) : waitOffGuiThread(predicate, deadline);
 }
 
 void pumpOnce()
 {
-    if (!onGuiThread())
+    if (!onGuiThread() || refusedHere())
         return;
-    if (const char* what = pumpForbiddenBy()) {
-        reportRefusedPump(what);
-        return;
-    }
     const InputHoldBack holdBack;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -20,6 +20,9 @@ inline constexpr std::chrono::milliseconds kPumpPollInterval{10};
 // is called, and at least every kPumpPollInterval. Code that changes state somebody may wait for
 // calls notifyWaiters() so that the waiter reacts at once instead of on its next poll
 // (Event::set() and ManualClock do so themselves).
+//
+// Inside a delivery that forbids pumping (NoPumpScope) nothing runs and nothing is waited for:
+// the predicate is tested once, and the pump is reported as the caller's fault.
 bool pumpUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout);
 
 // Handles what is pending once: on the GUI thread one pass of posted events, queued calls and

@@ -70,6 +70,51 @@ TEST_F(PumpGuardTest, APumpInsideAResizeOrShowRunsNoDeferredDeleteAndIsReported)
     EXPECT_TRUE(widget.doomed.isNull());
 }
 
+// Calls its pump from its close, as a window's close that waited for something would.
+class ClosingWidget : public QWidget {
+public:
+    explicit ClosingWidget(std::function<void()> pump) : pump_(std::move(pump)) {}
+    QPointer<QObject> doomed;
+    bool survived = false;
+
+protected:
+    void closeEvent(QCloseEvent*) override
+    {
+        pump_();
+        survived = !doomed.isNull();
+    }
+
+private:
+    std::function<void()> pump_;
+};
+
+struct PumpCase {
+    const char* name;
+    std::function<void()> pump;
+};
+
+TEST_F(PumpGuardTest, EveryPumpInsideACloseRunsNothingAndIsReported)
+{
+    int tested = 0;
+    const std::vector<PumpCase> cases{{"pumpOnce", [] { platform::pumpOnce(); }},
+        {"pumpUntil", [&tested] {
+             EXPECT_FALSE(platform::pumpUntil([&tested] { return ++tested > 1; }, std::chrono::milliseconds(200)));
+         }}};
+    for (const PumpCase& pumpCase : cases) {
+        refused_.clear();
+        ClosingWidget widget(pumpCase.pump);
+        auto* doomed = new QObject;
+        widget.doomed = doomed;
+        doomed->deleteLater();
+        widget.close();
+        EXPECT_TRUE(widget.survived) << pumpCase.name;
+        EXPECT_EQ(refused_, std::vector<std::string>{"a close"}) << pumpCase.name;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(widget.doomed.isNull()) << pumpCase.name;
+    }
+    EXPECT_EQ(tested, 1) << "a refused pumpUntil tests its predicate once and waits for nothing";
+}
+
 TEST_F(PumpGuardTest, APumpOutsideSuchADeliveryRunsWhatIsPosted)
 {
     bool ran = false;

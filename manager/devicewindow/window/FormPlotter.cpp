@@ -176,7 +176,7 @@ bool FormPlotter::unload(int mode)
     unloadMode_ = mode;
     subWindow_->close();
     unloadMode_ = shell::WindowOpener::kClosedByOperator;
-    return engine_->readyToClose();
+    return !lifecycle_.closing();
 }
 
 void FormPlotter::closeEvent(QCloseEvent* event)

@@ -125,8 +125,9 @@ public:
         sizing_.setBounds(top, left, height, width);
     }
     // Closes the window as the program does (any mode but the operator's 0 unloads it); false
-    // when the engine did not become ready to close in time.
+    // when the close first waits for the engine to report ready, and finishes when it has.
     bool unload(int mode);
+    bool closing() const { return lifecycle_.closing(); }
     void showWindow();
     void hideWindow();
     // Place and size in twips and the state (0 normal, 1 minimised, 2 maximised).

@@ -149,6 +149,11 @@ bool FormPlotterWindow::unload()
     return form_->unload(shell::WindowOpener::kUnloadByCode);
 }
 
+bool FormPlotterWindow::unloading() const
+{
+    return form_->closing();
+}
+
 bool& FormPlotterWindow::enableKeys()
 {
     return form_->state().enableKeys;

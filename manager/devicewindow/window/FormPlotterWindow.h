@@ -47,6 +47,7 @@ public:
     bool startAlarms() override;
     void handOverMailSettings() override;
     bool unload() override;
+    bool unloading() const override;
 
     bool& enableKeys() override;
     shell::ToolSet& tools() override;

@@ -7,9 +7,10 @@
 #include "manager/shell/ports/MainFramePort.h"
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/windows/WindowOpener.h"
-#include "platform/sync/PumpUntil.h"
 
 #include <QMdiSubWindow>
+
+#include <utility>
 
 namespace devicewindow {
 
@@ -103,20 +104,33 @@ void WindowLifecycle::activate()
     context.mainFrame.setStatusWindowText(text);
 }
 
-void WindowLifecycle::waitFor(bool (FormPlotter::*ready)() const, const char* what)
-{
-    FormPlotter& form = form_;
-    if (!platform::pumpUntil([&form, ready] { return (form.*ready)(); }, form_.context().timing.readyToCloseLimit))
-        form_.addLogLine(QStringLiteral("close: %1 did not come in time").arg(QString::fromLatin1(what)));
-}
-
 bool WindowLifecycle::queryUnload(int unloadMode)
 {
-    WindowState& state = form_.state();
-    if (state.isInitializing)
+    if (closing()) {
+        if (unloadMode != shell::WindowOpener::kClosedByOperator)
+            pendingMode_ = unloadMode;
         return true;
-    if (!form_.subWindow().isHidden() && !form_.engineReadyToExit())
-        waitFor(&FormPlotter::engineReadyToExit, "readyToExit");
+    }
+    switch (std::exchange(step_, Step::Start)) {
+    case Step::Finish:
+        return false;
+    case Step::Release:
+        return release(unloadMode);
+    case Step::Start:
+        break;
+    }
+    if (form_.state().isInitializing)
+        return true;
+    if (!form_.subWindow().isHidden() && !form_.engineReadyToExit()) {
+        awaitEngine(&FormPlotter::engineReadyToExit, "readyToExit", Step::Release, unloadMode);
+        return true;
+    }
+    return release(unloadMode);
+}
+
+bool WindowLifecycle::release(int unloadMode)
+{
+    WindowState& state = form_.state();
     const bool cancel = unloadMode == shell::WindowOpener::kClosedByOperator;
     if (cancel)
         form_.hideWindow();
@@ -124,9 +138,38 @@ bool WindowLifecycle::queryUnload(int unloadMode)
         form_.alarms().unloadAllAlarms();
         form_.context().windows.closeWindow(state.windowKey, unloadMode, state.isFile);
     }
-    if (!form_.engineReadyToClose())
-        waitFor(&FormPlotter::engineReadyToClose, "readyToClose");
-    return cancel;
+    if (form_.engineReadyToClose())
+        return cancel;
+    // Not free for the next binding until the engine has closed.
+    state.binding = shell::BindingState::Closing;
+    awaitEngine(&FormPlotter::engineReadyToClose, "readyToClose", Step::Finish, unloadMode);
+    return true;
+}
+
+void WindowLifecycle::awaitEngine(bool (FormPlotter::*ready)() const, const char* what, Step next, int unloadMode)
+{
+    pendingMode_ = unloadMode;
+    FormPlotter& form = form_;
+    engineWait_.start([&form, ready] { return (form.*ready)(); }, form_.context().timing.readyToCloseLimit,
+        [this, what, next](bool held) {
+            if (!held)
+                form_.addLogLine(QStringLiteral("close: %1 did not come in time").arg(QString::fromLatin1(what)));
+            engineAnswered(next);
+        });
+}
+
+// The operator's close is over once the engine has closed: the window stays, hidden and free.
+void WindowLifecycle::engineAnswered(Step next)
+{
+    if (next == Step::Finish) {
+        WindowState& state = form_.state();
+        if (state.binding == shell::BindingState::Closing)
+            state.binding = shell::BindingState::Free;
+        if (pendingMode_ == shell::WindowOpener::kClosedByOperator)
+            return;
+    }
+    step_ = next;
+    form_.unload(std::exchange(pendingMode_, shell::WindowOpener::kClosedByOperator));
 }
 
 }  // namespace devicewindow

@@ -8,7 +8,6 @@
 #include "manager/shell/common/ShellContext.h"
 #include "manager/shell/windows/Twips.h"
 #include "manager/shell/windows/WindowOpener.h"
-#include "manager/shell/startup/Shutdown.h"
 #include "platform/messages/PostedMessage.h"
 
 #include <QApplication>
@@ -45,6 +44,7 @@ MDIFormMain::MDIFormMain(ShellContext& context)
           context.plotterWindows(), {context.neighbours().mailer, context.mailMessage(), context.log(), *this, *this}),
       mailTiming_(*this, TimerSendMail, context.settings(), context.globals(), mailSender_,
           {context.neighbours().fleet, context.bridge(), context.log()}),
+      shutdown_(context, [this] { shutdownFinished(); }),
       handle_(this)
 {
     setObjectName(QStringLiteral("MDIFormMain"));
@@ -168,10 +168,19 @@ bool MDIFormMain::MDIForm_QueryUnload()
 {
     if (closed_)
         return true;
-    if (!Shutdown(context_).run())
-        return false;
+    queryingUnload_ = true;
+    shutdown_.start();
+    queryingUnload_ = false;
+    return closed_;
+}
+
+// A shutdown that had to wait ends outside the close that began it: the window closes again.
+void MDIFormMain::shutdownFinished()
+{
     closed_ = true;
-    return true;
+    if (!queryingUnload_)
+        close();
+    context_.notifyShutdown();
 }
 
 void MDIFormMain::MDIForm_Resize()

@@ -13,6 +13,7 @@
 #include "manager/shell/mainwindow/RecentFiles.h"
 #include "manager/shell/mainwindow/MdiArrangement.h"
 #include "manager/shell/bridge/NotificationHandler.h"
+#include "manager/shell/startup/Shutdown.h"
 #include "platform/messages/WindowHandle.h"
 
 #include <QMainWindow>
@@ -58,8 +59,11 @@ public:
     MailTiming& mailTiming() { return mailTiming_; }
 
     void MDIForm_Load();
-    // False when the close is refused; otherwise the program has shut down.
+    // True once the program has shut down. False when the close is refused, and while the
+    // shutdown it started waits: it closes the window again when it has finished.
     bool MDIForm_QueryUnload();
+    bool shuttingDown() const { return shutdown_.running(); }
+    bool shutDown() const { return closed_; }
     void MDIForm_Resize();
     // The window's state and place into the settings.
     void storePlacement();
@@ -114,6 +118,7 @@ private:
     void connectTools();
     // The slot of a device window that became active; any other window leaves it as it was.
     void noteActiveWindow(QMdiSubWindow* activated);
+    void shutdownFinished();
 
     // The whole context: the main window hands it to its commands, notices and shutdown, and
     // reaches the globals, settings, timing, bridge, messages and device windows itself.
@@ -130,7 +135,9 @@ private:
     MailTiming mailTiming_;
     bool enableKeys_ = true;
     bool closed_ = false;
+    bool queryingUnload_ = false;
     int mousePointer_ = 0;
+    Shutdown shutdown_;
     // Last: it unregisters before anything else goes, so nothing is delivered to a half-gone window.
     platform::WindowHandle handle_;
 };

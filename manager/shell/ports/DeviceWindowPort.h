@@ -90,9 +90,10 @@ public:
     virtual bool startAlarms() = 0;
     // The engine takes the e-mail values of the window's configuration as they are now.
     virtual void handOverMailSettings() = 0;
-    // Waits, pumping, until the control reports readyToClose (at most limit), then unloads;
-    // false when the limit passed first.
+    // Unloads the window; false when it first waits for its control to report ready (at most
+    // its limit each time): it then unloads when the report comes, and is unloading meanwhile.
     virtual bool unload() = 0;
+    virtual bool unloading() const = 0;
 
     // What the fleet commands change on a window. Tools changed by code notify as ToolSet says;
     // the window's handlers ignore them while enableKeys is false.

@@ -14,7 +14,6 @@
 #include "manager/shell/windows/Twips.h"
 #include "manager/shell/windows/WindowOpener.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
-#include "platform/sync/PumpUntil.h"
 
 namespace shell {
 
@@ -24,10 +23,18 @@ constexpr std::int16_t kShutdownState = 6;
 
 }  // namespace
 
-bool Shutdown::run()
+Shutdown::Shutdown(ShellContext& context, std::function<void()> finished)
+    : context_(context), finished_(std::move(finished))
 {
-    if (context_.globals().busy)
+    pause_.setSingleShot(true);
+    QObject::connect(&pause_, &QTimer::timeout, [this] { unloadDeviceWindows(); });
+}
+
+bool Shutdown::start()
+{
+    if (running_ || context_.globals().busy)
         return false;
+    running_ = true;
     MDIFormMain& window = context_.mainWindow();
     window.unsubscribeBridgeMessages();
     window.storePlacement();
@@ -35,16 +42,6 @@ bool Shutdown::run()
     window.hide();
     context_.settings().applicationState = kShutdownState;
     closeBoundWindows();
-    unloadDeviceWindows();
-    unloadDialogs();
-    keepLogState();
-    context_.bridge().destroyDLL();
-    context_.keepMessageBoxPlace();
-    SettingsStore& store = context_.settingsStore();
-    if (!store.saveSettings(store.settingsFilePath()))
-        reportUnsavedSettings();
-    context_.log().logWindow().hide();
-    context_.notifyShutdown();
     return true;
 }
 
@@ -69,17 +66,40 @@ void Shutdown::closeBoundWindows()
         ++closed;
     }
     if (closed > 0)
-        platform::pumpUntil([] { return false; }, context_.timing().shutdownPause);
+        pause_.start(context_.timing().shutdownPause);
+    else
+        unloadDeviceWindows();
 }
 
-// A control that never reports ready would hang the program: the wait has a limit, and the
-// window logs a wait that ran out.
+// A control that never reports ready would hang the program: a window's waits have a limit and
+// it logs one that ran out; this one only backs them up, over the two waits a window makes.
 void Shutdown::unloadDeviceWindows()
 {
     auto& windows = context_.plotterWindows();
-    for (const auto& window : windows)
-        window->unload();
+    while (nextWindow_ < windows.size()) {
+        DeviceWindowPort& window = *windows[nextWindow_++];
+        if (!window.unload()) {
+            windowUnloaded_.start([&window] { return !window.unloading(); }, 2 * context_.timing().readyToCloseLimit,
+                [this](bool) { unloadDeviceWindows(); });
+            return;
+        }
+    }
     windows.clear();
+    finish();
+}
+
+void Shutdown::finish()
+{
+    unloadDialogs();
+    keepLogState();
+    context_.bridge().destroyDLL();
+    context_.keepMessageBoxPlace();
+    SettingsStore& store = context_.settingsStore();
+    if (!store.saveSettings(store.settingsFilePath()))
+        reportUnsavedSettings();
+    context_.log().logWindow().hide();
+    running_ = false;
+    finished_();
 }
 
 void Shutdown::unloadDialogs()

@@ -1,21 +1,36 @@
 #pragma once
 
+#include "platform/sync/ConditionWatch.h"
+
+#include <QTimer>
+
+#include <cstddef>
+#include <functional>
+
 namespace shell {
 
 class ShellContext;
 
 // The program's shutdown when the main window closes: everything in the reverse direction of
-// start-up, the settings saved last.
+// start-up, the settings saved last. Its waits (the pause after closing the bound windows, a
+// device window waiting for its control) are states, not pumps, so that it can begin inside the
+// main window's close: what follows a wait runs from a timer, outside any close.
 class Shutdown {
 public:
-    explicit Shutdown(ShellContext& context) : context_(context) {}
+    // finished runs once everything is done, the settings saved.
+    Shutdown(ShellContext& context, std::function<void()> finished);
 
-    // False, with nothing done, while start-up or an opening is in progress.
-    bool run();
+    // False, with nothing done, while start-up or an opening is in progress or a shutdown runs.
+    // Otherwise runs as far as it can without waiting.
+    bool start();
+    bool running() const { return running_; }
 
 private:
     void closeBoundWindows();
+    // From the next window on; stops at a window that waits for its control and goes on when it
+    // has unloaded.
     void unloadDeviceWindows();
+    void finish();
     void unloadDialogs();
     // The log's flags and place into the settings; the window stays until the settings are saved.
     void keepLogState();
@@ -23,6 +38,11 @@ private:
 
     // The whole context: shutdown stores, closes and unloads nearly everything the context holds.
     ShellContext& context_;
+    std::function<void()> finished_;
+    bool running_ = false;
+    std::size_t nextWindow_ = 0;
+    QTimer pause_;
+    platform::ConditionWatch windowUnloaded_;
 };
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 // The program started as main starts it, offscreen, on two simulated instruments whose
 // windows the last run left open: an idle one and one that acquires from the start.
 
+#include "iozelvark/IOZelvark.h"
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/program/ManagerProgram.h"
@@ -11,6 +12,7 @@
 #include "platform/OleColor.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"
+#include "platform/sync/PumpGuard.h"
 #include "standin/exports/SimControl.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "tests/support/Simulator.h"
@@ -551,4 +553,44 @@ TEST_F(DeviceWindowEndToEndTest, SaveRecordsTheAcquiringInstrumentWhileItsTraces
     }, 30000);
     EXPECT_TRUE(keptPace) << stretch.toStdString();
     acquiring->subWindow().grab().save(e2etest::artefact(QStringLiteral("saving-window")));
+}
+
+// The shutdown waits for both engines without pumping inside a close: the main window's close
+// comes back once the windows have unloaded, and by then the recording is closed whole.
+TEST_F(DeviceWindowEndToEndTest, ClosingTheProgramWhileOneWindowRecordsClosesEverythingWhole)
+{
+    zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    startWithBothWindowsOpen();
+    devicewindow::FormPlotter* acquiring = windowOf(QStringLiteral("SIM0002"));
+    ASSERT_NE(acquiring, nullptr);
+    const auto tool = [&](const char* key) -> shell::Tool& { return acquiring->tools().tool(QString::fromLatin1(key)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 5000));
+    clickTool(*acquiring, "ID_Save");
+    devicewindow::WindowEnginePort& engine = acquiring->engine();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.nameTRC().endsWith(QStringLiteral(".trc")); }, 20000));
+    const QString folder = QDir(engine.pathFile()).filePath(engine.site().trimmed() + u'/' + engine.partPath());
+    const QString name = engine.nameTRC();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(folder + u'/' + name) > 0; }, 5000));
+
+    std::vector<std::string> refused;
+    const auto previous = platform::setRefusedPumpObserver([&](const char* what) { refused.emplace_back(what); });
+    EXPECT_FALSE(main().close()) << "the close waits for the pause and the engines";
+    EXPECT_TRUE(main().shuttingDown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main().shutDown(); }, 60000));
+    platform::setRefusedPumpObserver(previous);
+    EXPECT_TRUE(refused.empty()) << refused.front();
+    EXPECT_FALSE(main().isVisible());
+    EXPECT_TRUE(context().plotterWindows().empty());
+    EXPECT_TRUE(QFileInfo::exists(context().settingsStore().settingsFilePath()));
+    for (const int node : {0, 1}) {
+        const std::vector<std::string> wire = simulator.wireEvents(node);
+        EXPECT_NE(std::find(wire.begin(), wire.end(), std::string("close")), wire.end()) << node;
+    }
+    const qint64 closedSize = fileSize(folder + u'/' + name);
+    iozelvark::IOZelvark reader;
+    ASSERT_TRUE(reader.setFileNameTRC(folder, name));
+    EXPECT_EQ(reader.Open(folder + u'/' + name, 0), 0);
+    EXPECT_GT(reader.totalLengthTime(), 0.0);
+    EXPECT_EQ(fileSize(folder + u'/' + name), closedSize);
 }

@@ -296,7 +296,7 @@ TEST_F(FileWindowEndToEndTest, ARecordingReopenedAtTheNextStartShowsItsPageEvery
     form_->nextView();
     ASSERT_EQ(bar->value(), 1);
     ASSERT_TRUE(waitForTraces({{0.49, level()}})) << described({{0.49, level()}});
-    main().close();
+    ASSERT_TRUE(closeProgram());
     program_.reset();
     QCoreApplication::processEvents();
 

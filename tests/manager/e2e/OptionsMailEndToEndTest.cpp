@@ -136,7 +136,7 @@ TEST_F(OptionsMailEndToEndTest, VerifyTheSenderThenSendTheTestMail)
     EXPECT_EQ(QFileInfo(allAlarms).size(), 0);
     saveGrab(main(), QStringLiteral("options-mail-6-closed"));
 
-    main().close();
+    ASSERT_TRUE(closeProgram());
     const shell::IniSettings& saved = context().settings();
     EXPECT_EQ(saved.mailEnabled, -1);
     EXPECT_EQ(saved.mailCode, saved.mailCodeEntered);

@@ -318,8 +318,10 @@ protected:
     void TearDown() override
     {
         if (program_) {
-            if (auto* window = program_->wiring().context().loadedMainWindow(); window && window->isVisible())
+            if (auto* window = program_->wiring().context().loadedMainWindow(); window && window->isVisible()) {
                 window->close();
+                EXPECT_TRUE(QTest::qWaitFor([window] { return !window->shuttingDown(); }, 60000));
+            }
         }
         program_.reset();
         QCoreApplication::processEvents();
@@ -378,6 +380,13 @@ protected:
 
     shell::ShellContext& context() { return program_->wiring().context(); }
     shell::MDIFormMain& main() { return context().mainWindow(); }
+
+    // Closes the main window as the operator does and waits until the shutdown has finished.
+    bool closeProgram()
+    {
+        main().close();
+        return QTest::qWaitFor([this] { return main().shutDown(); }, 60000);
+    }
     QAction& action(const char* key) { return main().tool(QString::fromLatin1(key)).action(); }
     // The operator's click on a tool of the toolbar.
     void clickOnBar(const char* key)

@@ -123,9 +123,37 @@ TEST_F(FrameTest, TheCloseWaitsForTheAlarmReplayAndHandlesEventsMeanwhile)
     engine.notReadyToExit = 3;
     QMetaObject::invokeMethod(&engine, [this] { engine.firePage(0); }, Qt::QueuedConnection);
     form.subWindow().close();
+    EXPECT_FALSE(form.subWindow().isHidden()) << "the close waits for the replay";
+    EXPECT_TRUE(harness.windows.calls.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form.subWindow().isHidden(); }, 10000));
     EXPECT_EQ(engine.pagesAcknowledged, 1);
-    EXPECT_TRUE(form.subWindow().isHidden());
-    EXPECT_EQ(harness.windows.calls.size(), 1);
+    EXPECT_EQ(harness.windows.calls, QStringList{QStringLiteral("closeWindow(SN1, 0, False)")});
+}
+
+// An unload by code waits for the engine's close as a state: the window is not free for the
+// next binding meanwhile, and unloads once the engine reports, or once the limit runs out.
+TEST_F(FrameTest, AnUnloadWaitsForTheEngineToCloseWhileTheWindowIsNotFree)
+{
+    struct Case {
+        bool engineCloses;
+        QStringList logged;
+    };
+    for (const Case& row : {Case{true, {}}, Case{false, {QStringLiteral("SN1close: readyToClose did not come in time")}}}) {
+        DeviceWindowHarness fresh;
+        ASSERT_EQ(fresh.open(), 0);
+        fresh.engine().readyToCloseFlag = false;
+        devicewindow::FormPlotter& window = fresh.form();
+        EXPECT_FALSE(window.unload(1));
+        EXPECT_TRUE(window.closing());
+        EXPECT_EQ(window.state().binding, shell::BindingState::Closing);
+        EXPECT_FALSE(window.subWindow().isHidden());
+        fresh.engine().readyToCloseFlag = row.engineCloses;
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.closing(); }, 10000));
+        EXPECT_TRUE(window.subWindow().isHidden());
+        EXPECT_EQ(window.state().binding, shell::BindingState::Free);
+        EXPECT_EQ(fresh.windows.calls, QStringList{QStringLiteral("closeWindow(SN1, 1, False)")});
+        EXPECT_EQ(fresh.log.lines.filter(QStringLiteral("did not come")), row.logged);
+    }
 }
 
 TEST_F(FrameTest, FullScreenHidesTheFourToolbars)

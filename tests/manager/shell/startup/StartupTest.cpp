@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -349,7 +351,8 @@ TEST(StartupTest, ShutdownClosesEachBoundWindowThenPausesOnce)
     harness.windows.duringClose = [&] {
         QTimer::singleShot(0, [&] { pumpedBeforeUnload = harness.windowCalls.filter(QStringLiteral("unload")).isEmpty(); });
     };
-    harness.main().close();
+    EXPECT_FALSE(harness.main().close()) << "the pause is waited for outside the close";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return harness.main().shutDown(); }, 10000));
     const QStringList closes = harness.windows.calls.filter(QStringLiteral("closeWindow"));
     EXPECT_EQ(closes, (QStringList{QStringLiteral("closeWindow(QM3/1001, -1, False)"), QStringLiteral("closeWindow(4, -1, True)")}));
     EXPECT_TRUE(pumpedBeforeUnload);

@@ -56,6 +56,7 @@ public:
     bool startAlarms() override;
     void handOverMailSettings() override { record(QStringLiteral("handOverMailSettings")); }
     bool unload() override;
+    bool unloading() const override { return false; }
 
     bool& enableKeys() override { return keys; }
     shell::ToolSet& tools() override { return *tools_; }
