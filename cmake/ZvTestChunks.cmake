@@ -1,10 +1,7 @@
 # Run by CTest for each test program (see zv_add_test_suite): lists the program's tests and adds
 # one CTest test per group of at most ZV_CHUNK_PER_PROCESS tests of one GoogleTest suite, named
 # after the suite ("Suite" when it is one group, "Suite#1", "Suite#2"... otherwise). The list is
-# made again only when the program is newer than it.
-
-# Each group's test is timed as its tests were alone, one after the other.
-set(zv_chunk_timeout_per_test 120)
+# made again only when the program or the suite's settings are newer than it.
 
 function(zv_chunk_write suite names index groups)
   list(LENGTH names count)
@@ -24,7 +21,8 @@ function(zv_chunk_write suite names index groups)
       endif()
     endforeach()
   endif()
-  math(EXPR timeout "${count} * ${zv_chunk_timeout_per_test}")
+  # Each group is timed as its tests were alone, one after the other.
+  math(EXPR timeout "${count} * ${ZV_CHUNK_TIMEOUT}")
   file(APPEND "${ZV_CHUNK_LIST}"
 "add_test([==[${name}]==] \"${ZV_CHUNK_PROGRAM}\" [==[--gtest_filter=${filter}]==])
 set_tests_properties([==[${name}]==] PROPERTIES LABELS \"${ZV_CHUNK_LABELS}\" ENVIRONMENT \"${ZV_CHUNK_ENVIRONMENT}\" TIMEOUT ${timeout})
@@ -100,7 +98,8 @@ function(zv_chunk_list)
 endfunction()
 
 if(NOT EXISTS "${ZV_CHUNK_LIST}" OR "${ZV_CHUNK_PROGRAM}" IS_NEWER_THAN "${ZV_CHUNK_LIST}"
-   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${ZV_CHUNK_LIST}")
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${ZV_CHUNK_LIST}"
+   OR "${ZV_CHUNK_INCLUDE}" IS_NEWER_THAN "${ZV_CHUNK_LIST}")
   if(EXISTS "${ZV_CHUNK_PROGRAM}")
     zv_chunk_list()
   endif()

@@ -1,5 +1,5 @@
 # zv_add_test_suite(<target> LABELS <label>... SOURCES <file>... LIBS <target>...
-#                   [COST <seconds> [SLOW <regex>]] [PER_PROCESS <count>])
+#                   [COST <seconds> [SLOW <regex>]] [PER_PROCESS <count>] [TIMEOUT <seconds>])
 # One GoogleTest executable per suite; every test carries the suite's labels.
 # In a ThreadSanitizer build only suites labelled "threads" are built.
 # PER_PROCESS: how many tests of one GoogleTest suite CTest runs in one process (8 by default).
@@ -8,8 +8,10 @@
 # COST: what the suite's tests, or those whose names match SLOW, take on a loaded machine, so that
 # a run without CTest's measured costs (a fresh clone) still starts them first. A test that
 # matches SLOW runs in a process of its own.
+# TIMEOUT: the limit of one test on the most loaded machine (120 s by default); a group's limit is
+# the sum of its tests'.
 function(zv_add_test_suite target)
-  cmake_parse_arguments(ARG "" "COST;SLOW;PER_PROCESS" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST;SLOW;PER_PROCESS;TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
   if(ZV_SANITIZE STREQUAL "thread" AND NOT "threads" IN_LIST ARG_LABELS)
     return()
   endif()
@@ -21,15 +23,20 @@ function(zv_add_test_suite target)
   if(NOT ARG_COST)
     set(ARG_COST 0)
   endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   # The tests are listed when CTest starts, from the program as it was last built.
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
-"set(ZV_CHUNK_PROGRAM \"$<TARGET_FILE:${target}>\")
+"set(ZV_CHUNK_INCLUDE \"\${CMAKE_CURRENT_LIST_FILE}\")
+set(ZV_CHUNK_PROGRAM \"$<TARGET_FILE:${target}>\")
 set(ZV_CHUNK_LIST \"${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake\")
 set(ZV_CHUNK_LABELS \"${ARG_LABELS}\")
 set(ZV_CHUNK_ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;ZELVARK_D2XX=$<TARGET_FILE:zvstandin>\")
 set(ZV_CHUNK_PER_PROCESS ${ARG_PER_PROCESS})
 set(ZV_CHUNK_COST ${ARG_COST})
+set(ZV_CHUNK_TIMEOUT ${ARG_TIMEOUT})
 set(ZV_CHUNK_SLOW \"${ARG_SLOW}\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/ZvTestChunks.cmake\")
 ")

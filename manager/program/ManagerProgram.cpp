@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@ namespace manager {
 namespace {
 
 const QString kSnapshotOption = QStringLiteral("--snapshot");
+constexpr std::chrono::minutes kLeastStartupWait{1};
 
 }  // namespace
 
@@ -77,10 +79,23 @@ void ManagerProgram::armSnapshot(const Snapshot& snapshot)
     snapshotTimer_.start();
 }
 
-// A modal window or a refused close would keep the program: it then ends where it stands. A
-// shutdown that waits for its windows ends the program itself.
+bool ManagerProgram::startingUp()
+{
+    return !outcome_ || wiring_.context().globals().busy;
+}
+
+// A loaded machine can take longer to start than the snapshot's time: the picture is of the
+// started program, so start-up is waited for once. A modal window or a refused close would keep
+// the program: it then ends where it stands. A shutdown that waits for its windows ends the
+// program itself.
 void ManagerProgram::endSnapshot(const QString& file)
 {
+    if (!startupWaited_ && startingUp() && !QApplication::activeModalWidget()) {
+        startupWaited_ = true;
+        const auto limit = std::max<std::chrono::milliseconds>(snapshotTimer_.intervalAsDuration(), kLeastStartupWait);
+        startupWait_.start([this] { return !startingUp(); }, limit, [this, file](bool) { endSnapshot(file); });
+        return;
+    }
     shell::MDIFormMain* window = wiring_.context().loadedMainWindow();
     if (window && window->isVisible())
         window->grab().save(file);

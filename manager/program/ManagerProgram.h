@@ -2,6 +2,7 @@
 
 #include "manager/program/ProgramWiring.h"
 #include "manager/shell/startup/Startup.h"
+#include "platform/sync/ConditionWatch.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,8 +23,9 @@ public:
     static constexpr int kSnapshotCutShort = 4;
 
     // "--snapshot SECONDS:FILE": that long after the program starts the main window is saved as
-    // a picture and the program shuts down as the operator's Exit would; when that is refused
-    // (start-up or an opening still running) it ends at once. No box waits meanwhile: each is
+    // a picture and the program shuts down as the operator's Exit would. A start-up or an opening
+    // still running is waited for first, at most as long again and never under a minute; a
+    // modal window, or a close still refused then, ends the program at once. No box waits: each is
     // written to standard error and takes its default answer, and the stored window places
     // stay as they were.
     struct Snapshot {
@@ -49,12 +51,16 @@ public:
 private:
     void armSnapshot(const Snapshot& snapshot);
     void endSnapshot(const QString& file);
+    // Start-up has not handed over to the message loop, or the program is busy opening.
+    bool startingUp();
 
     ProgramWiring wiring_;
     QStringList arguments_;
     std::optional<Snapshot> snapshot_;
     QString optionError_;
     QTimer snapshotTimer_;
+    platform::ConditionWatch startupWait_;
+    bool startupWaited_ = false;
     std::optional<shell::Startup::Outcome> outcome_;
 };
 

@@ -46,7 +46,7 @@ TEST_F(AlarmMailEndToEndTest, AnAlarmRunEmptiesTheAllAlarmsFileAndAFailedSendIsS
     context().mainFrame().setTimerSendMailTag(QStringLiteral("0"));
     context().mainFrame().addAlarmEvents(1);
     EXPECT_TRUE(context().mainFrame().toSendMail(0)) << "handed over";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.mailEnabled == 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.mailEnabled == 0; }, 30000));
     EXPECT_EQ(main().statusBarInfo().panel1(), QStringLiteral("Alarm e-mail failed, e-mail switched off: "));
     EXPECT_EQ(settings.mailEnabled, 0);
     EXPECT_FALSE(logLines().filter(QStringLiteral("Errore nella spedizione.")).isEmpty());

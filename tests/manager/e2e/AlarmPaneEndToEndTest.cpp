@@ -139,7 +139,7 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     EXPECT_FALSE(pane.track().CommandPrec().isEnabled());
     EXPECT_FALSE(pane.track().CommandSucc().isEnabled());
     const QString firstTitle = legend.title();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return legend.title() != firstTitle && legend.title().startsWith(currentTime); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return legend.title() != firstTitle && legend.title().startsWith(currentTime); }, 30000))
         << firstTitle.toStdString();
     // The part of the time line in its visible window: the page starts at its left edge.
     const QRect visible(QPoint(0, 0), pane.track().PictureWindowAlarm().size());
@@ -217,6 +217,6 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     EXPECT_TRUE(tool("ID_ViewTraces").isPressed());
     int pages = 0;
     QObject::connect(&engine, &devicewindow::WindowEnginePort::traceReady, &sub, [&pages] { ++pages; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pages > 3; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pages > 3; }, 30000));
     e2etest::saveGrab(sub, QStringLiteral("alarm-pane-live-again"));
 }

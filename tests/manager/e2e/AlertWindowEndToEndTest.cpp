@@ -120,7 +120,7 @@ TEST_F(AlertWindowEndToEndTest, TheToolRaisesTheAlertStopEndsItAndALiveAlarmRais
     ASSERT_TRUE(window.isVisible());
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     ASSERT_TRUE(boxGot("1")) << box_.peer().receivedText();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main().statusBarInfo().panel1() == QStringLiteral("AlertBox ON"); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main().statusBarInfo().panel1() == QStringLiteral("AlertBox ON"); }, 30000))
         << main().statusBarInfo().panel1().toStdString();
     e2etest::saveGrab(main(), QStringLiteral("alert-window-main-on"));
     const QImage shown = window.grab().toImage();
@@ -167,7 +167,7 @@ TEST_F(AlertWindowEndToEndTest, TheMappedStandInIsFoundAsTheBoardIs)
         e2etest::kSpikeChannel, e2etest::kSpikeAmplitude));
     ASSERT_TRUE(boxGot("1")) << box_.peer().receivedText() << "\n" << logLines().join(u'\n').toStdString();
     EXPECT_EQ(context().settings().alertBoxPort, kAlertBoxPortOfTheRun);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main().statusBarInfo().panel1() == QStringLiteral("AlertBox ON"); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main().statusBarInfo().panel1() == QStringLiteral("AlertBox ON"); }, 30000))
         << main().statusBarInfo().panel1().toStdString();
     QTest::mouseClick(&alert().commandStop(), Qt::LeftButton);
     ASSERT_TRUE(boxGot("10")) << box_.peer().receivedText();

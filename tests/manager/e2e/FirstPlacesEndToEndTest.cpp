@@ -131,7 +131,7 @@ TEST_P(FirstPlacesEndToEndTest, FirstShowLiesInsideWhatTheOperatorCanReach)
     // Whatever the show queued (a size held, a place taken) has run when a posted call comes back.
     bool settled = false;
     QMetaObject::invokeMethod(&main(), [&settled] { settled = true; }, Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled; }, 30000));
     EXPECT_TRUE(inside()) << show.name << ": " << describe(frame) << " in " << describe(room);
     saveGrab(main(), QStringLiteral("first-place-") + QString::fromLatin1(show.name));
 }

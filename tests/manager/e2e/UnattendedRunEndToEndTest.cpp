@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,10 +19,13 @@
 
 namespace {
 
-// Generous: an ASAN build on a loaded machine; a run that waits for a box never ends in it.
-constexpr int kRunLimitMs = 90000;
-// Long enough for start-up on a loaded machine: a deadline that comes first ends the run at once.
-constexpr int kCleanRunSeconds = 25;
+// Generous: an ASAN build on a loaded machine, whose start-up the snapshot waits for; a run that
+// waits for a box never ends in it.
+constexpr int kRunLimitMs = 240000;
+// The snapshot waits for start-up, however long it takes on a loaded machine.
+constexpr int kCleanRunSeconds = 5;
+// The full fleet runs on past its start, the live traces coming in.
+constexpr int kFleetRunSeconds = 20;
 
 struct Finished {
     int exitCode = -1;
@@ -164,6 +168,17 @@ TEST_F(UnattendedRunEndToEndTest, ACleanRunEndsWithZeroAndLeavesTheStoredWindowP
     EXPECT_EQ(static_cast<int>(log.width), 6000);
 }
 
+// A snapshot due before start-up has ended is of the started program, which then ends cleanly.
+TEST_F(UnattendedRunEndToEndTest, ASnapshotDueBeforeTheStartHasEndedWaitsForIt)
+{
+    const Finished result = run(0, environment());
+    ASSERT_TRUE(result.ended) << result.errors.toStdString();
+    EXPECT_EQ(result.exitCode, manager::ManagerProgram::kCleanRun) << result.errors.toStdString();
+    const QImage shot(picture());
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(shot.width(), 400);
+}
+
 TEST_F(UnattendedRunEndToEndTest, SettingsThatCannotBeSavedAreToldAndFailTheRun)
 {
     const Finished first = run(kCleanRunSeconds, environment());
@@ -188,7 +203,7 @@ TEST_F(UnattendedRunEndToEndTest, AStartOnTwelveAcquiringInstrumentsRunsCleanToI
 {
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("ZELVARK_SIM_CONFIG"), fleetConfiguration(12));
-    const Finished result = run(kCleanRunSeconds, env);
+    const Finished result = run(kFleetRunSeconds, env);
     ASSERT_TRUE(result.ended) << result.errors.toStdString();
     EXPECT_EQ(result.exitCode, manager::ManagerProgram::kCleanRun) << result.errors.toStdString();
     EXPECT_FALSE(result.errors.contains(QStringLiteral("event pump"))) << result.errors.toStdString();

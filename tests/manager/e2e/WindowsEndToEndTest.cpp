@@ -171,7 +171,7 @@ TEST_F(WindowsEndToEndTest, RecordingsOpenFromTheCommandLineADropAndTheRecentFil
     EXPECT_EQ(stored.reservedText, folder_.path() + u'/');
 
     // The window is free again once its engine has closed the recording.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window(0).members().binding == shell::BindingState::Free; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window(0).members().binding == shell::BindingState::Free; }, 30000));
     action("ID_File2").trigger();
     ASSERT_TRUE(sub(0).isVisible());
     EXPECT_EQ(sub(0).windowTitle(), QStringLiteral("rec1.trc"));

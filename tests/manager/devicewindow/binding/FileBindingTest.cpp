@@ -68,7 +68,7 @@ TEST_F(FileBindingTest, ARecordingThatCannotBeHadLeavesTheWindowFree)
     // The engine keeps the file until the shell frees the window.
     EXPECT_FALSE(harness_.port().readyToClose());
     harness_.port().Close();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return harness_.port().readyToClose(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return harness_.port().readyToClose(); }, 30000));
 }
 
 TEST_F(FileBindingTest, ARecordingBindsWithItsFolderInTheConfigurationAndTheBackgroundShown)

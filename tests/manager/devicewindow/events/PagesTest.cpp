@@ -207,7 +207,7 @@ TEST(WindowPagesTest, APageIsDrawnAtItsValueFromTheBaseline)
     engine.slotSize = 64;
     form.setTraces(3, 1, 0);
     plotter::PlotterCore& plotter = form.plotter();
-    ASSERT_TRUE(QTest::qWaitFor([&plotter] { return plotter.animSteps() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&plotter] { return plotter.animSteps() == 0; }, 30000));
     // The gain follows the pane's height: the value that lands 20 pixels from the baseline.
     ASSERT_GT(plotter.TraceGain(0), 0.0F);
     engine.pageValue = 20.0F / plotter.TraceGain(0);

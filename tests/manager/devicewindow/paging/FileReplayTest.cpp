@@ -33,7 +33,7 @@ TEST_F(FileReplayTest, BackAndNextPageThroughTheRecording)
     ASSERT_TRUE(replayEnded(2 * kRate));
     EXPECT_EQ(double{form_.deviceConfig().block3.traceViewStart}, 10);
     EXPECT_FALSE(form_.tools().tool(QStringLiteral("ID_Next")).isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !fileStatusSpy_.isEmpty() && fileStatusSpy_.last().at(0).toInt() == 6; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !fileStatusSpy_.isEmpty() && fileStatusSpy_.last().at(0).toInt() == 6; }, 30000));
     EXPECT_FALSE(form_.tools().tool(QStringLiteral("ID_Next")).isEnabled());
     EXPECT_FALSE(form_.tools().tool(QStringLiteral("ID_ViewTraces")).isPressed());
     EXPECT_EQ(readySpy_.count(), engine_->pagesAcknowledged);

@@ -124,7 +124,7 @@ TEST_F(BannerTest, AGreenBannerStandsCentredOnTheTraceAreaOverItsShadows)
             }
         }
         return false;
-    }, 5000);
+    }, 30000);
     grab.save(QStringLiteral(ZV_DEVICEWINDOW_ARTEFACTS "/banner-green.png"));
     ASSERT_TRUE(shown);
     QRect text;

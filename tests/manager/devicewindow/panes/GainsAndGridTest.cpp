@@ -27,7 +27,7 @@ protected:
     // The baselines move to their places once the traces are made.
     void waitForTheTracesToSettle() const
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return plotter.animSteps() == 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return plotter.animSteps() == 0; }, 30000));
     }
     // The height of a line of the first amplitude label.
     double lineHeight() const

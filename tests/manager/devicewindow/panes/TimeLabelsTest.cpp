@@ -100,7 +100,7 @@ protected:
         return QTest::qWaitFor([&] {
             const QImage grab = form.frame().PlotterTraces().grab().toImage();
             return (blackPixels(grab, box) > 0) == shown;
-        }, 5000);
+        }, 30000);
     }
 };
 

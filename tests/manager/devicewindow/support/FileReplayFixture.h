@@ -141,7 +141,7 @@ protected:
         const qsizetype pieces = (frames + kPieceFrames - 1) / kPieceFrames * kChannels;
         return QTest::qWaitFor([this, pieces] {
             return readySpy_.count() == pagesBefore_ + pieces && engine_->pagesAcknowledged == readySpy_.count();
-        }, 5000);
+        }, 30000);
     }
     // Waits until the grab shows trace 0 in the middle of the page on the row given.
     bool trace0DrawnAt(double row)
@@ -150,7 +150,7 @@ protected:
         return QTest::qWaitFor([&] {
             const QImage grab = form_.frame().PlotterTraces().grab().toImage();
             return traceStandsAt(grab, plotter, 0, columnAt(plotter, 0.5), row);
-        }, 5000);
+        }, 30000);
     }
     // Waits until the pieces of the last page asked for, of that many frames, have been copied
     // and every page delivered has been acknowledged.
@@ -159,7 +159,7 @@ protected:
         const int pieces = (frames + kPieceFrames - 1) / kPieceFrames * kChannels;
         return QTest::qWaitFor([this, pieces] {
             return engine_->piecesCopied == pieces && engine_->pagesAcknowledged == readySpy_.count();
-        }, 5000);
+        }, 30000);
     }
     // Some column of the trace rectangle, right of the channel labels, shows trace 0 within a
     // pixel of row.

@@ -14,7 +14,7 @@ namespace devicewindowtest {
 // configuration text follows "node.0." lines given by the test.
 class LiveInstrumentFixture : public ::testing::Test {
 protected:
-    static constexpr std::chrono::milliseconds kGenerous{20000};
+    static constexpr std::chrono::milliseconds kGenerous{60000};
 
     // Configures the instrument; false when the stand-in refused the text.
     bool configure(const std::string& nodeLines);

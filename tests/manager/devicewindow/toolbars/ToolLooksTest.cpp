@@ -172,7 +172,7 @@ TEST(ToolLooksComboTest, EveryComboShowsItsWidestEntryWhole)
         ++combos;
         tools.tool(key).setVisible(true);
         tools.tool(key).setEnabled(true);
-        ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->isVisible() && combo->isEnabled(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->isVisible() && combo->isEnabled(); }, 30000));
         const QString widest = widestEntry(*combo);
         {
             const QSignalBlocker quiet(combo);

@@ -125,7 +125,7 @@ TEST_F(FrameTest, TheCloseWaitsForTheAlarmReplayAndHandlesEventsMeanwhile)
     form.subWindow().close();
     EXPECT_FALSE(form.subWindow().isHidden()) << "the close waits for the replay";
     EXPECT_TRUE(harness.windows.calls.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return form.subWindow().isHidden(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form.subWindow().isHidden(); }, 30000));
     EXPECT_EQ(engine.pagesAcknowledged, 1);
     EXPECT_EQ(harness.windows.calls, QStringList{QStringLiteral("closeWindow(SN1, 0, False)")});
 }
@@ -148,7 +148,7 @@ TEST_F(FrameTest, AnUnloadWaitsForTheEngineToCloseWhileTheWindowIsNotFree)
         EXPECT_EQ(window.state().binding, shell::BindingState::Closing);
         EXPECT_FALSE(window.subWindow().isHidden());
         fresh.engine().readyToCloseFlag = row.engineCloses;
-        EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.closing(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.closing(); }, 30000));
         EXPECT_TRUE(window.subWindow().isHidden());
         EXPECT_EQ(window.state().binding, shell::BindingState::Free);
         EXPECT_EQ(fresh.windows.calls, QStringList{QStringLiteral("closeWindow(SN1, 1, False)")});

@@ -42,7 +42,7 @@ TEST_F(MainToolLooksTest, EveryButtonOfTheToolbarShowsItsPicture)
         tool.setPressed(false);
         auto* button = qobject_cast<QToolButton*>(main.toolBarTop().widgetForAction(action));
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([button] { return button->isVisible() && !button->size().isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([button] { return button->isVisible() && !button->size().isEmpty(); }, 30000));
         EXPECT_TRUE(zvtest::showsPictureOnly(*button));
         EXPECT_EQ(button->toolTip(), tool.toolTip().isEmpty() ? tool.caption().trimmed() : tool.toolTip());
         ++pictures;

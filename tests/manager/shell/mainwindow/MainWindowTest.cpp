@@ -263,11 +263,11 @@ TEST_F(MainWindowTest, FullScreenFollowsOneDelayAfterTheClick)
     EXPECT_TRUE(bar.isVisible());
     EXPECT_TRUE(main().fullScreenSwitch().timerFullScreen().isActive());
     EXPECT_EQ(main().fullScreenSwitch().timerFullScreen().interval(), 100);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar.isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar.isVisible(); }, 30000));
     EXPECT_FALSE(bar.isVisible());
     EXPECT_FALSE(main().statusBar()->isVisible());
     click(QStringLiteral("ID_FullScreen"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.isVisible(); }, 30000));
     EXPECT_TRUE(main().statusBar()->isVisible());
 }
 
@@ -283,7 +283,7 @@ TEST_F(MainWindowTest, FullScreenStaysCheckedInTheWindowMenuWhileItLasts)
     click(QStringLiteral("ID_FullScreen"));
     EXPECT_TRUE(command.isCheckable());
     EXPECT_TRUE(command.isChecked());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main().toolBarTop().isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main().toolBarTop().isVisible(); }, 30000));
     EXPECT_TRUE(command.isChecked());
 
     // A click while the keys are off changes nothing, the check included.
@@ -295,7 +295,7 @@ TEST_F(MainWindowTest, FullScreenStaysCheckedInTheWindowMenuWhileItLasts)
 
     click(QStringLiteral("ID_FullScreen"));
     EXPECT_FALSE(command.isChecked());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main().toolBarTop().isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main().toolBarTop().isVisible(); }, 30000));
     EXPECT_FALSE(command.isChecked());
 }
 

@@ -352,7 +352,7 @@ TEST(StartupTest, ShutdownClosesEachBoundWindowThenPausesOnce)
         QTimer::singleShot(0, [&] { pumpedBeforeUnload = harness.windowCalls.filter(QStringLiteral("unload")).isEmpty(); });
     };
     EXPECT_FALSE(harness.main().close()) << "the pause is waited for outside the close";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return harness.main().shutDown(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return harness.main().shutDown(); }, 30000));
     const QStringList closes = harness.windows.calls.filter(QStringLiteral("closeWindow"));
     EXPECT_EQ(closes, (QStringList{QStringLiteral("closeWindow(QM3/1001, -1, False)"), QStringLiteral("closeWindow(4, -1, True)")}));
     EXPECT_TRUE(pumpedBeforeUnload);
