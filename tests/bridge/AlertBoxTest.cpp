@@ -3,8 +3,8 @@
 #include "shared/BridgeMessages.h"
 #include "standin/serial/PseudoTerminalPeer.h"
 #include "tests/bridge/BridgeFixture.h"
-#include "usbbridge/core/SerialPortCatalog.h"
-#include "usbbridge/core/SystemSerialPortCatalog.h"
+#include "usbbridge/alarms/SerialPortCatalog.h"
+#include "usbbridge/alarms/SystemSerialPortCatalog.h"
 
 #include <QSerialPort>
 #include <QTemporaryDir>

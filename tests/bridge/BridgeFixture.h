@@ -4,7 +4,7 @@
 #include "shared/LogRing.h"
 #include "tests/bridge/MessageSink.h"
 #include "tests/support/SimFixture.h"
-#include "usbbridge/core/Bridge.h"
+#include "usbbridge/bridge/Bridge.h"
 
 #include <memory>
 #include <string>

@@ -3,10 +3,10 @@
 #include "shared/BridgeMessages.h"
 #include "standin/exports/SimControl.h"
 #include "tests/bridge/BridgeFixture.h"
-#include "usbbridge/core/ClockSetter.h"
-#include "usbbridge/core/ClockTimerPort.h"
-#include "usbbridge/core/DeviceLists.h"
-#include "usbbridge/core/NodeTable.h"
+#include "usbbridge/clock/ClockSetter.h"
+#include "usbbridge/clock/ClockTimerPort.h"
+#include "usbbridge/link/DeviceLists.h"
+#include "usbbridge/link/NodeTable.h"
 
 #include <QDateTime>
 

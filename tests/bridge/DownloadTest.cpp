@@ -9,11 +9,11 @@
 #include "tests/bridge/FakeDownloadLink.h"
 #include "tests/bridge/MessageSink.h"
 #include "tests/support/TestApplication.h"
-#include "usbbridge/core/BridgeDownload.h"
-#include "usbbridge/core/DeviceLists.h"
-#include "usbbridge/core/LogWriter.h"
-#include "usbbridge/core/Notifier.h"
-#include "usbbridge/core/PathSettings.h"
+#include "usbbridge/download/BridgeDownload.h"
+#include "usbbridge/host/LogWriter.h"
+#include "usbbridge/host/Notifier.h"
+#include "usbbridge/host/PathSettings.h"
+#include "usbbridge/link/DeviceLists.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "usbbridge/core/DownloadLink.h"
-#include "usbbridge/core/SlotRecords.h"
+#include "usbbridge/download/DownloadLink.h"
+#include "usbbridge/link/SlotRecords.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "usbbridge/core/FilterDesigner.h"
+#include "usbbridge/testbench/FilterDesigner.h"
 
 #include <gtest/gtest.h>
 

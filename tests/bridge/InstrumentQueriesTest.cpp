@@ -2,7 +2,7 @@
 #include "platform/sync/PumpUntil.h"
 #include "shared/BridgeMessages.h"
 #include "tests/bridge/BridgeFixture.h"
-#include "usbbridge/core/InstrumentQueries.h"
+#include "usbbridge/devices/InstrumentQueries.h"
 
 #include <QDateTime>
 

@@ -2,8 +2,8 @@
 #include "shared/LogRing.h"
 #include "tests/bridge/MessageSink.h"
 #include "tests/support/TestApplication.h"
-#include "usbbridge/core/LogWriter.h"
-#include "usbbridge/core/Notifier.h"
+#include "usbbridge/host/LogWriter.h"
+#include "usbbridge/host/Notifier.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "shared/ScheduleFlags.h"
 #include "shared/ScheduleSteps.h"
 #include "tests/support/VirtualTimers.h"
-#include "usbbridge/core/DeviceLists.h"
-#include "usbbridge/core/ScheduleTimerPort.h"
-#include "usbbridge/core/Scheduler.h"
+#include "usbbridge/link/DeviceLists.h"
+#include "usbbridge/schedule/ScheduleTimerPort.h"
+#include "usbbridge/schedule/Scheduler.h"
 
 #include <QDateTime>
 

@@ -3,12 +3,12 @@
 #include "tests/bridge/MessageSink.h"
 #include "tests/bridge/TestRecording.h"
 #include "tests/support/FifoPeer.h"
-#include "usbbridge/core/DeviceLists.h"
-#include "usbbridge/core/FilterDesigner.h"
-#include "usbbridge/core/Notifier.h"
-#include "usbbridge/core/SlotRecords.h"
-#include "usbbridge/core/TestBench.h"
-#include "usbbridge/core/TestTimerPort.h"
+#include "usbbridge/host/Notifier.h"
+#include "usbbridge/link/DeviceLists.h"
+#include "usbbridge/link/SlotRecords.h"
+#include "usbbridge/testbench/FilterDesigner.h"
+#include "usbbridge/testbench/TestBench.h"
+#include "usbbridge/testbench/TestTimerPort.h"
 
 #include <QTemporaryDir>
 

@@ -8,7 +8,7 @@
 #include "shared/ScheduleEntry.h"
 #include "shared/ScheduleFlags.h"
 #include "tests/fuzz/support/FuzzApplication.h"
-#include "usbbridge/core/Bridge.h"
+#include "usbbridge/bridge/Bridge.h"
 
 #include <algorithm>
 #include <chrono>

@@ -21,7 +21,7 @@
 #include "tests/fuzz/support/WidgetApplication.h"
 #include "tests/manager/shell/fakes/services/RecordingBridge.h"
 #include "tests/manager/shell/fakes/services/RecordingLog.h"
-#include "usbbridge/core/Bridge.h"
+#include "usbbridge/bridge/Bridge.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "tests/fuzz/support/FuzzApplication.h"
 #include "tests/fuzz/support/ScratchDir.h"
-#include "usbbridge/core/Bridge.h"
+#include "usbbridge/bridge/Bridge.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "usbbridge/core/ScheduleTimerPort.h"
+#include "usbbridge/schedule/ScheduleTimerPort.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Exports of the alarm-file text export and the alarm readers.
 
 #include "usbbridge/UsbBridgeZelvark.h"
-#include "usbbridge/core/Bridge.h"
+#include "usbbridge/bridge/Bridge.h"
 
 using bridge::Bridge;
 

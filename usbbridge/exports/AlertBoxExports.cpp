@@ -1,7 +1,7 @@
 // Export of the AlertBox port lookup.
 
 #include "usbbridge/UsbBridgeZelvark.h"
-#include "usbbridge/core/Bridge.h"
+#include "usbbridge/bridge/Bridge.h"
 
 int32_t getAlertBoxCOM(int32_t* port)
 {

@@ -1,7 +1,7 @@
 // Exports of the clock setting, the beep and the instrument queries.
 
 #include "usbbridge/UsbBridgeZelvark.h"
-#include "usbbridge/core/Bridge.h"
+#include "usbbridge/bridge/Bridge.h"
 
 using bridge::Bridge;
 

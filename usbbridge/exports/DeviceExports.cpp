@@ -1,7 +1,7 @@
 // Exports of discovery, the device list and the per-slot link.
 
 #include "usbbridge/UsbBridgeZelvark.h"
-#include "usbbridge/core/Bridge.h"
+#include "usbbridge/bridge/Bridge.h"
 
 using bridge::Bridge;
 

@@ -1,7 +1,7 @@
 // Exports of the download of instrument memory.
 
 #include "usbbridge/UsbBridgeZelvark.h"
-#include "usbbridge/core/Bridge.h"
+#include "usbbridge/bridge/Bridge.h"
 
 using bridge::Bridge;
 

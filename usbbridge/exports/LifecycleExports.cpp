@@ -1,7 +1,7 @@
 // Exports of the lifecycle, the notifications, the log ring and the stored values.
 
 #include "usbbridge/UsbBridgeZelvark.h"
-#include "usbbridge/core/Bridge.h"
+#include "usbbridge/bridge/Bridge.h"
 
 using bridge::Bridge;
 

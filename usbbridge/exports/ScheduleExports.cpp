@@ -3,7 +3,7 @@
 
 #include "shared/ScheduleEntry.h"
 #include "usbbridge/UsbBridgeZelvark.h"
-#include "usbbridge/core/Bridge.h"
+#include "usbbridge/bridge/Bridge.h"
 
 #include <cstring>
 

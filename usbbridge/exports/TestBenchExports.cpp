@@ -2,7 +2,7 @@
 // test recording.
 
 #include "usbbridge/UsbBridgeZelvark.h"
-#include "usbbridge/core/Bridge.h"
+#include "usbbridge/bridge/Bridge.h"
 
 using bridge::Bridge;
 

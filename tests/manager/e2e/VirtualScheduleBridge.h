@@ -3,9 +3,9 @@
 #include "manager/shell/bridge/BridgeApi.h"
 #include "manager/shell/bridge/LoadedBridge.h"
 #include "tests/support/VirtualTimers.h"
-#include "usbbridge/core/DeviceLists.h"
-#include "usbbridge/core/ScheduleTiming.h"
-#include "usbbridge/core/Scheduler.h"
+#include "usbbridge/link/DeviceLists.h"
+#include "usbbridge/schedule/ScheduleTiming.h"
+#include "usbbridge/schedule/Scheduler.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "manager/fleet/grid/Grid.h"
-#include "tests/manager/scheduler/PackedBuilder.h"
 #include "manager/scheduler/ModuleSchedule.h"
 #include "manager/scheduler/ScheduleFolder.h"
 #include "manager/scheduler/ScheduleGrid.h"
 #include "manager/shell/messages/MessageTable.h"
 #include "platform/time/ManualClock.h"
 #include "platform/timers/TimerHost.h"
+#include "tests/manager/scheduler/PackedBuilder.h"
 #include "tests/manager/shell/fakes/services/RecordingBridge.h"
 #include "tests/manager/shell/fakes/services/RecordingLog.h"
 #include "tests/support/VirtualTimers.h"
-#include "usbbridge/core/DeviceLists.h"
-#include "usbbridge/core/Scheduler.h"
+#include "usbbridge/link/DeviceLists.h"
+#include "usbbridge/schedule/Scheduler.h"
 
 #include <QByteArray>
 #include <QDateTime>
