@@ -143,9 +143,29 @@ protected:
         return bySerial;
     }
 
+    // A window writes the rest of its recording and finishes the header after the bridge has
+    // deleted the entry: on a loaded machine that takes a while.
+    bool recordingsFinished(const QStringList& serials)
+    {
+        return platform::pumpUntil([&] {
+            const std::map<QString, QStringList> recordings = newRecordings();
+            for (const QString& serial : serials) {
+                const auto found = recordings.find(serial);
+                if (found == recordings.end())
+                    return false;
+                for (const QString& file : found->second) {
+                    if (zvtest::readTraceContent(file).header.finishedFlag() != 1)
+                        return false;
+                }
+            }
+            return true;
+        }, kRunEnd);
+    }
+
     // One finished recording per instrument, each at least as long as planned.
     void expectRecordedEach(const QStringList& serials)
     {
+        EXPECT_TRUE(recordingsFinished(serials)) << logLines().join(u'\n').toStdString();
         const std::map<QString, QStringList> recordings = newRecordings();
         for (const QString& serial : serials) {
             SCOPED_TRACE(serial.toStdString());
