@@ -88,14 +88,14 @@ TEST_F(WindowTimersTest, ThreadTimersHaveTheirOwnIdsAndRunOnce)
     const std::uint32_t first = ThreadTimers::set(10ms, kPrecise, [&] { runs_.push_back("first"); });
     const std::uint32_t second = ThreadTimers::set(10ms, kPrecise, [&] { runs_.push_back("second"); });
     const std::uint32_t killed = ThreadTimers::set(10ms, kPrecise, [&] { runs_.push_back("killed"); });
-    WindowTimers::set(0, first, 10ms, kPrecise, [&] { runs_.push_back("window timer with the same number"); });
+    WindowTimers::set(0, first, 10ms, kPrecise, [&] { runs_.push_back("same number"); });
     EXPECT_NE(first, 0u);
     EXPECT_NE(first, second);
     EXPECT_TRUE(ThreadTimers::kill(killed));
 
     runTimersDueWithin(60ms);
     const std::multiset<std::string> ran(runs_.begin(), runs_.end());
-    EXPECT_EQ(ran, (std::multiset<std::string>{"first", "second", "window timer with the same number"}));
+    EXPECT_EQ(ran, (std::multiset<std::string>{"first", "second", "same number"}));
     EXPECT_FALSE(ThreadTimers::pending(first));
 }
 

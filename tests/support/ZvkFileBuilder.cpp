@@ -22,8 +22,9 @@ void copyText(Field& field, std::string_view text)
 template <typename Record>
 void appendRecord(std::vector<std::uint8_t>& out, const Record& record)
 {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
-    out.insert(out.end(), bytes, bytes + sizeof record);
+    const std::size_t at = out.size();
+    out.resize(at + sizeof record);
+    std::memcpy(out.data() + at, &record, sizeof record);
 }
 
 }  // namespace

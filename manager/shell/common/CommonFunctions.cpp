@@ -69,7 +69,7 @@ DecimalText toDecimalText(float magnitude)
 
     DecimalText text;
     if (exponent < 0) {
-        text.integer = "0";
+        text.integer.assign(1, '0');
         text.fraction = std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     } else {
         const auto integerDigits = static_cast<std::size_t>(exponent) + 1;

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -127,20 +128,19 @@ protected:
     std::string described(std::initializer_list<Spot> spots)
     {
         const plotter::PlotterCore& plotter = form_->plotter();
-        std::string text;
+        std::ostringstream text;
         for (const Spot& spot : spots) {
             const int x = columnAt(plotter, spot.share);
-            text += "x " + std::to_string(x) + " (trace 0 wanted at " + std::to_string(rowOfValue(plotter, 0, spot.trace0Value))
-                + "):";
+            text << "x " << x << " (trace 0 wanted at " << rowOfValue(plotter, 0, spot.trace0Value) << "):";
             for (const std::int16_t trace : {0, 1, 2}) {
-                text += " trace " + std::to_string(trace) + " base " + std::to_string(baselineRow(plotter, trace)) + " rows";
+                text << " trace " << trace << " base " << baselineRow(plotter, trace) << " rows";
                 for (const int row : devicewindowtest::traceRows(lastGrab_, plotter, trace, x))
-                    text += " " + std::to_string(row);
-                text += ";";
+                    text << ' ' << row;
+                text << ';';
             }
-            text += "\n";
+            text << '\n';
         }
-        return text;
+        return text.str();
     }
     // Channel 0's level, as the plotter is given it.
     double level()
