@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,9 +72,10 @@ protected:
 
     // Acquiring, the instrument recording into memory for 20 s already; the simulated clock
     // slowed so that the count stays in its sector until the plan is made.
-    void openRecording(double scale = kSlowScale, unsigned memorySectors = 0, std::uint32_t recordedFrames = kRecordedFrames)
+    void openRecording(double scale = kSlowScale, unsigned memorySectors = 0, std::uint32_t recordedFrames = kRecordedFrames,
+                       std::optional<iozelvark::ControlOptions> options = {})
     {
-        openAndAcquire();
+        openAndAcquire(kOne192, options);
         ASSERT_TRUE(sim().setTimeScale(scale));
         if (memorySectors != 0) {
             ASSERT_TRUE(sim().setMemorySectors(0, memorySectors));
@@ -246,6 +248,21 @@ TEST_F(SynchronisedSavingTest, AGapEndedWhereASectorAndAFrameEndTogetherLosesNoF
     EXPECT_GT(trace.samples.size() / kChannels, kFramesPastASharedEnd);
     EXPECT_EQ(trace.samples.size() / kChannels, sim().streamCounters(0).framesSent) << "blocks held at the stop were left out";
     expectGeneratorFramesFrom(trace, 0);
+}
+
+// The instrument's counter is read some time before the engine goes on with it: a pause after
+// the status query, 3 s on the simulated clock at the stream's scale, does not make the stream
+// after the gap look further ahead than the instrument can be.
+TEST_F(SynchronisedSavingTest, APauseAfterTheCounterIsReadLeavesTheStreamAfterTheGapOn)
+{
+    iozelvark::ControlOptions options = shortOptions();
+    options.timing.afterCommand = std::chrono::milliseconds(30);
+    openRecording(kStreamScale, 0, kRecordedFrames, options);
+    control().setSaving(true);
+    ASSERT_TRUE(waitFor("status 13 1"));
+    ASSERT_TRUE(waitForFrames(256)) << "the stream after the gap ended";
+    ASSERT_TRUE(stopSaving());
+    expectGeneratorFramesFrom(read(traceFiles().front()), 0);
 }
 
 // Saving stopped and started again before the instrument recorded another sector: nothing is
