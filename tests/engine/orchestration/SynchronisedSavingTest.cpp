@@ -162,6 +162,24 @@ TEST_F(SynchronisedSavingTest, FetchesTheRecordedPartThenStreamsIntoTheSameFile)
     }
 }
 
+// 31 sectors end 5 frames into a slot of 8: those frames of the gap get their export rows too.
+TEST_F(SynchronisedSavingTest, AGapEndingInsideASlotGivesEachOfItsFramesAnExportRow)
+{
+    constexpr std::uint32_t kFramesOf31Sectors = 31 * 512 / kFrameBytes;
+    openRecording(kSlowScale, 0, kFramesOf31Sectors + 1);
+    control().setExportTrace(true);
+    control().setSaving(true);
+    ASSERT_TRUE(waitFor("status 13 1"));
+    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
+    ASSERT_TRUE(waitForFrames(64));
+    ASSERT_TRUE(stopSaving());
+
+    const QString path = traceFiles().front();
+    const std::size_t total = read(path).samples.size() / kChannels;
+    ASSERT_TRUE(pumpFor([this] { return !control().exportTrace(); }));
+    EXPECT_EQ(rowsOf(path + ".dat"), total) << "one export row per frame";
+}
+
 TEST_F(SynchronisedSavingTest, SavingAgainFillsTheReopenedFileWithExactlyTheMissingFrames)
 {
     openRecording(kStreamScale);
