@@ -61,8 +61,11 @@ void SynchronisedSaving::threadSaving()
         return;
     }
     const std::int64_t room = roomInSectors();
-    parts_.status.readStatusBlock();
+    // The counter is read somewhere between the query and its answer, and what follows the
+    // answer (the repeated query, the drain) may take long: timed from the query, the stream
+    // after the gap is never judged ahead of the instrument for the engine's own delays.
     const double counterReadAt = parts_.reader.busNow();
+    parts_.status.readStatusBlock();
     const std::int32_t counterRead = state.currentSamples;
     const std::int64_t onDevice = std::int64_t{static_cast<std::uint32_t>(counterRead)} * frameBytes() / kSector;
     const Plan plan = parts_.traceRecorder.newFile() ? planNewFile(onDevice, room) : planContinuation(onDevice, room);

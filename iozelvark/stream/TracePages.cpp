@@ -12,6 +12,11 @@ constexpr double kTraceSampleZero = 32768.0;
 constexpr float kTraceMilli = 1000.0f;
 constexpr std::size_t kTraceCellWidth = 12;
 
+float scaled(std::uint16_t sample, double coefficient)
+{
+    return static_cast<float>((sample - kTraceSampleZero) * coefficient);
+}
+
 }  // namespace
 
 TracePages::TracePages()
@@ -50,6 +55,23 @@ void TracePages::fill(std::span<const std::uint16_t> words, const ChannelModel::
         if (position_ >= BlockGeometry::kPageLength)
             position_ = 0;
     }
+    const std::size_t whole = words.size() / slotWords * slotWords;
+    if (rows && whole < words.size())
+        writeRowsShortOfASlot(words.subspan(whole), coefficients, rows);
+}
+
+// Frames short of a slot, as at the end of a gap that is no slot's end, go to no page; the
+// export still holds a row for each frame of the file.
+void TracePages::writeRowsShortOfASlot(std::span<const std::uint16_t> words,
+                                       const ChannelModel::Coefficients& coefficients, const RowSink& rows) const
+{
+    const auto channels = static_cast<std::size_t>(geometry_.channels);
+    std::vector<float> frame(channels);
+    for (std::size_t start = 0; start + channels <= words.size(); start += channels) {
+        for (std::size_t c = 0; c < channels; ++c)
+            frame[c] = scaled(words[start + c], coefficients[c]);
+        rows(liveRow(frame));
+    }
 }
 
 void TracePages::fillSlot(std::span<const std::uint16_t> slot, const ChannelModel::Coefficients& coefficients)
@@ -60,7 +82,7 @@ void TracePages::fillSlot(std::span<const std::uint16_t> slot, const ChannelMode
         const double coefficient = coefficients[static_cast<std::size_t>(c)];
         for (std::int32_t q = 0; q < geometry_.samplesPerSlot; ++q) {
             const std::uint16_t sample = slot[static_cast<std::size_t>(c + channels * q)];
-            const auto value = static_cast<float>((sample - kTraceSampleZero) * coefficient);
+            const float value = scaled(sample, coefficient);
             scaled_[at(c, q)] = value;
             display_[at(c, q)] = value;
         }

@@ -30,8 +30,8 @@ public:
     std::int32_t position() const { return position_; }
     void rewind() { position_ = 0; }
 
-    // Scales every slot of the words into the pages; offer is empty when pages do not go to the
-    // host, rows when no export file is open.
+    // Scales every slot of the words into the pages, and gives every frame its export row;
+    // offer is empty when pages do not go to the host, rows when no export file is open.
     void fill(std::span<const std::uint16_t> words, const ChannelModel::Coefficients& coefficients,
               const Offer& offer, const RowSink& rows);
 
@@ -44,6 +44,8 @@ public:
 private:
     void fillSlot(std::span<const std::uint16_t> slot, const ChannelModel::Coefficients& coefficients);
     void writeRows(const RowSink& rows) const;
+    void writeRowsShortOfASlot(std::span<const std::uint16_t> words, const ChannelModel::Coefficients& coefficients,
+                               const RowSink& rows) const;
     std::size_t at(std::int32_t channel, std::int32_t sample) const;
 
     BlockGeometry geometry_;

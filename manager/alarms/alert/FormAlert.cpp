@@ -61,7 +61,7 @@ FormAlert::FormAlert(ContextSource context, platform::TimerHost& timers, platfor
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
               | Qt::MSWindowsFixedSizeDialogHint),
       context_(std::move(context)),
-      relay_(context_, timers, ports, [this] { releaseAlertTool(); }),
+      relay_(context_, timers, ports, [this] { takeRedButton(); }),
       automaticStop_(timers,
           {[this] { return context_().settings().alertAutoStop != 0; },
               [this] { return static_cast<int>(context_().settings().alertStopSeconds); },
@@ -277,6 +277,14 @@ void FormAlert::releaseAlertTool()
         context_().mainWindow().toolSet().setPressed(kAlertTool, false, true);
     else
         setAlert(false);
+}
+
+// The box answers the "0" of the stop with its red button too: with the alert off already, a
+// further stop would send another "0" and so on without end.
+void FormAlert::takeRedButton()
+{
+    if (alertTool().isPressed())
+        releaseAlertTool();
 }
 
 // The tool is released quietly: its handler would log an operator's release.

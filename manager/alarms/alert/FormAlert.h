@@ -84,6 +84,7 @@ private:
     QString stopCaption();
     void commandStopClick();
     void releaseAlertTool();
+    void takeRedButton();
     void stopAutomatically();
 
     ContextSource context_;

@@ -28,6 +28,8 @@ using zvtest::Watchdog;
 
 constexpr unsigned int kAllQuiet = 0x7;
 constexpr qint32 kMessageRecordingOnFile = 8;
+// Eight times the instrument's own pace: the spikes 700 frames on come in under a second.
+constexpr double kCatchUpScale = 8;
 constexpr std::size_t kEventsSizeField = offsetof(shared::ZVKHeader, sections) + 4 * sizeof(shared::ZvkSection) + 12;
 
 // Keeps every alarm and acknowledges it at once.
@@ -90,7 +92,9 @@ protected:
         const unsigned int base = sim().streamCounters(0).framesMade;
         for (const auto& [frame, amplitude] : spikes)
             EXPECT_TRUE(thresholds_.addSpike(0, base + frame, 3, 0, amplitude));
-        EXPECT_TRUE(sim().setTimeScale(kStreamScale));
+        // Then on at a pace that a reader on a loaded host keeps up with: frames it fell behind
+        // by would all be read by the stop.
+        EXPECT_TRUE(sim().setTimeScale(kCatchUpScale));
         EXPECT_TRUE(pumpFor([&] { return host.alarms.size() >= before + spikes.size(); }));
         control().setAcquiring(false);
         EXPECT_TRUE(pumpFor([this] { return hasMessage(9); }));

@@ -23,6 +23,10 @@ using zvtest::Watchdog;
 constexpr double kVelocity192 = 4.3687200000000004e-08;
 constexpr int kRate = 128;
 constexpr int kHeaderLines = 35;
+// The instrument at its own pace: a reader on a loaded host keeps up with it, where at the
+// fixture's fast pace the frames it falls behind by grow for as long as the test runs, and
+// the stop and the close read them all.
+constexpr double kOwnPace = 1;
 
 QByteArray readAll(const QString& path)
 {
@@ -79,6 +83,7 @@ TEST_F(LiveExportTest, TheExportFollowsTheRecordingAndIsFinishedWithIt)
 {
     const Watchdog watchdog;
     openAndAcquire();
+    ASSERT_TRUE(sim().setTimeScale(kOwnPace));
     control().setExportTrace(true);
     ASSERT_TRUE(startSaving());
     ASSERT_TRUE(waitForFrames(150));
@@ -140,6 +145,7 @@ TEST_F(LiveExportTest, EveryPartOfASeriesGetsItsOwnExport)
     iozelvark::ControlOptions options = shortOptions();
     options.timing.continuationLimit = kHeaderSize + 200 * kFrameBytes;
     openAndAcquire(kOne192, options);
+    ASSERT_TRUE(sim().setTimeScale(kOwnPace));
     control().setExportTrace(true);
     ASSERT_TRUE(startSaving());
     // A thread reading the export's state while parts change never finds it off.

@@ -9,8 +9,8 @@
 #include <QFile>
 
 #include <chrono>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -25,6 +25,11 @@ constexpr double kCrawlScale = 0.01;
 // 24 s at 128 Hz and 3 channels besides the header sectors: room for 18 sectors once the
 // instrument's block is set aside, less than the 30 recorded.
 constexpr unsigned kSmallMemorySectors = 96 + 40;
+
+// Sectors the instrument records while saving is off: a gap of a few blocks to fetch.
+constexpr std::int64_t kSectorsOfAPause = 20;
+// Three times the sectors that the small memory holds.
+constexpr std::int64_t kFarMoreThanTheSmallMemory = 3 * 18;
 
 constexpr int kExportHeaderLines = 35;
 // 32 whole sectors and 56 bytes at 3 channels: the last sector whose end is also a frame's end
@@ -71,9 +76,10 @@ protected:
 
     // Acquiring, the instrument recording into memory for 20 s already; the simulated clock
     // slowed so that the count stays in its sector until the plan is made.
-    void openRecording(double scale = kSlowScale, unsigned memorySectors = 0, std::uint32_t recordedFrames = kRecordedFrames)
+    void openRecording(double scale = kSlowScale, unsigned memorySectors = 0, std::uint32_t recordedFrames = kRecordedFrames,
+                       std::optional<iozelvark::ControlOptions> options = {})
     {
-        openAndAcquire();
+        openAndAcquire(kOne192, options);
         ASSERT_TRUE(sim().setTimeScale(scale));
         if (memorySectors != 0) {
             ASSERT_TRUE(sim().setMemorySectors(0, memorySectors));
@@ -101,6 +107,15 @@ protected:
     }
 
     std::vector<std::string> frames() const { return wireFramesAndPackets(0); }
+
+    // Until the instrument has recorded this many sectors past the end of the last file.
+    bool waitUntilTheInstrumentIsAhead(std::int64_t sectors)
+    {
+        const zvtest::TraceContent held = read(traceFiles().back());
+        const auto heldFrames = static_cast<std::int64_t>(held.header.lostSamples() + held.samples.size() / kChannels);
+        const std::int64_t target = heldFrames + sectors * 512 / kFrameBytes;
+        return pumpFor([&] { return static_cast<std::int64_t>(sim().streamCounters(0).framesMade) >= target; });
+    }
 
     // Every frame of the trace, from its first, follows the generator without a gap.
     static void expectGeneratorFramesFrom(const zvtest::TraceContent& trace, std::uint32_t firstFrame)
@@ -147,6 +162,24 @@ TEST_F(SynchronisedSavingTest, FetchesTheRecordedPartThenStreamsIntoTheSameFile)
     }
 }
 
+// 31 sectors end 5 frames into a slot of 8: those frames of the gap get their export rows too.
+TEST_F(SynchronisedSavingTest, AGapEndingInsideASlotGivesEachOfItsFramesAnExportRow)
+{
+    constexpr std::uint32_t kFramesOf31Sectors = 31 * 512 / kFrameBytes;
+    openRecording(kSlowScale, 0, kFramesOf31Sectors + 1);
+    control().setExportTrace(true);
+    control().setSaving(true);
+    ASSERT_TRUE(waitFor("status 13 1"));
+    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
+    ASSERT_TRUE(waitForFrames(64));
+    ASSERT_TRUE(stopSaving());
+
+    const QString path = traceFiles().front();
+    const std::size_t total = read(path).samples.size() / kChannels;
+    ASSERT_TRUE(pumpFor([this] { return !control().exportTrace(); }));
+    EXPECT_EQ(rowsOf(path + ".dat"), total) << "one export row per frame";
+}
+
 TEST_F(SynchronisedSavingTest, SavingAgainFillsTheReopenedFileWithExactlyTheMissingFrames)
 {
     openRecording(kStreamScale);
@@ -157,7 +190,7 @@ TEST_F(SynchronisedSavingTest, SavingAgainFillsTheReopenedFileWithExactlyTheMiss
     const QString path = traceFiles().front();
     const std::int64_t before = sizeOf(path);
     // The instrument records on while the PC does not.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitUntilTheInstrumentIsAhead(kSectorsOfAPause));
     events_.clear();
     control().setSaving(true);
     ASSERT_TRUE(waitFor("status 13 1"));
@@ -204,8 +237,7 @@ TEST_F(SynchronisedSavingTest, AFileLackingMoreThanTheMemoryHoldsGoesOnInTheNext
     ASSERT_TRUE(sim().setTimeScale(kStreamScale));
     ASSERT_TRUE(waitForFrames(64));
     ASSERT_TRUE(stopSaving());
-    // Far more than the memory holds, on the simulated clock.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(waitUntilTheInstrumentIsAhead(kFarMoreThanTheSmallMemory));
     ASSERT_TRUE(sim().setTimeScale(kSlowScale));
     events_.clear();
     control().setSaving(true);
@@ -248,24 +280,48 @@ TEST_F(SynchronisedSavingTest, AGapEndedWhereASectorAndAFrameEndTogetherLosesNoF
     expectGeneratorFramesFrom(trace, 0);
 }
 
+// The instrument's counter is read some time before the engine goes on with it: a pause after
+// the status query, 3 s on the simulated clock at the stream's scale, does not make the stream
+// after the gap look further ahead than the instrument can be.
+TEST_F(SynchronisedSavingTest, APauseAfterTheCounterIsReadLeavesTheStreamAfterTheGapOn)
+{
+    iozelvark::ControlOptions options = shortOptions();
+    options.timing.afterCommand = std::chrono::milliseconds(30);
+    openRecording(kStreamScale, 0, kRecordedFrames, options);
+    control().setSaving(true);
+    ASSERT_TRUE(waitFor("status 13 1"));
+    ASSERT_TRUE(waitForFrames(256)) << "the stream after the gap ended";
+    ASSERT_TRUE(stopSaving());
+    expectGeneratorFramesFrom(read(traceFiles().front()), 0);
+}
+
 // Saving stopped and started again before the instrument recorded another sector: nothing is
 // fetched, and the frames the file got from the stream beyond the memory's last whole sector
 // are not written twice when the instrument streams again from that sector.
+// The instrument crawls from early in a sector that the file reaches into until the second
+// plan is made: half a minute at least before its next sector, however long a loaded host
+// takes. The sector asked for is the one that holds the file's end.
 TEST_F(SynchronisedSavingTest, AFileThatHoldsEverythingFetchesNothing)
 {
     openRecording();
     control().setSaving(true);
     ASSERT_TRUE(waitFor("status 13 1"));
-    ASSERT_TRUE(waitForFrames(1));
+    const auto sectorOf = [](std::int64_t frames) { return frames * kFrameBytes / 512; };
+    const auto fileFrames = [this] { return (sizeOf(tracePath()) - kHeaderSize) / kFrameBytes; };
+    ASSERT_TRUE(pumpFor([&] {
+        const std::int64_t made = sim().streamCounters(0).framesMade;
+        return made * kFrameBytes % 512 < 256 && sectorOf(fileFrames()) == sectorOf(made);
+    }));
     ASSERT_TRUE(sim().setTimeScale(kCrawlScale));
     ASSERT_TRUE(stopSaving());
+    const zvtest::TraceContent held = read(traceFiles().front());
+    const auto heldFrames = static_cast<std::int64_t>(held.samples.size() / kChannels);
     events_.clear();
     sim().clearWireLog(0);
     control().setSaving(true);
-    ASSERT_TRUE(sim().setTimeScale(kSlowScale));
     ASSERT_TRUE(waitFor("status 13 1"));
     EXPECT_TRUE(noted("sync 3 0")) << ::testing::PrintToString(events_);
-    EXPECT_EQ(requestedFirstSectors(frames()), std::vector<std::uint32_t>{kRecordedFrames * kFrameBytes / 512});
+    EXPECT_EQ(requestedFirstSectors(frames()), std::vector<std::uint32_t>{static_cast<std::uint32_t>(sectorOf(heldFrames))});
     ASSERT_TRUE(sim().setTimeScale(kStreamScale));
     ASSERT_TRUE(waitForFrames(128));
     ASSERT_TRUE(stopSaving());

@@ -51,6 +51,10 @@ TEST_F(RelayExchangeTest, TheRedButtonStopsTheAlertAsStopDoes)
     pressAlertTool();
     ASSERT_TRUE(alert_.isVisible());
     ASSERT_TRUE(eventually([&] { return logged(QStringLiteral("AlertBox OFF (red button pressed)")); }));
+    // The box answers the "0" with its red button too: that reply finds the alert off and
+    // opens no further exchange.
+    ASSERT_TRUE(eventually([&] { return box_.peer().receivedText().size() >= 2 && !box_.peer().isOpen(); }));
+    EXPECT_FALSE(alert_.relay().link().portOpen()) << "another exchange began";
     ASSERT_TRUE(boxGot("10"));
     const QStringList lines = logLines();
     const auto released = std::find_if(lines.begin(), lines.end(),
