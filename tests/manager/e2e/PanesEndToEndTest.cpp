@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,24 +49,6 @@ constexpr double kPanesTwipsPerPixel = 15.0;
 constexpr int kPaneGapTwips = 100;
 // Every wait below is for what must come; a loaded machine only makes it come later.
 constexpr int kPanesDeadlineMs = static_cast<int>(std::chrono::milliseconds(e2etest::kGenerous).count());
-
-class PanesEndToEndTest : public e2etest::ProgramFixture {
-protected:
-    static void SetUpTestSuite()
-    {
-        e2etest::ProgramFixture::SetUpTestSuite();
-        useInstruments(kPanesInstrument);
-    }
-
-    // The window that the last run left open, 1000 x 600 pixels.
-    void startWithTheWindowOpen()
-    {
-        startWithWindowOpen(QStringLiteral("SIM0001"), e2etest::shortTiming());
-        configFolder_ = context().settings().configPath.folder;
-    }
-
-    QString configFolder_;
-};
 
 // Whether a pixel of colour lies within the box around centre.
 bool hasColourAround(const QImage& image, QRgb colour, QPoint centre, QSize half)
@@ -133,6 +116,49 @@ double expectedPaneBottom(devicewindow::FormPlotter& form, double value)
     return form.frame().surface().height() * value - kPaneGapTwips / kPanesTwipsPerPixel;
 }
 
+class PanesEndToEndTest : public e2etest::ProgramFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        e2etest::ProgramFixture::SetUpTestSuite();
+        useInstruments(kPanesInstrument);
+    }
+
+    // The window that the last run left open, 1000 x 600 pixels. The banner is looked for from
+    // the start on: on a loaded machine its five seconds can be over before the start returns.
+    void startWithTheWindowOpen()
+    {
+        QObject::connect(&bannerLook_, &QTimer::timeout, [this] { lookForTheBanner(); });
+        startWithWindowOpen(QStringLiteral("SIM0001"), e2etest::shortTiming(), {}, nullptr,
+            [this] { bannerLook_.start(std::chrono::milliseconds(20)); });
+        configFolder_ = context().settings().configPath.folder;
+    }
+
+    void lookForTheBanner()
+    {
+        shell::MDIFormMain* window = context().loadedMainWindow();
+        devicewindow::FormPlotter* form = window ? e2etest::deviceWindowOf(*window, QStringLiteral("SIM0001")) : nullptr;
+        if (!form || !form->banner().hasLabels() || !form->plotter().LabelVisible(form->banner().infoLabelIndex))
+            return;
+        const QImage grab = form->frame().PlotterTraces().grab().toImage();
+        if (!bannerAtCentre(*form, grab))
+            return;
+        bannerShot_ = form->subWindow().grab().toImage();
+        bannerLook_.stop();
+    }
+
+    static bool bannerAtCentre(devicewindow::FormPlotter& form, const QImage& grab)
+    {
+        const QRect area = form.plotter().traceRect();
+        return hasColourAround(grab, kBannerGreen, area.center(), QSize(area.width() / 3, 20));
+    }
+
+    QString configFolder_;
+    QTimer bannerLook_;
+    // The window when the banner stood at the centre of its trace pane.
+    QImage bannerShot_;
+};
+
 }  // namespace
 
 TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInstrument)
@@ -146,19 +172,15 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
     plotter::PlotterWidget& traces = form->frame().PlotterTraces();
     plotter::PlotterCore& plotter = form->plotter();
     const auto tool = [form](const char* key) -> shell::Tool& { return form->tools().tool(QString::fromLatin1(key)); };
-    const auto bannerAtCentre = [&] {
-        const QImage grab = traces.grab().toImage();
-        const QRect area = plotter.traceRect();
-        return hasColourAround(grab, kBannerGreen, area.center(), QSize(area.width() / 3, 20));
-    };
+    const auto bannerAtCentre = [&] { return PanesEndToEndTest::bannerAtCentre(*form, traces.grab().toImage()); };
 
     // The banner while the window takes the acquisition over, then gone after its time.
-    ASSERT_TRUE(QTest::qWaitFor(bannerAtCentre, kPanesDeadlineMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bannerShot_.isNull(); }, kPanesDeadlineMs))
         << form->banner().bannerText().toStdString() << ", "
         << form->timers().TimerInfoLabel.remainingTime() << " ms left\n"
         << logLines().join(u'\n').toStdString();
     EXPECT_EQ(form->banner().bannerText(), QStringLiteral("Acquiring..."));
-    sub.grab().save(e2etest::artefact(QStringLiteral("panes-banner")));
+    bannerShot_.save(e2etest::artefact(QStringLiteral("panes-banner")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !bannerAtCentre(); }, kPanesDeadlineMs));
     sub.grab().save(e2etest::artefact(QStringLiteral("panes-banner-gone")));
     // Hidden by its time-out, not taken away with the other labels.
