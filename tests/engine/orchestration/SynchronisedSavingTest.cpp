@@ -297,10 +297,9 @@ TEST_F(SynchronisedSavingTest, APauseAfterTheCounterIsReadLeavesTheStreamAfterTh
 
 // Saving stopped and started again before the instrument recorded another sector: nothing is
 // fetched, and the frames the file got from the stream beyond the memory's last whole sector
-// are not written twice when the instrument streams again from that sector.
-// The instrument crawls from early in a sector that the file reaches into until the second
-// plan is made: half a minute at least before its next sector, however long a loaded host
-// takes. The sector asked for is the one that holds the file's end.
+// are not written twice when the instrument streams again from that sector, the one that holds
+// the file's end. The instrument crawls from early in that sector until the second plan is
+// made: half a minute at least before its next sector, however long a loaded host takes.
 TEST_F(SynchronisedSavingTest, AFileThatHoldsEverythingFetchesNothing)
 {
     openRecording();
