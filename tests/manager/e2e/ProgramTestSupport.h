@@ -38,6 +38,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 namespace e2etest {
@@ -61,6 +62,8 @@ inline constexpr int kSpikeAmplitude = 5000;
 
 // How long a step of the program may take on a loaded machine before a test gives up on it.
 inline constexpr std::chrono::seconds kGenerous{90};
+// The same, in the milliseconds QTest::qWaitFor takes.
+inline constexpr int kGenerousMs = static_cast<int>(std::chrono::milliseconds(kGenerous).count());
 
 // Where the grabs go: the test's artefacts.
 inline QString artefact(const QString& name)
@@ -317,14 +320,32 @@ protected:
 
     void TearDown() override
     {
+        if (program_ && HasFailure())
+            reportFailure();
         if (program_) {
             if (auto* window = program_->wiring().context().loadedMainWindow(); window && window->isVisible()) {
                 window->close();
-                EXPECT_TRUE(QTest::qWaitFor([window] { return !window->shuttingDown(); }, 60000));
+                EXPECT_TRUE(QTest::qWaitFor([window] { return !window->shuttingDown(); }, kGenerousMs));
             }
         }
         program_.reset();
         QCoreApplication::processEvents();
+    }
+
+    // What a failed test leaves its reader beside the failure: the program's log and where the
+    // picture of its main window went.
+    void reportFailure()
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QString name = QString::fromLatin1(test->test_suite_name()) + u'.' + QString::fromLatin1(test->name());
+        name.replace(u'/', u'-');
+        std::cerr << "--- the program's log at the failure of " << name.toStdString() << ":\n"
+                  << logLines().join(u'\n').toStdString() << '\n';
+        if (QWidget* window = context().loadedMainWindow()) {
+            const QString path = artefact(name + QStringLiteral("-failure"));
+            window->grab().save(path);
+            std::cerr << "--- its main window at the failure: " << path.toStdString() << '\n';
+        }
     }
 
     shell::Startup::Outcome start(const QStringList& arguments = {})
@@ -385,7 +406,7 @@ protected:
     bool closeProgram()
     {
         main().close();
-        return QTest::qWaitFor([this] { return main().shutDown(); }, 60000);
+        return QTest::qWaitFor([this] { return main().shutDown(); }, kGenerousMs);
     }
     QAction& action(const char* key) { return main().tool(QString::fromLatin1(key)).action(); }
     // The operator's click on a tool of the toolbar.
