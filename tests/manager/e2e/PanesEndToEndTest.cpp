@@ -47,8 +47,6 @@ constexpr QRgb kBannerGreen = qRgb(0, 128, 0);
 constexpr QRgb kGridGrey = qRgb(128, 128, 128);
 constexpr double kPanesTwipsPerPixel = 15.0;
 constexpr int kPaneGapTwips = 100;
-// Every wait below is for what must come; a loaded machine only makes it come later.
-constexpr int kPanesDeadlineMs = static_cast<int>(std::chrono::milliseconds(e2etest::kGenerous).count());
 
 // Whether a pixel of colour lies within the box around centre.
 bool hasColourAround(const QImage& image, QRgb colour, QPoint centre, QSize half)
@@ -124,6 +122,13 @@ protected:
         useInstruments(kPanesInstrument);
     }
 
+    // The look for the banner ends before the program it looks at goes.
+    void TearDown() override
+    {
+        bannerLook_.stop();
+        e2etest::ProgramFixture::TearDown();
+    }
+
     // The window that the last run left open, 1000 x 600 pixels. The banner is looked for from
     // the start on: on a loaded machine its five seconds can be over before the start returns.
     void startWithTheWindowOpen()
@@ -175,13 +180,13 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
     const auto bannerAtCentre = [&] { return PanesEndToEndTest::bannerAtCentre(*form, traces.grab().toImage()); };
 
     // The banner while the window takes the acquisition over, then gone after its time.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bannerShot_.isNull(); }, kPanesDeadlineMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bannerShot_.isNull(); }, e2etest::kGenerousMs))
         << form->banner().bannerText().toStdString() << ", "
         << form->timers().TimerInfoLabel.remainingTime() << " ms left\n"
         << logLines().join(u'\n').toStdString();
     EXPECT_EQ(form->banner().bannerText(), QStringLiteral("Acquiring..."));
     bannerShot_.save(e2etest::artefact(QStringLiteral("panes-banner")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bannerAtCentre(); }, kPanesDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bannerAtCentre(); }, e2etest::kGenerousMs));
     sub.grab().save(e2etest::artefact(QStringLiteral("panes-banner-gone")));
     // Hidden by its time-out, not taken away with the other labels.
     ASSERT_TRUE(form->banner().hasLabels());
@@ -202,7 +207,7 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
         grab = traces.grab().toImage();
         return plotter.GridDivisionX() == 5 && innerColumnsHold(grab, plotter.traceRect(), 5, kGridGrey);
     };
-    EXPECT_TRUE(QTest::qWaitFor(gridOfFiveShown, kPanesDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor(gridOfFiveShown, e2etest::kGenerousMs));
     grab.save(e2etest::artefact(QStringLiteral("panes-page-60s")));
 
     // " 5 sec." picked from the opened list with the arrow keys: five cells of one second.
@@ -212,19 +217,19 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
     ASSERT_GE(fiveSeconds, 0);
     QTest::mouseClick(seconds, Qt::LeftButton);
     QAbstractItemView* list = seconds->view();
-    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, kPanesDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, e2etest::kGenerousMs));
     for (int steps = seconds->currentIndex() - fiveSeconds; steps > 0; --steps)
         QTest::keyClick(list, Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(tool("ID_Second").text(), QStringLiteral(" 5 sec."));
-    EXPECT_TRUE(QTest::qWaitFor(gridOfFiveShown, kPanesDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor(gridOfFiveShown, e2etest::kGenerousMs));
     grab.save(e2etest::artefact(QStringLiteral("panes-page-5s")));
     const QString timeBefore = relativeTime(sub.windowTitle());
     EXPECT_FALSE(timeBefore.isEmpty()) << sub.windowTitle().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] {
         const QString now = relativeTime(sub.windowTitle());
         return !now.isEmpty() && now != timeBefore;
-    }, kPanesDeadlineMs)) << sub.windowTitle().toStdString();
+    }, e2etest::kGenerousMs)) << sub.windowTitle().toStdString();
 
     // The sine, about 1.5 divisions high, once a whole wave is on the page.
     const double divisionPixels = form->state().pixelXdiv;
@@ -233,12 +238,12 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
         grab = traces.grab().toImage();
         before = peakDistance(grab, plotter, 0);
         return std::abs(before - kSineDivisions * divisionPixels) <= 1.0;
-    }, kPanesDeadlineMs);
+    }, e2etest::kGenerousMs);
     grab.save(e2etest::artefact(QStringLiteral("panes-gain-1")));
     ASSERT_TRUE(sineShown) << before << " px, a division of " << divisionPixels;
 
     // "-" on the traces: the next gain down.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state().keyReady; }, kPanesDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state().keyReady; }, e2etest::kGenerousMs));
     traces.setFocus();
     QTest::keyClick(&traces, '-');
     EXPECT_EQ(tool("ID_GainViewVel").text(), QStringLiteral(" 2.5 µm/s /div"));
@@ -250,7 +255,7 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
         grab = traces.grab().toImage();
         after = peakDistance(grab, plotter, 0);
         return std::abs(after - before / 2.5) <= 1.0;
-    }, kPanesDeadlineMs);
+    }, e2etest::kGenerousMs);
     grab.save(e2etest::artefact(QStringLiteral("panes-gain-2.5")));
     EXPECT_TRUE(sineSmaller) << before << " px, then " << after << " px";
 
