@@ -46,7 +46,7 @@ TEST_F(AlarmMailEndToEndTest, AnAlarmRunEmptiesTheAllAlarmsFileAndAFailedSendIsS
     context().mainFrame().setTimerSendMailTag(QStringLiteral("0"));
     context().mainFrame().addAlarmEvents(1);
     EXPECT_TRUE(context().mainFrame().toSendMail(0)) << "handed over";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.mailEnabled == 0; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.mailEnabled == 0; }, e2etest::kGenerousMs));
     EXPECT_EQ(main().statusBarInfo().panel1(), QStringLiteral("Alarm e-mail failed, e-mail switched off: "));
     EXPECT_EQ(settings.mailEnabled, 0);
     EXPECT_FALSE(logLines().filter(QStringLiteral("Errore nella spedizione.")).isEmpty());
@@ -175,7 +175,7 @@ TEST_F(AlarmMailRunEndToEndTest, AlarmReportsAreMailedByEventsWithTheHoldOffUnti
     startAlarmRun();
     ASSERT_FALSE(HasFatalFailure());
     // The instrument acquires from the start: the window shows its live traces.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 30000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, e2etest::kGenerousMs))
         << logLines().join(u'\n').toStdString();
     clickTool(*form_, "ID_Save");
     ASSERT_FALSE(HasFatalFailure());

@@ -120,7 +120,7 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
             if (index == 0)
                 liveAlarm = start;
         });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, e2etest::kGenerousMs))
         << logLines().join(u'\n').toStdString();
 
     // "Save": the pane below the split line with its legend and the current time.
@@ -128,7 +128,7 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     const QString currentTime = QStringLiteral("Current time: ");
     const bool started = QTest::qWaitFor([&] {
         return north.trace->isVisible() && legend.title().startsWith(currentTime) && timeLine.currentTimeVisible();
-    }, 20000);
+    }, e2etest::kGenerousMs);
     e2etest::saveGrab(sub, QStringLiteral("alarm-pane-saving"));
     ASSERT_TRUE(started) << legend.title().toStdString() << "\n" << logLines().join(u'\n').toStdString();
     EXPECT_GE(form->layout().FrameAlarm().y(), form->frame().PictureWindowTraces().geometry().bottom());
@@ -139,7 +139,7 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     EXPECT_FALSE(pane.track().CommandPrec().isEnabled());
     EXPECT_FALSE(pane.track().CommandSucc().isEnabled());
     const QString firstTitle = legend.title();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return legend.title() != firstTitle && legend.title().startsWith(currentTime); }, 30000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return legend.title() != firstTitle && legend.title().startsWith(currentTime); }, e2etest::kGenerousMs))
         << firstTitle.toStdString();
     // The part of the time line in its visible window: the page starts at its left edge.
     const QRect visible(QPoint(0, 0), pane.track().PictureWindowAlarm().size());
@@ -150,7 +150,7 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     EXPECT_TRUE(columnHolds(picture, nowColumn, kCurrentTimeGreen)) << "at " << nowColumn << " px";
 
     // The spike: the alert over the traces, the total and a box standing on channel line 0.
-    const bool alarmed = QTest::qWaitFor([&] { return liveAlarm && north.total->text() == QStringLiteral("1"); }, 60000);
+    const bool alarmed = QTest::qWaitFor([&] { return liveAlarm && north.total->text() == QStringLiteral("1"); }, e2etest::kGenerousMs);
     e2etest::saveGrab(sub, QStringLiteral("alarm-pane-alert"));
     ASSERT_TRUE(alarmed) << north.total->text().toStdString() << "\n" << logLines().join(u'\n').toStdString();
     EXPECT_NEAR(*liveAlarm, kSpikeSeconds, 1.0);
@@ -195,7 +195,7 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     // A click on the box: the saved minute replayed, then the live traces again. The recording
     // first goes on for some pages past the spike, so that the replay shows it before its end.
     devicewindow::WindowEnginePort& engine = form->engine();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return engine.currentSamples() >= kReplayedSeconds * engine.frequency(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return engine.currentSamples() >= kReplayedSeconds * engine.frequency(); }, e2etest::kGenerousMs));
     QImage replay;
     bool endReached = false;
     QObject::connect(&engine, &devicewindow::WindowEnginePort::plotFileStatus, &sub, [&](qint32 status, qint32) {
@@ -207,7 +207,7 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     QTest::mouseClick(&timeLine, Qt::LeftButton, {}, onBox);
     EXPECT_FALSE(tool("ID_ViewTraces").isPressed());
     EXPECT_EQ(form->state().startViewTraces, minute);
-    const bool replayed = QTest::qWaitFor([&] { return endReached; }, 30000);
+    const bool replayed = QTest::qWaitFor([&] { return endReached; }, e2etest::kGenerousMs);
     replay.save(e2etest::artefact(QStringLiteral("alarm-pane-replay")));
     ASSERT_TRUE(replayed) << logLines().join(u'\n').toStdString();
     const std::optional<int> spike = spikeColumn(replay, plotter, 0);
@@ -217,6 +217,6 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     EXPECT_TRUE(tool("ID_ViewTraces").isPressed());
     int pages = 0;
     QObject::connect(&engine, &devicewindow::WindowEnginePort::traceReady, &sub, [&pages] { ++pages; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pages > 3; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pages > 3; }, e2etest::kGenerousMs));
     e2etest::saveGrab(sub, QStringLiteral("alarm-pane-live-again"));
 }

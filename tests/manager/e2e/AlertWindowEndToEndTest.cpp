@@ -99,7 +99,7 @@ protected:
     bool boxGot(const std::string& text)
     {
         return QTest::qWaitFor([&] { return box_.peer().receivedText() == text && !box_.peer().isOpen(); },
-            static_cast<int>(std::chrono::milliseconds(e2etest::kGenerous).count()));
+            e2etest::kGenerousMs);
     }
 
     QTemporaryDir settingsFolder_;
@@ -120,7 +120,7 @@ TEST_F(AlertWindowEndToEndTest, TheToolRaisesTheAlertStopEndsItAndALiveAlarmRais
     ASSERT_TRUE(window.isVisible());
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     ASSERT_TRUE(boxGot("1")) << box_.peer().receivedText();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main().statusBarInfo().panel1() == QStringLiteral("AlertBox ON"); }, 30000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main().statusBarInfo().panel1() == QStringLiteral("AlertBox ON"); }, e2etest::kGenerousMs))
         << main().statusBarInfo().panel1().toStdString();
     e2etest::saveGrab(main(), QStringLiteral("alert-window-main-on"));
     const QImage shown = window.grab().toImage();
@@ -145,7 +145,7 @@ TEST_F(AlertWindowEndToEndTest, TheToolRaisesTheAlertStopEndsItAndALiveAlarmRais
     const bool listed = QTest::qWaitFor([&] {
         const QStringList lines = window.list().lines();
         return window.isVisible() && !lines.isEmpty() && line.match(lines.last()).hasMatch();
-    }, static_cast<int>(std::chrono::milliseconds(e2etest::kGenerous).count()));
+    }, e2etest::kGenerousMs);
     e2etest::saveGrab(window, QStringLiteral("alert-window-live-alarm"));
     ASSERT_TRUE(listed) << window.list().lines().join(u'\n').toStdString() << "\n" << logLines().join(u'\n').toStdString();
     EXPECT_TRUE(boxGot("101")) << box_.peer().receivedText();
@@ -167,7 +167,7 @@ TEST_F(AlertWindowEndToEndTest, TheMappedStandInIsFoundAsTheBoardIs)
         e2etest::kSpikeChannel, e2etest::kSpikeAmplitude));
     ASSERT_TRUE(boxGot("1")) << box_.peer().receivedText() << "\n" << logLines().join(u'\n').toStdString();
     EXPECT_EQ(context().settings().alertBoxPort, kAlertBoxPortOfTheRun);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main().statusBarInfo().panel1() == QStringLiteral("AlertBox ON"); }, 30000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main().statusBarInfo().panel1() == QStringLiteral("AlertBox ON"); }, e2etest::kGenerousMs))
         << main().statusBarInfo().panel1().toStdString();
     QTest::mouseClick(&alert().commandStop(), Qt::LeftButton);
     ASSERT_TRUE(boxGot("10")) << box_.peer().receivedText();
@@ -181,7 +181,7 @@ TEST_F(AlertWindowEndToEndTest, TheMappedStandInIsFoundAsTheBoardIs)
     ASSERT_TRUE(getVersion->isEnabled());
     QTest::mouseClick(getVersion, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() == QStringLiteral("ver. 1.0"); },
-        static_cast<int>(std::chrono::milliseconds(e2etest::kGenerous).count())))
+        e2etest::kGenerousMs))
         << label->text().toStdString();
     e2etest::saveGrab(program_->wiring().options().dialog().subWindow(), QStringLiteral("alert-box-version"));
     EXPECT_TRUE(boxGot("10dv")) << box_.peer().receivedText();

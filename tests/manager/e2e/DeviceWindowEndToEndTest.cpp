@@ -181,7 +181,7 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
     // The engine offers its next page only once the window acknowledged the last one, so pages
     // that keep coming are pages acknowledged one for one.
     const int before = pages;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pages - before > 3 * 16; }, 20000)) << pages - before << " pages";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pages - before > 3 * 16; }, e2etest::kGenerousMs)) << pages - before << " pages";
     main().grab().save(e2etest::artefact(QStringLiteral("main-with-windows")));
 
     // The idle window dragged by its title bar, then closed with its close button.
@@ -347,25 +347,25 @@ TEST_F(DeviceWindowEndToEndTest, ClockBeepAndRemoteKeysReachTheIdleInstrument)
     ASSERT_NE(idle, nullptr);
     idle->subWindow().resize(1300, 500);
     shell::Tool& setClock = idle->tools().tool(QStringLiteral("ID_SetClock"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return setClock.isEnabled(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return setClock.isEnabled(); }, e2etest::kGenerousMs));
 
     simulator.clearWireLog(0);
     clickTool(*idle, "ID_SetClock");
     EXPECT_FALSE(setClock.isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return parametersWritten(simulator, 0).size() >= 3; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parametersWritten(simulator, 0).size() >= 3; }, e2etest::kGenerousMs));
     EXPECT_EQ(parametersWritten(simulator, 0), (std::vector<int>{13, 14, 15}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return setClock.isEnabled(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return setClock.isEnabled(); }, e2etest::kGenerousMs));
 
     simulator.clearWireLog(0);
     for (const char* key : {"ID_ButtonDown", "ID_ButtonUp", "ID_ButtonLeft", "ID_ButtonRight"})
         clickTool(*idle, key);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return framesSent(simulator, 0, "3,").size() >= 4; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesSent(simulator, 0, "3,").size() >= 4; }, e2etest::kGenerousMs));
     EXPECT_EQ(framesSent(simulator, 0, "3,"), (std::vector<std::string>{"3,0", "3,2", "3,1", "3,3"}));
 
     // The beep goes out as "EXCM001003", which the stand-in logs as command 1, argument 3.
     simulator.clearWireLog(0);
     clickTool(*idle, "ID_Beep");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !framesSent(simulator, 0, "1,3").empty(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !framesSent(simulator, 0, "1,3").empty(); }, e2etest::kGenerousMs));
     idle->subWindow().grab().save(e2etest::artefact(QStringLiteral("idle-commands")));
 }
 
@@ -395,7 +395,7 @@ TEST_F(DeviceWindowEndToEndTest, ListsTextBoxesAndKeysOfTheIdleWindowReachItsIns
     QMdiSubWindow& window = idle->subWindow();
     window.resize(1300, 500);
     const auto tool = [idle](const char* key) -> shell::Tool& { return idle->tools().tool(QString::fromLatin1(key)); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_Freq").isEnabled() && tool("ID_TimeLoop").isVisible(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_Freq").isEnabled() && tool("ID_TimeLoop").isVisible(); }, e2etest::kGenerousMs));
     QComboBox* freq = tool("ID_Freq").combo();
     QComboBox* sites = tool("ID_SiteNumber").combo();
     QLineEdit* site = tool("ID_Site").lineEdit();
@@ -411,15 +411,15 @@ TEST_F(DeviceWindowEndToEndTest, ListsTextBoxesAndKeysOfTheIdleWindowReachItsIns
     freq->setFocus();
     QTest::keyClick(freq, Qt::Key_Down);
     EXPECT_EQ(tool("ID_Freq").text(), QStringLiteral("256 Hz"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return wireHas(simulator, 0, "rx packet 0D 0A 03 00 00 03 11 01 00 0D 0A"); }, 30000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tool("ID_TimeLoop").caption() != loopBefore; }, 30000)) << loopBefore.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wireHas(simulator, 0, "rx packet 0D 0A 03 00 00 03 11 01 00 0D 0A"); }, e2etest::kGenerousMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tool("ID_TimeLoop").caption() != loopBefore; }, e2etest::kGenerousMs)) << loopBefore.toStdString();
 
     // Site 3 of the four.
     sites->setFocus();
     QTest::keyClick(sites, Qt::Key_Down);
     EXPECT_EQ(tool("ID_SiteNumber").text(), QStringLiteral(" 3"));
     EXPECT_EQ(tool("ID_ImportSiteNumber").caption(), QStringLiteral("3"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return wireHas(simulator, 0, "rx packet 0D 0A 03 00 00 00 12 00 03 0D 0A"); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wireHas(simulator, 0, "rx packet 0D 0A 03 00 00 00 12 00 03 0D 0A"); }, e2etest::kGenerousMs));
     const QImage after = window.grab().toImage();
     after.save(e2etest::artefact(QStringLiteral("lists-after")));
     EXPECT_NE(partOf(before, *freq, window), partOf(after, *freq, window));
@@ -439,7 +439,7 @@ TEST_F(DeviceWindowEndToEndTest, ListsTextBoxesAndKeysOfTheIdleWindowReachItsIns
     window.grab().save(e2etest::artefact(QStringLiteral("site-default")));
 
     // "+" on the traces is the window's key; in the site box it is only the box's.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idle->state().keyReady; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle->state().keyReady; }, e2etest::kGenerousMs));
     plotter::PlotterWidget& traces = idle->frame().PlotterTraces();
     traces.setFocus();
     QTest::keyClick(&traces, '+');
@@ -447,7 +447,7 @@ TEST_F(DeviceWindowEndToEndTest, ListsTextBoxesAndKeysOfTheIdleWindowReachItsIns
     const QStringList lines = logLines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.last().endsWith(keyLine)) << lines.last().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idle->state().keyReady; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle->state().keyReady; }, e2etest::kGenerousMs));
     const auto keyLines = [&] {
         const QStringList all = logLines();
         return std::count_if(all.begin(), all.end(), [&](const QString& line) { return line.contains(QStringLiteral("key: ")); });
@@ -481,7 +481,7 @@ TEST_F(DeviceWindowEndToEndTest, SaveRecordsTheAcquiringInstrumentWhileItsTraces
     ASSERT_NE(acquiring, nullptr);
     acquiring->subWindow().resize(1300, 600);
     const auto tool = [&](const char* key) -> shell::Tool& { return acquiring->tools().tool(QString::fromLatin1(key)); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, e2etest::kGenerousMs));
 
     const char* const lockedKeys[] = {"ID_Acquire", "ID_Save", "ID_ExpFile", "ID_ViewTraces"};
     std::map<std::string, int> darkestBefore;
@@ -508,7 +508,7 @@ TEST_F(DeviceWindowEndToEndTest, SaveRecordsTheAcquiringInstrumentWhileItsTraces
         const QStringList lines = logLines();
         return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(caughtUpLine); })
                && tool("ID_ViewTraces").isPressed() && tool("ID_FileName").caption().endsWith(QStringLiteral(".trc"));
-    }, 20000);
+    }, e2etest::kGenerousMs);
     ASSERT_TRUE(caughtUp) << logLines().join(u'\n').toStdString();
     const QString name = engine.nameTRC();
     ASSERT_TRUE(name.endsWith(QStringLiteral(".trc"))) << name.toStdString();
@@ -519,7 +519,7 @@ TEST_F(DeviceWindowEndToEndTest, SaveRecordsTheAcquiringInstrumentWhileItsTraces
     // 3 channels of 2 bytes at 128 Hz.
     constexpr double kBytesPerSecond = 3 * 2 * 128;
     constexpr qint64 kPageBytes = 1024 * 2;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(path) > 0; }, 30000)) << path.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(path) > 0; }, e2etest::kGenerousMs)) << path.toStdString();
     plotter::PlotterWidget& livePlotter = acquiring->frame().PlotterTraces();
     const QRect traces = acquiring->plotter().traceRect();
     const QImage first = livePlotter.grab().toImage();
@@ -527,7 +527,7 @@ TEST_F(DeviceWindowEndToEndTest, SaveRecordsTheAcquiringInstrumentWhileItsTraces
     EXPECT_TRUE(QTest::qWaitFor([&] {
         second = livePlotter.grab().toImage();
         return first.copy(traces) != second.copy(traces);
-    }, 30000));
+    }, e2etest::kGenerousMs));
     first.save(e2etest::artefact(QStringLiteral("saving-traces-1")));
     second.save(e2etest::artefact(QStringLiteral("saving-traces-2")));
     // A busy host writes in bursts after a lag, so the rate is judged over some stretch of at
@@ -552,7 +552,7 @@ TEST_F(DeviceWindowEndToEndTest, SaveRecordsTheAcquiringInstrumentWhileItsTraces
         }
         samples.push_back(last);
         return false;
-    }, 30000);
+    }, e2etest::kGenerousMs);
     EXPECT_TRUE(keptPace) << stretch.toStdString();
     acquiring->subWindow().grab().save(e2etest::artefact(QStringLiteral("saving-window")));
 }
@@ -567,19 +567,19 @@ TEST_F(DeviceWindowEndToEndTest, ClosingTheProgramWhileOneWindowRecordsClosesEve
     devicewindow::FormPlotter* acquiring = windowOf(QStringLiteral("SIM0002"));
     ASSERT_NE(acquiring, nullptr);
     const auto tool = [&](const char* key) -> shell::Tool& { return acquiring->tools().tool(QString::fromLatin1(key)); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, e2etest::kGenerousMs));
     clickTool(*acquiring, "ID_Save");
     devicewindow::WindowEnginePort& engine = acquiring->engine();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.nameTRC().endsWith(QStringLiteral(".trc")); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.nameTRC().endsWith(QStringLiteral(".trc")); }, e2etest::kGenerousMs));
     const QString folder = QDir(engine.pathFile()).filePath(engine.site().trimmed() + u'/' + engine.partPath());
     const QString name = engine.nameTRC();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(folder + u'/' + name) > 0; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(folder + u'/' + name) > 0; }, e2etest::kGenerousMs));
 
     std::vector<std::string> refused;
     const auto previous = platform::setRefusedPumpObserver([&](const char* what) { refused.emplace_back(what); });
     EXPECT_FALSE(main().close()) << "the close waits for the pause and the engines";
     EXPECT_TRUE(main().shuttingDown());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main().shutDown(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main().shutDown(); }, e2etest::kGenerousMs));
     platform::setRefusedPumpObserver(previous);
     EXPECT_TRUE(refused.empty()) << refused.front();
     EXPECT_FALSE(main().isVisible());

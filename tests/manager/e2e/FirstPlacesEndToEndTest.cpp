@@ -74,7 +74,7 @@ public:
         ASSERT_TRUE(QTest::qWaitFor([&] {
             form = deviceWindow();
             return form && form->tools().tool(QStringLiteral("ID_SetAlarms")).isEnabled();
-        }, 20000));
+        }, e2etest::kGenerousMs));
         clickTool(*form, "ID_SetAlarms");
     }
     void triggerTool(const char* key) { action(key).trigger(); }
@@ -127,11 +127,11 @@ TEST_P(FirstPlacesEndToEndTest, FirstShowLiesInsideWhatTheOperatorCanReach)
         std::tie(room, frame) = roomAndFrame(*window);
         return !room.isEmpty() && (room.contains(frame) || atLeastWhereRoomLacks(*window, room, frame));
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return show.shown(*this) != nullptr; }, 20000)) << show.name << " never showed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show.shown(*this) != nullptr; }, e2etest::kGenerousMs)) << show.name << " never showed";
     // Whatever the show queued (a size held, a place taken) has run when a posted call comes back.
     bool settled = false;
     QMetaObject::invokeMethod(&main(), [&settled] { settled = true; }, Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled; }, e2etest::kGenerousMs));
     EXPECT_TRUE(inside()) << show.name << ": " << describe(frame) << " in " << describe(room);
     saveGrab(main(), QStringLiteral("first-place-") + QString::fromLatin1(show.name));
 }

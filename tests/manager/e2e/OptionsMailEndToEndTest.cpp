@@ -91,7 +91,7 @@ TEST_F(OptionsMailEndToEndTest, VerifyTheSenderThenSendTheTestMail)
     // The click is over while the mail goes: "Wait please..." shows until its box comes.
     EXPECT_TRUE(boxText.isEmpty());
     EXPECT_TRUE(mail().LabelWaitPlease.isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxText.isEmpty(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxText.isEmpty(); }, e2etest::kGenerousMs));
     EXPECT_FALSE(mail().LabelWaitPlease.isVisible());
 
     EXPECT_EQ(boxText, QStringLiteral("Check\r\n\r\nsender@x.test\t\r\n\r\nfor new code.\r\n\r\n"));
@@ -117,7 +117,7 @@ TEST_F(OptionsMailEndToEndTest, VerifyTheSenderThenSendTheTestMail)
     boxText.clear();
     dismissBoxWhenShown(QStringLiteral("options-mail-5-test-mail-box"), boxText);
     QTest::mouseClick(&mail().CommandTestEMail, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxText.isEmpty(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxText.isEmpty(); }, e2etest::kGenerousMs));
 
     EXPECT_EQ(boxText, QStringLiteral("Check \r\n\r\nreader@y.test\t\r\n\r\nbefore proceeding.\t\r\n\r\n"));
     ASSERT_TRUE(server.waitForMails(2));

@@ -80,7 +80,7 @@ TEST_F(ProgramEndToEndTest, StartsWithSplashMainWindowFirstRunBoxAndListedInstru
     EXPECT_EQ(main().windowTitle(), QStringLiteral("Zelvark Manager Licensed software ver.0.1.0"));
     shell::FormPresentation* splash = context().loadedSplash();
     ASSERT_NE(splash, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !splash->isLoaded() && !splash->isVisible(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !splash->isLoaded() && !splash->isVisible(); }, e2etest::kGenerousMs));
 
     shell::MsgBox& box = context().services().msgBox();
     EXPECT_TRUE(box.isVisible());
@@ -121,7 +121,7 @@ TEST_F(ProgramEndToEndTest, FullScreenHidesTheToolbarOneDelayLaterAndBringsItBac
     const QColor barColour = before.pixelColor(centre);
     clickOnBar("ID_FullScreen");
     EXPECT_TRUE(bar.isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar.isVisible(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar.isVisible(); }, e2etest::kGenerousMs));
     QTest::qWait(20);
     const QImage full = main().grab().toImage();
     full.save(artefact(QStringLiteral("full-screen")));
@@ -132,7 +132,7 @@ TEST_F(ProgramEndToEndTest, FullScreenHidesTheToolbarOneDelayLaterAndBringsItBac
     EXPECT_NEAR(shown.blue(), areaColour.blue(), 2);
     EXPECT_NE(shown, barColour);
     action("ID_FullScreen").trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.isVisible(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.isVisible(); }, e2etest::kGenerousMs));
     QTest::qWait(20);
     EXPECT_EQ(main().grab().toImage().pixelColor(centre), barColour);
 }
@@ -185,7 +185,7 @@ TEST_F(ProgramEndToEndTest, LinkFromFileAndExportThroughTheFileDialog)
 
     typeIntoFileDialogWhenShown(zvk);
     action("ID_ExportFile").trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(zvk + QStringLiteral(".txt")); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(zvk + QStringLiteral(".txt")); }, e2etest::kGenerousMs));
 }
 
 TEST_F(ProgramEndToEndTest, AboutShowsTheSplashModalUntilAKey)

@@ -36,7 +36,6 @@ const char kSineInstrument[] = "nodes = 1\n"
                                "node.0.sine = 0 10 5000\n";
 constexpr int kTenHertz = 18;
 constexpr int kBenchGeneratorPort = 3;
-constexpr int kBenchDeadlineMs = static_cast<int>(std::chrono::milliseconds(e2etest::kGenerous).count());
 const std::vector<std::string> kBenchOpening{"syst:error?\n", "*IDN?\n", "*RST\n", "FREQuency 0.1\n",
     "Output:Load INFinity\n", "FUNCtion SINusoid\n", "VOLTage:UNIT VPP\n", "VOLTage:OFFSet 0.0\n", "VOLTage 0.5\n"};
 
@@ -81,7 +80,7 @@ protected:
     std::int16_t currentWindow() { return context().globals().currentWindowIndex; }
     bool generatorGot(const std::vector<std::string>& lines)
     {
-        return QTest::qWaitFor([&] { return generator_.lines() == lines; }, kBenchDeadlineMs);
+        return QTest::qWaitFor([&] { return generator_.lines() == lines; }, e2etest::kGenerousMs);
     }
     bool toolPressed(const char* key) { return main().tool(QString::fromLatin1(key)).isPressed(); }
     // Whether a line of the program's log holds text.
@@ -111,12 +110,12 @@ protected:
         devicewindow::FormPlotter* window = nullptr;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return (window = e2etest::deviceWindowOf(main(), QStringLiteral("SIM0001"))) != nullptr; },
-            kBenchDeadlineMs));
+            e2etest::kGenerousMs));
         clickTitle(window->subWindow());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return currentWindow() == 0; }, kBenchDeadlineMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return currentWindow() == 0; }, e2etest::kGenerousMs));
         action("ID_Test").trigger();
         testbench::FormTest& form = bench();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, kBenchDeadlineMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, e2etest::kGenerousMs));
         form.comboCOM().setCurrentIndex(form.comboCOM().findText(QStringLiteral("3")));
         QTest::mouseClick(&form.checkOpen(), Qt::LeftButton);
         EXPECT_TRUE(generatorGot(kBenchOpening));
@@ -140,13 +139,13 @@ TEST_F(TestBenchEndToEndTest, OperatorOpensTheGeneratorAndRunsAStep)
     devicewindow::FormPlotter* window = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return (window = e2etest::deviceWindowOf(main(), QStringLiteral("SIM0001"))) != nullptr; },
-        kBenchDeadlineMs));
+        e2etest::kGenerousMs));
     clickTitle(window->subWindow());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return currentWindow() == 0; }, kBenchDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentWindow() == 0; }, e2etest::kGenerousMs));
 
     action("ID_Test").trigger();
     testbench::FormTest& form = bench();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, kBenchDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, e2etest::kGenerousMs));
     clickTitle(form.subWindow());
     EXPECT_EQ(currentWindow(), 0) << "the bench is no device window";
 
@@ -176,14 +175,14 @@ TEST_F(TestBenchEndToEndTest, OperatorOpensTheGeneratorAndRunsAStep)
         EXPECT_FALSE(toolPressed(key)) << key;
 
     e2etest::clickTool(*window, "ID_Acquire");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->engine().acquiring(); }, kBenchDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->engine().acquiring(); }, e2etest::kGenerousMs));
     QTest::mouseClick(&step.singleTest(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return toolPressed("ID_Acquire") && toolPressed("ID_MeanViewTraces") && toolPressed("ID_Filter")
                 && toolPressed("ID_ViewTraces");
         },
-        kBenchDeadlineMs));
+        e2etest::kGenerousMs));
     EXPECT_TRUE(programLogHas(QStringLiteral("Test bench: Begin test:0.5 Hz, 2 Vpp, with timeout:300s.")));
     EXPECT_EQ(step.singleTest().text(), QStringLiteral("Stop Test"));
     EXPECT_EQ(benchFace(step.singleTest()), qRgb(255, 255, 0));
@@ -203,18 +202,18 @@ TEST_F(TestBenchEndToEndTest, OperatorOpensTheGeneratorAndRunsAStep)
 
     QTest::mouseClick(&form.checkOpen(), Qt::LeftButton);
     EXPECT_EQ(form.checkOpen().text(), QStringLiteral("Open COM"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !generator_.terminal().isOpen(); }, kBenchDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !generator_.terminal().isOpen(); }, e2etest::kGenerousMs));
     EXPECT_EQ(generator_.lines(), sent);
     e2etest::saveGrab(form.subWindow(), QStringLiteral("bench-closed"));
 
     e2etest::clickCloseBox(window->subWindow());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return currentWindow() == -1; }, kBenchDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return currentWindow() == -1; }, e2etest::kGenerousMs));
 }
 
 TEST_F(TestBenchStepEndToEndTest, ASingleStepOnTheAcquiringInstrumentDrawsItsPoint)
 {
     devicewindow::FormPlotter& window = openBench();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.engine().acquiring(); }, kBenchDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.engine().acquiring(); }, e2etest::kGenerousMs));
     testbench::FormTest& form = bench();
     testbench::TestStepFrame& step = form.step();
     step.comboFreq().setCurrentIndex(kTenHertz);
@@ -226,9 +225,9 @@ TEST_F(TestBenchStepEndToEndTest, ASingleStepOnTheAcquiringInstrumentDrawsItsPoi
     const QImage before = form.picture().grab().toImage();
     // The clock moves first, then the means come with the instrument's pages.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !step.numMean().text().endsWith(QStringLiteral("[00.00.00]")); },
-        kBenchDeadlineMs));
+        e2etest::kGenerousMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return program_->wiring().testBench().stepProgress().means() >= 2; },
-        kBenchDeadlineMs));
+        e2etest::kGenerousMs));
     const float vpp = program_->wiring().testBench().results().slot(0).vpp[kTenHertz];
     // 10,000 counts peak to peak of the NORTH channel, with the 10 Hz gain of 2.
     EXPECT_NEAR(vpp, 2 * 10000 * 4.36872e-08, 2e-5);

@@ -41,7 +41,7 @@ const char kTiledInstruments[] = "nodes = 3\n"
                                  "node.2.acquiring = 1\n"
                                  "node.2.quiet = 0x7\n";
 const QString kTiledSerials[] = {QStringLiteral("TILE0001"), QStringLiteral("TILE0002"), QStringLiteral("TILE0003")};
-constexpr int kTiledWaitMs = static_cast<int>(std::chrono::milliseconds(e2etest::kGenerous).count());
+constexpr int kTiledWaitMs = e2etest::kGenerousMs;
 
 // Rows of one colour that follow one another in a column strip of a picture.
 struct LabelRun {

@@ -171,7 +171,7 @@ TEST_F(WindowsEndToEndTest, RecordingsOpenFromTheCommandLineADropAndTheRecentFil
     EXPECT_EQ(stored.reservedText, folder_.path() + u'/');
 
     // The window is free again once its engine has closed the recording.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window(0).members().binding == shell::BindingState::Free; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window(0).members().binding == shell::BindingState::Free; }, e2etest::kGenerousMs));
     action("ID_File2").trigger();
     ASSERT_TRUE(sub(0).isVisible());
     EXPECT_EQ(sub(0).windowTitle(), QStringLiteral("rec1.trc"));
@@ -206,7 +206,7 @@ TEST_F(WindowsEndToEndTest, WindowsLeftOpenByAKilledRunAreReopenedAndANormalExit
             shell::decodeDeviceConfig(file.readAll(), config);
         return config.isValid() && config.block1.open == -1;
     };
-    ASSERT_TRUE(QTest::qWaitFor(storedOpen, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(storedOpen, e2etest::kGenerousMs));
     ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
     ASSERT_TRUE(run.waitForFinished());
 
@@ -281,7 +281,7 @@ TEST_F(WindowsEndToEndTest, TheBridgesClockNotificationEnablesTheClockToolAgain)
 
     context().bridge().setLocalTimeAll();
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window(index).isToolEnabled(QStringLiteral("ID_SetClock")); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window(index).isToolEnabled(QStringLiteral("ID_SetClock")); }, e2etest::kGenerousMs));
 }
 
 // The test bench shows before the frame has its size: it first shows wholly inside what the main
@@ -301,11 +301,11 @@ TEST_F(WindowsEndToEndTest, TheTestBenchFirstShowsInsideTheMainArea)
         }
         return false;
     };
-    EXPECT_TRUE(QTest::qWaitFor(benchInside, 30000)) << describe(seen) << " in " << describe(area.viewport()->rect());
+    EXPECT_TRUE(QTest::qWaitFor(benchInside, e2etest::kGenerousMs)) << describe(seen) << " in " << describe(area.viewport()->rect());
 
     program_->wiring().testBench().form().subWindow().hide();
     main().resize(700, 500);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area.viewport()->height() < 500; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.viewport()->height() < 500; }, e2etest::kGenerousMs));
     action("ID_Test").trigger();
-    EXPECT_TRUE(QTest::qWaitFor(benchInside, 30000)) << describe(seen) << " in " << describe(area.viewport()->rect());
+    EXPECT_TRUE(QTest::qWaitFor(benchInside, e2etest::kGenerousMs)) << describe(seen) << " in " << describe(area.viewport()->rect());
 }
