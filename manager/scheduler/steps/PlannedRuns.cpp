@@ -29,17 +29,9 @@ QDateTime startOf(const ScheduleEntry& entry)
     return QDateTime(QDate(start.year, start.month, start.day), QTime(start.hour, start.minute, start.second));
 }
 
-}  // namespace
-
-PlannedRuns::PlannedRuns(const platform::Clock& clock, platform::TimerHost& timers) : clock_(clock), timers_(timers) {}
-
-PlannedRuns::~PlannedRuns()
-{
-    for (const auto& [timerId, end] : ends_)
-        timers_.stopNamed(stopTimer(timerId));
-}
-
-QDateTime PlannedRuns::plannedStart(const ScheduleEntry& entry, const QDateTime& moment)
+// The start nearest to the moment: a run's steps come some seconds ahead of its start, while
+// its repetitions lie a whole period apart.
+QDateTime plannedStart(const ScheduleEntry& entry, const QDateTime& moment)
 {
     const QDateTime first = startOf(entry);
     const double period = std::trunc(entry.repeat);
@@ -48,6 +40,16 @@ QDateTime PlannedRuns::plannedStart(const ScheduleEntry& entry, const QDateTime&
         return first;
     const auto periods = static_cast<qint64>(std::llround(static_cast<double>(sinceFirst) / period));
     return first.addSecs(periods * static_cast<qint64>(period));
+}
+
+}  // namespace
+
+PlannedRuns::PlannedRuns(const platform::Clock& clock, platform::TimerHost& timers) : clock_(clock), timers_(timers) {}
+
+PlannedRuns::~PlannedRuns()
+{
+    for (const auto& [timerId, end] : ends_)
+        timers_.stopNamed(stopTimer(timerId));
 }
 
 QDateTime PlannedRuns::beginRun(const ScheduleEntry& entry)
@@ -67,11 +69,6 @@ void PlannedRuns::stopAtPlannedEnd(std::int32_t timerId, std::function<void()> s
         return;
     }
     timers_.startNamed(stopTimer(timerId), std::chrono::milliseconds(wait), platform::TimerPrecision::Precise, std::move(stop));
-}
-
-bool PlannedRuns::stopPending(std::int32_t timerId) const
-{
-    return timers_.activeNamed(stopTimer(timerId));
 }
 
 }  // namespace scheduler

@@ -28,18 +28,14 @@ public:
     PlannedRuns(const PlannedRuns&) = delete;
     PlannedRuns& operator=(const PlannedRuns&) = delete;
 
-    // The start of the entry's run nearest to the moment: the entry's start, or the repetition
-    // of it nearest to the moment.
-    static QDateTime plannedStart(const ScheduleEntry& entry, const QDateTime& moment);
-
     const platform::Clock& clock() const { return clock_; }
 
-    // A new run of the entry begins; its planned end, remembered for the entry.
+    // A new run of the entry begins, the one whose start (the entry's first, or a repetition of
+    // it) lies nearest to now; its planned end, remembered for the entry.
     QDateTime beginRun(const ScheduleEntry& entry);
     // Runs stop at the planned end of the entry's run, at once when that has passed or no run
     // of the entry is known.
     void stopAtPlannedEnd(std::int32_t timerId, std::function<void()> stop);
-    bool stopPending(std::int32_t timerId) const;
     bool begun(std::int32_t timerId) const { return ends_.contains(timerId); }
 
     void markFailed(std::int32_t timerId) { failed_.insert(timerId); }

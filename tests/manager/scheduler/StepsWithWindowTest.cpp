@@ -227,6 +227,18 @@ TEST_F(StepsWithWindowTest, DurationGivesTheInstrumentAnEndNoEarlierThanThePlann
     }
 }
 
+// Ten seconds ahead of the third run of an hourly entry: that run's own end counts.
+TEST_F(StepsWithWindowTest, ARepeatedRunIsTimedFromItsOwnStart)
+{
+    scheduler::ScheduleEntry& entry = harness_.port.module()->entry(add(kRecordedOnInstrument));
+    entry.repeat = 3600;
+    harness_.base.clock.advance(std::chrono::hours(3) - std::chrono::seconds(10));
+
+    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, 0);
+
+    EXPECT_EQ(harness_.windowCalls, QStringList{QStringLiteral("setDuration(120, 0)")});
+}
+
 TEST_F(StepsWithWindowTest, StopWaitsForThePlannedEnd)
 {
     const int slot = add(kRecordedOnInstrument | F::kRecordOnFile, 60);
