@@ -53,10 +53,11 @@ void ModuleSchedule::loadSchedules()
         std::optional<ScheduleEntry> entry = parts_.folder.read(name);
         if (!entry)
             continue;
+        // A file that stays (its removal is logged) must not cost the entries listed after it.
         if (entry->has(F::kByTime))
             kept.push_back(*entry);
-        else if (!entry->has(F::kKeep) && !parts_.folder.remove(name))
-            return;
+        else if (!entry->has(F::kKeep))
+            parts_.folder.remove(name);
     }
     int accepted = 0;
     for (ScheduleEntry& entry : kept) {

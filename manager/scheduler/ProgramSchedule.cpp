@@ -17,7 +17,7 @@ struct ProgramSchedule::Loaded {
               {parts.timing.scheduleLabelHold, parts.timing.scheduleTimeToStartTick, parts.timing.schedulePanelTick,
                   parts.timing.scheduleReadPause, parts.timing.scheduleAddPassPause}})),
           module({parts.bridge, parts.log, folder, form->grid(), schedules, parts.clock, parts.alert}),
-          steps({module, form->grid(), parts.bridge, parts.log, parts.messages, parts.neighbours})
+          steps({module, form->grid(), parts.bridge, parts.log, parts.messages, parts.neighbours, parts.clock, parts.timers})
     {
     }
     ~Loaded()

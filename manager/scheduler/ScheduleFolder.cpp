@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
+#include <utility>
 
 namespace scheduler {
 
@@ -23,8 +23,8 @@ const QString kSuffix = QStringLiteral(".schedule");
 
 }  // namespace
 
-ScheduleFolder::ScheduleFolder(std::function<QString()> folder, shell::LogSink& log)
-    : folder_(std::move(folder)), log_(log)
+ScheduleFolder::ScheduleFolder(std::function<QString()> folder, shell::LogSink& log, Unlink unlink)
+    : folder_(std::move(folder)), log_(log), unlink_(std::move(unlink))
 {
 }
 
@@ -98,7 +98,7 @@ bool ScheduleFolder::contains(const QString& name) const
 bool ScheduleFolder::remove(const QString& name) const
 {
     const QString filePath = pathOf(name);
-    if (!filePath.isEmpty() && ::unlink(QFile::encodeName(filePath).constData()) == 0)
+    if (!filePath.isEmpty() && unlink_(QFile::encodeName(filePath).constData()) == 0)
         return true;
     const int error = filePath.isEmpty() ? EACCES : errno;
     log_.addLogLine(QStringLiteral("Schedule file \"") + name + QStringLiteral("\" not deleted: ") + shell::systemErrorLine(error));

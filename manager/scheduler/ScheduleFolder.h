@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include <unistd.h>
+
 namespace shell {
 class LogSink;
 }
@@ -21,8 +23,11 @@ class ScheduleFolder {
 public:
     static constexpr qsizetype kFileSize = sizeof(shared::ScheduleEntry);
 
+    // Removes one file as unlink does: 0, or -1 with errno set.
+    using Unlink = std::function<int(const char* path)>;
+
     // folder names the schedules folder as the settings hold it when asked.
-    ScheduleFolder(std::function<QString()> folder, shell::LogSink& log);
+    ScheduleFolder(std::function<QString()> folder, shell::LogSink& log, Unlink unlink = ::unlink);
 
     QString path() const { return folder_(); }
     bool exists() const;
@@ -51,6 +56,7 @@ private:
 
     const std::function<QString()> folder_;
     shell::LogSink& log_;
+    const Unlink unlink_;
 };
 
 }  // namespace scheduler

@@ -24,6 +24,7 @@ namespace F = shared::ScheduleFlags;
 
 constexpr int kEnabledMessage = 177;
 constexpr int kDisabledMessage = 178;
+constexpr int kSaveFailedMessage = 167;
 const QString kMark = QStringLiteral("X");
 
 struct ColumnSpec {
@@ -207,6 +208,13 @@ void ScheduleGrid::showDisabled(int row)
         return;
     writeCell(row, kDisabledColumn, kMark, true);
     writeStatus(row, parts_.messages.message(kDisabledMessage), false);
+}
+
+void ScheduleGrid::showSaveFailed(std::int64_t index)
+{
+    if (index < 0 || index + 1 >= parts_.grid.Rows())
+        return;
+    writeStatus(static_cast<int>(index + 1), parts_.messages.message(kSaveFailedMessage), true);
 }
 
 void ScheduleGrid::updateStatusLabel(std::int64_t index, std::int64_t step)

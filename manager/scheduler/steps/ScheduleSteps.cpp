@@ -5,6 +5,7 @@
 #include "manager/shell/log/LogSink.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/ports/FleetPort.h"
+#include "manager/shell/ports/ShellEnginePort.h"
 #include "manager/shell/windows/WindowOpener.h"
 #include "shared/ScheduleFlags.h"
 #include "shared/ScheduleSteps.h"
@@ -21,8 +22,9 @@ const QString kSaveTool = QStringLiteral("ID_Save");
 
 ScheduleSteps::ScheduleSteps(Parts parts)
     : parts_(std::move(parts)),
+      runs_(parts_.clock, parts_.timers),
       wait_(parts_.module, parts_.bridge),
-      windowSteps_({parts_.module, parts_.bridge, parts_.log, parts_.messages, wait_, parts_.neighbours}),
+      windowSteps_({parts_.module, parts_.bridge, parts_.log, parts_.messages, wait_, runs_, parts_.neighbours}),
       queue_(parts_.neighbours.opener, parts_.module, [this](std::int64_t step, int slot) { handleEntryStep(step, slot); })
 {
 }
@@ -76,18 +78,21 @@ void ScheduleSteps::handleEntryStep(std::int64_t step, int slot)
         if (window)
             parts_.neighbours.fleet.setAcquisition(entry.serial, true);
         break;
-    case shared::WEPM_SCHEDULE_STOP_ACQUIRE:
-        parts_.neighbours.fleet.setAcquisition(entry.serial, false);
+    case shared::WEPM_SCHEDULE_STOP_ACQUIRE: {
+        const std::int32_t timerId = entry.timerId;
+        runs_.stopAtPlannedEnd(timerId, [this, serial = entry.serial, timerId, flags = entry.flags] {
+            stopRecording(serial, timerId, flags);
+        });
+        // A failed run keeps saying so.
+        if (runs_.failed(timerId))
+            return;
         break;
+    }
     case shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE:
-        if (window)
-            window->setToolPressed(kSaveTool, true, true);
-        break;
     case shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK:
-        windowSteps_.savingOnZelvark(slot, window);
-        break;
     case shared::WEPM_SCHEDULE_SAVING_ON_FILE:
-        parts_.neighbours.fleet.startSavingOnFile(entry.serial, true);
+        if (!startSaving(step, slot, window))
+            return;
         break;
     case shared::WEPM_SCHEDULE_DELETE:
         // The removal shifts the later rows: the status goes first.
@@ -133,6 +138,55 @@ bool ScheduleSteps::handleWindowStep(std::int64_t step, int slot)
 void ScheduleSteps::status(std::int64_t step, std::int64_t slot)
 {
     parts_.grid.updateStatusLabel(slot, step);
+}
+
+bool ScheduleSteps::startSaving(std::int64_t step, int slot, shell::DeviceWindowPort* window)
+{
+    const ScheduleEntry& entry = parts_.module.entry(slot);
+    const QString serial = entry.serial;
+    const std::int32_t timerId = entry.timerId;
+    // Only an acquisition records: without one the run is lost, whatever the step would show.
+    const bool acquiring = window && window->control().acquiring();
+    if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE) {
+        if (window)
+            window->setToolPressed(kSaveTool, true, true);
+    } else if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK) {
+        windowSteps_.savingOnZelvark(slot, window);
+    } else {
+        parts_.neighbours.fleet.startSavingOnFile(serial, true);
+    }
+    if (acquiring)
+        return true;
+    failRun(timerId, serial, window ? QStringLiteral("not acquiring") : QStringLiteral("no window"));
+    return false;
+}
+
+void ScheduleSteps::stopRecording(const QString& serial, std::int32_t timerId, std::uint32_t flags)
+{
+    if (runs_.begun(timerId) && !runs_.failed(timerId) && !stillRecording(serial, flags))
+        failRun(timerId, serial, QStringLiteral("the recording ended before its planned end"));
+    parts_.neighbours.fleet.setAcquisition(serial, false);
+}
+
+bool ScheduleSteps::stillRecording(const QString& serial, std::uint32_t flags)
+{
+    shell::DeviceWindowPort* window = windowSteps_.findWindow(serial);
+    if (!window || !window->control().acquiring())
+        return false;
+    shell::ShellEnginePort& engine = window->control();
+    if ((flags & F::kRecordOnInstrument) && (flags & F::kRecordOnFile))
+        return engine.saving();
+    if (flags & F::kRecordOnInstrument)
+        return engine.savingOnZelvark();
+    return true;
+}
+
+void ScheduleSteps::failRun(std::int32_t timerId, const QString& serial, const QString& why)
+{
+    runs_.markFailed(timerId);
+    parts_.log.addLogLine(QStringLiteral("SCHEDULE_SAVE_FAILED: ") + serial + QStringLiteral(" (") + why + u')');
+    if (const int slot = parts_.module.slotOfTimer(timerId); slot >= 0)
+        parts_.grid.showSaveFailed(slot);
 }
 
 }  // namespace scheduler

@@ -1,14 +1,23 @@
 #pragma once
 
+#include "manager/scheduler/steps/PlannedRuns.h"
 #include "manager/scheduler/steps/ScheduleWait.h"
 #include "manager/scheduler/steps/StepNeighbours.h"
 #include "manager/scheduler/steps/StepQueue.h"
 #include "manager/scheduler/steps/WindowSteps.h"
 
+#include <QString>
+
 #include <cstdint>
+
+namespace platform {
+class Clock;
+class TimerHost;
+}
 
 namespace shell {
 class BridgeApi;
+class DeviceWindowPort;
 class LogSink;
 class MessageTable;
 }
@@ -29,6 +38,8 @@ public:
         shell::LogSink& log;
         const shell::MessageTable& messages;
         StepNeighbours neighbours;
+        const platform::Clock& clock;
+        platform::TimerHost& timers;
     };
 
     explicit ScheduleSteps(Parts parts);
@@ -47,8 +58,16 @@ private:
     // status follows. False for other steps.
     bool handleWindowStep(std::int64_t step, int slot);
     void status(std::int64_t step, std::int64_t slot);
+    // The saving step as posted; false when the run cannot record.
+    bool startSaving(std::int64_t step, int slot, shell::DeviceWindowPort* window);
+    // At the planned end: the recording must still run then, or the run failed.
+    void stopRecording(const QString& serial, std::int32_t timerId, std::uint32_t flags);
+    bool stillRecording(const QString& serial, std::uint32_t flags);
+    // The run records nothing more: the log and the entry's row say so.
+    void failRun(std::int32_t timerId, const QString& serial, const QString& why);
 
     Parts parts_;
+    PlannedRuns runs_;
     ScheduleWait wait_;
     WindowSteps windowSteps_;
     StepQueue queue_;

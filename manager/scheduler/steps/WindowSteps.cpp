@@ -1,6 +1,7 @@
 #include "manager/scheduler/steps/WindowSteps.h"
 
 #include "manager/scheduler/ModuleSchedule.h"
+#include "manager/scheduler/steps/PlannedRuns.h"
 #include "manager/scheduler/steps/ScheduleWait.h"
 #include "manager/scheduler/steps/StepNeighbours.h"
 #include "manager/shell/bridge/BridgeApi.h"
@@ -11,11 +12,15 @@
 #include "manager/shell/ports/DeviceListPort.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/ports/FleetPort.h"
+#include "manager/shell/ports/ShellEnginePort.h"
 #include "manager/shell/windows/WindowOpener.h"
 #include "platform/paths/PathPart.h"
 #include "platform/sync/PumpUntil.h"
+#include "platform/time/Clock.h"
 #include "shared/ScheduleFlags.h"
 #include "shared/ScheduleSteps.h"
+
+#include <QDateTime>
 
 namespace scheduler {
 
@@ -24,6 +29,10 @@ namespace {
 namespace F = shared::ScheduleFlags;
 
 constexpr std::int32_t kPleaseWaitSeconds = 5;
+constexpr qint64 kMsPerMinute = 60'000;
+constexpr qint64 kSecondsPerMinute = 60;
+// The longest duration the instrument times; the engine cuts a longer one to it.
+constexpr qint64 kMostMinutes = 1'200;
 const QString kExportTool = QStringLiteral("ID_ExpFile");
 const QString kSetClockTool = QStringLiteral("ID_SetClock");
 
@@ -92,9 +101,31 @@ int WindowSteps::importTrace(int slot, shell::DeviceWindowPort& window)
 int WindowSteps::durationTime(int slot, shell::DeviceWindowPort& window)
 {
     parts_.log.addLogLine(QStringLiteral("WEPM_SCHEDULE_DURATION_TIME"));
-    const double seconds = shell::roundHalfEven(parts_.module.entry(slot).duration);
-    window.control().setDuration(static_cast<std::int32_t>(seconds), 0);
+    const ScheduleEntry& entry = parts_.module.entry(slot);
+    const QDateTime now = parts_.runs.clock().localNow();
+    const QDateTime end = parts_.runs.beginRun(entry);
+    shell::ShellEnginePort& engine = window.control();
+    engine.setDuration(instrumentSeconds(entry, engine.acquiring(), now.msecsTo(end)), 0);
     return slot;
+}
+
+// The instrument times a recording in whole minutes, counted from the start of its acquisition
+// (or of its recording into memory), and ends the acquisition then. One that already acquires
+// counts from a start the program does not know, maybe longer ago than any duration: it gets no
+// timed end, and the stop step ends the recording at the planned end. Otherwise the minutes
+// from now cover the planned end, as the run starts ahead of it; only an entry whose window
+// closes while the instrument records keeps its own duration, as the window reopens to import
+// the recording when that has passed.
+std::int32_t WindowSteps::instrumentSeconds(const ScheduleEntry& entry, bool acquiring, qint64 msToEnd)
+{
+    if (acquiring)
+        return 0;
+    if (entry.has(F::kCloseWhileRecording))
+        return static_cast<std::int32_t>(shell::roundHalfEven(entry.duration));
+    const qint64 minutes = (msToEnd + kMsPerMinute - 1) / kMsPerMinute;
+    if (minutes <= 0 || minutes > kMostMinutes)
+        return 0;
+    return static_cast<std::int32_t>(minutes * kSecondsPerMinute);
 }
 
 int WindowSteps::setClock(int slot, shell::DeviceWindowPort& window)

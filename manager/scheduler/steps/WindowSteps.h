@@ -14,6 +14,7 @@ class MessageTable;
 namespace scheduler {
 
 class ModuleSchedule;
+class PlannedRuns;
 class ScheduleWait;
 struct ScheduleEntry;
 struct StepNeighbours;
@@ -27,6 +28,7 @@ public:
         shell::LogSink& log;
         const shell::MessageTable& messages;
         ScheduleWait& wait;
+        PlannedRuns& runs;
         const StepNeighbours& neighbours;
     };
 
@@ -42,6 +44,7 @@ public:
     // The steps on the window; each answers the entry's slot once done, -1 when it is gone.
     int exportTrace(int slot, shell::DeviceWindowPort& window);
     int importTrace(int slot, shell::DeviceWindowPort& window);
+    // Begins the entry's run: the instrument's own timed end must not come before the planned end.
     int durationTime(int slot, shell::DeviceWindowPort& window);
     int setClock(int slot, shell::DeviceWindowPort& window);
 
@@ -53,6 +56,8 @@ private:
     void configureFileExport(const ScheduleEntry& entry, shell::DeviceWindowPort& window);
     // Lets pending messages be handled: the entry may have moved meanwhile.
     int exportImported(int slot, shell::DeviceWindowPort& window);
+    // What the duration step hands the instrument, in seconds; 0 for no timed end.
+    static std::int32_t instrumentSeconds(const ScheduleEntry& entry, bool acquiring, qint64 msToEnd);
     // The text file of the imported recording; empty when it would not lie under pathFile.
     static QString importedExportName(shell::DeviceWindowPort& window);
 

@@ -1,7 +1,8 @@
 // Planned recordings that fall together, in the program started as main starts it, offscreen,
-// on the real bridge with its own scheduler and three simulated instruments: entries of several
-// instruments stored for the same second, and one that starts while the operator opens another
-// instrument's window by hand. Each records its whole duration into a readable trace file.
+// on the real bridge with its own scheduler and simulated instruments: entries of several
+// instruments stored for the same second, one that starts while the operator opens another
+// instrument's window by hand, and one on an instrument that has acquired for longer than the
+// entry lasts. Each records its whole planned interval into a readable trace file.
 
 #include "tests/engine/recording/TraceContent.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
@@ -17,14 +18,21 @@
 #include "shared/BridgeMessages.h"
 #include "shared/ScheduleSteps.h"
 #include "tests/manager/scheduler/PackedBuilder.h"
+#include "tests/support/Simulator.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -40,9 +48,12 @@ constexpr double kDurationSeconds = 4.0;
 // Start-up, slow on a loaded machine, must be over more than 20 s ahead of the start: an
 // entry loaded closer to its start is reported expired and never runs.
 constexpr auto kLead = 50s;
+constexpr auto kLongLead = 80s;
 // From the start to the last step of a run: its duration, the 3 s after it, the deletion, and
 // room for a loaded machine.
 constexpr auto kRunEnd = 40s;
+// One block of the stream: where a stop at the planned end cuts the last one.
+constexpr double kBlockMs = 1000.0 / 16;
 
 // Delivers the first opening step later than it came: once the operator has begun opening a
 // window by hand, so that the step arrives while that window binds.
@@ -83,9 +94,22 @@ protected:
     {
         productionSchedule_ = true;
         reloadInstruments();
+        // The moment each recording began, for the whole run.
+        simulator_.keepWholeWireLog(true);
         folder_ = emptySchedulesFolder();
+        planFromNow();
+    }
+
+    void TearDown() override
+    {
+        ProgramFixture::TearDown();
+        simulator_.keepWholeWireLog(false);
+    }
+
+    void planFromNow()
+    {
         const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-        start_ = QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(now + kLead));
+        start_ = QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(now + lead_));
     }
 
     // An entry of the instrument stored as the panel saves one, for the planned second.
@@ -96,7 +120,7 @@ protected:
         fields.serial = kSerials.at(instrument).toLatin1();
         fields.id = QStringLiteral("2020-01-01 00.00.%1").arg(instrument, 2, 10, QChar(u'0')).toLatin1();
         fields.start = start_;
-        fields.duration = kDurationSeconds;
+        fields.duration = duration_;
         QFile file(folder_ + QStringLiteral("Schedule ") + QString::fromLatin1(fields.id) + QStringLiteral(".schedule"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(scheduletest::packed(fields));
@@ -118,7 +142,7 @@ protected:
     // The runs are over once the bridge has had every entry deleted.
     bool runsEnded()
     {
-        const auto limit = kLead + std::chrono::seconds(static_cast<int>(kDurationSeconds)) + kRunEnd;
+        const auto limit = lead_ + std::chrono::seconds(static_cast<int>(duration_)) + kRunEnd;
         return platform::pumpUntil([&] { return entries() == 0; }, limit);
     }
 
@@ -177,10 +201,47 @@ protected:
             const int channels = trace.header.channels();
             ASSERT_GT(channels, 0);
             EXPECT_EQ(trace.samples.size(), trace.header.samplesPerChannel() * static_cast<std::size_t>(channels));
-            EXPECT_GE(static_cast<double>(trace.header.samplesPerChannel()), kDurationSeconds * trace.header.rate());
+            EXPECT_GE(static_cast<double>(trace.header.samplesPerChannel()), duration_ * trace.header.rate());
+            expectPlannedEndReached(static_cast<int>(kSerials.indexOf(serial)), trace);
         }
         EXPECT_EQ(recordings.size(), static_cast<std::size_t>(serials.size()));
+        EXPECT_TRUE(logLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")).isEmpty()) << logLines().join(u'\n').toStdString();
     }
+
+    // The recording lasts at least to the planned end. On the instrument's clock: the
+    // recording's first frame is the one its start sets down, and the file holds its frames from
+    // that one on.
+    void expectPlannedEndReached(int node, const zvtest::TraceContent& trace)
+    {
+        const std::optional<double> began = recordingBeganMs(node);
+        ASSERT_TRUE(began) << simulator_.wireLog(node);
+        const double plannedEndMs = plannedStartOnInstrumentMs() + 1000.0 * duration_;
+        const double endMs = *began + 1000.0 * trace.header.samplesPerChannel() / trace.header.rate();
+        EXPECT_GE(endMs, plannedEndMs - kBlockMs) << "ended " << (plannedEndMs - endMs) << " ms before the planned end";
+    }
+
+    // The simulated clock and the planned start, side by side.
+    double plannedStartOnInstrumentMs() const
+    {
+        const double nowMs = simulator_.now();
+        return nowMs + static_cast<double>(QDateTime::currentDateTime().msecsTo(start_));
+    }
+
+    // When the instrument began its recording into memory, on its clock; none without one.
+    std::optional<double> recordingBeganMs(int node) const
+    {
+        std::istringstream lines(simulator_.wireLog(node));
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t space = line.find(' ');
+            if (space != std::string::npos && line.substr(space + 1) == "recording into memory")
+                return std::stod(line.substr(0, space));
+        }
+        return std::nullopt;
+    }
+
+    zvtest::Simulator simulator_{qgetenv("ZELVARK_D2XX").toStdString()};
+    double duration_ = kDurationSeconds;
+    std::chrono::seconds lead_ = kLead;
 
     QString folder_;
     QDateTime start_;
@@ -233,6 +294,48 @@ TEST_F(ScheduleTogetherEndToEndTest, AnEntryStartingWhileTheOperatorOpensAWindow
     EXPECT_NE(deviceWindowOf(main(), kSerials[1]), nullptr);
     expectRecordedEach({kSerials[0]});
     saveGrab(main(), QStringLiteral("schedule-together-by-hand"));
+}
+
+// The demo's instrument left acquiring by an earlier host, long before the program starts,
+// and an idle one beside it.
+class ScheduleAcquiringEndToEndTest : public ScheduleTogetherEndToEndTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        ProgramFixture::SetUpTestSuite();
+        useInstruments("nodes = 2\nnode.0.acquiring = 1\n");
+    }
+
+    // The instrument's clock runs fast until it has acquired for that long, then as the wall.
+    void acquireFor(std::chrono::seconds span)
+    {
+        ASSERT_TRUE(simulator_.setTimeScale(kAgeing));
+        const double ms = std::chrono::duration<double, std::milli>(span).count();
+        EXPECT_TRUE(platform::pumpUntil([&] { return simulator_.now() >= ms; }, kGenerous));
+        ASSERT_TRUE(simulator_.setTimeScale(1.0));
+    }
+
+    static constexpr double kAgeing = 40.0;
+};
+
+TEST_F(ScheduleAcquiringEndToEndTest, AnInstrumentAcquiringForLongerThanTheEntryRecordsItsWholeInterval)
+{
+    duration_ = 120.0;
+    // Two windows open as the run begins: more room for a slow start-up.
+    lead_ = kLongLead;
+    acquireFor(std::chrono::seconds(150));
+    planFromNow();
+    storeEntry(0);
+    storeEntry(1);
+    startProgram();
+    ASSERT_EQ(entries(), 2);
+    ASSERT_EQ(deviceWindowOf(main(), kSerials[0]), nullptr);
+
+    ASSERT_TRUE(runsEnded()) << logLines().join(u'\n').toStdString();
+
+    expectRecordedEach({kSerials[0], kSerials[1]});
+    EXPECT_TRUE(logLines().filter(QStringLiteral("END FOR EXPIRED TIME")).isEmpty()) << logLines().join(u'\n').toStdString();
+    saveGrab(main(), QStringLiteral("schedule-acquiring"));
 }
 
 }  // namespace

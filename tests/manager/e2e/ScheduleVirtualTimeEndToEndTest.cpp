@@ -122,7 +122,8 @@ protected:
     }
 
     // The window offers "Save" once it acquires; the recording holds samples; the recording's
-    // file is finished once the acquisition has ended.
+    // file is finished once the acquisition has ended, which the stop step leaves to the planned
+    // end, before the entry goes.
     std::function<bool()> instrumentDone(std::uint32_t step)
     {
         switch (step) {
@@ -130,7 +131,7 @@ protected:
             return [this] { return saveOffered(); };
         case shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE:
             return [this] { return recordedBytes() > kTraceHeaderBytes; };
-        case shared::WEPM_SCHEDULE_STOP_ACQUIRE:
+        case shared::WEPM_SCHEDULE_DELETE:
             return [this] { return recordingFinished(); };
         default:
             return {};

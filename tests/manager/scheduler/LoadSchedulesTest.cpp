@@ -247,6 +247,51 @@ TEST(LoadSchedulesTest, ExpiredEntryIsDeletedUnlessKept)
     }
 }
 
+// A stored file that is to be deleted at start but stays, listed before three valid entries.
+struct UndeletableCase {
+    const char* name;
+    std::uint32_t flags;
+    // From the harness's frozen present.
+    int startInSeconds;
+};
+
+void PrintTo(const UndeletableCase& stored, std::ostream* out)
+{
+    *out << stored.name;
+}
+
+class UndeletableFileTest : public ::testing::TestWithParam<UndeletableCase> {};
+
+// The file stays with its failure logged, and the entries listed after it are registered.
+TEST_P(UndeletableFileTest, StaysLoggedAndTheLaterEntriesAreRegistered)
+{
+    ScheduleHarness harness;
+    const QString stuck = nameOf(idAt(0));
+    PackedFields fields;
+    fields.id = idAt(0).toLatin1();
+    fields.flags = GetParam().flags;
+    fields.start = scheduletest::frozenNow().addSecs(GetParam().startInSeconds);
+    harness.writeFile(stuck, scheduletest::packed(fields));
+    for (int i = 1; i <= 3; ++i)
+        harness.storeEntry(idAt(i));
+    harness.undeletable.append(stuck);
+
+    harness.module.initSchedules();
+
+    EXPECT_TRUE(QFileInfo::exists(harness.path(stuck)));
+    const QString failure = QStringLiteral("Schedule file \"") + stuck + QStringLiteral("\" not deleted: (1) Operation not permitted");
+    EXPECT_EQ(harness.log.lines.count(failure), 1) << harness.log.lines.join(u'\n').toStdString();
+    ASSERT_EQ(harness.gridWidget.Rows(), 4);
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(harness.table[static_cast<std::size_t>(slot)].fileName, nameOf(idAt(slot + 1))) << slot;
+    EXPECT_EQ(harness.scheduler.scheduleCount(), 3u);
+    EXPECT_EQ(harness.module.countSchedules(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, UndeletableFileTest,
+    ::testing::Values(UndeletableCase{"WithoutValidFlag", 0, 86400}, UndeletableCase{"Expired", F::kByTime, -3600}),
+    [](const ::testing::TestParamInfo<UndeletableCase>& info) { return std::string(info.param.name); });
+
 TEST(LoadSchedulesTest, StoredSlotAndTimerAreTheBridgesOwn)
 {
     ScheduleHarness harness;

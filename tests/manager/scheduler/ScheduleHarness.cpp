@@ -6,6 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace scheduletest {
 
@@ -75,7 +79,15 @@ ScheduleHarness::ScheduleHarness()
       bridge(scheduler),
       grid({gridWidget, table, messages, timers, 2000ms, [this] { ++rowCommandsDisabled; }}),
       rows(grid),
-      folder([this] { return folderPath; }, log),
+      folder([this] { return folderPath; }, log,
+          [this](const char* filePath) {
+              // As a file the operator may not delete answers.
+              if (undeletable.contains(QFileInfo(QFile::decodeName(filePath)).fileName())) {
+                  errno = EPERM;
+                  return -1;
+              }
+              return ::unlink(filePath);
+          }),
       module({bridge, log, folder, rows, table, clock, [this](const QString& text) { alerts.append(text); }})
 {
     bridgeTimers.setProcedure([this](std::uint32_t id) { scheduler.scheduleTimerProc(id); });

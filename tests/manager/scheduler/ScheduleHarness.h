@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -102,6 +103,8 @@ public:
     int rowCommandsDisabled = 0;
     scheduler::ScheduleGrid grid;
     FailingRows rows;
+    // Names of files whose removal fails as for a file the operator may not delete.
+    QStringList undeletable;
     scheduler::ScheduleFolder folder;
     QStringList alerts;
     scheduler::ModuleSchedule module;

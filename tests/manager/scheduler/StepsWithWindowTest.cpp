@@ -5,6 +5,7 @@
 #include "manager/scheduler/ScheduleGrid.h"
 #include "shared/ScheduleFlags.h"
 #include "shared/ScheduleSteps.h"
+#include "platform/sync/PumpUntil.h"
 #include "tests/manager/scheduler/StepsHarness.h"
 
 #include <QCoreApplication>
@@ -187,13 +188,176 @@ TEST_F(StepsWithWindowTest, ImportWithNothingToDownloadGoesOnAtOnce)
     }
 }
 
-TEST_F(StepsWithWindowTest, DurationGoesToTheEngineInWholeSeconds)
-{
-    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, add(kRecordedOnInstrument, 90.5));
+// The entries start an hour ahead of the harness's present: the instrument's whole minutes,
+// counted from now, reach the planned end.
+struct DurationCase {
+    const char* name;
+    std::uint32_t flags;
+    double duration;
+    bool acquiring;
+    const char* call;
+};
 
-    EXPECT_EQ(harness_.windowCalls, QStringList{QStringLiteral("setDuration(90, 0)")});
-    EXPECT_EQ(harness_.newLogLines(), QStringList{QStringLiteral("WEPM_SCHEDULE_DURATION_TIME")});
-    EXPECT_EQ(window_.members().indexSchedule, -1);
+TEST_F(StepsWithWindowTest, DurationGivesTheInstrumentAnEndNoEarlierThanThePlannedEnd)
+{
+    const DurationCase cases[] = {
+        {"MinutesToThePlannedEnd", kRecordedOnInstrument, 120, false, "setDuration(3720, 0)"},
+        {"PartOfAMinuteCountsWhole", kRecordedOnInstrument | F::kRecordOnFile, 90.5, false, "setDuration(3720, 0)"},
+        // Its acquisition began at a moment the program does not know: no timed end.
+        {"AlreadyAcquiring", kRecordedOnInstrument | F::kRecordOnFile, 120, true, "setDuration(0, 0)"},
+        // More than the instrument can time: no timed end, the stop step ends the recording.
+        {"BeyondTheLongestTimedRecording", kRecordedOnInstrument, 20 * 3600, false, "setDuration(0, 0)"},
+        // Its window reopens to import the recording once the duration has passed.
+        {"WindowClosedWhileRecording", kImportAfterClosing, 90.5, false, "setDuration(90, 0)"},
+    };
+    for (const DurationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StepsHarness harness;
+        shelltest::FakeDeviceWindow& window = harness.bindWindow();
+        window.engine.isAcquiring = c.acquiring;
+        const int slot = harness.addEntry(c.flags, std::chrono::hours(1), c.duration);
+        harness.windowCalls.clear();
+        harness.newLogLines();
+
+        harness.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
+
+        EXPECT_EQ(harness.windowCalls, QStringList{QString::fromLatin1(c.call)});
+        EXPECT_EQ(harness.newLogLines(), QStringList{QStringLiteral("WEPM_SCHEDULE_DURATION_TIME")});
+        EXPECT_EQ(window.members().indexSchedule, -1);
+    }
+}
+
+// Ten seconds ahead of the third run of an hourly entry: that run's own end counts.
+TEST_F(StepsWithWindowTest, ARepeatedRunIsTimedFromItsOwnStart)
+{
+    scheduler::ScheduleEntry& entry = harness_.port.module()->entry(add(kRecordedOnInstrument));
+    entry.repeat = 3600;
+    harness_.base.clock.advance(std::chrono::hours(3) - std::chrono::seconds(10));
+
+    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, 0);
+
+    EXPECT_EQ(harness_.windowCalls, QStringList{QStringLiteral("setDuration(120, 0)")});
+}
+
+TEST_F(StepsWithWindowTest, StopWaitsForThePlannedEnd)
+{
+    const int slot = add(kRecordedOnInstrument | F::kRecordOnFile, 60);
+    engine().isAcquiring = true;
+    engine().isSaving = true;
+    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
+    const QString stop = QStringLiteral("setAcquisition(%1, 0)").arg(kKey);
+
+    // As the bridge posts it: two seconds before the planned end.
+    harness_.base.clock.advance(std::chrono::minutes(61) - std::chrono::seconds(2));
+    harness_.handle(shared::WEPM_SCHEDULE_STOP_ACQUIRE, slot);
+    EXPECT_TRUE(harness_.fleet.journal.isEmpty()) << harness_.fleet.journal.join(u' ').toStdString();
+    EXPECT_EQ(status(), QStringLiteral("Stopped acquiring ..."));
+
+    harness_.base.clock.advance(std::chrono::milliseconds(1999));
+    platform::pumpOnce();
+    EXPECT_TRUE(harness_.fleet.journal.isEmpty());
+
+    harness_.base.clock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(platform::pumpUntil([&] { return !harness_.fleet.journal.isEmpty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(harness_.fleet.journal, QStringList{stop});
+    EXPECT_EQ(status(), QStringLiteral("Stopped acquiring ..."));
+    EXPECT_TRUE(harness_.newLogLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")).isEmpty());
+}
+
+TEST_F(StepsWithWindowTest, StopAfterThePlannedEndStopsAtOnce)
+{
+    const int slot = add(kRecordedOnInstrument | F::kRecordOnFile, 60);
+    engine().isAcquiring = true;
+    engine().isSaving = true;
+    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
+    harness_.base.clock.advance(std::chrono::minutes(61) + std::chrono::seconds(1));
+
+    harness_.handle(shared::WEPM_SCHEDULE_STOP_ACQUIRE, slot);
+
+    EXPECT_EQ(harness_.fleet.journal, QStringList{QStringLiteral("setAcquisition(%1, 0)").arg(kKey)});
+}
+
+// What the engine shows at the planned end, for each way of recording: a recording that ended
+// before it is a failed run.
+struct EndCase {
+    const char* name;
+    std::uint32_t flags;
+    bool acquiring;
+    bool saving;
+    bool onZelvark;
+    bool failed;
+};
+
+TEST_F(StepsWithWindowTest, ARecordingEndedBeforeThePlannedEndIsReportedFailed)
+{
+    const EndCase cases[] = {
+        {"BothRunning", kRecordedOnInstrument | F::kRecordOnFile, true, true, true, false},
+        {"FileClosedEarly", kRecordedOnInstrument | F::kRecordOnFile, true, false, true, true},
+        {"AcquisitionGone", kRecordedOnInstrument | F::kRecordOnFile, false, false, false, true},
+        {"InstrumentRunning", kRecordedOnInstrument, true, false, true, false},
+        {"InstrumentEnded", kRecordedOnInstrument, true, false, false, true},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StepsHarness harness;
+        shelltest::FakeDeviceWindow& window = harness.bindWindow();
+        window.engine.isAcquiring = true;
+        const int slot = harness.addEntry(c.flags, std::chrono::hours(1), 60);
+        harness.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
+        harness.newLogLines();
+        window.engine.isAcquiring = c.acquiring;
+        window.engine.isSaving = c.saving;
+        window.engine.onZelvark = c.onZelvark;
+        harness.base.clock.advance(std::chrono::minutes(61) + std::chrono::seconds(1));
+
+        harness.handle(shared::WEPM_SCHEDULE_STOP_ACQUIRE, slot);
+
+        const QStringList failure{QStringLiteral("SCHEDULE_SAVE_FAILED: ") + kKey +
+                                  QStringLiteral(" (the recording ended before its planned end)")};
+        EXPECT_EQ(harness.newLogLines(), c.failed ? failure : QStringList{});
+        EXPECT_EQ(harness.cell(1, ScheduleGrid::kStatusColumn),
+            c.failed ? QStringLiteral("Save failed") : QStringLiteral("Stopped acquiring ..."));
+        EXPECT_EQ(harness.fleet.journal, QStringList{QStringLiteral("setAcquisition(%1, 0)").arg(kKey)});
+    }
+}
+
+// The saving steps find no acquisition to record: the run is lost, and its row and the log say
+// so until the run ends, whatever its later steps would show.
+TEST_F(StepsWithWindowTest, SavingWithoutAnAcquisitionIsReportedFailed)
+{
+    for (const std::int64_t step : {shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK,
+             shared::WEPM_SCHEDULE_SAVING_ON_FILE}) {
+        SCOPED_TRACE(step);
+        StepsHarness harness;
+        harness.bindWindow();
+        const int slot = harness.addEntry(kRecordedOnInstrument | F::kRecordOnFile, std::chrono::hours(1), 60);
+        harness.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
+        harness.newLogLines();
+
+        harness.handle(step, slot);
+
+        EXPECT_EQ(harness.newLogLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")),
+            QStringList{QStringLiteral("SCHEDULE_SAVE_FAILED: ") + kKey + QStringLiteral(" (not acquiring)")});
+        EXPECT_EQ(harness.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Save failed"));
+
+        harness.base.clock.advance(std::chrono::minutes(61) + std::chrono::seconds(1));
+        harness.handle(shared::WEPM_SCHEDULE_STOP_ACQUIRE, slot);
+        EXPECT_EQ(harness.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Save failed"));
+        EXPECT_TRUE(harness.newLogLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")).isEmpty());
+    }
+}
+
+// An acquiring window records: the step shows as it always has.
+TEST_F(StepsWithWindowTest, SavingWithAnAcquisitionShowsTheSavingStep)
+{
+    engine().isAcquiring = true;
+    const int slot = add(kRecordedOnInstrument | F::kRecordOnFile);
+    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
+
+    harness_.handle(shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, slot);
+
+    EXPECT_EQ(status(), QStringLiteral("Saving on Zelvark & file..."));
+    EXPECT_TRUE(harness_.newLogLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")).isEmpty());
 }
 
 TEST_F(StepsWithWindowTest, SetClockDisablesTheToolAndAwaitsTheReport)
@@ -341,7 +505,7 @@ TEST_F(StepsWithWindowTest, AHeldStepFollowsItsEntryAndIsDroppedWithIt)
     QCoreApplication::sendPostedEvents();
 
     EXPECT_EQ(harness_.windowCalls,
-        (QStringList{QStringLiteral("show(0)"), QStringLiteral("focus(0)"), QStringLiteral("setDuration(60, 0)")}));
+        (QStringList{QStringLiteral("show(0)"), QStringLiteral("focus(0)"), QStringLiteral("setDuration(3660, 0)")}));
     ASSERT_EQ(harness_.rows(), 2);
     EXPECT_EQ(harness_.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Ready to start..."));
 }

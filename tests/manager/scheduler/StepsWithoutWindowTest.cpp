@@ -39,18 +39,20 @@ struct StepCase {
 };
 
 const QString kStepsKey = StepsHarness::kSerial;
+const QString kNoWindowFailure = QStringLiteral("SCHEDULE_SAVE_FAILED: ") + kStepsKey + QStringLiteral(" (no window)");
 
 const StepCase kStepCases[] = {
     {"close", shared::WEPM_SCHEDULE_CLOSE, 0, QStringLiteral("Closing ..."), {}, {}, false, false},
     {"start", shared::WEPM_SCHEDULE_START_ACQUIRE, 0, QStringLiteral("Start acquiring ..."), {}, {}, false, false},
     {"stop", shared::WEPM_SCHEDULE_STOP_ACQUIRE, 0, QStringLiteral("Stopped acquiring ..."), {},
         {QStringLiteral("setAcquisition(%1, 0)").arg(kStepsKey)}, false, false},
-    {"save both", shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, 0, QStringLiteral("Saving on Zelvark & file..."), {},
-        {}, false, false},
-    {"save on instrument", shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK, 0, QStringLiteral("Saving on Zelvark..."),
-        {QStringLiteral("SCHEDULE_SAVING_ON_ZELVARK: ") + kStepsKey},
+    // Nothing can record without a window: the run failed, and says so.
+    {"save both", shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, 0, QStringLiteral("Save failed"),
+        {kNoWindowFailure}, {}, false, false},
+    {"save on instrument", shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK, 0, QStringLiteral("Save failed"),
+        {QStringLiteral("SCHEDULE_SAVING_ON_ZELVARK: ") + kStepsKey, kNoWindowFailure},
         {QStringLiteral("startSavingOnDevice(%1, 1, 1)").arg(kStepsKey)}, false, false},
-    {"save on file", shared::WEPM_SCHEDULE_SAVING_ON_FILE, 0, QStringLiteral("Saving on file..."), {},
+    {"save on file", shared::WEPM_SCHEDULE_SAVING_ON_FILE, 0, QStringLiteral("Save failed"), {kNoWindowFailure},
         {QStringLiteral("startSavingOnFile(%1, 1)").arg(kStepsKey)}, false, false},
     {"export", shared::WEPM_SCHEDULE_EXPORT_TRACE, 0, QStringLiteral("Disabled"), {}, {}, true, true},
     {"import", shared::WEPM_SCHEDULE_IMPORT_TRACE, 0, QStringLiteral("Disabled"), {}, {}, true, true},
