@@ -200,11 +200,13 @@ void FormTest::fillComboCOM()
     comboCOM_->setCurrentIndex(module_.generatorPort - 1);
 }
 
+// The marker follows the choice at once, so that the plot shows which point the next step tests.
 void FormTest::comboFreqClick(int index)
 {
     module_.previousPointIndex = module_.testPointIndex;
     module_.testPointIndex = index;
     step_->comboDurate().setCurrentIndex(module_.points().at(index).defaultDuration);
+    plot_->showCurrentPoint(index);
 }
 
 void FormTest::channelGroupClick(int firstKind, bool ticked)

@@ -4,27 +4,16 @@
 
 namespace testbench {
 
-namespace {
-
-constexpr int kItemLength = 45;
-
-}  // namespace
-
 TestLog::TestLog(QListWidget& list, std::function<QString()> now) : list_(list), now_(std::move(now))
 {
 }
 
+// A line is one row however long: cut into rows, a result's numbers would be split.
 void TestLog::addTestLine(const QString& text)
 {
     if (text.isEmpty())
         return;
-    QString rest = text;
-    while (rest.size() >= kItemLength) {
-        addItem(rest.left(kItemLength).trimmed());
-        rest = rest.mid(kItemLength).trimmed();
-    }
-    if (!rest.isEmpty())
-        addItem(rest);
+    addItem(text);
     list_.scrollToBottom();
     list_.setToolTip(text);
 }

@@ -9,7 +9,7 @@ class QListWidget;
 namespace testbench {
 
 // The test log: the list ListTest, written in every program, since it is where the bench tells
-// the operator what a step did; long texts are wrapped into items of at most 45 characters.
+// the operator what a step did; one row per line.
 class TestLog {
 public:
     // now is asked for on every line.

@@ -5,12 +5,18 @@
 #include "manager/devicewindow/events/EngineMessageRows.h"
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/events/ErrorNames.h"
+#include "manager/devicewindow/panes/InfoBanner.h"
 #include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/WindowState.h"
+#include "manager/devicewindow/window/WindowTimers.h"
 #include "manager/shell/common/KeysOff.h"
 #include "manager/shell/ports/DeviceListPort.h"
 #include "manager/shell/log/LogSink.h"
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/ports/OptionsPort.h"
+#include "manager/shell/tools/ToolSet.h"
+
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -32,6 +38,7 @@ constexpr std::int32_t kAnsweringStates[] = {numberOf(LinkStatusCode::AcquiringN
     numberOf(LinkStatusCode::SavingOnFileOnly), numberOf(LinkStatusCode::PagesToHost),
     numberOf(LinkStatusCode::ClockCommitted), numberOf(LinkStatusCode::Beep), numberOf(LinkStatusCode::Synchronising)};
 constexpr int kReadyEntry = 186;
+const QString kStreamStopped = QStringLiteral("Stream stopped");
 constexpr std::int32_t kReadySeconds = 5;
 constexpr std::int32_t kBeepSeconds = 1;
 
@@ -107,6 +114,7 @@ void EngineEvents::linkLost()
 // A transfer's end or a lost link stays on the banner rather than give way to "Ready".
 void EngineEvents::idle(std::int32_t)
 {
+    streamStopped_ = false;
     const InfoBanner& banner = form_.banner();
     if (!banner.holdsOverReady() && !banner.hasStanding())
         form_.setInfoLabel(form_.context().messages.message(kReadyEntry), infoColour(), kReadySeconds);
@@ -118,14 +126,19 @@ void EngineEvents::acquiring(std::int32_t status_)
 {
     if (status_ == 0) {
         form_.engine().setTransmittingToDisplay(true);
-        shell::ToolSet& tools = form_.tools();
-        for (const char* key : {"ID_ViewTraces", "ID_Save", "ID_SaveOnZelvark", "ID_SaveOnFile", "ID_ExpFile"})
-            tools.tool(QString::fromLatin1(key)).setEnabled(true);
+        offerSaving();
         form_.checkButton();
     }
     form_.tools().tool(QStringLiteral("ID_FileName")).setCaption(QStringLiteral(" "));
     form_.tools().tool(QStringLiteral("ID_Explorer")).setToolTip(saving_.recordingFolder());
     optionsCommandsOff();
+}
+
+void EngineEvents::offerSaving()
+{
+    shell::ToolSet& tools = form_.tools();
+    for (const char* key : {"ID_ViewTraces", "ID_Save", "ID_SaveOnZelvark", "ID_SaveOnFile", "ID_ExpFile"})
+        tools.tool(QString::fromLatin1(key)).setEnabled(true);
 }
 
 void EngineEvents::savingOnBoth(std::int32_t status_)
@@ -177,9 +190,27 @@ void EngineEvents::readingEnded(std::int32_t)
 // The instrument goes on acquiring without its stream: live traces or a new start take it up.
 void EngineEvents::streamStopped()
 {
-    const QString text = QStringLiteral("Stream stopped");
-    form_.banner().setUntilNext(text, static_cast<std::uint32_t>(errorColour()));
-    form_.addLogLine(text + QStringLiteral(": the instrument goes on acquiring"));
+    streamStopped_ = true;
+    form_.banner().setUntilNext(kStreamStopped, static_cast<std::uint32_t>(errorColour()));
+    form_.addLogLine(kStreamStopped + QStringLiteral(": the instrument goes on acquiring"));
+}
+
+// The same acquisition streams again: the window looks as after a start, its clock at the
+// instrument's time, and saving follows what the instrument still does.
+void EngineEvents::streamBack()
+{
+    streamStopped_ = false;
+    form_.banner().withdraw(kStreamStopped);
+    WindowEnginePort& engine = form_.engine();
+    if (const std::int32_t frequency = engine.frequency(); frequency > 0)
+        form_.state().alarmsCurrentTime = static_cast<double>(engine.currentSamples()) / frequency;
+    form_.timers().TimerSeconds.start();
+    if (engine.savingOnZelvark())
+        saving_.showSaving({"ID_Save", "ID_SaveOnZelvark"}, false);
+    else
+        offerSaving();
+    form_.checkButton();
+    optionsCommandsOff();
 }
 
 // The list's own change handling applies the next site, as the operator's choice would.
@@ -211,6 +242,8 @@ void EngineEvents::liveTransmission(std::int32_t status_)
         form_.setPressedQuietly(QStringLiteral("ID_ViewTraces"), true);
         form_.state().startViewTraces = -1;
         form_.state().isCurrentTime = true;
+        if (streamStopped_ && form_.engine().acquiring())
+            streamBack();
     }
 }
 

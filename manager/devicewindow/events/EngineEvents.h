@@ -59,6 +59,9 @@ private:
     void optionsCommandsOff();
     void advanceSiteNumber();
     void streamStopped();
+    void streamBack();
+    // The saving tools as a start offers them.
+    void offerSaving();
     std::int32_t infoColour() const;
     std::int32_t errorColour() const;
 
@@ -67,6 +70,8 @@ private:
     ScheduleRelease schedule_;
     // From a lost link until the instrument reports a state again.
     bool linkLost_ = false;
+    // From a stream that fell silent during an acquisition until it runs again or the acquisition ends.
+    bool streamStopped_ = false;
 };
 
 }  // namespace devicewindow

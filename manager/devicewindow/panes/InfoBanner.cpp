@@ -15,6 +15,7 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace devicewindow {
 
@@ -139,13 +140,15 @@ void InfoBanner::setStanding(const QString& text, std::uint32_t color)
 
 void InfoBanner::releaseStanding()
 {
-    if (!hasStanding())
+    if (hasStanding())
+        withdraw(std::exchange(standingText_, QString()));
+}
+
+void InfoBanner::withdraw(const QString& text)
+{
+    if (text.isEmpty() || infoLabelText != text || infoLabelSeconds > 0)
         return;
-    const bool shown = infoLabelText == standingText_ && infoLabelSeconds <= 0;
-    standingText_.clear();
-    if (!shown)
-        return;
-    setInfoLabel(QString(), standingColour_, -1);
+    setInfoLabel(QString(), static_cast<std::uint32_t>(infoLabelColor), -1);
     infoLabelText.clear();
 }
 

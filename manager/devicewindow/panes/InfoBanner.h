@@ -39,6 +39,8 @@ public:
     // Shown now and again whenever a later banner's time runs out, until released.
     void setStanding(const QString& text, std::uint32_t color);
     void releaseStanding();
+    // Hides the banner while it still shows text, held until the next one.
+    void withdraw(const QString& text);
     bool hasStanding() const { return !standingText_.isEmpty(); }
     // Makes the three labels when they are missing, then hides them.
     void initInfoLabel();

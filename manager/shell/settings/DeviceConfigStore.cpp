@@ -147,8 +147,7 @@ qint16 DeviceConfigStore::findDeviceConfig(const QString& serial)
         return static_cast<qint16>(index);
     }
     const std::optional<DeviceConfig> stored = storedConfig(key);
-    const bool rebinding = index >= 0;
-    if (!rebinding)
+    if (index < 0)
         index = firstClosedSlot();
     if (index < 0)
         return -1;
@@ -158,11 +157,12 @@ qint16 DeviceConfigStore::findDeviceConfig(const QString& serial)
         config = *stored;
     } else {
         setDeviceConfigDefaults(config);
-        // Rebound during the run: the colours chosen in the options.
-        if (rebinding)
-            config.setDisplaySettings(settings_.display);
         config.key = key;
     }
+    // A window opens in the colours stored by the options, whatever its record last showed; the
+    // channel names stay the record's.
+    config.block2.display = settings_.display.part1;
+    config.block3.display = settings_.display.part2;
     return static_cast<qint16>(index);
 }
 

@@ -10,6 +10,10 @@ namespace {
 
 constexpr int kDeviationWidth = 2;
 constexpr int kMarkerWidth = 10;
+// Half the size of a point's mark, in pixels.
+constexpr int kPointRadius = 3;
+constexpr int kArrowHalfWidth = 5;
+constexpr int kArrowLength = 8;
 
 QLine pictureToPixels(const QLine& twips)
 {
@@ -25,6 +29,24 @@ void drawItem(QPainter& painter, const PictureTest::LineItem& item)
     painter.drawLine(pictureToPixels(item.twips));
 }
 
+// A dot on the result, or an arrow head with its tip on the edge the result lies beyond.
+void drawPoint(QPainter& painter, const PictureTest::PointItem& item)
+{
+    if (!item.visible)
+        return;
+    const QPoint at(shell::twipsToPixels(item.twips.x()), shell::twipsToPixels(item.twips.y()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(item.colour);
+    if (item.range == PictureTest::Range::Inside) {
+        painter.drawEllipse(at, kPointRadius, kPointRadius);
+        return;
+    }
+    // The head points out of the plot, its body inside.
+    const int inward = item.range == PictureTest::Range::Below ? -kArrowLength : kArrowLength;
+    const QPoint head[] = {at, at + QPoint(-kArrowHalfWidth, inward), at + QPoint(kArrowHalfWidth, inward)};
+    painter.drawPolygon(head, 3);
+}
+
 }  // namespace
 
 PictureTest::PictureTest(QWidget* parent)
@@ -33,6 +55,7 @@ PictureTest::PictureTest(QWidget* parent)
       devUp_(kTraceLines, LineItem{{-10, -10, -10, -10}, Qt::black, kDeviationWidth, false}),
       devDown_(kTraceLines, LineItem{{-10, -10, -10, -10}, Qt::black, kDeviationWidth, false}),
       reference_(kSegments),
+      points_(kTracePoints),
       marker_{{-10, -10, -10, -10}, QColor(0, 255, 0), kMarkerWidth, false},
       layer_(1, 1, QImage::Format_RGB32)
 {
@@ -51,6 +74,9 @@ QImage PictureTest::composed() const
     }
     painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     drawItem(painter, marker_);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (const PointItem& item : points_)
+        drawPoint(painter, item);
     return image;
 }
 

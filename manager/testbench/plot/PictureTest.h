@@ -10,8 +10,9 @@
 namespace testbench {
 
 // The plot's picture: a persistent layer that keeps what is painted into it (background, grid,
-// numbers, retained segments, the error banner) and line items drawn over it, which move and
-// show or hide without touching the layer. Item coordinates are twips of the picture.
+// numbers, retained segments, the error banner) and line and point items drawn over it, which
+// move and show or hide without touching the layer. Item coordinates are twips of the picture.
+// The points come last, over the marker, so that a result at the selected point shows.
 class PictureTest final : public QWidget {
 public:
     struct LineItem {
@@ -21,9 +22,20 @@ public:
         bool visible = false;
     };
 
+    // Where a result lies against the plot's range; one outside it is marked on the edge it passed.
+    enum class Range { Inside, Below, Above };
+
+    struct PointItem {
+        QPoint twips{-10, -10};
+        QColor colour = Qt::black;
+        Range range = Range::Inside;
+        bool visible = false;
+    };
+
     static constexpr int kSlots = 7;
     static constexpr int kSegments = 18;
     static constexpr int kTraceLines = kSlots * kSegments;
+    static constexpr int kTracePoints = kSlots * (kSegments + 1);
 
     explicit PictureTest(QWidget* parent);
 
@@ -33,6 +45,8 @@ public:
     LineItem& devUp(int e) { return devUp_.at(static_cast<std::size_t>(e)); }
     LineItem& devDown(int e) { return devDown_.at(static_cast<std::size_t>(e)); }
     LineItem& reference(int j) { return reference_.at(static_cast<std::size_t>(j)); }
+    // Point element e = slot + 7 x test point.
+    PointItem& point(int e) { return points_.at(static_cast<std::size_t>(e)); }
     // Drawn with the inverse of pen XOR picture.
     LineItem& marker() { return marker_; }
 
@@ -50,6 +64,7 @@ private:
     std::vector<LineItem> devUp_;
     std::vector<LineItem> devDown_;
     std::vector<LineItem> reference_;
+    std::vector<PointItem> points_;
     LineItem marker_;
     QImage layer_;
 };

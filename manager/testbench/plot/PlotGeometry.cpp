@@ -2,6 +2,7 @@
 
 #include "manager/shell/common/HalfEven.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace testbench {
@@ -10,6 +11,7 @@ namespace {
 
 constexpr int kDecadeSteps = 9;
 constexpr float kBelowEverything = -10.0f;
+constexpr float kAboveEverything = 10.0f;
 constexpr double kBottomDecade = -4.0;
 
 int rounded(double value)
@@ -45,9 +47,11 @@ int PlotGeometry::gridY(int k) const
     return rounded((height_ / 3.0) * (std::log10(yTick(k)) - std::log10(yTick(0))));
 }
 
+// A value of a test file that is not a number lies with those at or below 0; one too large for
+// the picture's numbers far above it.
 int PlotGeometry::valueToY(float value) const
 {
-    const float lg = value <= 0 ? kBelowEverything : std::log10(value);
+    const float lg = value > 0 ? std::min(std::log10(value), kAboveEverything) : kBelowEverything;
     return rounded((height_ / 3.0) * (lg - kBottomDecade));
 }
 

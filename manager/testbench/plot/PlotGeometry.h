@@ -27,7 +27,7 @@ public:
     int pointX(int k) const { return pointX_.at(static_cast<std::size_t>(k)); }
     // Height above the bottom edge of major or minor grid line k.
     int gridY(int k) const;
-    // Height above the bottom edge; 0 or less lies two plot heights below it.
+    // Height above the bottom edge; 0 or less (or not a number) lies two plot heights below it.
     int valueToY(float value) const;
 
 private:

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace testbench {
@@ -118,6 +119,23 @@ void TestPlot::placeVppLines()
     }
 }
 
+void TestPlot::placeVppPoints()
+{
+    const int top = geometry_.top();
+    const int bottom = geometry_.bottom();
+    for (int c = 0; c < PictureTest::kSlots; ++c) {
+        const auto& vpp = sources_.results.slot(c).vpp;
+        for (int k = 0; k < PlotGeometry::kPoints; ++k) {
+            PictureTest::PointItem& point = picture_.point(c + PictureTest::kSlots * k);
+            const int y = bottom - valueToY(vpp[static_cast<std::size_t>(k)]);
+            point.range = y > bottom ? PictureTest::Range::Below
+                : y < top            ? PictureTest::Range::Above
+                                     : PictureTest::Range::Inside;
+            point.twips = QPoint(geometry_.pointX(k), std::clamp(y, top, bottom));
+        }
+    }
+}
+
 void TestPlot::placeDevStdLines()
 {
     for (int c = 0; c < PictureTest::kSlots; ++c) {
@@ -144,6 +162,7 @@ void TestPlot::placeReferenceLines()
 void TestPlot::drawTestCurves()
 {
     placeVppLines();
+    placeVppPoints();
     if (showDevStd_)
         placeDevStdLines();
     placeReferenceLines();
@@ -169,8 +188,17 @@ void TestPlot::drawTestCurves()
             picture_.devUp(e).visible = dev;
             picture_.devDown(e).visible = dev;
         }
+        showPoints(i, showVpp);
     }
     picture_.update();
+}
+
+// A point without a result (0, or not a number) has no mark.
+void TestPlot::showPoints(int trace, bool shown)
+{
+    const auto& vpp = sources_.results.slot(trace).vpp;
+    for (int k = 0; k < PlotGeometry::kPoints; ++k)
+        picture_.point(trace + PictureTest::kSlots * k).visible = shown && vpp[static_cast<std::size_t>(k)] > 0;
 }
 
 // A kind without a box leaves what the previous position decided.
@@ -223,6 +251,11 @@ void TestPlot::colourLines()
                 line->visible = false;
             }
         }
+        for (int k = 0; k < PlotGeometry::kPoints; ++k) {
+            PictureTest::PointItem& point = picture_.point(c + PictureTest::kSlots * k);
+            point.colour = colour;
+            point.visible = false;
+        }
     }
     for (int j = 0; j < PictureTest::kSegments; ++j) {
         picture_.reference(j).colour = Qt::black;
@@ -238,6 +271,8 @@ void TestPlot::resetLines()
         picture_.devUp(e).twips = parked;
         picture_.devDown(e).twips = parked;
     }
+    for (int e = 0; e < PictureTest::kTracePoints; ++e)
+        picture_.point(e).twips = QPoint(-10, -10);
     picture_.update();
 }
 

@@ -39,6 +39,8 @@ public:
     void drawTestFrame();
     void drawTestCurves();
     void placeVppLines();
+    // A mark on every result; one outside the range sits on the edge it passed.
+    void placeVppPoints();
     void placeDevStdLines();
     void placeReferenceLines();
     int valueToY(float value) const { return geometry_.valueToY(value); }
@@ -56,6 +58,7 @@ private:
     void drawHorizontalGrid(QPainter& painter);
     void showPosition(int trace, bool& showVpp, bool& showDev);
     QLine segment(int j, float from, float to) const;
+    void showPoints(int trace, bool shown);
 
     PictureTest& picture_;
     PlotOptionsFrame& options_;

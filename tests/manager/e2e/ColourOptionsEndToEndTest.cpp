@@ -9,6 +9,11 @@
 #include "manager/alarms/colours/PreviewPicture.h"
 #include "manager/alarms/options/FormOptions.h"
 #include "manager/alarms/options/OptionsDialog.h"
+#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/WindowFrame.h"
+#include "manager/program/ProgramWiring.h"
+#include "manager/shell/mainwindow/MDIFormMain.h"
+#include "manager/shell/windows/WindowManager.h"
 #include "platform/OleColor.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"
@@ -17,6 +22,8 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -85,25 +92,48 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, kColourDeadlineMs));
         ASSERT_EQ(combo.currentIndex(), item);
     }
+
+    // The instrument's shown window, or nullptr; a closed one may stay among the sub-windows, hidden.
+    devicewindow::FormPlotter* shownWindow()
+    {
+        for (QMdiSubWindow* sub : main().mdiArea().subWindowList()) {
+            auto* form = qobject_cast<devicewindow::FormPlotter*>(sub->widget());
+            if (form && sub->isVisible() && form->getSerialNumber().trimmed() == kColourSerial)
+                return form;
+        }
+        return nullptr;
+    }
+
+    // The share of the window's trace area in the colour.
+    static double paneShare(devicewindow::FormPlotter& form, QRgb colour)
+    {
+        const QImage pane = form.frame().PlotterTraces().grab().toImage();
+        return colourShare(pane, form.plotter().traceRect().intersected(pane.rect()), colour);
+    }
+
+    // The program started with the instrument's window shown, and the options open at the
+    // background's palette.
+    void startAtTheBackgroundPalette(devicewindow::FormPlotter*& form)
+    {
+        startWithWindowOpen(kColourSerial, shortTiming());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (form = shownWindow()) != nullptr; }, kColourDeadlineMs))
+            << logLines().join(u'\n').toStdString();
+        openOptions();
+        clickTab(alarms::ColourOptions::kLookAndFeelTab);
+        chooseItem(alarms::ColourItems::kBackground);
+        ASSERT_TRUE(tab().ColorSelectorOptions.isVisible());
+    }
+
+    const std::int32_t colour_ = alarms::ColourPalette::colour(kColourEntry);
+    const QRgb pixel_ = platform::OleColor::toArgb(static_cast<std::uint32_t>(colour_));
 };
 
 TEST_F(ColourOptionsEndToEndTest, PickTheBackgroundApplyItToTheOpenWindowAndFindItMarked)
 {
-    startWithWindowOpen(kColourSerial, shortTiming());
-    devicewindow::FormPlotter* form = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        form = deviceWindowOf(main(), kColourSerial);
-        return form && form->subWindow().isVisible();
-    }, kColourDeadlineMs)) << logLines().join(u'\n').toStdString();
-    const std::int32_t colour = alarms::ColourPalette::colour(kColourEntry);
-    const QRgb pixel = platform::OleColor::toArgb(static_cast<std::uint32_t>(colour));
-
     // The background chosen and picked: the preview's plotter and its name strip take it.
-    openOptions();
-    clickTab(alarms::ColourOptions::kLookAndFeelTab);
-    chooseItem(alarms::ColourItems::kBackground);
+    devicewindow::FormPlotter* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startAtTheBackgroundPalette(form));
     alarms::ColourPalette& palette = tab().ColorSelectorOptions;
-    ASSERT_TRUE(palette.isVisible());
     QMdiSubWindow& options = dialog().subWindow();
     // The palette opens beside the preview it changes, wholly inside the dialog.
     const QRect paletteFrame(tab().FrameColorSelector.mapTo(&options, QPoint(0, 0)), tab().FrameColorSelector.size());
@@ -119,21 +149,16 @@ TEST_F(ColourOptionsEndToEndTest, PickTheBackgroundApplyItToTheOpenWindowAndFind
     const QRect strip(picture.topLeft(), QSize(tab().PlotterOptions.x(), picture.height()));
     const QRect preview(picture.topLeft() + tab().PlotterOptions.pos(), tab().PlotterOptions.size());
     // The names cover little of the strip; traces, grid and banners less than half the plotter.
-    EXPECT_GT(colourShare(picked, strip, pixel), 0.6);
-    EXPECT_GT(colourShare(picked, preview, pixel), 0.3);
+    EXPECT_GT(colourShare(picked, strip, pixel_), 0.6);
+    EXPECT_GT(colourShare(picked, preview, pixel_), 0.3);
 
     // Applied to the open window: its trace area takes the colour.
     QTest::mouseClick(&dialog().CheckApplyToOpenDevices, Qt::LeftButton, {},
         QPoint(8, dialog().CheckApplyToOpenDevices.height() / 2));
     ASSERT_TRUE(dialog().CheckApplyToOpenDevices.isChecked());
     QTest::mouseClick(&dialog().CommandApply, Qt::LeftButton);
-    EXPECT_EQ(std::int32_t{context().settings().display.part1.backgroundColour}, colour);
-    plotter::PlotterWidget& traces = form->frame().PlotterTraces();
-    QImage window;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        window = traces.grab().toImage();
-        return colourShare(window, form->plotter().traceRect().intersected(window.rect()), pixel) > 0.3;
-    }, kColourDeadlineMs));
+    EXPECT_EQ(std::int32_t{context().settings().display.part1.backgroundColour}, colour_);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paneShare(*form, pixel_) > 0.3; }, kColourDeadlineMs));
     form->subWindow().grab().save(artefact(QStringLiteral("colour-options-2-window-applied")));
 
     // Closed and opened again: the background's cell is marked.
@@ -150,7 +175,32 @@ TEST_F(ColourOptionsEndToEndTest, PickTheBackgroundApplyItToTheOpenWindowAndFind
     const QPoint cell = palette.mapTo(&options, palette.cellRect(kColourEntry).topLeft());
     EXPECT_EQ(marked.pixel(cell - QPoint(2, 2)), qRgb(0, 0, 0));
     EXPECT_EQ(marked.pixel(cell - QPoint(1, 1)), qRgb(255, 255, 255));
-    EXPECT_EQ(marked.pixel(cell), pixel);
+    EXPECT_EQ(marked.pixel(cell), pixel_);
+}
+
+// The background stored without "Apply to open devices": the window opened afterwards takes it.
+TEST_F(ColourOptionsEndToEndTest, AWindowOpenedAfterTheBackgroundWasStoredTakesIt)
+{
+    devicewindow::FormPlotter* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startAtTheBackgroundPalette(form));
+    alarms::ColourPalette& palette = tab().ColorSelectorOptions;
+    QTest::mouseClick(&palette, Qt::LeftButton, {}, palette.cellRect(kColourEntry).center());
+    ASSERT_FALSE(dialog().CheckApplyToOpenDevices.isChecked());
+    QTest::mouseClick(&dialog().CommandApply, Qt::LeftButton);
+    ASSERT_EQ(std::int32_t{context().settings().display.part1.backgroundColour}, colour_);
+    QTest::mouseClick(&dialog().CommandCancel, Qt::LeftButton);
+    ASSERT_FALSE(dialog().isShown());
+    EXPECT_LT(paneShare(*form, pixel_), 0.01);
+
+    // Closed and opened again, the window comes in the stored background.
+    QMdiSubWindow& closed = form->subWindow();
+    clickCloseBox(closed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isHidden(); }, kColourDeadlineMs));
+    ASSERT_EQ(program_->wiring().windows().openWindow(kColourSerial, false, true), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (form = shownWindow()) != nullptr; }, kColourDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paneShare(*form, pixel_) > 0.3; }, kColourDeadlineMs))
+        << paneShare(*form, pixel_);
+    form->subWindow().grab().save(artefact(QStringLiteral("colour-options-4-window-opened-after")));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "iozelvark/IOZelvark.h"
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/WindowFrame.h"
+#include "manager/devicewindow/window/WindowTimers.h"
 #include "manager/program/ManagerProgram.h"
 #include "manager/shell/settings/DeviceConfigStore.h"
 #include "manager/shell/files/FixedText.h"
@@ -220,7 +222,7 @@ int darkestLightness(const QImage& image)
 
 }  // namespace
 
-TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamIsLogged)
+TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamIsLoggedAndTakenUpAgain)
 {
     zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
     ASSERT_TRUE(simulator.loaded());
@@ -300,12 +302,30 @@ TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamI
     EXPECT_TRUE(tool(acquiring, "ID_Acquire").isEnabled());
     EXPECT_FALSE(tool(acquiring, "ID_ViewTraces").isPressed());
     ASSERT_TRUE(tool(acquiring, "ID_ViewTraces").isEnabled());
+    // The red banner over the traces, the clock stopped, nothing to save.
+    QWidget& traces = acquiring->frame().PlotterTraces();
+    const QRgb red = platform::OleColor::toArgb(
+        static_cast<std::uint32_t>(acquiring->deviceConfig().block3.display.errorColour));
+    const auto bannerShown = [&] { return e2etest::hasColour(traces.grab().toImage(), red); };
+    EXPECT_TRUE(QTest::qWaitFor(bannerShown, 5000));
+    acquiring->subWindow().grab().save(e2etest::artefact(QStringLiteral("stream-stopped")));
+    EXPECT_FALSE(acquiring->timers().TimerSeconds.isActive());
+    EXPECT_FALSE(tool(acquiring, "ID_Save").isEnabled());
+
     // Live traces start the stream again in the same window.
     const std::int32_t before = acquiring->engine().currentSamples();
     clickTool(*acquiring, "ID_ViewTraces");
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return tool(acquiring, "ID_ViewTraces").isPressed() && acquiring->engine().currentSamples() > before;
     }, 15000));
+    // As after a start: the banner gone, the clock counting in the caption, saving offered.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bannerShown(); }, 15000));
+    const QString caption = acquiring->subWindow().windowTitle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return acquiring->subWindow().windowTitle() != caption; }, 15000)) << caption.toStdString();
+    EXPECT_TRUE(tool(acquiring, "ID_Save").isEnabled());
+    EXPECT_FALSE(tool(acquiring, "ID_Save").isPressed());
+    EXPECT_TRUE(tool(acquiring, "ID_Acquire").isPressed());
+    acquiring->subWindow().grab().save(e2etest::artefact(QStringLiteral("stream-back")));
 }
 
 namespace {

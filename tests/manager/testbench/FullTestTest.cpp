@@ -153,20 +153,23 @@ TEST_F(FullTestTest, ATestErrorFromTheBridgeEndsTheFullTest)
 
 using TestLogTest = BenchFixture;
 
-TEST_F(TestLogTest, LongTextIsWrappedAndTheToolTipKeepsItWhole)
+// A result's numbers stay together: every line is one row, whatever its length.
+TEST_F(TestLogTest, EveryLineIsOneRowAndTheToolTipKeepsIt)
 {
-    const QString text = QString(45, u'a') + QString(45, u'b');
-    bench_.addTestLine(text);
-    ASSERT_EQ(form().listTest().count(), 2);
-    EXPECT_EQ(logItems(), QStringList({QString(45, u'a'), QString(45, u'b')}));
-    EXPECT_TRUE(form().listTest().item(0)->text().startsWith(u'['));
-    EXPECT_EQ(form().listTest().toolTip(), text);
-}
-
-TEST_F(TestLogTest, WrappedPiecesAreTrimmed)
-{
-    bench_.addTestLine(QString(44, u'a') + QStringLiteral("  ") + QStringLiteral("tail "));
-    EXPECT_EQ(logItems(), QStringList({QString(44, u'a'), QStringLiteral("tail")}));
+    const QString texts[] = {
+        QString(44, u'a'),
+        QString(45, u'b'),
+        QString(44, u'c') + QStringLiteral("  ") + QStringLiteral("tail "),
+        QStringLiteral("Result: 12 means, Vpp 0.00331 0.00329 6.94e-08."),
+    };
+    for (const QString& text : texts) {
+        form().listTest().clear();
+        bench_.addTestLine(text);
+        EXPECT_EQ(logItems(), QStringList{text});
+        ASSERT_EQ(form().listTest().count(), 1);
+        EXPECT_TRUE(form().listTest().item(0)->text().startsWith(u'['));
+        EXPECT_EQ(form().listTest().toolTip(), text);
+    }
 }
 
 TEST_F(TestLogTest, TheManagersProgramWritesTheLogToo)

@@ -145,7 +145,7 @@ protected:
 
     void expectClosedAfter(const QString& failure)
     {
-        EXPECT_EQ(logItems().first(), failure.left(45).trimmed());
+        EXPECT_EQ(logItems().first(), failure);
         EXPECT_EQ(logItems().mid(logItems().size() - 2),
             QStringList({QStringLiteral("End test:0.1 Hz."), QStringLiteral("Close COM")}));
         EXPECT_TRUE(harness_.logged(failure)) << failure.toStdString();
@@ -159,7 +159,7 @@ TEST_F(GeneratorFailureTest, SilentGeneratorIsOffOrUnplugged)
 {
     generator_.setSilent(true);
     openGenerator();
-    EXPECT_EQ(logItems().size(), 4);
+    EXPECT_EQ(logItems().size(), 3);
     expectClosedAfter(QStringLiteral("The device Agilent 33120A is off or the wire is unplugged."));
 }
 

@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include <limits>
+
 namespace benchtest {
 namespace {
 
@@ -99,7 +101,12 @@ TEST_P(ValueToYTest, ThreeDecadesFillThePlotHeight)
 
 INSTANTIATE_TEST_SUITE_P(Decades, ValueToYTest,
     ::testing::Values(HeightCase{0.01f, 2.0 / 3}, HeightCase{0.1f, 1.0}, HeightCase{0.0001f, 0.0},
-        HeightCase{0.0f, -2.0}, HeightCase{-1.0f, -2.0}));
+        HeightCase{0.0f, -2.0}, HeightCase{-1.0f, -2.0}, HeightCase{std::numeric_limits<float>::quiet_NaN(), -2.0}));
+
+TEST_F(PlotPictureTest, AnEndlessValueLiesFarAboveThePlot)
+{
+    EXPECT_GT(form().plot().valueToY(std::numeric_limits<float>::infinity()), 2 * geometry().height());
+}
 
 TEST_F(PlotPictureTest, VppOfAHundredthDrawsTheKindsColourTwoThirdsUp)
 {
@@ -177,6 +184,63 @@ TEST_F(PlotPictureTest, PhaseErrorBannerIsRedWithABlackShadowAndOverprints)
     EXPECT_GT(shadowed, 0);
     form().printError(0);
     EXPECT_GE(count(image(), red), reds);
+}
+
+// One step's result alone, at the point chosen for it: its mark shows over the marker, on the
+// edge it passed when it lies outside the range.
+struct SingleResultCase {
+    const char* name;
+    int point;
+    float vpp;
+    // Where the mark lies, as a share of the plot height from its bottom.
+    double share;
+};
+
+class SingleResultTest : public PlotPictureTest, public ::testing::WithParamInterface<SingleResultCase> {
+protected:
+    // The kind's pixels in the box of half size around a point of the picture, in pixels.
+    int markPixels(QPoint centre, QSize half)
+    {
+        const QImage picture = image();
+        int found = 0;
+        for (int y = centre.y() - half.height(); y <= centre.y() + half.height(); ++y) {
+            for (int x = centre.x() - half.width(); x <= centre.x() + half.width(); ++x)
+                found += picture.valid(x, y) && picture.pixel(x, y) == kNorthTrace ? 1 : 0;
+        }
+        return found;
+    }
+};
+
+TEST_P(SingleResultTest, ItsMarkShowsOverTheMarker)
+{
+    const SingleResultCase& c = GetParam();
+    form().step().comboFreq().setCurrentIndex(c.point);
+    bench_.results().slot(0).vpp[static_cast<std::size_t>(c.point)] = c.vpp;
+    form().plot().drawTestCurves();
+    const int x = px(geometry().pointX(c.point));
+    const int y = px(geometry().bottom() - static_cast<int>(geometry().height() * c.share));
+    // Inside the plot: a mark below the top edge or above the bottom one lies wholly within it.
+    const int inward = c.share >= 1.0 ? 4 : c.share <= 0.0 ? -4 : 0;
+    EXPECT_GT(markPixels(QPoint(x, y + inward), QSize(3, 3)), 10);
+
+    options().kindBox(0).setChecked(false);
+    EXPECT_EQ(markPixels(QPoint(x, y + inward), QSize(3, 3)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, SingleResultTest,
+    ::testing::Values(SingleResultCase{"BelowTheRange", 4, 5.6e-05f, 0.0},
+        SingleResultCase{"InsideAtTenHertz", 18, 0.01f, 2.0 / 3}, SingleResultCase{"InsideAtOneHertz", 9, 0.001f, 1.0 / 3},
+        SingleResultCase{"AboveTheRange", 12, 0.5f, 1.0}),
+    [](const ::testing::TestParamInfo<SingleResultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlotPictureTest, TheMarkerFollowsTheChosenFrequency)
+{
+    const int before = px(geometry().pointX(4));
+    ASSERT_GT(countInColumn(image(), before, kMarker), 50);
+    form().step().comboFreq().setCurrentIndex(10);
+    const QImage picture = image();
+    EXPECT_GT(countInColumn(picture, px(geometry().pointX(10)), kMarker), 50);
+    EXPECT_EQ(countInColumn(picture, before, kMarker), 0);
 }
 
 TEST_F(PlotPictureTest, ShortWindowSpringsBackToTheLeastHeight)

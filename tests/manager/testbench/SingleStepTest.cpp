@@ -72,7 +72,7 @@ TEST_F(SingleStepTest, ProgrammingFailureStopsTheStepButStillPressesViewTraces)
     line_->writeError = testbench::ioerrors::timeout();
     single().click();
     const QString error = QStringLiteral("Error: -1073807339 - VI_ERROR_TMO: A timeout occurred");
-    EXPECT_TRUE(logItems().contains(error.left(45).trimmed()));
+    EXPECT_TRUE(logItems().contains(error));
     EXPECT_TRUE(logItems().contains(QStringLiteral("End test:0.1 Hz.")));
     EXPECT_FALSE(single().isChecked());
     EXPECT_EQ(single().text(), QStringLiteral("Single Test"));

@@ -1,11 +1,14 @@
 #include "tests/manager/devicewindow/support/EventsFixture.h"
 
 #include "manager/devicewindow/alarms/AlarmTimeLine.h"
+#include "manager/devicewindow/panes/InfoBanner.h"
+#include "manager/devicewindow/window/WindowTimers.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/objects/traces/Trace.h"
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QTimer>
 
 #include <functional>
 
@@ -300,6 +303,89 @@ TEST_F(EngineStatusTest, AnUnchangedSlotSizeKeepsTheBuffer)
     engine.slotSize = 128;
     form.statusChange(13, 0);
     EXPECT_EQ(form.sampleBuffer().size(), 128U);
+}
+
+// A stream that fell silent during an acquisition, then taken up again by the live view.
+struct StreamBackCase {
+    const char* name;
+    bool savingOnZelvark;
+    // A banner shown after "Stream stopped", before the stream came back.
+    const char* laterBanner;
+};
+
+class StreamBackTest : public EngineStatusTest, public ::testing::WithParamInterface<StreamBackCase> {
+protected:
+    bool bannerShown()
+    {
+        const devicewindow::InfoBanner& banner = form.banner();
+        return banner.hasLabels() && form.plotter().LabelVisible(banner.infoLabelIndex);
+    }
+    QTimer& clock() { return form.timers().TimerSeconds; }
+};
+
+TEST_P(StreamBackTest, TheWindowLooksAsAfterAStart)
+{
+    const StreamBackCase& c = GetParam();
+    engine.acquiringFlag = true;
+    engine.savingOnZelvarkFlag = c.savingOnZelvark;
+    press("ID_Acquire", true);
+    press("ID_ViewTraces", true);
+    clock().start();
+    form.statusChange(9, 0);
+    ASSERT_EQ(bannerText(), QStringLiteral("Stream stopped"));
+    ASSERT_FALSE(clock().isActive());
+    ASSERT_FALSE(enabled("ID_Save"));
+    if (c.laterBanner)
+        form.banner().setInfoLabel(QString::fromLatin1(c.laterBanner), kInfoColour, 0);
+
+    // 10 s of the acquisition at 128 Hz when the stream answers again.
+    engine.samples = 1280;
+    engine.transmittingFlag = true;
+    journal.clear();
+    harness.mainFrame.toolEnabled.clear();
+    form.statusChange(13, 1);
+
+    EXPECT_EQ(bannerShown(), c.laterBanner != nullptr);
+    EXPECT_TRUE(clock().isActive());
+    EXPECT_EQ(state.alarmsCurrentTime, 10.0);
+    EXPECT_TRUE(pressed("ID_ViewTraces") && enabled("ID_ViewTraces"));
+    EXPECT_TRUE(pressed("ID_Acquire") && enabled("ID_Acquire"));
+    EXPECT_EQ(pressed("ID_Save"), c.savingOnZelvark);
+    EXPECT_EQ(enabled("ID_Save"), !c.savingOnZelvark);
+    EXPECT_EQ(pressed("ID_SaveOnZelvark"), c.savingOnZelvark);
+    EXPECT_TRUE(checkButtonRan());
+    EXPECT_EQ(journal.last(), QStringLiteral("enabledCommand(False)"));
+
+    // Only the stream's return does this: a later start of the live view leaves the clock alone.
+    state.alarmsCurrentTime = 3;
+    form.statusChange(13, 1);
+    EXPECT_EQ(state.alarmsCurrentTime, 3.0);
+}
+
+const StreamBackCase kStreamBackCases[] = {
+    {"not saving", false, nullptr},
+    {"saving on the instrument", true, nullptr},
+    {"a later banner stays", false, "Beep!"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StreamBackTest, ::testing::ValuesIn(kStreamBackCases),
+    [](const ::testing::TestParamInfo<StreamBackCase>& info) {
+        QString name = QString::fromLatin1(info.param.name);
+        name.remove(u' ');
+        return name.toStdString();
+    });
+
+TEST_F(EngineStatusTest, TheEndOfTheAcquisitionForgetsTheStoppedStream)
+{
+    engine.acquiringFlag = true;
+    form.statusChange(9, 0);
+    engine.acquiringFlag = false;
+    form.statusChange(2, 0);
+    // A new start: its own command restarts the clock, not the live view.
+    engine.acquiringFlag = true;
+    engine.transmittingFlag = true;
+    form.statusChange(13, 1);
+    EXPECT_FALSE(form.timers().TimerSeconds.isActive());
 }
 
 struct ReleaseCase {

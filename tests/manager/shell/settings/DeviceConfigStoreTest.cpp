@@ -50,10 +50,14 @@ void put(QByteArray& bytes, int offset, Value value)
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
+bool sameColours(const shell::DisplaySettings& a, const shell::DisplaySettings& b)
+{
+    return std::memcmp(&a.part1, &b.part1, sizeof a.part1) == 0 && std::memcmp(&a.part2, &b.part2, sizeof a.part2) == 0;
+}
+
 bool sameDisplay(const shell::DisplaySettings& a, const shell::DisplaySettings& b)
 {
-    return std::memcmp(&a.part1, &b.part1, sizeof a.part1) == 0 && a.channelNames == b.channelNames
-        && std::memcmp(&a.part2, &b.part2, sizeof a.part2) == 0;
+    return sameColours(a, b) && a.channelNames == b.channelNames;
 }
 
 class DeviceConfigStoreTest : public ::testing::Test {
@@ -108,6 +112,8 @@ protected:
 
 TEST_F(DeviceConfigStoreTest, NewInstrumentSavesTheGoldenRecord)
 {
+    // The options' colours at their defaults.
+    settings_.display = builtInDisplay();
     const qint16 slot = store_.findDeviceConfig(kSerial);
     ASSERT_EQ(slot, 0);
     ASSERT_TRUE(store_.saveDeviceConfig(store_.slot(slot)));
@@ -210,7 +216,7 @@ TEST_F(DeviceConfigStoreTest, TextsOutsideLatin1SurviveAndFixedFieldsHoldTheInst
     EXPECT_EQ(shell::fixedText(read.block2.site), QStringLiteral("????? 5 € é") + QString(11, u' '));
 }
 
-TEST_F(DeviceConfigStoreTest, MissingFileGivesTheBuiltInDefaults)
+TEST_F(DeviceConfigStoreTest, MissingFileGivesTheBuiltInDefaultsInTheOptionsColours)
 {
     const DeviceConfig& config = store_.slot(store_.findDeviceConfig(QStringLiteral("SN1")));
 
@@ -219,7 +225,7 @@ TEST_F(DeviceConfigStoreTest, MissingFileGivesTheBuiltInDefaults)
     EXPECT_EQ(packed(config.block3.velocityPerDivision), 0.000001f);
     EXPECT_EQ(packed(config.block3.accelerationPerDivision), 0.25f);
     EXPECT_EQ(packed(config.block3.samplingFrequency), 128);
-    EXPECT_TRUE(sameDisplay(config.displaySettings(), builtInDisplay()));
+    EXPECT_TRUE(sameDisplay(config.displaySettings(), settings_.display));
     EXPECT_TRUE(log_.debugLines.isEmpty());
 }
 
@@ -232,6 +238,19 @@ TEST_F(DeviceConfigStoreTest, RebindingInTheSameRunTakesTheOptionsColours)
     EXPECT_EQ(again, first);
     EXPECT_TRUE(sameDisplay(store_.slot(again).displaySettings(), settings_.display));
     EXPECT_EQ(store_.slot(again).key, QStringLiteral("SN1"));
+}
+
+TEST_F(DeviceConfigStoreTest, AStoredRecordKeepsItsChannelNamesInTheOptionsColours)
+{
+    DeviceConfig written;
+    store_.setDeviceConfigDefaults(written);
+    written.key = QStringLiteral("SN1");
+    written.channelNames[12] = QStringLiteral("A1");
+    ASSERT_TRUE(store_.saveDeviceConfig(written));
+
+    const DeviceConfig& config = store_.slot(store_.findDeviceConfig(QStringLiteral("SN1")));
+    EXPECT_EQ(config.channelNames[12], QStringLiteral("A1"));
+    EXPECT_TRUE(sameColours(config.displaySettings(), settings_.display));
 }
 
 struct StoredFileCase {
@@ -255,6 +274,8 @@ TEST_P(StoredFile, IsUsedOnlyWhenValid)
     EXPECT_EQ(packed(config.block3.secondsPerPage), GetParam().loaded ? 30.0f : 60.0f);
     EXPECT_EQ(config.key, QStringLiteral("QMB-0123"));
     EXPECT_TRUE(config.isValid());
+    // Whatever colours the record was stored with, the window opens in the options' colours.
+    EXPECT_TRUE(sameColours(config.displaySettings(), settings_.display));
 }
 
 const StoredFileCase kStoredFiles[] = {
