@@ -9,7 +9,9 @@
 #include "manager/shell/settings/SettingsStore.h"
 #include "tests/manager/shell/fakes/services/ScriptedMailer.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <vector>
@@ -168,6 +170,8 @@ protected:
     std::size_t sentAtSecondReport_ = 0;
     QString allAlarmsAfterFirstSend_;
     std::vector<Sent> sent_;
+    // Outlives the program, which may take a picture until it closes.
+    QTemporaryDir pictures_;
 };
 
 TEST_F(AlarmMailRunEndToEndTest, AlarmReportsAreMailedByEventsWithTheHoldOffUntilASendFails)
@@ -235,6 +239,55 @@ TEST_F(AlarmMailRunEndToEndTest, AlarmReportsAreMailedByEventsWithTheHoldOffUnti
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports_ >= reportsAtFailure + 4; }, 90000));
     EXPECT_EQ(mailer_.sent.size(), sentAtFailure);
     saveGrab(main(), QStringLiteral("alarm-mail-after-failure"));
+}
+
+// The picture of every reported alarm goes with the next e-mail and is removed once that one
+// is sent; after a failed send switched e-mail off, alarms write no picture, and the failure
+// stays in the status bar.
+TEST_F(AlarmMailRunEndToEndTest, PicturesGoWithTheirMailAndStopWhenAFailureSwitchesMailOff)
+{
+    startAlarmRun();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(pictures_.isValid());
+    shell::IniSettings& settings = context().settings();
+    settings.snapshotPath.folder = pictures_.path() + u'/';
+    settings.mailFlags |= shell::IniSettings::kMailAlarmsAsPicture;
+    const auto jpegsOnDisk = [&] {
+        QStringList found;
+        QDirIterator it(pictures_.path(), {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(it.next());
+        found.sort();
+        return found;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 30000))
+        << logLines().join(u'\n').toStdString();
+    clickTool(*form_, "ID_Save");
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent_.size() >= 2; }, 90000)) << logLines().join(u'\n').toStdString();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const QStringList carried = sent_[i].message.attachments.split(u';').filter(QStringLiteral(".jpg"));
+        EXPECT_GE(carried.size(), 1) << sent_[i].message.attachments.toStdString();
+        for (const QString& picture : carried)
+            EXPECT_FALSE(QFileInfo::exists(picture)) << picture.toStdString();
+    }
+
+    mailer_.succeeds = false;
+    mailer_.failure = QStringLiteral("(7) Could not connect to server");
+    const std::size_t sentBefore = mailer_.sent.size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mailer_.sent.size() > sentBefore && settings.mailEnabled == 0; }, 90000));
+    const QStringList failedPictures = mailer_.sent.back().attachments.split(u';').filter(QStringLiteral(".jpg"));
+    const QStringList onDiskAtFailure = jpegsOnDisk();
+    for (const QString& picture : failedPictures)
+        EXPECT_TRUE(onDiskAtFailure.contains(picture)) << picture.toStdString();
+    const int reportsAtFailure = reports_;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports_ >= reportsAtFailure + 4; }, 90000));
+    EXPECT_EQ(jpegsOnDisk(), onDiskAtFailure);
+    EXPECT_EQ(main().statusBarInfo().panel1(),
+        QStringLiteral("Alarm e-mail failed, e-mail switched off: (7) Could not connect to server"));
+    EXPECT_FALSE(logLines().filter(QStringLiteral("Errore nella spedizione. (7) Could not connect to server")).isEmpty());
+    saveGrab(main(), QStringLiteral("alarm-mail-pictures-after-failure"));
 }
 
 }  // namespace
