@@ -49,9 +49,11 @@ TEST_F(AlarmMailEndToEndTest, AnAlarmRunEmptiesTheAllAlarmsFileAndAFailedSendIsS
     context().mainFrame().addAlarmEvents(1);
     EXPECT_TRUE(context().mainFrame().toSendMail(0)) << "handed over";
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings.mailEnabled == 0; }, 30000));
-    EXPECT_EQ(main().statusBarInfo().panel1(), QStringLiteral("Alarm e-mail failed, e-mail switched off: "));
+    // The program's mailer is not started here: the failure says so.
+    EXPECT_EQ(main().statusBarInfo().panel1().toStdString(),
+        "Alarm e-mail failed, e-mail switched off: The mail library did not start");
     EXPECT_EQ(settings.mailEnabled, 0);
-    EXPECT_FALSE(logLines().filter(QStringLiteral("Errore nella spedizione.")).isEmpty());
+    EXPECT_FALSE(logLines().filter(QStringLiteral("Errore nella spedizione. The mail library did not start")).isEmpty());
     saveGrab(main(), QStringLiteral("alarm-mail-failed"));
 }
 
