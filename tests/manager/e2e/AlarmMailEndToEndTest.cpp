@@ -4,6 +4,10 @@
 
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "manager/devicewindow/binding/WindowEnginePort.h"
+#include "tests/support/Simulator.h"
+#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/alarms/AlarmPane.h"
+#include "manager/devicewindow/alarms/AlarmLegend.h"
 #include "manager/shell/files/FixedText.h"
 #include "manager/shell/settings/IniSettings.h"
 #include "manager/shell/settings/SettingsStore.h"
@@ -11,6 +15,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -290,6 +295,57 @@ TEST_F(AlarmMailRunEndToEndTest, PicturesGoWithTheirMailAndStopWhenAFailureSwitc
         QStringLiteral("Alarm e-mail failed, e-mail switched off: (7) Could not connect to server"));
     EXPECT_FALSE(logLines().filter(QStringLiteral("Errore nella spedizione. (7) Could not connect to server")).isEmpty());
     saveGrab(main(), QStringLiteral("alarm-mail-pictures-after-failure"));
+}
+
+// The armed instrument while it records: 3-frame spikes that each cross a whole second, added
+// once the recording's stream counts its frames afresh.
+class SpikeCountEndToEndTest : public ProgramFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        ProgramFixture::SetUpTestSuite();
+        useInstruments(kArmedInstrument);
+    }
+};
+
+TEST_F(SpikeCountEndToEndTest, TwoShortSpikesAreTwoAlarmsInTheWindowsCounters)
+{
+    constexpr qint32 kRecordingFiles = 21;
+    constexpr qint32 kFilesMade = 1;
+    constexpr unsigned int kFirstSpike = 10 * kRate - 1;
+    constexpr unsigned int kSecondSpike = 15 * kRate - 1;
+    zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    startWithWindowOpen(QStringLiteral("SIM0001"), shortTiming());
+    devicewindow::FormPlotter* form = deviceWindowOf(main(), QStringLiteral("SIM0001"));
+    ASSERT_NE(form, nullptr);
+    QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::statusChange, &form->subWindow(),
+        [&simulator](qint32 status, qint32 value) {
+            if (status == kRecordingFiles && value == kFilesMade) {
+                for (const unsigned int first : {kFirstSpike, kSecondSpike})
+                    EXPECT_TRUE(simulator.addSpike(0, first, 3, kSpikeChannel, kSpikeAmplitude));
+            }
+        });
+    std::vector<double> live;
+    QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::alarmReady, &form->subWindow(),
+        [&live](qint32 index, qint16, qint16, double start, double, double, double) {
+            if (index == 0)
+                live.push_back(start);
+        });
+    const auto tool = [form](const char* key) -> shell::Tool& { return form->tools().tool(QString::fromLatin1(key)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 30000))
+        << logLines().join(u'\n').toStdString();
+    clickTool(*form, "ID_Save");
+    ASSERT_FALSE(HasFatalFailure());
+    // Both spikes handed over, and the second a whole second behind.
+    const auto waited = static_cast<int>(std::chrono::milliseconds(kGenerous).count());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->engine().currentSamples() >= 18 * kRate; }, waited))
+        << logLines().join(u'\n').toStdString();
+    saveGrab(form->subWindow(), QStringLiteral("two-spikes-two-alarms"));
+    ASSERT_EQ(live.size(), 2U);
+    EXPECT_EQ(live[0], (kFirstSpike + 2) / double{kRate});
+    EXPECT_EQ(live[1], (kSecondSpike + 2) / double{kRate});
+    EXPECT_EQ(form->alarms().legend().row(0).total->text(), QStringLiteral("2"));
 }
 
 }  // namespace
