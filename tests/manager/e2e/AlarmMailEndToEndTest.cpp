@@ -319,15 +319,19 @@ TEST_F(SpikeCountEndToEndTest, TwoShortSpikesAreTwoAlarmsInTheWindowsCounters)
     startWithWindowOpen(QStringLiteral("SIM0001"), shortTiming());
     devicewindow::FormPlotter* form = deviceWindowOf(main(), QStringLiteral("SIM0001"));
     ASSERT_NE(form, nullptr);
-    QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::statusChange, &form->subWindow(),
-        [&simulator](qint32 status, qint32 value) {
-            if (status == kRecordingFiles && value == kFilesMade) {
+    // Declared after the simulator: what it hears stops before the simulator goes.
+    const QObject heard;
+    bool spiked = false;
+    QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::statusChange, &heard,
+        [&simulator, &spiked](qint32 status, qint32 value) {
+            if (status == kRecordingFiles && value == kFilesMade && !spiked) {
+                spiked = true;
                 for (const unsigned int first : {kFirstSpike, kSecondSpike})
                     EXPECT_TRUE(simulator.addSpike(0, first, 3, kSpikeChannel, kSpikeAmplitude));
             }
         });
     std::vector<double> live;
-    QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::alarmReady, &form->subWindow(),
+    QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::alarmReady, &heard,
         [&live](qint32 index, qint16, qint16, double start, double, double, double) {
             if (index == 0)
                 live.push_back(start);
@@ -337,10 +341,11 @@ TEST_F(SpikeCountEndToEndTest, TwoShortSpikesAreTwoAlarmsInTheWindowsCounters)
         << logLines().join(u'\n').toStdString();
     clickTool(*form, "ID_Save");
     ASSERT_FALSE(HasFatalFailure());
-    // Both spikes handed over, and the second a whole second behind.
     const auto waited = static_cast<int>(std::chrono::milliseconds(kGenerous).count());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->engine().currentSamples() >= 18 * kRate; }, waited))
-        << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spiked; }, waited)) << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live.size() >= 2; }, waited)) << logLines().join(u'\n').toStdString();
+    // Two seconds past the second spike: a second alarm of it would have come by then.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->engine().currentSamples() >= kSecondSpike + 3 * kRate; }, waited));
     saveGrab(form->subWindow(), QStringLiteral("two-spikes-two-alarms"));
     ASSERT_EQ(live.size(), 2U);
     EXPECT_EQ(live[0], (kFirstSpike + 2) / double{kRate});
