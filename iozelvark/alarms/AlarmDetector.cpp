@@ -41,48 +41,97 @@ void AlarmDetector::checkFrame(const Input& input, std::span<const std::uint16_t
             continue;
         ChannelAlarmState& state = slots_[static_cast<std::size_t>(slot)];
         const std::int32_t v = std::int32_t{frame[k]} - kDetectorSampleZero;
-        if (v > threshold.level || v < -threshold.level) {
-            ++state.counter;
-            state.runningMaximum = std::max(state.runningMaximum, v);
-            state.runningMinimum = std::min(state.runningMinimum, v);
-            if (state.counter >= threshold.count) {
-                state.pending = true;
-                state.pendingSample = sample;
-                state.counter = 0;
-                state.savedMaximum = state.runningMaximum;
-                state.savedMinimum = state.runningMinimum;
-                anyPending_ = true;
-            }
-        } else if (threshold.mode != 0) {
-            state.counter = 0;
-        } else {
-            state.counter = std::max(state.counter - 1, 0);
-        }
+        if (v > threshold.level || v < -threshold.level)
+            countExceeding(state, threshold, v, sample);
+        else
+            countWithin(state, threshold);
     }
+}
+
+void AlarmDetector::countExceeding(ChannelAlarmState& state, const shared::ThresholdEntry& threshold, std::int32_t v,
+                                   std::int32_t sample)
+{
+    ++state.counter;
+    // What follows an alarm already handed over belongs to it, not to the slot's next alarm.
+    if (!state.excursionHandedOver) {
+        state.runningMaximum = std::max(state.runningMaximum, v);
+        state.runningMinimum = std::min(state.runningMinimum, v);
+    }
+    if (state.counter < threshold.count)
+        return;
+    state.counter = 0;
+    if (state.excursionHandedOver)
+        return;
+    state.pending = true;
+    state.pendingSample = sample;
+    state.savedMaximum = state.runningMaximum;
+    state.savedMinimum = state.runningMinimum;
+    state.inExcursion = true;
+    anyPending_ = true;
+}
+
+void AlarmDetector::countWithin(ChannelAlarmState& state, const shared::ThresholdEntry& threshold)
+{
+    state.inExcursion = false;
+    state.excursionHandedOver = false;
+    if (threshold.mode != 0)
+        state.counter = 0;
+    else
+        state.counter = std::max(state.counter - 1, 0);
+}
+
+// A pending alarm whose run of exceeding samples still goes on at the whole second waits one
+// second more, so that a short excursion across the second stays one alarm with its peak.
+bool AlarmDetector::holdOver(ChannelAlarmState& state)
+{
+    if (!state.inExcursion || state.heldOver)
+        return false;
+    state.heldOver = true;
+    return true;
 }
 
 void AlarmDetector::handOverPending(const Input& input, std::int32_t sample, AlarmSink& sink)
 {
-    sink.beginHandOver();
+    std::array<bool, ThresholdTables::kSlots> seen{};
+    std::array<std::int32_t, ThresholdTables::kSlots> due{};
+    std::size_t dueCount = 0;
+    bool anyHeld = false;
     for (std::int32_t position = 0; position < ChannelModel::kPositions; ++position) {
         const std::int32_t slot = ChannelModel::read2Plot(input.kindOfChannels, position);
-        if (slot < 0 || slot >= ThresholdTables::kSlots)
+        if (slot < 0 || slot >= ThresholdTables::kSlots || seen[static_cast<std::size_t>(slot)])
             continue;
+        seen[static_cast<std::size_t>(slot)] = true;
         ChannelAlarmState& state = slots_[static_cast<std::size_t>(slot)];
         if (input.thresholds[static_cast<std::size_t>(slot)].active == 0 || !state.pending)
             continue;
-        const std::int32_t channel = ChannelModel::plot2Read(input.kindOfChannels, slot);
-        const double factor =
-            channel >= 0 && channel < ChannelModel::kPositions ? input.coefficients[static_cast<std::size_t>(channel)] : 0.0;
-        currentAlarm_ = shared::AlarmEvent{0, 0, static_cast<std::int16_t>(slot), state.pendingSample / input.frequency, 1.0,
-                                           1.0, peakOf(state.savedMaximum, state.savedMinimum) * factor};
-        state.pending = false;
-        state.runningMaximum = 0;
-        state.runningMinimum = 0;
-        sink.handOver(currentAlarm_, sample);
+        if (holdOver(state))
+            anyHeld = true;
+        else
+            due[dueCount++] = slot;
     }
+    anyPending_ = anyHeld;
+    if (dueCount == 0)
+        return;
+    sink.beginHandOver();
+    for (std::size_t i = 0; i < dueCount; ++i)
+        handOverSlot(input, due[i], sample, sink);
     sink.endHandOver();
-    anyPending_ = false;
+}
+
+void AlarmDetector::handOverSlot(const Input& input, std::int32_t slot, std::int32_t sample, AlarmSink& sink)
+{
+    ChannelAlarmState& state = slots_[static_cast<std::size_t>(slot)];
+    const std::int32_t channel = ChannelModel::plot2Read(input.kindOfChannels, slot);
+    const double factor =
+        channel >= 0 && channel < ChannelModel::kPositions ? input.coefficients[static_cast<std::size_t>(channel)] : 0.0;
+    currentAlarm_ = shared::AlarmEvent{0, 0, static_cast<std::int16_t>(slot), state.pendingSample / input.frequency, 1.0,
+                                       1.0, peakOf(state.savedMaximum, state.savedMinimum) * factor};
+    state.pending = false;
+    state.heldOver = false;
+    state.excursionHandedOver = state.inExcursion;
+    state.runningMaximum = 0;
+    state.runningMinimum = 0;
+    sink.handOver(currentAlarm_, sample);
 }
 
 void AlarmDetector::reset()

@@ -23,7 +23,8 @@ public:
 };
 
 // The live detection: applies the local thresholds to every sample of every channel, keeps
-// per-slot counters and extremes, and hands over the pending alarms at whole seconds.
+// per-slot counters and extremes, and hands over the pending alarms at whole seconds. One run
+// of exceeding samples is one alarm, even where a whole second or a block ends inside it.
 class AlarmDetector {
 public:
     // What one block is checked with; the table and the scales are copies of their state at
@@ -57,7 +58,12 @@ public:
 
 private:
     void checkFrame(const Input& input, std::span<const std::uint16_t> frame, std::int32_t sample);
+    void countExceeding(ChannelAlarmState& state, const shared::ThresholdEntry& threshold, std::int32_t v,
+                        std::int32_t sample);
+    static void countWithin(ChannelAlarmState& state, const shared::ThresholdEntry& threshold);
+    static bool holdOver(ChannelAlarmState& state);
     void handOverPending(const Input& input, std::int32_t sample, AlarmSink& sink);
+    void handOverSlot(const Input& input, std::int32_t slot, std::int32_t sample, AlarmSink& sink);
 
     std::array<ChannelAlarmState, ThresholdTables::kSlots> slots_{};
     bool anyPending_ = false;

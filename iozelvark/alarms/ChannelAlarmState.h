@@ -14,6 +14,14 @@ struct ChannelAlarmState {
     std::int32_t savedMinimum = 0;
     bool pending = false;
     double pendingSample = 0.0;
+    // The run of exceeding samples going on has reached its count: it is one alarm, however
+    // long it lasts and whatever whole second it crosses.
+    bool inExcursion = false;
+    // That alarm has been handed over: the rest of the run raises nothing.
+    bool excursionHandedOver = false;
+    // The pending alarm was kept back at a whole second because its run went on; the next
+    // whole second hands it over whatever the run does.
+    bool heldOver = false;
 };
 
 }  // namespace iozelvark

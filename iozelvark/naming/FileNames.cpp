@@ -20,12 +20,23 @@ constexpr std::size_t kWordLength = shared::NameData::kTextSize;
 constexpr std::size_t kPartNumberAt = 3;
 constexpr int kMostPartDigits = 9;
 
-// The first characters of a word, trimmed, "/" turned into "-" and sanitized.
-QString safeWord(std::string_view word)
+// A word trimmed, "/" turned into "-" and sanitized.
+QString safeText(const QString& word)
 {
-    QString text = fromAnsi(word.substr(0, kWordLength)).trimmed();
+    QString text = word.trimmed();
     text.replace(u'/', u'-');
     return FileNames::sanitizeFileName(text);
+}
+
+// The first characters of a word, as safeText makes them.
+QString safeWord(std::string_view word)
+{
+    return safeText(fromAnsi(word.substr(0, kWordLength)));
+}
+
+QString folderOfWord(std::string_view word)
+{
+    return FileNames::folderName(fromAnsi(word.substr(0, kWordLength)));
 }
 
 QString withSlashes(QString path)
@@ -190,7 +201,7 @@ QString FileNames::newFilePath(const Target& target, std::string_view folderPart
         logFailedFolder(target.root);
         return {};
     }
-    const QString deviceFolder = childFolder(target.root, platform::cleanPathPart(safeWord(folderPart)));
+    const QString deviceFolder = childFolder(target.root, folderOfWord(folderPart));
     if (!makeFolderUnder(target.root, deviceFolder)) {
         logFailedFolder(deviceFolder);
         return {};
@@ -217,7 +228,7 @@ QString FileNames::buildAlarmTextPath(std::string_view firstWord, std::string_vi
         root = alarmTextFolder_;
         alarmTextPath_.clear();
     }
-    const QString site = platform::cleanPathPart(safeWord(field(state_.instrument.nameData.site)));
+    const QString site = folderOfWord(field(state_.instrument.nameData.site));
     QString folder = root + u'/' + site;
     if (!makeFolderUnder(root, folder))
         return {};
@@ -250,6 +261,11 @@ QString FileNames::buildPartPath()
     const std::lock_guard lock(mutex_);
     partPath_ = part;
     return part;
+}
+
+QString FileNames::folderName(const QString& word)
+{
+    return platform::cleanPathPart(safeText(word));
 }
 
 QString FileNames::sanitizeFileName(const QString& text)

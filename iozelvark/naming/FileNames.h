@@ -92,6 +92,10 @@ public:
         return {text.data(), text.size()};
     }
 
+    // The folder a site block word names below a root, the site of a recording for one: a
+    // blank word is "_", so that whatever lies beside the recording finds the same folder.
+    static QString folderName(const QString& word);
+
     // The text without \ / : * ? < > | and the double quote.
     static QString sanitizeFileName(const QString& text);
 

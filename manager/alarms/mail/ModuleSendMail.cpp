@@ -45,8 +45,9 @@ shell::MailMessage ModuleSendMail::fillMailer(const shell::MailMessage& message)
 
 void ModuleSendMail::sendMessage(const shell::MailMessage& message, QObject& context, SendDone done)
 {
+    // The reason goes with the failure: the operator reads it in the log and the status bar.
     if (!mailerReady_) {
-        done(false, QString());
+        done(false, QStringLiteral("The mail library did not start"));
         return;
     }
     parts_.smtp.send(fillMailer(message), context, std::move(done));

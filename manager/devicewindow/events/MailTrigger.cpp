@@ -3,6 +3,7 @@
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/WindowState.h"
 #include "manager/shell/bridge/BridgeApi.h"
+#include "manager/shell/mail/MailPictures.h"
 #include "manager/shell/ports/FleetPort.h"
 #include "manager/shell/settings/IniSettings.h"
 #include "manager/shell/ports/MailMessage.h"
@@ -19,7 +20,7 @@ void MailTrigger::sendMailReady(std::int32_t evento, double)
     shell::MainFramePort& mainFrame = context_.mainFrame;
     mainFrame.setTimerSendMailTag(QString::number(indexPlot));
     mainFrame.addAlarmEvents(evento);
-    if (context_.settings.isMailAlarmsAsPicture())
+    if (shell::MailPictures::wanted(context_.settings))
         attachPicture();
     if (mainFrame.isTimerSendMailRunning())
         return;

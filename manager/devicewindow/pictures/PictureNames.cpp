@@ -1,5 +1,6 @@
 #include "manager/devicewindow/pictures/PictureNames.h"
 
+#include "iozelvark/naming/FileNames.h"
 #include "manager/shell/settings/DeviceConfigStore.h"
 #include "platform/paths/PathPart.h"
 
@@ -33,10 +34,9 @@ QString PictureNames::jpegPrefix(const QString& windowKey, bool folderPerDevice)
 
 QStringList PictureNames::folderParts(const QString& site, const QString& partPath, bool folderPerDevice)
 {
-    // A blank site or part names no folder: the pictures stay in the one above.
-    QStringList parts;
-    if (const QString trimmed = site.trimmed(); !trimmed.isEmpty())
-        parts.append(trimmed);
+    // The site's folder is named as the engine names it for the recording, a blank site
+    // included; a blank part (no recording named yet) names no folder.
+    QStringList parts{iozelvark::FileNames::folderName(site)};
     if (folderPerDevice && !partPath.trimmed().isEmpty())
         parts.append(partPath);
     return parts;

@@ -18,8 +18,8 @@ public:
     static QString bitmapName(const QString& windowKey);
     // "Image " in a folder of its own, else the window key and a blank.
     static QString jpegPrefix(const QString& windowKey, bool folderPerDevice);
-    // The folders below the picture folder: the site, and with a folder per device its part;
-    // a blank one is left out.
+    // The folders below the picture folder: the site's, named as the recording's is, and with
+    // a folder per device the part, unless blank.
     static QStringList folderParts(const QString& site, const QString& partPath, bool folderPerDevice);
     // The dated name in folder, numbered " (n)" from counter while the name is taken; counter
     // goes back to 1 when the plain name is free and past the number used otherwise.

@@ -5,6 +5,7 @@
 #include "manager/shell/common/ProgramGlobals.h"
 #include "manager/shell/log/LogSink.h"
 #include "manager/shell/mail/AllAlarmsFile.h"
+#include "manager/shell/mail/MailPictures.h"
 #include "manager/shell/mail/MailTemplate.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/ports/MailMessage.h"
@@ -96,6 +97,7 @@ void AlarmMailSender::noteSent(std::int16_t indexDevice)
     DeviceWindowPort* const window = windowAt(indexDevice);
     if (globals_.openWindowCount > 0 && window && window->members().indexPlot != -1)
         AllAlarmsFile(allAlarmsPath()).dropSent(sentLines_);
+    MailPictures::removeSent(sentAttachments_, settings_.snapshotPath.folder, outlets_.log);
     keepWhatCameDuringTheSend();
 }
 
@@ -111,12 +113,15 @@ void AlarmMailSender::keepWhatCameDuringTheSend()
     sentLines_.clear();
 }
 
+// The reason stays in view until the operator has seen it: later status texts wait behind it.
 void AlarmMailSender::noteFailure(const QString& failure)
 {
     settings_.mailEnabled = 0;
     timer_.stop();
-    outlets_.log.addLogLine(QStringLiteral("Errore nella spedizione."));
-    outlets_.mainFrame.setStatusText(QStringLiteral("Alarm e-mail failed, e-mail switched off: ") + failure);
+    const QString reason = failure.trimmed();
+    outlets_.log.addLogLine(
+        reason.isEmpty() ? QStringLiteral("Errore nella spedizione.") : QStringLiteral("Errore nella spedizione. ") + reason);
+    outlets_.mainFrame.setStatusNotice(QStringLiteral("Alarm e-mail failed, e-mail switched off: ") + failure);
 }
 
 }  // namespace shell

@@ -27,8 +27,9 @@ struct MailMessage;
 struct ProgramGlobals;
 
 // One alarm e-mail for a device window: the subject from the template and the window, the
-// all-alarms file as body and attachment as the settings ask, then the send. A failed send
-// switches e-mail off for the run and says so in the status bar.
+// all-alarms file as body and attachment as the settings ask, then the send. A sent e-mail's
+// pictures are removed; a failed send switches e-mail off for the run and says why in the log
+// and in the status bar, where it stays until the operator dismisses it.
 class AlarmMailSender {
 public:
     // Where the e-mail goes and what hears of it.
@@ -36,7 +37,7 @@ public:
         Mailer& mailer;
         MailMessage& message;
         LogSink& log;
-        // Status panel 1 shows a failure.
+        // Status panel 1 holds a failure.
         MainFramePort& mainFrame;
         // The outcome of a send is heard while it lives.
         QObject& context;

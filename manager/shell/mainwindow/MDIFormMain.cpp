@@ -141,6 +141,11 @@ void MDIFormMain::setStatusText(const QString& text)
     status_.setPanel1(text);
 }
 
+void MDIFormMain::setStatusNotice(const QString& text)
+{
+    status_.setNotice(text);
+}
+
 void MDIFormMain::refreshStatusBar()
 {
     status_.refresh();

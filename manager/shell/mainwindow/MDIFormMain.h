@@ -48,6 +48,7 @@ public:
     void setToolCaption(const QString& key, const QString& caption) override;
     bool isToolPressed(const QString& key) const override;
     void setStatusText(const QString& text) override;
+    void setStatusNotice(const QString& text) override;
     void setStatusWindowText(const QString& text) override;
     void refreshStatusBar() override;
     void setTimerSendMailTag(const QString& tag) override { timerSendMailTag = tag; }

@@ -71,6 +71,12 @@ void MainFrameProxy::setStatusText(const QString& text)
         frame_->setStatusText(text);
 }
 
+void MainFrameProxy::setStatusNotice(const QString& text)
+{
+    if (frame_)
+        frame_->setStatusNotice(text);
+}
+
 void MainFrameProxy::refreshStatusBar()
 {
     if (frame_)

@@ -25,6 +25,7 @@ public:
     void setToolEnabled(const QString& key, bool enabled) override;
     bool isToolPressed(const QString& key) const override;
     void setStatusText(const QString& text) override;
+    void setStatusNotice(const QString& text) override;
     void setStatusWindowText(const QString& text) override;
     void refreshStatusBar() override;
     void setTimerSendMailTag(const QString& tag) override;

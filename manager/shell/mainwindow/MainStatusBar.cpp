@@ -1,5 +1,7 @@
 #include "manager/shell/mainwindow/MainStatusBar.h"
 
+#include "manager/shell/mainwindow/StatusPanel.h"
+
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -7,7 +9,7 @@
 namespace shell {
 
 MainStatusBar::MainStatusBar(QMainWindow& window)
-    : bar_(window.statusBar()), panel1_(new QLabel(bar_)), panel2_(new QLabel(bar_))
+    : bar_(window.statusBar()), panel1_(new StatusPanel(bar_)), panel2_(new QLabel(bar_))
 {
     bar_->setObjectName(QStringLiteral("StatusBarInfo"));
     panel1_->setObjectName(QStringLiteral("panel1"));
@@ -28,7 +30,17 @@ QString MainStatusBar::panel2() const
 
 void MainStatusBar::setPanel1(const QString& text)
 {
-    panel1_->setText(text);
+    panel1_->setStatusText(text);
+}
+
+void MainStatusBar::setNotice(const QString& text)
+{
+    panel1_->setNotice(text);
+}
+
+bool MainStatusBar::holdsNotice() const
+{
+    return panel1_->holdsNotice();
 }
 
 void MainStatusBar::setPanel2(const QString& text)

@@ -8,8 +8,10 @@ class QStatusBar;
 
 namespace shell {
 
-// The status bar: panel 1 for messages, panel 2 for the all-devices mode or the instrument
-// linked from a file.
+class StatusPanel;
+
+// The status bar: panel 1 for messages, a notice among them staying until the operator clicks
+// it; panel 2 for the all-devices mode or the instrument linked from a file.
 class MainStatusBar {
 public:
     explicit MainStatusBar(QMainWindow& window);
@@ -18,12 +20,14 @@ public:
     QString panel1() const;
     QString panel2() const;
     void setPanel1(const QString& text);
+    void setNotice(const QString& text);
+    bool holdsNotice() const;
     void setPanel2(const QString& text);
     void refresh();
 
 private:
     QStatusBar* bar_;
-    QLabel* panel1_;
+    StatusPanel* panel1_;
     QLabel* panel2_;
 };
 

@@ -30,6 +30,8 @@ public:
 
     // Panel 1 of the status bar.
     virtual void setStatusText(const QString& text) = 0;
+    // Panel 1 until the operator dismisses it; status texts meanwhile wait behind it.
+    virtual void setStatusNotice(const QString& text) = 0;
     // Panel 2 of the status bar: the active device window.
     virtual void setStatusWindowText(const QString& text) = 0;
     virtual void refreshStatusBar() = 0;

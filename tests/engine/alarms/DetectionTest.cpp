@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -170,6 +172,59 @@ TEST_F(DetectionTest, OneAlarmPerSecondDatedByTheLastReaching)
     feed(std::vector<int>(128, 0), 6);
     ASSERT_EQ(sink_.alarms.size(), 1u);
     EXPECT_EQ(sink_.alarms[0].alarm.start, 3.0 / 128);
+}
+
+// The stream's blocks of one sixteenth of a second: 8 frames at 128 Hz, so every whole second
+// is also a block's first frame.
+TEST_F(DetectionTest, OneExcursionIsOneAlarmWithItsPeakWhereverItEnds)
+{
+    struct Spike {
+        std::int32_t first;
+        std::vector<int> offsets;
+    };
+    struct Expected {
+        std::int32_t handedAt;
+        double start;
+        int peak;
+    };
+    struct Case {
+        const char* name;
+        std::int16_t count;
+        std::vector<Spike> spikes;
+        std::vector<Expected> alarms;
+    };
+    const Case cases[] = {
+        {"three frames from a whole second", 1, {{640, {5000, 5000, 5000}}}, {{768, 642.0 / 128, 5000}}},
+        {"rising across a whole second", 1, {{639, {1000, 3000, 5000}}}, {{768, 641.0 / 128, 5000}}},
+        {"falling across a whole second", 1, {{638, {-5000, -3000, -1000}}}, {{768, 640.0 / 128, -5000}}},
+        {"across a block inside a second", 1, {{646, {2000, 4000, 3000}}}, {{768, 648.0 / 128, 4000}}},
+        {"ending on a whole second", 1, {{638, {700, 900, 800}}}, {{768, 640.0 / 128, 900}}},
+        {"two spikes seconds apart", 1, {{640, {5000, 5000, 5000}}, {1280, {5000, 5000, 5000}}},
+         {{768, 642.0 / 128, 5000}, {1408, 1282.0 / 128, 5000}}},
+        {"two spikes in one second", 1, {{700, {800, 800}}, {720, {-900}}}, {{768, 720.0 / 128, -900}}},
+        {"count of three reached twice in one run", 3, {{638, {200, 300, 400, 500, 400, 300}}},
+         {{768, 643.0 / 128, 500}}},
+        {"a run of three seconds", 1, {{600, std::vector<int>(384, 250)}}, {{768, 768.0 / 128, 250}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        detector_.reset();
+        sink_.alarms.clear();
+        arm(0, 100, c.count, 1);
+        std::vector<int> signal(2048, 0);
+        for (const Spike& spike : c.spikes)
+            std::copy(spike.offsets.begin(), spike.offsets.end(), signal.begin() + spike.first);
+        for (std::size_t first = 0; first < signal.size(); first += 8)
+            feed({signal.begin() + static_cast<std::ptrdiff_t>(first), signal.begin() + static_cast<std::ptrdiff_t>(first + 8)},
+                 static_cast<std::int32_t>(first));
+        ASSERT_EQ(sink_.alarms.size(), c.alarms.size());
+        for (std::size_t i = 0; i < c.alarms.size(); ++i) {
+            EXPECT_EQ(sink_.alarms[i].sample, c.alarms[i].handedAt);
+            EXPECT_EQ(sink_.alarms[i].alarm.start, c.alarms[i].start);
+            EXPECT_EQ(sink_.alarms[i].alarm.peak, c.alarms[i].peak * kFactor);
+        }
+        EXPECT_FALSE(detector_.anyPending());
+    }
 }
 
 TEST_F(DetectionTest, NothingIsRaisedWithoutAlarmLevelsARateOrAnActiveSlot)

@@ -4,12 +4,19 @@
 
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "manager/devicewindow/binding/WindowEnginePort.h"
+#include "tests/support/Simulator.h"
+#include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/alarms/AlarmPane.h"
+#include "manager/devicewindow/alarms/AlarmLegend.h"
 #include "manager/shell/files/FixedText.h"
 #include "manager/shell/settings/IniSettings.h"
 #include "manager/shell/settings/SettingsStore.h"
 #include "tests/manager/shell/fakes/services/ScriptedMailer.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <vector>
@@ -47,9 +54,11 @@ TEST_F(AlarmMailEndToEndTest, AnAlarmRunEmptiesTheAllAlarmsFileAndAFailedSendIsS
     context().mainFrame().addAlarmEvents(1);
     EXPECT_TRUE(context().mainFrame().toSendMail(0)) << "handed over";
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings.mailEnabled == 0; }, e2etest::kGenerousMs));
-    EXPECT_EQ(main().statusBarInfo().panel1(), QStringLiteral("Alarm e-mail failed, e-mail switched off: "));
+    // The program's mailer is not started here: the failure says so.
+    EXPECT_EQ(main().statusBarInfo().panel1().toStdString(),
+        "Alarm e-mail failed, e-mail switched off: The mail library did not start");
     EXPECT_EQ(settings.mailEnabled, 0);
-    EXPECT_FALSE(logLines().filter(QStringLiteral("Errore nella spedizione.")).isEmpty());
+    EXPECT_FALSE(logLines().filter(QStringLiteral("Errore nella spedizione. The mail library did not start")).isEmpty());
     saveGrab(main(), QStringLiteral("alarm-mail-failed"));
 }
 
@@ -168,6 +177,8 @@ protected:
     std::size_t sentAtSecondReport_ = 0;
     QString allAlarmsAfterFirstSend_;
     std::vector<Sent> sent_;
+    // Outlives the program, which may take a picture until it closes.
+    QTemporaryDir pictures_;
 };
 
 TEST_F(AlarmMailRunEndToEndTest, AlarmReportsAreMailedByEventsWithTheHoldOffUntilASendFails)
@@ -235,6 +246,111 @@ TEST_F(AlarmMailRunEndToEndTest, AlarmReportsAreMailedByEventsWithTheHoldOffUnti
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports_ >= reportsAtFailure + 4; }, 90000));
     EXPECT_EQ(mailer_.sent.size(), sentAtFailure);
     saveGrab(main(), QStringLiteral("alarm-mail-after-failure"));
+}
+
+// The picture of every reported alarm goes with the next e-mail and is removed once that one
+// is sent; after a failed send switched e-mail off, alarms write no picture, and the failure
+// stays in the status bar.
+TEST_F(AlarmMailRunEndToEndTest, PicturesGoWithTheirMailAndStopWhenAFailureSwitchesMailOff)
+{
+    startAlarmRun();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(pictures_.isValid());
+    shell::IniSettings& settings = context().settings();
+    settings.snapshotPath.folder = pictures_.path() + u'/';
+    settings.mailFlags |= shell::IniSettings::kMailAlarmsAsPicture;
+    const auto jpegsOnDisk = [&] {
+        QStringList found;
+        QDirIterator it(pictures_.path(), {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(it.next());
+        found.sort();
+        return found;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 30000))
+        << logLines().join(u'\n').toStdString();
+    clickTool(*form_, "ID_Save");
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent_.size() >= 2; }, 90000)) << logLines().join(u'\n').toStdString();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const QStringList carried = sent_[i].message.attachments.split(u';').filter(QStringLiteral(".jpg"));
+        EXPECT_GE(carried.size(), 1) << sent_[i].message.attachments.toStdString();
+        for (const QString& picture : carried)
+            EXPECT_FALSE(QFileInfo::exists(picture)) << picture.toStdString();
+    }
+
+    mailer_.succeeds = false;
+    mailer_.failure = QStringLiteral("(7) Could not connect to server");
+    const std::size_t sentBefore = mailer_.sent.size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mailer_.sent.size() > sentBefore && settings.mailEnabled == 0; }, 90000));
+    const QStringList failedPictures = mailer_.sent.back().attachments.split(u';').filter(QStringLiteral(".jpg"));
+    const QStringList onDiskAtFailure = jpegsOnDisk();
+    for (const QString& picture : failedPictures)
+        EXPECT_TRUE(onDiskAtFailure.contains(picture)) << picture.toStdString();
+    const int reportsAtFailure = reports_;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports_ >= reportsAtFailure + 4; }, 90000));
+    EXPECT_EQ(jpegsOnDisk(), onDiskAtFailure);
+    EXPECT_EQ(main().statusBarInfo().panel1(),
+        QStringLiteral("Alarm e-mail failed, e-mail switched off: (7) Could not connect to server"));
+    EXPECT_FALSE(logLines().filter(QStringLiteral("Errore nella spedizione. (7) Could not connect to server")).isEmpty());
+    saveGrab(main(), QStringLiteral("alarm-mail-pictures-after-failure"));
+}
+
+// The armed instrument while it records: 3-frame spikes that each cross a whole second, added
+// once the recording's stream counts its frames afresh.
+class SpikeCountEndToEndTest : public ProgramFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        ProgramFixture::SetUpTestSuite();
+        useInstruments(kArmedInstrument);
+    }
+};
+
+TEST_F(SpikeCountEndToEndTest, TwoShortSpikesAreTwoAlarmsInTheWindowsCounters)
+{
+    constexpr qint32 kRecordingFiles = 21;
+    constexpr qint32 kFilesMade = 1;
+    constexpr unsigned int kFirstSpike = 10 * kRate - 1;
+    constexpr unsigned int kSecondSpike = 15 * kRate - 1;
+    zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    startWithWindowOpen(QStringLiteral("SIM0001"), shortTiming());
+    devicewindow::FormPlotter* form = deviceWindowOf(main(), QStringLiteral("SIM0001"));
+    ASSERT_NE(form, nullptr);
+    // Declared after the simulator: what it hears stops before the simulator goes.
+    const QObject heard;
+    bool spiked = false;
+    QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::statusChange, &heard,
+        [&simulator, &spiked](qint32 status, qint32 value) {
+            if (status == kRecordingFiles && value == kFilesMade && !spiked) {
+                spiked = true;
+                for (const unsigned int first : {kFirstSpike, kSecondSpike})
+                    EXPECT_TRUE(simulator.addSpike(0, first, 3, kSpikeChannel, kSpikeAmplitude));
+            }
+        });
+    std::vector<double> live;
+    QObject::connect(&form->engine(), &devicewindow::WindowEnginePort::alarmReady, &heard,
+        [&live](qint32 index, qint16, qint16, double start, double, double, double) {
+            if (index == 0)
+                live.push_back(start);
+        });
+    const auto tool = [form](const char* key) -> shell::Tool& { return form->tools().tool(QString::fromLatin1(key)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 30000))
+        << logLines().join(u'\n').toStdString();
+    clickTool(*form, "ID_Save");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto waited = static_cast<int>(std::chrono::milliseconds(kGenerous).count());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spiked; }, waited)) << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live.size() >= 2; }, waited)) << logLines().join(u'\n').toStdString();
+    // Two seconds past the second spike: a second alarm of it would have come by then.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->engine().currentSamples() >= kSecondSpike + 3 * kRate; }, waited));
+    saveGrab(form->subWindow(), QStringLiteral("two-spikes-two-alarms"));
+    ASSERT_EQ(live.size(), 2U);
+    EXPECT_EQ(live[0], (kFirstSpike + 2) / double{kRate});
+    EXPECT_EQ(live[1], (kSecondSpike + 2) / double{kRate});
+    EXPECT_EQ(form->alarms().legend().row(0).total->text(), QStringLiteral("2"));
 }
 
 }  // namespace

@@ -223,7 +223,7 @@ TEST_F(MailTransportTest, NotReadySendsNothing)
 
     EXPECT_FALSE(heard(sender, message(peerServer(peer)), text));
 
-    EXPECT_EQ(text, QString());
+    EXPECT_EQ(text, QStringLiteral("The mail library did not start"));
     EXPECT_EQ(peer.connections(), 0);
 }
 

@@ -251,4 +251,16 @@ TEST_F(ModuleSendMailTest, FailedTestMailKeepsReadinessAndReportsTheText)
     EXPECT_FALSE(sender_.mailerReady());
 }
 
+TEST_F(ModuleSendMailTest, AMessageWithoutAMailerFailsWithItsReason)
+{
+    smtp_.ready = false;
+    sender_.createMailer();
+    Heard heard;
+    sender_.sendMessage(shared_, context_, [&heard](bool sent, const QString& text) { heard = {true, sent ? 1 : 0, text, {}}; });
+    ASSERT_TRUE(heard.heard);
+    EXPECT_EQ(heard.result, 0);
+    EXPECT_EQ(heard.text, QStringLiteral("The mail library did not start"));
+    EXPECT_TRUE(smtp_.sent.empty());
+}
+
 }  // namespace

@@ -10,7 +10,11 @@ namespace {
 // A trigger of the fixture's window whose pictures write the path given, "" for none.
 class MailTriggerTest : public EventsFixture {
 public:
-    MailTriggerTest() { state.indexPlot = 2; }
+    MailTriggerTest()
+    {
+        state.indexPlot = 2;
+        harness.settings.mailEnabled = 1;
+    }
     void setFlags(std::int32_t flags) { harness.settings.mailFlags = flags; }
     shelltest::FakeMainFrame& main() { return harness.mainFrame; }
     shell::FormTimer& wait() { return form.timers().TimerTimeOutEvents; }
@@ -80,6 +84,46 @@ TEST_F(MailTriggerTest, PicturesWrittenAreAttached)
         EXPECT_EQ(pictures, 1);
         EXPECT_EQ(harness.mailMessage.attachments, QString::fromLatin1(c.after));
     }
+}
+
+TEST_F(MailTriggerTest, APictureIsTakenOnlyWhileAlarmMailIsOnAndAsksForIt)
+{
+    struct Case {
+        std::int16_t mailEnabled;
+        std::int32_t flags;
+        int pictures;
+    };
+    const Case cases[] = {{1, kPicture, 1}, {1, kByEvents, 0}, {0, kPicture, 0}, {0, kByEvents, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mail " << c.mailEnabled << ", flags " << c.flags);
+        pictures = 0;
+        harness.mailMessage.attachments.clear();
+        harness.settings.mailEnabled = c.mailEnabled;
+        setFlags(c.flags);
+        trigger.sendMailReady(1, 0);
+        EXPECT_EQ(pictures, c.pictures);
+        EXPECT_EQ(harness.mailMessage.attachments.isEmpty(), c.pictures == 0);
+    }
+}
+
+// A failed send switched e-mail off: alarms go on being counted, every three seconds for
+// thirteen minutes, and no picture is written for an e-mail that will not go.
+TEST_F(MailTriggerTest, ThirteenMinutesOfAlarmsWithMailSwitchedOffWriteNoPicture)
+{
+    using namespace std::chrono_literals;
+    setFlags(kPicture | kByEvents);
+    harness.settings.mailEnabled = 0;
+    harness.mailMessage.attachments = QStringLiteral("failed.jpg");
+    constexpr int kMinutes = 13;
+    constexpr int kAlarmsAMinute = 20;
+    for (int minute = 0; minute < kMinutes; ++minute) {
+        for (int alarm = 0; alarm < kAlarmsAMinute; ++alarm)
+            trigger.sendMailReady(1, 0);
+        advance(1min);
+    }
+    EXPECT_EQ(main().countEvents, kMinutes * kAlarmsAMinute);
+    EXPECT_EQ(pictures, 0);
+    EXPECT_EQ(harness.mailMessage.attachments, QStringLiteral("failed.jpg"));
 }
 
 TEST_F(MailTriggerTest, ARunningCountDownOnlyCounts)

@@ -1,5 +1,7 @@
 #include "tests/manager/devicewindow/support/EventsFixture.h"
 
+#include "iozelvark/control/EngineState.h"
+#include "iozelvark/naming/FileNames.h"
 #include "manager/devicewindow/pictures/ViewSettingsText.h"
 #include "manager/shell/windows/Twips.h"
 #include "platform/sync/PumpUntil.h"
@@ -264,7 +266,7 @@ TEST_F(WindowSnapshotTest, AFolderThatCannotBeMadeWritesNothingAndShowsTheError)
     EXPECT_EQ(jpegs(device()).size(), 2);
 }
 
-TEST_F(WindowSnapshotTest, ABlankSiteOrPartNamesNoFolderAndTheLogNamesThePicture)
+TEST_F(WindowSnapshotTest, ABlankSiteIsTheRecordingsFolderABlankPartNamesNoneAndTheLogNamesThePicture)
 {
     struct Case {
         const char* site;
@@ -275,9 +277,10 @@ TEST_F(WindowSnapshotTest, ABlankSiteOrPartNamesNoFolderAndTheLogNamesThePicture
     };
     const Case cases[] = {
         {"  Site A ", "", true, "Site A/", "Image "},
-        {"   ", "P", true, "P/", "Image "},
-        {"", "", true, "", "Image "},
-        {" ", "P", false, "", "12-34 "},
+        {"   ", "P", true, "_/P/", "Image "},
+        {"", "", true, "_/", "Image "},
+        {" ", "P", false, "_/", "12-34 "},
+        {"Lab/2", "P", true, "Lab-2/P/", "Image "},
     };
     int second = 0;
     for (const Case& c : cases) {
@@ -293,8 +296,39 @@ TEST_F(WindowSnapshotTest, ABlankSiteOrPartNamesNoFolderAndTheLogNamesThePicture
         EXPECT_TRUE(QFile::exists(expected));
         EXPECT_EQ(harness.log.lines, QStringList{kKey + QStringLiteral("picture written: ") + expected});
     }
-    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("_")));
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("P")));
     EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("Site A/_")));
+}
+
+// The engine names the recording's folders below the same root as the pictures'.
+TEST_F(WindowSnapshotTest, ThePicturesOfARecordingLieBesideItsTraceFile)
+{
+    const char* const sites[] = {"", "   ", "Quarry", " Lab/2 ", "Pier:3"};
+    int second = 0;
+    for (const char* site : sites) {
+        SCOPED_TRACE(site);
+        iozelvark::EngineState recording;
+        recording.defaultName = true;
+        recording.instrument.serialNumber = "SIM00001";
+        shared::NameData& names = recording.instrument.nameData;
+        names.site = shared::NameData::makeText(site);
+        names.alias = shared::NameData::makeText("Bridge");
+        names.group = shared::NameData::makeText("001 1");
+        names.code = shared::NameData::makeText("05-03-2014 15.00.00");
+        recording.fileNames.setPathFile(root());
+        const QString trace = recording.fileNames.buildFilePath(iozelvark::FileNames::kTraceFile,
+            iozelvark::FileNames::field(names.site), "Traces", iozelvark::FileNames::field(names.code));
+        ASSERT_FALSE(trace.isEmpty());
+
+        engine.siteText = QString::fromLatin1(site);
+        engine.partPathText = recording.fileNames.partPath();
+        engine.defaultNameFlag = true;
+        harness.clock.setSystemNow(at(15, 1, ++second));
+        const QString picture = form.Snapshot();
+        ASSERT_FALSE(picture.isEmpty());
+        EXPECT_EQ(QFileInfo(picture).path(), QFileInfo(trace).path());
+        EXPECT_TRUE(QFile::exists(QFileInfo(trace).path() + QStringLiteral("/12-34lastImage.bmp")));
+    }
 }
 
 TEST_F(WindowSnapshotTest, AWriteThatFailsIsReportedWithItsReason)

@@ -1,5 +1,10 @@
 #include "tests/manager/shell/mail/AlarmMailFixture.h"
 
+#include "manager/shell/mainwindow/MainStatusBar.h"
+
+#include <QLabel>
+#include <QTest>
+
 namespace shelltest {
 namespace {
 
@@ -134,7 +139,7 @@ TEST_F(AlarmMailSenderTest, AFailedSendIsShownAndSwitchesEMailOff)
     writeAllAlarms("alarm\r\n");
     main().TimerSendMail.start();
     EXPECT_TRUE(main().sendMail(0)) << "handed over";
-    EXPECT_TRUE(harness.logged(QStringLiteral("Errore nella spedizione.")));
+    EXPECT_TRUE(harness.logged(QStringLiteral("Errore nella spedizione. (421) Service not available")));
     EXPECT_EQ(main().statusBarInfo().panel1(),
         QStringLiteral("Alarm e-mail failed, e-mail switched off: (421) Service not available"));
     EXPECT_EQ(settings().mailEnabled, 0);
@@ -143,6 +148,75 @@ TEST_F(AlarmMailSenderTest, AFailedSendIsShownAndSwitchesEMailOff)
     EXPECT_EQ(main().countEvents, 3);
     EXPECT_TRUE(main().sendMailEnabled);
     EXPECT_EQ(allAlarms(), QByteArray("alarm\r\n"));
+}
+
+// The relay box and the windows write their own status texts within a second: the failure stays
+// over them until the operator clicks it away, and then the latest of them shows.
+TEST_F(AlarmMailSenderTest, AFailureStaysInTheStatusBarUntilTheOperatorDismissesIt)
+{
+    harness.mailer.succeeds = false;
+    harness.mailer.failure = QStringLiteral("(7) Could not connect to server");
+    main().setStatusText(QStringLiteral("Multiple alert within 10 sec."));
+    ASSERT_TRUE(main().sendMail(0));
+    const QString failed = QStringLiteral("Alarm e-mail failed, e-mail switched off: (7) Could not connect to server");
+    main().show();
+    auto* const panel = main().findChild<QLabel*>(QStringLiteral("panel1"));
+    ASSERT_NE(panel, nullptr);
+    for (const char* later : {"AlertBox ON", "", "AlertBox OFF"})
+        main().setStatusText(QString::fromLatin1(later));
+    EXPECT_EQ(main().statusBarInfo().panel1(), failed);
+    EXPECT_TRUE(main().statusBarInfo().holdsNotice());
+    QTest::mouseClick(panel, Qt::RightButton);
+    EXPECT_EQ(main().statusBarInfo().panel1(), failed);
+    QTest::mouseClick(panel, Qt::LeftButton);
+    EXPECT_FALSE(main().statusBarInfo().holdsNotice());
+    EXPECT_EQ(main().statusBarInfo().panel1(), QStringLiteral("AlertBox OFF"));
+    main().setStatusText(QStringLiteral("AlertBox ON"));
+    EXPECT_EQ(main().statusBarInfo().panel1(), QStringLiteral("AlertBox ON"));
+}
+
+TEST_F(AlarmMailSenderTest, ASentMailsPicturesAreRemovedAndNothingElse)
+{
+    settings().mailFlags |= kAttached;
+    settings().snapshotPath.folder = harness.baseFolder() + QStringLiteral("Pictures/");
+    const QString device = settings().snapshotPath.folder + QStringLiteral("_/Bridge (SN1) 07-03-2014 09.00.00/");
+    ASSERT_TRUE(QDir().mkpath(device));
+    const QString outside = harness.baseFolder() + QStringLiteral("kept.jpg");
+    const QString sent1 = device + QStringLiteral("Image 07-03-2014 09.04.58.jpg");
+    const QString sent2 = device + QStringLiteral("Image 07-03-2014 09.04.59.jpg");
+    const QString later = device + QStringLiteral("Image 07-03-2014 09.05.00.jpg");
+    const QString bitmap = device + QStringLiteral("SN1lastImage.bmp");
+    for (const QString& path : {outside, sent1, sent2, later, bitmap}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+    writeAllAlarms("alarm\r\n");
+    message().attachments = sent1 + u';' + outside + u';' + sent2;
+    harness.mailer.duringSend = [&] { message().attachments += u';' + later; };
+    ASSERT_TRUE(main().sendMail(0));
+    ASSERT_EQ(mailsSent(), 1);
+    EXPECT_EQ(harness.mailer.sent[0].attachments, sent1 + u';' + outside + u';' + sent2 + u';' + allAlarmsFile());
+    EXPECT_FALSE(QFile::exists(sent1));
+    EXPECT_FALSE(QFile::exists(sent2));
+    for (const QString& path : {outside, later, bitmap, allAlarmsFile()})
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    EXPECT_EQ(message().attachments, later);
+}
+
+TEST_F(AlarmMailSenderTest, AFailedSendKeepsItsPicturesForTheNextMail)
+{
+    settings().snapshotPath.folder = harness.baseFolder() + QStringLiteral("Pictures/");
+    ASSERT_TRUE(QDir().mkpath(settings().snapshotPath.folder));
+    const QString picture = settings().snapshotPath.folder + QStringLiteral("Image 07-03-2014 09.04.58.jpg");
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    message().attachments = picture;
+    harness.mailer.succeeds = false;
+    ASSERT_TRUE(main().sendMail(0));
+    EXPECT_TRUE(QFile::exists(picture));
+    EXPECT_EQ(message().attachments, picture);
 }
 
 TEST_F(AlarmMailSenderTest, NothingGoesWithoutAnEventOrAWindow)

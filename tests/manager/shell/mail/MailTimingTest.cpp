@@ -250,13 +250,13 @@ TEST_F(MailTimingTest, WhileASendWaitsReportsAreCountedAndItsOutcomeComesLater)
     EXPECT_EQ(main().countEvents, 4);
     EXPECT_EQ(main().countEventsTotal, 7);
     EXPECT_EQ(settings().mailEnabled, 1);
-    EXPECT_FALSE(harness.logged(QStringLiteral("Errore nella spedizione.")));
+    EXPECT_FALSE(harness.logged(QStringLiteral("Errore nella spedizione. (28) Timeout was reached")));
 
     harness.mailer.answer();
 
     EXPECT_TRUE(main().sendMailEnabled);
     EXPECT_EQ(settings().mailEnabled, 0);
-    EXPECT_TRUE(harness.logged(QStringLiteral("Errore nella spedizione.")));
+    EXPECT_TRUE(harness.logged(QStringLiteral("Errore nella spedizione. (28) Timeout was reached")));
     EXPECT_EQ(main().statusBarInfo().panel1(),
         QStringLiteral("Alarm e-mail failed, e-mail switched off: (28) Timeout was reached"));
 }

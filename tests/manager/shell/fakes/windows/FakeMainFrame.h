@@ -31,6 +31,7 @@ public:
     void setStatusWindowText(const QString& text) override { statusWindowText = text; }
 
     void setStatusText(const QString& text) override { statusText = text; }
+    void setStatusNotice(const QString& text) override { statusNotice = text; }
     void refreshStatusBar() override { ++refreshes; }
     void setTimerSendMailTag(const QString& tag) override { timerSendMailTag = tag; }
     bool isTimerSendMailRunning() const override { return timerSendMailRunning; }
@@ -55,6 +56,7 @@ public:
     }
 
     QString statusText;
+    QString statusNotice;
     std::vector<std::pair<QString, bool>> toolVisibility;
     std::vector<std::pair<QString, QString>> toolCaptions;
     QStringList pressedTools;
