@@ -5,7 +5,9 @@
 // which arrive at once or as the answer to the operation's command. The operation byte's high
 // bits move the bus clock on by that many sixteenths of a second first, for the reader's
 // judgement of the stream's pace. What the reader hands on must be whole frames of at most one
-// block.
+// block. The options: judge the stream's pace (1), recording into the instrument's memory (2),
+// pages to the host (4), the ASCII export (8), an exchange inside the handling of every block
+// (16).
 
 #include "iozelvark/channels/ChannelModel.h"
 #include "iozelvark/control/EngineState.h"
@@ -31,6 +33,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 
 namespace {
 
@@ -82,17 +85,12 @@ const platform::d2xx::D2xxLibrary& d2xx()
 }
 
 // Every block handed on is whole frames, at most one block of them.
-StreamHooks checkingHooks(const StreamReader& reader)
+int checkBlock(const BlockGeometry& geometry, StreamHooks::Block words)
 {
-    StreamHooks hooks;
-    hooks.appendTRCBlock = [&reader](StreamHooks::Block words) {
-        const BlockGeometry& geometry = reader.geometry();
-        if (words.empty() || geometry.channels <= 0 || words.size() % static_cast<std::size_t>(geometry.channels) != 0
-            || words.size() > static_cast<std::size_t>(geometry.wordsPerBlock))
-            std::abort();
-        return 0;
-    };
-    return hooks;
+    if (words.empty() || geometry.channels <= 0 || words.size() % static_cast<std::size_t>(geometry.channels) != 0
+        || words.size() > static_cast<std::size_t>(geometry.wordsPerBlock))
+        std::abort();
+    return 0;
 }
 
 // One control's stream parts, as the control wires them.
@@ -115,7 +113,15 @@ struct Rig {
         state.transmittingToDisplay = (options & 4) != 0;
         // Pages are offered to a host that has gone: an offer ends at once.
         handshake.setClosing(true);
-        hooks = checkingHooks(reader);
+        hooks.appendTRCBlock = [this](StreamHooks::Block words) { return checkBlock(reader.geometry(), words); };
+        if (options & 8)
+            hooks.liveRows = [](const std::string&) {};
+        // An exchange inside the handling of a block, as the alarm detection's queries are.
+        if (options & 16)
+            hooks.afterBlock = [this] {
+                transmissionPause.pauseStream(link);
+                transmissionPause.resumeStream(link);
+            };
     }
 
     NoReporter reporter;

@@ -161,6 +161,8 @@ std::vector<Seed> streamSeeds(StandIn& standIn)
         return Bytes(at, at + static_cast<std::ptrdiff_t>(count * block128));
     };
     seeds.push_back({"live_stream", "standin-128hz-3ch", StreamSeed(0, 3, 0).step(Start, reply128).step(Feed, blocks(0, 4)).bytes()});
+    // Pages to the host, the ASCII export, and an exchange inside the handling of every block.
+    seeds.push_back({"live_stream", "standin-128hz-3ch-exchanges", StreamSeed(0, 3, 4 | 8 | 16).step(Start, reply128).step(Feed, blocks(0, 4)).bytes()});
     const Bytes stray(5, 0x11);
     // Stray bytes before the third block; the blocks after it keep coming, then the line goes quiet.
     StreamSeed strayBytes(0, 3, 0);
