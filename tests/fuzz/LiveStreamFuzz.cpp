@@ -22,6 +22,7 @@
 #include "iozelvark/stream/StreamReader.h"
 #include "iozelvark/stream/TransmissionPause.h"
 #include "tests/fuzz/support/FuzzApplication.h"
+#include "tests/fuzz/support/LinkTiming.h"
 #include "tests/fuzz/support/ScriptedWire.h"
 
 #include <QObject>
@@ -52,12 +53,9 @@ constexpr int kOperationBits = 3;
 
 protocol::EngineTiming fastTiming(bool judgeRate)
 {
-    protocol::EngineTiming timing;
-    timing.afterCommand = std::chrono::milliseconds(0);
-    timing.drainPass = std::chrono::milliseconds(0);
-    timing.drainPassLimit = 3;
+    protocol::EngineTiming timing = zvfuzz::linkTimingWithoutWaits();
     timing.afterTransmissionStop = std::chrono::milliseconds(0);
-    timing.pauseWait = std::chrono::milliseconds(1);
+    timing.pauseWait = std::chrono::milliseconds(0);
     timing.pausePoll = std::chrono::milliseconds(0);
     timing.judgeStreamRate = judgeRate;
     return timing;

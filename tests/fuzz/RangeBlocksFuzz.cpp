@@ -17,11 +17,11 @@
 #include "iozelvark/protocol/Link.h"
 #include "iozelvark/protocol/StreamPause.h"
 #include "tests/fuzz/support/FuzzApplication.h"
+#include "tests/fuzz/support/LinkTiming.h"
 #include "tests/fuzz/support/ScriptedWire.h"
 
 #include <QObject>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,15 +46,6 @@ public:
     int resumeStream(protocol::Link&) override { return 0; }
 };
 
-protocol::EngineTiming fastTiming()
-{
-    protocol::EngineTiming timing;
-    timing.afterCommand = std::chrono::milliseconds(0);
-    timing.drainPass = std::chrono::milliseconds(0);
-    timing.drainPassLimit = 3;
-    return timing;
-}
-
 const platform::d2xx::D2xxLibrary& d2xx()
 {
     static const platform::d2xx::D2xxLibrary loaded(ScriptedWire::libraryPath());
@@ -76,7 +67,7 @@ PartitionLayout layoutOf(const std::uint8_t* fields)
 
 // A download's parts as the control wires them, copying into memory.
 struct Rig {
-    Rig() : link(d2xx(), reporter, stream, fastTiming()), poster(receiver, [](const EngineEvent&) {}, logRing)
+    Rig() : link(d2xx(), reporter, stream, zvfuzz::linkTimingWithoutWaits()), poster(receiver, [](const EngineEvent&) {}, logRing)
     {
         FT_HANDLE handle = nullptr;
         d2xx().open(0, &handle);
