@@ -3,7 +3,6 @@
 #include "platform/d2xx/D2xxTypes.h"
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -17,7 +16,6 @@ using platform::d2xx::FT_OK;
 struct Instrument {
     std::deque<std::uint8_t> queued;
     std::vector<std::uint8_t> answer;
-    std::size_t framesWritten = 0;
     double clockMs = 0;
 };
 
@@ -67,11 +65,6 @@ void ScriptedWire::advanceClock(double milliseconds)
     instrument().clockMs += milliseconds;
 }
 
-std::size_t ScriptedWire::framesWritten()
-{
-    return instrument().framesWritten;
-}
-
 }  // namespace zvfuzz
 
 ZV_WIRE_EXPORT FT_STATUS FT_CreateDeviceInfoList(DWORD* count)
@@ -83,8 +76,6 @@ ZV_WIRE_EXPORT FT_STATUS FT_CreateDeviceInfoList(DWORD* count)
 ZV_WIRE_EXPORT FT_STATUS FT_GetDeviceInfoList(FT_DEVICE_LIST_INFO_NODE* nodes, DWORD* count)
 {
     *nodes = FT_DEVICE_LIST_INFO_NODE{};
-    std::strcpy(nodes->SerialNumber, "QM3/1001");
-    std::strcpy(nodes->Description, "Scripted instrument");
     *count = 1;
     return FT_OK;
 }
@@ -123,7 +114,6 @@ ZV_WIRE_EXPORT FT_STATUS FT_Write(FT_HANDLE handle, LPVOID, DWORD count, LPDWORD
     if (!known(handle))
         return FT_INVALID_HANDLE;
     Instrument& one = instrument();
-    ++one.framesWritten;
     one.queued.insert(one.queued.end(), one.answer.begin(), one.answer.end());
     one.answer.clear();
     *written = count;

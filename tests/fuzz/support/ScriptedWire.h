@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,13 +16,12 @@ class ScriptedWire {
 public:
     static std::string libraryPath();
 
-    // Nothing queued or waiting, no frame written, the clock at 0.
+    // Nothing queued or waiting, the clock at 0.
     static void reset();
     static void arrive(std::span<const std::uint8_t> bytes);
     // Replaces what waited for the next write before.
     static void answerNextWrite(std::span<const std::uint8_t> bytes);
     static void advanceClock(double milliseconds);
-    static std::size_t framesWritten();
 };
 
 }  // namespace zvfuzz
