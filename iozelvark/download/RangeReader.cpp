@@ -7,6 +7,7 @@
 #include "iozelvark/download/TransferState.h"
 #include "iozelvark/protocol/Link.h"
 #include "iozelvark/protocol/ResultCode.h"
+#include "iozelvark/protocol/WireRecords.h"
 
 #include <algorithm>
 
@@ -30,13 +31,17 @@ int RangeReader::read(const RangeRequest& range, const Sink& sink)
         context_.transfer.store(TransferState::Failed);
         return sent;
     }
-    return readBlocks(range.skipBytes, sink);
+    return readBlocks(range, sink);
 }
 
 // The instrument sends the first block on the request and each further one on 41,1, which
-// goes out only once no stop is pending, so that a stop never leaves a block in flight.
-int RangeReader::readBlocks(std::uint32_t skipBytes, const Sink& sink)
+// goes out only once no stop is pending, so that a stop never leaves a block in flight. Sectors
+// beyond the range are no answer to it: in the copy they would push every later byte out of
+// its place.
+int RangeReader::readBlocks(const RangeRequest& range, const Sink& sink)
 {
+    std::uint32_t skipBytes = range.skipBytes;
+    std::uint64_t bytesLeft = std::uint64_t{range.length} * protocol::kSectorSize;
     for (bool first = true;; first = false) {
         if (!first) {
             if (stopRequested())
@@ -48,6 +53,9 @@ int RangeReader::readBlocks(std::uint32_t skipBytes, const Sink& sink)
             return fail(read);
         if (block_.empty())
             return 0;
+        if (block_.size() > bytesLeft)
+            return fail(protocol::kResultWrongReply);
+        bytesLeft -= block_.size();
         if (const int stored = storeBlock(sink, skipBytes); stored != 0)
             return stored;
     }

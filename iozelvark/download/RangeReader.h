@@ -22,7 +22,7 @@ public:
     using Sink = std::function<bool(std::span<const std::uint8_t>)>;
 
     // Answers of read() besides 0 (range done), the D2XX statuses, 31 (short reply) and 35
-    // (wrong reply).
+    // (wrong reply, also for sectors beyond the range).
     static constexpr int kStopped = numberOf(DeviceErrorCode::DownloadStopped);
     static constexpr int kWriteFailed = 42;
 
@@ -31,7 +31,7 @@ public:
     int read(const RangeRequest& range, const Sink& sink);
 
 private:
-    int readBlocks(std::uint32_t skipBytes, const Sink& sink);
+    int readBlocks(const RangeRequest& range, const Sink& sink);
     // Hands the block to the sink, less what is still to skip, and reports the bytes left.
     int storeBlock(const Sink& sink, std::uint32_t& skipBytes);
     bool stopRequested() const;

@@ -18,10 +18,10 @@
 #include "iozelvark/protocol/ParameterWrite.h"
 #include "iozelvark/protocol/ResultCode.h"
 #include "iozelvark/protocol/StreamPause.h"
+#include "tests/fuzz/support/LinkTiming.h"
 #include "tests/fuzz/support/SimulatedBus.h"
 #include "tests/support/Simulator.h"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,15 +47,6 @@ public:
     int resumeStream(Link&) override { return 0; }
 };
 
-protocol::EngineTiming fastTiming()
-{
-    protocol::EngineTiming timing;
-    timing.afterCommand = std::chrono::milliseconds(0);
-    timing.drainPass = std::chrono::milliseconds(0);
-    timing.drainPassLimit = 3;
-    return timing;
-}
-
 // Node 0 of the simulated bus, opened once, its clock a thousand times real time.
 struct Wire {
     Wire() : simulator(zvfuzz::SimulatedBus::simulator()), d2xx(zvfuzz::SimulatedBus::libraryPath())
@@ -73,7 +64,7 @@ struct Wire {
     platform::d2xx::D2xxLibrary d2xx;
     NoReporter reporter;
     NoStream stream;
-    Link link{d2xx, reporter, stream, fastTiming()};
+    Link link{d2xx, reporter, stream, zvfuzz::linkTimingWithoutWaits()};
     FT_HANDLE handle = nullptr;
 };
 

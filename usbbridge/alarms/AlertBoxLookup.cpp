@@ -82,8 +82,8 @@ std::int32_t AlertBoxLookup::findAlertBoxPorts(PortTable& table, std::int32_t& c
                 numbers.push_back(number);
         }
     }
-    std::ranges::sort(numbers);
-    numbers.erase(std::ranges::unique(numbers).begin(), numbers.end());
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     if (numbers.empty()) {
         log_.write("No \"AlertBox USB Interface\" plug-in.");
         return kNoAlertBox;

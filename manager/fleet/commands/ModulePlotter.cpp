@@ -55,7 +55,7 @@ ModulePlotter::Commands& ModulePlotter::commands()
     if (!commands_) {
         shell::ShellContext& context = context_();
         const FleetWalk::Windows& windows = context.plotterWindows();
-        commands_ = std::make_unique<Commands>(
+        commands_ = std::make_unique<Commands>(Commands{
             FleetAcquisition({windows, context.messages(), context.log(), context.prompter(), context.version().product,
                 context.globals().allDevicesMode, context.timing(),
                 [&context] { return context.mainFrame().isToolPressed(QStringLiteral("ID_AllWindows")); },
@@ -67,7 +67,7 @@ ModulePlotter::Commands& ModulePlotter::commands()
                     shell::MsgBox& box = context.services().msgBox();
                     box.setTypeOfMessage(kOkBox);
                     box.msgBx(text);
-                }}));
+                }})});
     }
     return *commands_;
 }

@@ -48,20 +48,23 @@ TEST_F(DownloadFaultTest, BadRepliesEndTheTransfer)
     const struct {
         const char* name;
         int fault;
+        int afterBlocks;
         int value;
         qint32 code;
     } cases[] = {
-        {"129 sectors", ZV_RANGE_COUNT, 129, 35},
-        {"no SC", ZV_RANGE_UNMARKED, 0, 35},
-        {"short head", ZV_RANGE_SHORT_HEAD, 0, 31},
-        {"short payload", ZV_RANGE_SHORT_PAYLOAD, 0, 31},
+        {"129 sectors", ZV_RANGE_COUNT, 1, 129, 35},
+        {"no SC", ZV_RANGE_UNMARKED, 1, 0, 35},
+        {"short head", ZV_RANGE_SHORT_HEAD, 1, 0, 31},
+        {"short payload", ZV_RANGE_SHORT_PAYLOAD, 1, 0, 31},
+        // The last block of the range is 78 sectors.
+        {"sectors beyond the range", ZV_RANGE_COUNT, 2, 100, 35},
     };
     setPartition(kPartition, kThreeBlocks);
     for (const auto& fault : cases) {
         SCOPED_TRACE(fault.name);
         clearFired();
         sim().clearWireLog(0);
-        ASSERT_TRUE(memory_.setRangeFault(0, fault.fault, 1, fault.value));
+        ASSERT_TRUE(memory_.setRangeFault(0, fault.fault, fault.afterBlocks, fault.value));
 
         download(kPartition);
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace zvfuzz {
+
+// A D2XX library of one instrument that says only what the test gives it: bytes that arrive
+// at once, and bytes that arrive as the answer to the next frame the host writes. Reads never
+// wait: a read of more than has arrived ends at once with what there is, as a time-out does.
+// Its bus clock moves only when the test moves it. The library is a shared one of its own
+// (libzv_fuzz_wire.so), which the program links and the engine's loader opens as its D2XX
+// library, so that both reach the same instrument. One thread at a time.
+class ScriptedWire {
+public:
+    static std::string libraryPath();
+
+    // Nothing queued or waiting, the clock at 0.
+    static void reset();
+    static void arrive(std::span<const std::uint8_t> bytes);
+    // Replaces what waited for the next write before.
+    static void answerNextWrite(std::span<const std::uint8_t> bytes);
+    static void advanceClock(double milliseconds);
+};
+
+}  // namespace zvfuzz
