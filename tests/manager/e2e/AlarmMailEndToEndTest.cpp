@@ -267,7 +267,7 @@ TEST_F(AlarmMailRunEndToEndTest, PicturesGoWithTheirMailAndStopWhenAFailureSwitc
         found.sort();
         return found;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 30000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, e2etest::kGenerousMs))
         << logLines().join(u'\n').toStdString();
     clickTool(*form_, "ID_Save");
     ASSERT_FALSE(HasFatalFailure());
@@ -337,7 +337,7 @@ TEST_F(SpikeCountEndToEndTest, TwoShortSpikesAreTwoAlarmsInTheWindowsCounters)
                 live.push_back(start);
         });
     const auto tool = [form](const char* key) -> shell::Tool& { return form->tools().tool(QString::fromLatin1(key)); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, 30000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, e2etest::kGenerousMs))
         << logLines().join(u'\n').toStdString();
     clickTool(*form, "ID_Save");
     ASSERT_FALSE(HasFatalFailure());

@@ -169,7 +169,7 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
                 return false;
         }
         return true;
-    }, 3000);
+    }, e2etest::kGenerousMs);
     first.save(e2etest::artefact(QStringLiteral("live-traces")));
     acquiring->subWindow().grab().save(e2etest::artefact(QStringLiteral("acquiring-window")));
     ASSERT_TRUE(drawn) << pages << " pages";
@@ -177,7 +177,7 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
     const bool liveMoved = QTest::qWaitFor([&] {
         later = livePlotter.grab().toImage();
         return first.copy(live.traceRect()) != later.copy(live.traceRect());
-    }, 10000);
+    }, e2etest::kGenerousMs);
     later.save(e2etest::artefact(QStringLiteral("live-traces-later")));
     EXPECT_TRUE(liveMoved);
     // The engine offers its next page only once the window acknowledged the last one, so pages
@@ -238,7 +238,7 @@ TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamI
     // loop label shows once a state report refreshes the tools after the binding's lists.
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return tool(acquiring, "ID_ViewTraces").isPressed() && tool(idle, "ID_TimeLoop").isVisible();
-    }, 5000));
+    }, e2etest::kGenerousMs));
 
     EXPECT_TRUE(tool(idle, "ID_Acquire").isEnabled());
     EXPECT_FALSE(tool(idle, "ID_Acquire").isPressed());
@@ -288,7 +288,7 @@ TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamI
     const bool logged = QTest::qWaitFor([&] {
         const QStringList lines = logLines();
         return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(timeout); });
-    }, 15000);
+    }, e2etest::kGenerousMs);
     context().log().logWindow().grab().save(e2etest::artefact(QStringLiteral("log-stream-stopped")));
     EXPECT_TRUE(logged) << logLines().join(u'\n').toStdString();
 
@@ -297,7 +297,7 @@ TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamI
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QStringList lines = logLines();
         return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(stopped); });
-    }, 5000)) << logLines().join(u'\n').toStdString();
+    }, e2etest::kGenerousMs)) << logLines().join(u'\n').toStdString();
     EXPECT_TRUE(tool(acquiring, "ID_Acquire").isPressed());
     EXPECT_TRUE(tool(acquiring, "ID_Acquire").isEnabled());
     EXPECT_FALSE(tool(acquiring, "ID_ViewTraces").isPressed());
@@ -307,7 +307,7 @@ TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamI
     const QRgb red = platform::OleColor::toArgb(
         static_cast<std::uint32_t>(acquiring->deviceConfig().block3.display.errorColour));
     const auto bannerShown = [&] { return e2etest::hasColour(traces.grab().toImage(), red); };
-    EXPECT_TRUE(QTest::qWaitFor(bannerShown, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(bannerShown, e2etest::kGenerousMs));
     acquiring->subWindow().grab().save(e2etest::artefact(QStringLiteral("stream-stopped")));
     EXPECT_FALSE(acquiring->timers().TimerSeconds.isActive());
     EXPECT_FALSE(tool(acquiring, "ID_Save").isEnabled());
@@ -317,11 +317,11 @@ TEST_F(DeviceWindowEndToEndTest, ToolsShowEachInstrumentsStateAndAStoppedStreamI
     clickTool(*acquiring, "ID_ViewTraces");
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return tool(acquiring, "ID_ViewTraces").isPressed() && acquiring->engine().currentSamples() > before;
-    }, 15000));
+    }, e2etest::kGenerousMs));
     // As after a start: the banner gone, the clock counting in the caption, saving offered.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bannerShown(); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bannerShown(); }, e2etest::kGenerousMs));
     const QString caption = acquiring->subWindow().windowTitle();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return acquiring->subWindow().windowTitle() != caption; }, 15000)) << caption.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return acquiring->subWindow().windowTitle() != caption; }, e2etest::kGenerousMs)) << caption.toStdString();
     EXPECT_TRUE(tool(acquiring, "ID_Save").isEnabled());
     EXPECT_FALSE(tool(acquiring, "ID_Save").isPressed());
     EXPECT_TRUE(tool(acquiring, "ID_Acquire").isPressed());

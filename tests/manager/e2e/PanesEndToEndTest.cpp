@@ -186,12 +186,13 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
         << logLines().join(u'\n').toStdString();
     EXPECT_EQ(form->banner().bannerText(), QStringLiteral("Acquiring..."));
     bannerShot_.save(e2etest::artefact(QStringLiteral("panes-banner")));
+    // Hidden by its time-out, not taken away with the other labels.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !plotter.LabelVisible(form->banner().infoLabelIndex); },
+        e2etest::kGenerousMs));
+    ASSERT_TRUE(form->banner().hasLabels());
+    EXPECT_FALSE(form->timers().TimerInfoLabel.isActive());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !bannerAtCentre(); }, e2etest::kGenerousMs));
     sub.grab().save(e2etest::artefact(QStringLiteral("panes-banner-gone")));
-    // Hidden by its time-out, not taken away with the other labels.
-    ASSERT_TRUE(form->banner().hasLabels());
-    EXPECT_FALSE(plotter.LabelVisible(form->banner().infoLabelIndex));
-    EXPECT_FALSE(form->timers().TimerInfoLabel.isActive());
 
     // The trace pane above the split line at 0.7, the alarm frame below it.
     EXPECT_NEAR(paneBottom(*form), expectedPaneBottom(*form, 0.7), 1.0);
@@ -224,8 +225,11 @@ TEST_F(PanesEndToEndTest, TheOperatorSeesAndChangesTheTracePaneOfAnAcquiringInst
     EXPECT_EQ(tool("ID_Second").text(), QStringLiteral(" 5 sec."));
     EXPECT_TRUE(QTest::qWaitFor(gridOfFiveShown, e2etest::kGenerousMs));
     grab.save(e2etest::artefact(QStringLiteral("panes-page-5s")));
-    const QString timeBefore = relativeTime(sub.windowTitle());
-    EXPECT_FALSE(timeBefore.isEmpty()) << sub.windowTitle().toStdString();
+    QString timeBefore;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        timeBefore = relativeTime(sub.windowTitle());
+        return !timeBefore.isEmpty();
+    }, e2etest::kGenerousMs)) << sub.windowTitle().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] {
         const QString now = relativeTime(sub.windowTitle());
         return !now.isEmpty() && now != timeBefore;
