@@ -53,6 +53,52 @@ TEST_F(MdiArrangementTest, TileHorizontalMakesEqualRowsAndSkipsMinimisedChildren
     EXPECT_TRUE(children_[1]->isMinimized());
 }
 
+// As the platform's tiling has it: up to three windows stand in one row or column, more make a
+// grid whose last column takes what is left over.
+TEST(MdiArrangementGrid, ManyWindowsMakeAGridOfColumns)
+{
+    struct Case {
+        int count;
+        bool sideBySide;
+        MdiArrangement::Grid columns;
+    };
+    const Case cases[] = {
+        {0, true, {}},
+        {1, true, {1}},
+        {1, false, {1}},
+        {3, true, {1, 1, 1}},
+        {3, false, {3}},
+        {4, true, {2, 2}},
+        {4, false, {2, 2}},
+        {5, true, {2, 3}},
+        {7, false, {3, 4}},
+        {12, true, {3, 3, 3, 3}},
+        {12, false, {4, 4, 4}},
+        {13, true, {3, 3, 3, 4}},
+        {13, false, {4, 4, 5}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MdiArrangement::grid(c.count, c.sideBySide), c.columns) << c.count << (c.sideBySide ? " side by side" : " stacked");
+}
+
+TEST_F(MdiArrangementTest, FiveChildrenTiledMakeTwoColumnsThatShareTheAreaWithoutGaps)
+{
+    children_[3]->show();
+    QMdiSubWindow* fifth = area_.addSubWindow(new QWidget);
+    fifth->resize(150, 100);
+    fifth->show();
+    children_.push_back(fifth);
+    MdiArrangement::arrange(area_, MdiArrangement::Kind::TileHorizontal);
+    const int half = space().width() / 2;
+    const int left = space().height() / 2;
+    const int right = space().height() / 3;
+    EXPECT_EQ(children_[0]->geometry(), QRect(0, 0, half, left));
+    EXPECT_EQ(children_[1]->geometry(), QRect(0, left, half, space().height() - left));
+    EXPECT_EQ(children_[2]->geometry(), QRect(half, 0, space().width() - half, right));
+    EXPECT_EQ(children_[3]->geometry(), QRect(half, right, space().width() - half, 2 * space().height() / 3 - right));
+    EXPECT_EQ(children_[4]->geometry().bottom(), space().height() - 1);
+}
+
 TEST_F(MdiArrangementTest, ArrangeIconsLinesMinimisedChildrenAlongTheBottom)
 {
     children_[0]->showMinimized();
