@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace shell {
 
@@ -31,12 +33,6 @@ int share(int length, int count, int index)
     return offset(length, count, index + 1) - offset(length, count, index);
 }
 
-// A child is never made smaller than its contents allow.
-QSize leastSize(const QMdiSubWindow& window)
-{
-    return window.minimumSize().expandedTo(window.minimumSizeHint());
-}
-
 // Lengths that share total as evenly as the least lengths allow: one whose even share would be
 // below its least takes its least, and the others share what is left.
 std::vector<int> sharesOf(int total, const std::vector<int>& least)
@@ -61,6 +57,52 @@ std::vector<int> sharesOf(int total, const std::vector<int>& least)
     for (std::size_t i = 0; i < count; ++i)
         lengths[i] = held[i] ? least[i] : share(rest, sharing, index++);
     return lengths;
+}
+
+using LeastSizes = std::map<const QMdiSubWindow*, QSize>;
+
+constexpr int kPlacings = 3;
+
+// The first columns hold the fewest rows: the windows that need the most height go there. False
+// when a window did not take the place it was given; its least size is then the size it took.
+bool placeInGrid(QList<QMdiSubWindow*>& windows, LeastSizes& least, QSize space, bool sideBySide)
+{
+    std::stable_sort(windows.begin(), windows.end(),
+        [&least](const QMdiSubWindow* a, const QMdiSubWindow* b) { return least[a].height() > least[b].height(); });
+    const MdiArrangement::Grid rowsOf = MdiArrangement::grid(static_cast<int>(windows.size()), sideBySide);
+    std::vector<std::vector<QMdiSubWindow*>> columns;
+    std::vector<int> leastWidths;
+    qsizetype next = 0;
+    for (const int rows : rowsOf) {
+        columns.emplace_back(windows.begin() + next, windows.begin() + next + rows);
+        next += rows;
+        int widest = 0;
+        for (const QMdiSubWindow* window : columns.back())
+            widest = std::max(widest, least[window].width());
+        leastWidths.push_back(widest);
+    }
+    const std::vector<int> widths = sharesOf(space.width(), leastWidths);
+    bool taken = true;
+    int left = 0;
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+        std::vector<int> leastHeights;
+        for (const QMdiSubWindow* window : columns[column])
+            leastHeights.push_back(least[window].height());
+        const std::vector<int> heights = sharesOf(space.height(), leastHeights);
+        int top = 0;
+        for (std::size_t row = 0; row < heights.size(); ++row) {
+            QMdiSubWindow* window = columns[column][row];
+            const QRect cell(left, top, widths[column], heights[row]);
+            window->setGeometry(cell);
+            if (window->geometry() != cell) {
+                least[window] = least[window].expandedTo(window->size());
+                taken = false;
+            }
+            top += heights[row];
+        }
+        left += widths[column];
+    }
+    return taken;
 }
 
 }  // namespace
@@ -101,39 +143,16 @@ void MdiArrangement::arrange(QMdiArea& area, Kind kind)
 void MdiArrangement::tile(QMdiArea& area, bool sideBySide)
 {
     QList<QMdiSubWindow*> windows = children(area, false);
+    LeastSizes least;
     for (QMdiSubWindow* window : windows) {
         if (window->isMaximized())
             window->showNormal();
+        least[window] = window->minimumSize();
     }
-    // The first columns hold the fewest rows: the windows that need the most height go there.
-    std::stable_sort(windows.begin(), windows.end(),
-        [](const QMdiSubWindow* a, const QMdiSubWindow* b) { return leastSize(*a).height() > leastSize(*b).height(); });
-    const QSize space = area.viewport()->size();
-    const Grid rowsOf = grid(static_cast<int>(windows.size()), sideBySide);
-    std::vector<std::vector<QMdiSubWindow*>> columns;
-    std::vector<int> leastWidths;
-    qsizetype next = 0;
-    for (const int rows : rowsOf) {
-        columns.emplace_back(windows.begin() + next, windows.begin() + next + rows);
-        next += rows;
-        int least = 0;
-        for (const QMdiSubWindow* window : columns.back())
-            least = std::max(least, leastSize(*window).width());
-        leastWidths.push_back(least);
-    }
-    const std::vector<int> widths = sharesOf(space.width(), leastWidths);
-    int left = 0;
-    for (std::size_t column = 0; column < columns.size(); ++column) {
-        std::vector<int> leastHeights;
-        for (const QMdiSubWindow* window : columns[column])
-            leastHeights.push_back(leastSize(*window).height());
-        const std::vector<int> heights = sharesOf(space.height(), leastHeights);
-        int top = 0;
-        for (std::size_t row = 0; row < heights.size(); ++row) {
-            columns[column][row]->setGeometry(left, top, widths[column], heights[row]);
-            top += heights[row];
-        }
-        left += widths[column];
+    // A window that holds itself larger than it tells is placed again at the size it took.
+    for (int pass = 0; pass < kPlacings; ++pass) {
+        if (placeInGrid(windows, least, area.viewport()->size(), sideBySide))
+            break;
     }
 }
 

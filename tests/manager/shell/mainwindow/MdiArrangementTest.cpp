@@ -12,6 +12,21 @@ using shell::MdiArrangement;
 
 namespace {
 
+// A form that keeps its window at least kLeast high by resizing it from its own resize, telling
+// no minimum size.
+class TallForm : public QWidget {
+public:
+    static constexpr int kLeast = 300;
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        QWidget* frame = parentWidget();
+        if (frame && frame->height() < kLeast)
+            frame->resize(frame->width(), kLeast);
+    }
+};
+
 class MdiArrangementTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -97,6 +112,22 @@ TEST_F(MdiArrangementTest, FiveChildrenTiledMakeTwoColumnsThatShareTheAreaWithou
     EXPECT_EQ(children_[2]->geometry(), QRect(half, 0, space().width() - half, right));
     EXPECT_EQ(children_[3]->geometry(), QRect(half, right, space().width() - half, 2 * space().height() / 3 - right));
     EXPECT_EQ(children_[4]->geometry().bottom(), space().height() - 1);
+}
+
+TEST_F(MdiArrangementTest, AWindowThatHoldsItselfTallerGetsTheRoomItTookAndCoversNoOther)
+{
+    children_[3]->show();
+    QMdiSubWindow* tall = area_.addSubWindow(new TallForm);
+    tall->show();
+    children_.push_back(tall);
+    MdiArrangement::arrange(area_, MdiArrangement::Kind::TileHorizontal);
+    const QRect room(QPoint(0, 0), space());
+    EXPECT_EQ(tall->height(), TallForm::kLeast);
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        EXPECT_TRUE(room.contains(children_[i]->geometry())) << i;
+        for (std::size_t j = i + 1; j < children_.size(); ++j)
+            EXPECT_FALSE(children_[i]->geometry().intersects(children_[j]->geometry())) << i << " and " << j;
+    }
 }
 
 TEST_F(MdiArrangementTest, ArrangeIconsLinesMinimisedChildrenAlongTheBottom)
