@@ -180,7 +180,9 @@ TEST_F(TiledPlacesEndToEndTest, TiledWindowsComeBackAtTheirPlacesAfterAnAbnormal
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->isMaximized());
-        EXPECT_EQ(window->geometry(), place);
+        EXPECT_EQ(window->geometry(), place) << window->x() << "," << window->y() << " " << window->width() << "x"
+                                             << window->height() << " for " << place.x() << "," << place.y() << " "
+                                             << place.width() << "x" << place.height();
     }
 }
 
