@@ -1,5 +1,7 @@
 #include "manager/devicewindow/panes/PaneLayout.h"
 
+#include "manager/devicewindow/toolbars/ToolBarRows.h"
+
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/devicewindow/window/SplitSurface.h"
@@ -7,6 +9,7 @@
 #include "manager/shell/windows/Twips.h"
 #include "platform/sync/PumpUntil.h"
 #include "plotter/core/PlotterCore.h"
+#include "plotter/objects/labels/Label.h"
 #include "plotter/widget/PlotterWidget.h"
 
 #include <QFrame>
@@ -26,6 +29,7 @@ constexpr std::int16_t kTextRotate0 = 0;
 constexpr std::int16_t kTextRotate90Ccw = 2;
 constexpr int kSlideInSteps = -15;
 constexpr int kSlideOutSteps = 20;
+constexpr int kLinesPerTrace = 2;
 
 // Restores a re-entry flag when the switch that cleared it ends.
 class FlagOff {
@@ -49,13 +53,18 @@ PaneLayout::PaneLayout(FormPlotter& form) : form_(form), frameAlarm_(new QFrame(
 
 PaneGeometry PaneLayout::geometry() const
 {
+    return geometry(form_.frame().scaleHeight());
+}
+
+PaneGeometry PaneLayout::geometry(int scaleHeight) const
+{
     const WindowState& state = form_.state();
     const WindowFrame& frame = form_.frame();
     const InfoBanner& banner = form_.banner();
     const QToolButton& normalSize = frame.CommandNormalSize();
     PaneGeometry::Inputs in;
     in.scaleWidth = frame.scaleWidth();
-    in.scaleHeight = frame.scaleHeight();
+    in.scaleHeight = scaleHeight;
     in.width = form_.geometryTwips().width;
     in.lineHorizontalValue = state.lineHorizontalValue;
     in.alarmPaneOn = state.enabledWindowAlarm;
@@ -74,12 +83,38 @@ void PaneLayout::resize()
     WindowState& state = form_.state();
     if (!state.resizable || form_.subWindow().isMinimized() || form_.frame().scaleHeight() <= 0)
         return;
+    fitToolBarRows();
     resizeTrace();
     resizeLineHorizontal();
     placeAlarmFrame();
     form_.alarms().resizeAlarm();
     if (state.indexDeviceConfig != -1)
         storeGeometry();
+}
+
+// A short window gives its height to the traces first: two lines of its names' height for each
+// shown channel, one for the name and one for the trace beside it. Judged by the height the rows
+// apart would leave, whichever way they stand now, so that standing them in one row does not undo
+// itself; standing apart again waits for a line more than the traces need.
+void PaneLayout::fitToolBarRows()
+{
+    ToolBarRows& rows = form_.toolBarRows();
+    const int line = nameLineHeight();
+    const int need = kLinesPerTrace * line * form_.plotter().NumTracesVisible() + (rows.inOneRow() ? line : 0);
+    const PaneGeometry apart = geometry(shell::pixelsToTwips(rows.centralHeightApart()));
+    rows.setOneRow(shell::twipsToPixels(apart.plotter.height) < need);
+}
+
+int PaneLayout::nameLineHeight() const
+{
+    const plotter::PlotterCore& plotter = form_.plotter();
+    int line = 0;
+    const plotter::LabelList& names = plotter.traceLabels();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (plotter.TraceVisible(static_cast<std::int16_t>(i)))
+            line = std::max(line, names[i]->textHeight());
+    }
+    return line;
 }
 
 void PaneLayout::resizeTrace()

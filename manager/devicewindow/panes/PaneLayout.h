@@ -33,14 +33,19 @@ public:
     // Slides the paging strip in (up) or out, one step per animation tick.
     void scrollAnimation(bool up);
 
-    // What the layout would place now.
+    // What the layout would place now, or with the window's inner height in twips at another
+    // value.
     PaneGeometry geometry() const;
+    PaneGeometry geometry(int scaleHeight) const;
     // The split line's height in twips.
     int splitLineY() const { return geometry().splitY; }
     QFrame& FrameAlarm() const { return *frameAlarm_; }
 
 private:
     void storeGeometry();
+    void fitToolBarRows();
+    // The height in pixels of the tallest shown channel's name.
+    int nameLineHeight() const;
     void applyStepTools(const PaneGeometry& pane);
     void applyBannerFont(int size);
     // Below the split line, over the rest of the client, until the alarm pane places it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/devicewindow/toolbars/ToolBarRows.h"
 #include "manager/shell/tools/ToolSet.h"
 
 class QMainWindow;
@@ -22,6 +23,7 @@ public:
     shell::ToolSet& set() const { return set_; }
     shell::Tool& tool(const QString& key) const { return set_.tool(key); }
     QToolBar& toolBar(const QString& name) const { return set_.toolBar(name); }
+    ToolBarRows& rows() { return rows_; }
 
 private:
     void addTools();
@@ -29,6 +31,7 @@ private:
 
     QMainWindow& window_;
     shell::ToolSet& set_;
+    ToolBarRows rows_{window_};
 };
 
 }  // namespace devicewindow

@@ -72,6 +72,7 @@ public:
     const DeviceWindowContext& context() const { return context_; }
     WindowEnginePort& engine() const { return *engine_; }
     shell::ToolSet& tools() const { return toolbars_.set(); }
+    ToolBarRows& toolBarRows() { return toolbars_.rows(); }
     WindowFrame& frame() { return frame_; }
     plotter::PlotterCore& plotter() const { return frame_.plotter(); }
     WindowTimers& timers() { return timers_; }

@@ -167,7 +167,9 @@ void MainCommands::alert()
 
 void MainCommands::hideDialogsForArrangement()
 {
+    // Released, the link tool's window goes as its click takes it away.
     window_.tool(QStringLiteral("ID_Link")).setPressed(false);
+    context_.neighbours().deviceList.hide();
     context_.neighbours().options.hide();
     context_.neighbours().schedule.hide();
 }

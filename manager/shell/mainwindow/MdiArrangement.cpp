@@ -3,6 +3,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
 namespace shell {
 
 namespace {
@@ -17,18 +22,105 @@ QList<QMdiSubWindow*> children(QMdiArea& area, bool minimised)
     return found;
 }
 
-// Splits length into count parts that differ by at most one pixel.
-int share(int length, int count, int index)
-{
-    return length * (index + 1) / count - length * index / count;
-}
-
 int offset(int length, int count, int index)
 {
     return length * index / count;
 }
 
+// Splits length into count parts that differ by at most one pixel.
+int share(int length, int count, int index)
+{
+    return offset(length, count, index + 1) - offset(length, count, index);
+}
+
+// Lengths that share total as evenly as the least lengths allow: one whose even share would be
+// below its least takes its least, and the others share what is left.
+std::vector<int> sharesOf(int total, const std::vector<int>& least)
+{
+    const std::size_t count = least.size();
+    std::vector<bool> held(count, false);
+    int rest = total;
+    int sharing = static_cast<int>(count);
+    for (bool changed = true; changed && sharing > 0;) {
+        changed = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!held[i] && least[i] * sharing > rest) {
+                held[i] = true;
+                rest -= least[i];
+                --sharing;
+                changed = true;
+            }
+        }
+    }
+    std::vector<int> lengths(count);
+    int index = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        lengths[i] = held[i] ? least[i] : share(rest, sharing, index++);
+    return lengths;
+}
+
+using LeastSizes = std::map<const QMdiSubWindow*, QSize>;
+
+constexpr int kPlacings = 3;
+
+// The first columns hold the fewest rows: the windows that need the most height go there. False
+// when a window did not take the place it was given; its least size is then the size it took.
+bool placeInGrid(QList<QMdiSubWindow*>& windows, LeastSizes& least, QSize space, bool sideBySide)
+{
+    std::stable_sort(windows.begin(), windows.end(),
+        [&least](const QMdiSubWindow* a, const QMdiSubWindow* b) { return least[a].height() > least[b].height(); });
+    const MdiArrangement::Grid rowsOf = MdiArrangement::grid(static_cast<int>(windows.size()), sideBySide);
+    std::vector<std::vector<QMdiSubWindow*>> columns;
+    std::vector<int> leastWidths;
+    qsizetype next = 0;
+    for (const int rows : rowsOf) {
+        columns.emplace_back(windows.begin() + next, windows.begin() + next + rows);
+        next += rows;
+        int widest = 0;
+        for (const QMdiSubWindow* window : columns.back())
+            widest = std::max(widest, least[window].width());
+        leastWidths.push_back(widest);
+    }
+    const std::vector<int> widths = sharesOf(space.width(), leastWidths);
+    bool taken = true;
+    int left = 0;
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+        std::vector<int> leastHeights;
+        for (const QMdiSubWindow* window : columns[column])
+            leastHeights.push_back(least[window].height());
+        const std::vector<int> heights = sharesOf(space.height(), leastHeights);
+        int top = 0;
+        for (std::size_t row = 0; row < heights.size(); ++row) {
+            QMdiSubWindow* window = columns[column][row];
+            const QRect cell(left, top, widths[column], heights[row]);
+            window->setGeometry(cell);
+            if (window->geometry() != cell) {
+                least[window] = least[window].expandedTo(window->size());
+                taken = false;
+            }
+            top += heights[row];
+        }
+        left += widths[column];
+    }
+    return taken;
+}
+
 }  // namespace
+
+MdiArrangement::Grid MdiArrangement::grid(int count, bool sideBySide)
+{
+    Grid cells;
+    if (count <= 0)
+        return cells;
+    // As near a square as whole rows allow: side by side, columns of root rows each; stacked,
+    // the grid turned round into root columns of wide windows.
+    const int root = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(count))));
+    const int columns = sideBySide ? count / root : root;
+    const int down = sideBySide ? root : count / root;
+    for (int column = 0; column < columns; ++column)
+        cells.push_back(column + 1 < columns ? down : count - down * (columns - 1));
+    return cells;
+}
 
 void MdiArrangement::arrange(QMdiArea& area, Kind kind)
 {
@@ -50,17 +142,17 @@ void MdiArrangement::arrange(QMdiArea& area, Kind kind)
 
 void MdiArrangement::tile(QMdiArea& area, bool sideBySide)
 {
-    const QList<QMdiSubWindow*> windows = children(area, false);
-    const QSize space = area.viewport()->size();
-    const int count = int(windows.size());
-    for (int i = 0; i < count; ++i) {
-        QMdiSubWindow* window = windows[i];
+    QList<QMdiSubWindow*> windows = children(area, false);
+    LeastSizes least;
+    for (QMdiSubWindow* window : windows) {
         if (window->isMaximized())
             window->showNormal();
-        if (sideBySide)
-            window->setGeometry(offset(space.width(), count, i), 0, share(space.width(), count, i), space.height());
-        else
-            window->setGeometry(0, offset(space.height(), count, i), space.width(), share(space.height(), count, i));
+        least[window] = window->minimumSize();
+    }
+    // A window that holds itself larger than it tells is placed again at the size it took.
+    for (int pass = 0; pass < kPlacings; ++pass) {
+        if (placeInGrid(windows, least, area.viewport()->size(), sideBySide))
+            break;
     }
 }
 

@@ -1,16 +1,24 @@
 #pragma once
 
+#include <vector>
+
 class QMdiArea;
 
 namespace shell {
 
 // The main window's four ways of arranging its child windows. Tiling shares the area among the
-// visible children that are not minimised; minimised children line up along the bottom edge.
+// visible children that are not minimised, as a grid once there are four of them, none smaller
+// than it can be; minimised children line up along the bottom edge.
 class MdiArrangement {
 public:
     enum class Kind { Cascade = 0, TileHorizontal = 1, TileVertical = 2, ArrangeIcons = 3 };
+    // The windows of each column, from the left, in creation order down each column.
+    using Grid = std::vector<int>;
 
     static void arrange(QMdiArea& area, Kind kind);
+    // Tiled vertically (side by side) the windows stand in columns of a few rows, tiled
+    // horizontally in rows of a few columns; the last column takes what is left over.
+    static Grid grid(int count, bool sideBySide);
 
 private:
     static void tile(QMdiArea& area, bool sideBySide);

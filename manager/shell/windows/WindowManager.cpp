@@ -151,6 +151,7 @@ std::int32_t WindowManager::bindFreeWindow(const QString& serialOrPath, bool isF
     }
     if (result == 0) {
         window.members().binding = BindingState::Bound;
+        places_.watch(window);
         opened(serialOrPath, isFile);
     } else {
         release();

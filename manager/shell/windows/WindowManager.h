@@ -2,6 +2,7 @@
 
 #include "manager/shell/windows/BindingGate.h"
 #include "manager/shell/windows/WindowOpener.h"
+#include "manager/shell/windows/WindowPlaceKeeper.h"
 
 #include <QString>
 
@@ -18,7 +19,7 @@ class ShellContext;
 // program's device-list record in step with both.
 class WindowManager final : public WindowOpener {
 public:
-    explicit WindowManager(ShellContext& context) : context_(context) {}
+    explicit WindowManager(ShellContext& context) : context_(context), places_(context) {}
 
     std::int32_t openWindow(const QString& serialOrPath, bool isFile, bool showErrors) override;
     bool closeWindow(const QString& key, int unloadMode, bool isFile) override;
@@ -62,6 +63,7 @@ private:
     // configurations, record, globals, log, messages, main window and neighbours.
     ShellContext& context_;
     BindingGate gate_;
+    WindowPlaceKeeper places_;
     bool errorShown_ = false;
 };
 

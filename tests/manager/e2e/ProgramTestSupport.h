@@ -60,6 +60,25 @@ inline constexpr char kArmedInstrument[] = "nodes = 1\n"
 inline constexpr int kSpikeChannel = 0;
 inline constexpr int kSpikeAmplitude = 5000;
 
+// The serial of quietInstruments' instrument on node.
+inline QString quietSerial(int node)
+{
+    return QStringLiteral("TILE%1").arg(node + 1, 4, 10, QLatin1Char('0'));
+}
+
+// count acquiring instruments "TILE0001", "TILE0002"... whose channels stay at the zero, so that
+// each trace is a line on its baseline.
+inline QByteArray quietInstruments(int count)
+{
+    QByteArray text = "nodes = " + QByteArray::number(count) + '\n';
+    for (int node = 0; node < count; ++node) {
+        const QByteArray prefix = "node." + QByteArray::number(node) + '.';
+        text += prefix + "model = 192\n" + prefix + "serial = " + quietSerial(node).toLatin1() + '\n' + prefix
+            + "acquiring = 1\n" + prefix + "quiet = 0x7\n";
+    }
+    return text;
+}
+
 // How long a step of the program may take on a loaded machine before a test gives up on it.
 inline constexpr std::chrono::seconds kGenerous{90};
 // The same, in the milliseconds QTest::qWaitFor takes.

@@ -10,12 +10,14 @@
 #include "manager/shell/windows/Twips.h"
 #include "manager/shell/windows/WindowManager.h"
 
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <optional>
 
 namespace {
@@ -66,7 +68,123 @@ protected:
     }
 };
 
+// The files of a folder and the settings file as a kill -9 leaves them: what the program wrote
+// afterwards, on its way out, is undone.
+class FilesAsLeft {
+public:
+    FilesAsLeft(const QString& folder, const QString& settingsFile) : folder_(folder), settingsFile_(settingsFile)
+    {
+        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            keep(files.next());
+        keep(settingsFile);
+    }
+
+    void restore() const
+    {
+        QStringList written{settingsFile_};
+        QDirIterator files(folder_, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            written.append(files.next());
+        for (const QString& path : written) {
+            if (!kept_.contains(path))
+                QFile::remove(path);
+        }
+        for (const auto& [path, bytes] : kept_) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+            file.write(bytes);
+        }
+    }
+
+private:
+    void keep(const QString& path)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            kept_[path] = file.readAll();
+    }
+
+    QString folder_;
+    QString settingsFile_;
+    std::map<QString, QByteArray> kept_;
+};
+
+// Twelve acquiring instruments' windows, as an operator's day leaves them.
+class TiledPlacesEndToEndTest : public ProgramFixture {
+protected:
+    static constexpr int kWindows = 12;
+
+    static void SetUpTestSuite()
+    {
+        ProgramFixture::SetUpTestSuite();
+        useInstruments(quietInstruments(kWindows));
+    }
+
+    const QMdiSubWindow* windowOf(const QString& serial)
+    {
+        const devicewindow::FormPlotter* form = deviceWindowOf(main(), serial);
+        return form ? &form->subWindow() : nullptr;
+    }
+
+    // The place stored for the instrument's window, in pixels, as the next start reads it.
+    QRect storedPlace(const QString& serial)
+    {
+        shell::DeviceConfigStore& store = context().deviceConfigs();
+        shell::DeviceConfig config;
+        const QString path = store.configFilePath(shell::DeviceConfigStore::deviceKey(serial));
+        if (!QFile::exists(path))
+            return {};
+        store.readDeviceConfig(config, path);
+        const shell::DeviceConfigBlock2& frame = config.block2;
+        return QRect(shell::twipsToPixels(frame.left), shell::twipsToPixels(frame.top), shell::twipsToPixels(frame.width),
+            shell::twipsToPixels(frame.height));
+    }
+};
+
 }  // namespace
+
+// The places reach the configurations while the windows stay open: a run that ends without its
+// shutdown reopens every window where it stood.
+TEST_F(TiledPlacesEndToEndTest, TiledWindowsComeBackAtTheirPlacesAfterAnAbnormalEnd)
+{
+    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
+    closeFirstRunBox();
+    std::map<QString, QRect> tiled;
+    for (int node = 0; node < kWindows; ++node)
+        ASSERT_EQ(program_->wiring().windows().openWindow(quietSerial(node), false, true), 0) << node;
+    action("ID_TileHorizontal").trigger();
+    const QRect screen(QPoint(0, 0), QGuiApplication::primaryScreen()->availableGeometry().size());
+    for (int node = 0; node < kWindows; ++node) {
+        const QMdiSubWindow* window = windowOf(quietSerial(node));
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(screen.contains(window->geometry())) << node;
+        tiled[quietSerial(node)] = window->geometry();
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(tiled.begin(), tiled.end(),
+                [this](const auto& window) { return storedPlace(window.first) == window.second; });
+        },
+        static_cast<int>(std::chrono::milliseconds(kGenerous).count())));
+    const FilesAsLeft killed(context().settings().configPath.folder, context().settingsStore().settingsFilePath());
+    ASSERT_TRUE(closeProgram());
+    program_.reset();
+    killed.restore();
+
+    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
+    saveGrab(main(), QStringLiteral("tiled-places-reopened"));
+    for (const auto& [serial, place] : tiled) {
+        SCOPED_TRACE(serial.toStdString());
+        const QMdiSubWindow* window = windowOf(serial);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isMaximized());
+        EXPECT_EQ(window->geometry(), place) << window->x() << "," << window->y() << " " << window->width() << "x"
+                                             << window->height() << " for " << place.x() << "," << place.y() << " "
+                                             << place.width() << "x" << place.height();
+    }
+}
 
 TEST_F(StoredPlacesEndToEndTest, TheDeviceListAndADeviceWindowFromDamagedPlacesStandInsideTheScreen)
 {

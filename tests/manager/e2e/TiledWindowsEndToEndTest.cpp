@@ -1,10 +1,19 @@
-// Three instruments' windows tiled in a main window of 1,600 x 1,000 pixels, in the program as
-// main starts it, offscreen: what each window shows must stay readable at that size.
+// Instruments' windows tiled in a main window of 1,600 x 1,000 pixels, in the program as main
+// starts it, offscreen: what each window shows must stay readable at that size.
 
+#include "manager/alarms/options/FormOptions.h"
+#include "manager/alarms/options/OptionsDialog.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/panes/AmplitudeLabels.h"
 #include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/fleet/list/DeviceList.h"
+#include "manager/fleet/list/FormLink.h"
 #include "manager/program/ManagerProgram.h"
+#include "manager/scheduler/FormSchedule.h"
+#include "manager/scheduler/ProgramSchedule.h"
 #include "manager/shell/windows/WindowManager.h"
+#include "manager/testbench/FormTest.h"
+#include "manager/testbench/ModuleTest.h"
 #include "platform/OleColor.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/objects/labels/Label.h"
@@ -18,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,21 +36,6 @@ namespace {
 using Outcome = shell::Startup::Outcome;
 using devicewindow::AmplitudeLabels;
 
-// Three acquiring instruments whose channels stay at the zero, so that each trace is a line on
-// its baseline and the rest of its colour is its amplitude labels.
-const char kTiledInstruments[] = "nodes = 3\n"
-                                 "node.0.model = 192\n"
-                                 "node.0.serial = TILE0001\n"
-                                 "node.0.acquiring = 1\n"
-                                 "node.0.quiet = 0x7\n"
-                                 "node.1.model = 192\n"
-                                 "node.1.serial = TILE0002\n"
-                                 "node.1.acquiring = 1\n"
-                                 "node.1.quiet = 0x7\n"
-                                 "node.2.model = 192\n"
-                                 "node.2.serial = TILE0003\n"
-                                 "node.2.acquiring = 1\n"
-                                 "node.2.quiet = 0x7\n";
 const QString kTiledSerials[] = {QStringLiteral("TILE0001"), QStringLiteral("TILE0002"), QStringLiteral("TILE0003")};
 constexpr int kTiledWaitMs = e2etest::kGenerousMs;
 
@@ -54,7 +50,7 @@ protected:
     static void SetUpTestSuite()
     {
         e2etest::ProgramFixture::SetUpTestSuite();
-        useInstruments(kTiledInstruments);
+        useInstruments(e2etest::quietInstruments(3));
     }
 
     void startWithThreeTiledWindows()
@@ -169,5 +165,204 @@ TEST_F(TiledWindowsEndToEndTest, EachAmplitudeLabelStandsApartAndTheOutermostSta
     }
     EXPECT_GT(crowded, 0);
 }
+
+std::string describe(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
+}
+
+// How many pixels of the picture's area have the colour.
+int pixelsOf(const QImage& picture, const QRect& area, QRgb colour)
+{
+    const QRect inside = area.intersected(picture.rect());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += picture.pixel(x, y) == colour ? 1 : 0;
+    }
+    return count;
+}
+
+// The smallest rectangle around the pixels of the area that have the colour.
+QRect extentOf(const QImage& picture, const QRect& area, QRgb colour)
+{
+    const QRect inside = area.intersected(picture.rect());
+    QRect extent;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (picture.pixel(x, y) == colour)
+                extent = extent.united(QRect(x, y, 1, 1));
+        }
+    }
+    return extent;
+}
+
+// Pixels of a trace's line that show it is drawn.
+constexpr int kLineSeen = 4;
+
+struct TileCase {
+    const char* name;
+    int windows;
+    const char* command;
+};
+
+// The main window's tile commands with the device list, the options, the scheduler and the test
+// bench up beside the device windows.
+class TileCommandsEndToEndTest : public e2etest::ProgramFixture, public ::testing::WithParamInterface<TileCase> {
+protected:
+    TileCommandsEndToEndTest() { productionSchedule_ = true; }
+
+    static void SetUpTestSuite()
+    {
+        e2etest::ProgramFixture::SetUpTestSuite();
+        useInstruments(e2etest::quietInstruments(12));
+    }
+
+    void openWindows(int count)
+    {
+        shell::WindowManager& windows = program_->wiring().windows();
+        for (int i = 0; i < count; ++i) {
+            const QString serial = e2etest::quietSerial(i);
+            ASSERT_EQ(windows.openWindow(serial, false, true), 0) << serial.toStdString();
+            devicewindow::FormPlotter* form = e2etest::deviceWindowOf(main(), serial);
+            ASSERT_NE(form, nullptr);
+            forms_.push_back(form);
+        }
+    }
+
+    bool drawing()
+    {
+        return std::all_of(forms_.begin(), forms_.end(), [](devicewindow::FormPlotter* form) {
+            return form->engine().acquiring() && form->plotter().NumTracesVisible() == 3
+                && !form->markers().timeLabelText[0].isEmpty() && form->plotter().animSteps() == 0;
+        });
+    }
+
+    QWidget* shownSub(QWidget& widget) { return widget.isVisible() ? &widget : nullptr; }
+
+    // The pixels of the trace's colour along its baseline in the main window's picture.
+    int linePixels(devicewindow::FormPlotter& form, std::int16_t trace, const QImage& picture)
+    {
+        const plotter::PlotterCore& plotter = form.plotter();
+        const QRect traces = plotter.traceRect();
+        const int baseline = qRound(plotter.offsetToPixelY(plotter.TraceBaselinePosition(trace)));
+        const QRect line(traces.left(), baseline - 1, traces.width(), 3);
+        const QPoint origin = form.frame().PlotterTraces().mapTo(&main(), QPoint(0, 0));
+        return pixelsOf(picture, line.translated(origin), platform::OleColor::toArgb(plotter.TraceColor(trace)));
+    }
+
+    bool linesSeen(devicewindow::FormPlotter& form, const QImage& picture)
+    {
+        for (std::int16_t i = 0; i < form.plotter().NumTraces(); ++i) {
+            if (form.plotter().TraceVisible(i) && linePixels(form, i, picture) < kLineSeen)
+                return false;
+        }
+        return true;
+    }
+
+    // What the operator sees of the window's traces and their names in the main window's picture.
+    void expectTracesAndNamesSeen(devicewindow::FormPlotter& form, const QImage& picture)
+    {
+        SCOPED_TRACE(form.state().windowKey.toStdString());
+        const plotter::PlotterCore& plotter = form.plotter();
+        QWidget& plotterWidget = form.frame().PlotterTraces();
+        ASSERT_TRUE(plotterWidget.isVisible());
+        // Wholly inside what its window shows: nothing of it cut by the window's edge.
+        EXPECT_TRUE(plotterWidget.parentWidget()->rect().contains(plotterWidget.geometry()))
+            << describe(plotterWidget.geometry()) << " in " << describe(plotterWidget.parentWidget()->rect());
+        QWidget& sub = form.subWindow();
+        const QRect plotterInSub(plotterWidget.mapTo(&sub, QPoint(0, 0)), plotterWidget.size());
+        EXPECT_TRUE(sub.rect().contains(plotterInSub)) << describe(plotterInSub) << " in " << describe(sub.rect());
+        const QPoint origin = plotterWidget.mapTo(&main(), QPoint(0, 0));
+        const QRect traces = plotter.traceRect();
+        ASSERT_TRUE(plotter.ShowTraceLabels());
+        ASSERT_GT(plotter.NumTracesVisible(), 0);
+        const int band = traces.height() / plotter.NumTracesVisible();
+        const plotter::LabelList& names = plotter.traceLabels();
+        for (std::int16_t i = 0; i < plotter.NumTraces(); ++i) {
+            if (!plotter.TraceVisible(i))
+                continue;
+            SCOPED_TRACE(i);
+            const int baseline = qRound(plotter.offsetToPixelY(plotter.TraceBaselinePosition(i)));
+            // Its line along its baseline, as far as the sweep has drawn it.
+            EXPECT_GE(linePixels(form, i, picture), kLineSeen) << "trace line at " << baseline;
+            // Its whole name beside it, in the band the trace has to itself.
+            ASSERT_LT(static_cast<std::size_t>(i), names.size());
+            const plotter::Label& name = *names[static_cast<std::size_t>(i)];
+            EXPECT_GE(band, name.textHeight()) << describe(traces);
+            const QRect beside = QRect(0, baseline - band / 2, traces.left(), band).translated(origin);
+            const QRect drawn = extentOf(picture, beside, platform::OleColor::toArgb(plotter.TraceLabelColor(i)));
+            EXPECT_GE(drawn.width(), name.textWidth() * 3 / 4)
+                << name.getText().toStdString() << " drawn " << describe(drawn) << " beside " << describe(beside);
+            EXPECT_LE(drawn.height(), name.textHeight()) << describe(drawn);
+        }
+    }
+
+    std::vector<devicewindow::FormPlotter*> forms_;
+};
+
+TEST_P(TileCommandsEndToEndTest, EveryWindowShowsItsTracesAndNamesAndNoneCoversAnother)
+{
+    const TileCase& tiling = GetParam();
+    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
+    closeFirstRunBox();
+    main().resize(1600, 1000);
+    openWindows(tiling.windows);
+    action("ID_Options").trigger();
+    action("ID_Schedule").trigger();
+    QWidget& options = program_->wiring().options().dialog().subWindow();
+    QWidget& deviceList = program_->wiring().deviceList().form().subWindow();
+    QWidget& testBench = program_->wiring().testBench().form().subWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options.isVisible() && deviceList.isVisible() && testBench.isVisible(); },
+        kTiledWaitMs));
+
+    action(tiling.command).trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return drawing(); }, kTiledWaitMs));
+    // Looked at once the sweep has drawn a little of every trace.
+    QImage picture;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            picture = main().grab().toImage();
+            return std::all_of(forms_.begin(), forms_.end(),
+                [&](devicewindow::FormPlotter* form) { return linesSeen(*form, picture); });
+        },
+        kTiledWaitMs));
+    picture.save(e2etest::artefact(QStringLiteral("tile-") + QString::fromLatin1(tiling.name)));
+
+    // The command hides the device list, the options and the scheduler; the test bench stays.
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_FALSE(deviceList.isVisible());
+    EXPECT_FALSE(main().tool(QStringLiteral("ID_Link")).isPressed());
+    scheduler::FormSchedule* schedule = program_->wiring().schedule().form();
+    EXPECT_TRUE(schedule == nullptr || !schedule->subWindow().isVisible());
+    EXPECT_TRUE(testBench.isVisible());
+
+    // Every window it arranged inside the area, none over another.
+    QMdiArea& area = main().mdiArea();
+    const QRect room(QPoint(0, 0), area.viewport()->size());
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* sub : area.subWindowList()) {
+        if (sub->isVisible() && !sub->isMinimized())
+            shown.push_back(sub);
+    }
+    EXPECT_EQ(shown.size(), forms_.size() + 1);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(shown[i]->windowTitle().toStdString());
+        EXPECT_TRUE(room.contains(shown[i]->geometry())) << describe(shown[i]->geometry()) << " in " << describe(room);
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << describe(shown[i]->geometry()) << " and " << shown[j]->windowTitle().toStdString() << " at "
+                << describe(shown[j]->geometry());
+        }
+    }
+    for (devicewindow::FormPlotter* form : forms_)
+        expectTracesAndNamesSeen(*form, picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAFullScreen, TileCommandsEndToEndTest,
+    ::testing::Values(TileCase{"ThreeHorizontally", 3, "ID_TileHorizontal"},
+        TileCase{"ThreeVertically", 3, "ID_TileVertical"}, TileCase{"TwelveHorizontally", 12, "ID_TileHorizontal"},
+        TileCase{"TwelveVertically", 12, "ID_TileVertical"}),
+    [](const ::testing::TestParamInfo<TileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

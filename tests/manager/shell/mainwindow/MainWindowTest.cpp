@@ -220,6 +220,7 @@ TEST_F(MainWindowTest, TileVerticalLaysThreeChildrenSideBySideAndHidesTheDialogs
         EXPECT_NEAR(place.width(), width / 3, 2);
     }
     EXPECT_FALSE(tool(QStringLiteral("ID_Link")).isPressed());
+    EXPECT_TRUE(harness_.deviceList.calls.contains(QStringLiteral("hide()")));
     EXPECT_EQ(harness_.options.hides, 1);
     EXPECT_TRUE(harness_.schedule.calls.contains(QStringLiteral("hide()")));
     harness_.globals().openWindowCount = 0;

@@ -12,6 +12,21 @@ using shell::MdiArrangement;
 
 namespace {
 
+// A form that keeps its window at least kLeast high by resizing it from its own resize, telling
+// no minimum size.
+class TallForm : public QWidget {
+public:
+    static constexpr int kLeast = 300;
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        QWidget* frame = parentWidget();
+        if (frame && frame->height() < kLeast)
+            frame->resize(frame->width(), kLeast);
+    }
+};
+
 class MdiArrangementTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -51,6 +66,68 @@ TEST_F(MdiArrangementTest, TileHorizontalMakesEqualRowsAndSkipsMinimisedChildren
     EXPECT_EQ(children_[0]->geometry(), QRect(0, 0, space().width(), height));
     EXPECT_EQ(children_[2]->geometry(), QRect(0, height, space().width(), space().height() - height));
     EXPECT_TRUE(children_[1]->isMinimized());
+}
+
+// As the platform's tiling has it: up to three windows stand in one row or column, more make a
+// grid whose last column takes what is left over.
+TEST(MdiArrangementGrid, ManyWindowsMakeAGridOfColumns)
+{
+    struct Case {
+        int count;
+        bool sideBySide;
+        MdiArrangement::Grid columns;
+    };
+    const Case cases[] = {
+        {0, true, {}},
+        {1, true, {1}},
+        {1, false, {1}},
+        {3, true, {1, 1, 1}},
+        {3, false, {3}},
+        {4, true, {2, 2}},
+        {4, false, {2, 2}},
+        {5, true, {2, 3}},
+        {7, false, {3, 4}},
+        {12, true, {3, 3, 3, 3}},
+        {12, false, {4, 4, 4}},
+        {13, true, {3, 3, 3, 4}},
+        {13, false, {4, 4, 5}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MdiArrangement::grid(c.count, c.sideBySide), c.columns) << c.count << (c.sideBySide ? " side by side" : " stacked");
+}
+
+TEST_F(MdiArrangementTest, FiveChildrenTiledMakeTwoColumnsThatShareTheAreaWithoutGaps)
+{
+    children_[3]->show();
+    QMdiSubWindow* fifth = area_.addSubWindow(new QWidget);
+    fifth->resize(150, 100);
+    fifth->show();
+    children_.push_back(fifth);
+    MdiArrangement::arrange(area_, MdiArrangement::Kind::TileHorizontal);
+    const int half = space().width() / 2;
+    const int left = space().height() / 2;
+    const int right = space().height() / 3;
+    EXPECT_EQ(children_[0]->geometry(), QRect(0, 0, half, left));
+    EXPECT_EQ(children_[1]->geometry(), QRect(0, left, half, space().height() - left));
+    EXPECT_EQ(children_[2]->geometry(), QRect(half, 0, space().width() - half, right));
+    EXPECT_EQ(children_[3]->geometry(), QRect(half, right, space().width() - half, 2 * space().height() / 3 - right));
+    EXPECT_EQ(children_[4]->geometry().bottom(), space().height() - 1);
+}
+
+TEST_F(MdiArrangementTest, AWindowThatHoldsItselfTallerGetsTheRoomItTookAndCoversNoOther)
+{
+    children_[3]->show();
+    QMdiSubWindow* tall = area_.addSubWindow(new TallForm);
+    tall->show();
+    children_.push_back(tall);
+    MdiArrangement::arrange(area_, MdiArrangement::Kind::TileHorizontal);
+    const QRect room(QPoint(0, 0), space());
+    EXPECT_EQ(tall->height(), TallForm::kLeast);
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        EXPECT_TRUE(room.contains(children_[i]->geometry())) << i;
+        for (std::size_t j = i + 1; j < children_.size(); ++j)
+            EXPECT_FALSE(children_[i]->geometry().intersects(children_[j]->geometry())) << i << " and " << j;
+    }
 }
 
 TEST_F(MdiArrangementTest, ArrangeIconsLinesMinimisedChildrenAlongTheBottom)

@@ -1,0 +1,55 @@
+#include "manager/devicewindow/toolbars/ToolBarRows.h"
+
+#include <QMainWindow>
+#include <QToolBar>
+
+#include <span>
+
+namespace devicewindow {
+
+namespace {
+
+// The top bars in their order, each below the one before it when the rows stand apart.
+const char* const kTopBars[] = {"ToolBarTop2", "ToolBarTop3", "ToolBarTop"};
+
+}  // namespace
+
+ToolBarRows::ToolBarRows(QMainWindow& window) : window_(window) {}
+
+QToolBar* ToolBarRows::rowStart(const char* name) const
+{
+    return window_.findChild<QToolBar*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+void ToolBarRows::setOneRow(bool one)
+{
+    if (one == oneRow_)
+        return;
+    oneRow_ = one;
+    for (const char* name : std::span(kTopBars).subspan(1)) {
+        QToolBar* bar = rowStart(name);
+        if (!bar)
+            continue;
+        if (one)
+            window_.removeToolBarBreak(bar);
+        else
+            window_.insertToolBarBreak(bar);
+    }
+}
+
+int ToolBarRows::centralHeightApart() const
+{
+    const QWidget* central = window_.centralWidget();
+    if (!central)
+        return 0;
+    int rowsApart = 0;
+    for (const char* name : kTopBars) {
+        const QToolBar* bar = rowStart(name);
+        if (bar && !bar->isHidden())
+            rowsApart += bar->sizeHint().height();
+    }
+    // What the bars take now stands above the central part.
+    return central->height() + central->y() - rowsApart;
+}
+
+}  // namespace devicewindow
