@@ -57,7 +57,7 @@ protected:
     {
         ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
         closeFirstRunBox();
-        main().resize(1600, 1000);
+        main().resize(1600, 800);
         shell::WindowManager& windows = program_->wiring().windows();
         for (const QString& serial : kTiledSerials) {
             ASSERT_EQ(windows.openWindow(serial, false, true), 0) << serial.toStdString();
