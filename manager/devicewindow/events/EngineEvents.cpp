@@ -4,8 +4,10 @@
 
 #include "manager/devicewindow/events/EngineMessageRows.h"
 #include "manager/devicewindow/binding/WindowEnginePort.h"
+#include "manager/devicewindow/alarms/AlarmPointer.h"
 #include "manager/devicewindow/events/ErrorNames.h"
 #include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/WindowIdentity.h"
 #include "manager/shell/common/KeysOff.h"
 #include "manager/shell/ports/DeviceListPort.h"
 #include "manager/shell/log/LogSink.h"
@@ -98,6 +100,7 @@ void EngineEvents::linkError(std::int32_t status_)
 void EngineEvents::linkLost()
 {
     linkLost_ = true;
+    form_.alarms().pointer().dismiss();
     form_.banner().setStanding(QStringLiteral("Link lost!"), static_cast<std::uint32_t>(errorColour()));
     form_.setPressedQuietly(QStringLiteral("ID_Save"), false);
     form_.checkButton();
@@ -107,6 +110,8 @@ void EngineEvents::linkLost()
 // A transfer's end or a lost link stays on the banner rather than give way to "Ready".
 void EngineEvents::idle(std::int32_t)
 {
+    // The run has ended: the alarm popup's times are no longer the present's.
+    form_.alarms().pointer().dismiss();
     const InfoBanner& banner = form_.banner();
     if (!banner.holdsOverReady() && !banner.hasStanding())
         form_.setInfoLabel(form_.context().messages.message(kReadyEntry), infoColour(), kReadySeconds);
@@ -285,7 +290,7 @@ void EngineEvents::message(std::int32_t msg, std::int32_t value)
 
 void EngineEvents::log(const QString& msg, std::int16_t debugMode)
 {
-    const QString line = form_.state().windowKey + msg;
+    const QString line = WindowIdentity::logLine(form_.state().windowKey, msg);
     if (debugMode == 0)
         form_.context().log.addLogLine(line);
     else
