@@ -2,6 +2,7 @@
 // it, offscreen, on two simulated instruments whose windows the last run left open and on a
 // recording given on the command line; every step is kept as a grab.
 
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/program/ManagerProgram.h"
 #include "manager/shell/settings/DeviceConfigStore.h"
