@@ -69,6 +69,7 @@ TEST_F(FrontWindowsEndToEndTest, ARecordingOpenedOverAMaximisedWindowComesToTheF
     QMdiSubWindow* secondWindow = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (secondWindow = shownWindowTitled(QStringLiteral("second.trc"))) != nullptr; }, kWaitMs));
     EXPECT_TRUE(inFront(*secondWindow));
+    EXPECT_TRUE(firstWindow->isVisible());
     e2etest::saveGrab(main(), QStringLiteral("front-opened-recording"));
 }
 
