@@ -16,6 +16,7 @@
 #include "manager/shell/windows/Twips.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -88,9 +89,24 @@ void AlarmPointer::initPopup()
     popup_->resize(shell::twipsToPixels(kPopupWidth), shell::twipsToPixels(kPopupHeight));
 }
 
+// The popup stands where the pointer was over the time line: once the window moves, changes
+// size or hides, or the pointer leaves the time line, nothing would take it away again.
 bool AlarmPointer::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (movesTheWindow(type) && isPopupAncestor(watched)) {
+        if (popup_->isVisible())
+            dismiss();
+        return false;
+    }
+    if (type == QEvent::Leave && watched == &track_.PictureAlarm()) {
+        // A drag holds the pointer until its button comes up.
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+            hideSelectionAndPopup();
+            selectedAlarmBox_ = -1;
+        }
+        return false;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove)
         return false;
     const auto& mouse = static_cast<const QMouseEvent&>(*event);
@@ -101,12 +117,33 @@ bool AlarmPointer::eventFilter(QObject* watched, QEvent* event)
         hideSelectionAndPopup();
     } else if (watched == &legend_.FrameZoom()) {
         hideSelectionAndPopup();
+    } else if (watched != &track_.PictureAlarm()) {
+        return false;
     } else if (type == QEvent::MouseButtonPress) {
         timeLinePress(mouse);
     } else {
         timeLineMove(mouse);
     }
     return false;
+}
+
+bool AlarmPointer::movesTheWindow(QEvent::Type type)
+{
+    return type == QEvent::Move || type == QEvent::Resize || type == QEvent::Hide || type == QEvent::WindowStateChange;
+}
+
+bool AlarmPointer::isPopupAncestor(const QObject* watched) const
+{
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    return widget && widget != popup_ && widget->isAncestorOf(popup_);
+}
+
+// The window the pane stands in may change between showings (a sub-window is made after its
+// form), so the chain is watched anew each time; a second install of a filter replaces the first.
+void AlarmPointer::watchWindowChain()
+{
+    for (QWidget* widget = popup_->parentWidget(); widget; widget = widget->isWindow() ? nullptr : widget->parentWidget())
+        widget->installEventFilter(this);
 }
 
 void AlarmPointer::setCursors(Qt::CursorShape shape)
@@ -232,6 +269,13 @@ void AlarmPointer::hideAlarmInfo()
     track_.firstMouseDown = true;
 }
 
+// The next hover over the same box shows its details again.
+void AlarmPointer::dismiss()
+{
+    hideAlarmInfo();
+    selectedAlarmBox_ = -1;
+}
+
 void AlarmPointer::rightDrag(double x)
 {
     if (track_.firstMouseDown) {
@@ -316,6 +360,7 @@ void AlarmPointer::printAlarmTimeInfo(double t)
             + shell::formatSeconds(t + block.alarmStep, false, false),
         QPointF(100, 750), false, colour});
     popup_->resize(popup_->width(), shell::twipsToPixels(750 + AlarmPopup::lineHeight() + 100));
+    watchWindowChain();
     popup_->show();
     popup_->raise();
 }

@@ -2,6 +2,7 @@
 
 #include "manager/devicewindow/alarms/AlarmPaneLinks.h"
 
+#include <QEvent>
 #include <QObject>
 
 #include <cstdint>
@@ -31,6 +32,8 @@ public:
     // Form: background, size, hidden.
     void initPopup();
     void hideAlarmInfo();
+    // Takes selection and popup away for good: the run stopped or the window moved.
+    void dismiss();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +44,9 @@ private:
     void boxPress(const AlarmBox& box, const QMouseEvent& event);
     void boxMove(const AlarmBox& box, const QMouseEvent& event);
     void hideSelectionAndPopup();
+    static bool movesTheWindow(QEvent::Type type);
+    bool isPopupAncestor(const QObject* watched) const;
+    void watchWindowChain();
     void rightDrag(double x);
     void dragAlarmPage(double x);
     void selectAlarmTime(double x, double y);

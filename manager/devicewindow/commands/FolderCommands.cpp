@@ -4,6 +4,7 @@
 #include "manager/devicewindow/panes/InfoBanner.h"
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/WindowState.h"
+#include "manager/devicewindow/window/WindowIdentity.h"
 #include "manager/shell/browser/FolderOpener.h"
 #include "manager/shell/browser/ModuleBrowser.h"
 #include "manager/shell/log/LogSink.h"
@@ -47,7 +48,7 @@ void FolderCommands::openInsideDataFolder(const QString& folder)
     }
     const QString canonical = target.canonicalFilePath();
     if (canonicalRoot.isEmpty() || !platform::isUnderRoot(canonicalRoot, canonical)) {
-        context_.log.addLogLine(state_.windowKey + QStringLiteral("folder outside the data folder: ") + folder);
+        context_.log.addLogLine(WindowIdentity::logLine(state_.windowKey, QStringLiteral("folder outside the data folder: ") + folder));
         open(dataFolder);
         return;
     }
@@ -59,7 +60,7 @@ void FolderCommands::open(const QString& folder)
     if (context_.folders.openFolder(folder))
         return;
     const QString text = QStringLiteral("Folder could not be opened: ") + folder;
-    context_.log.addLogLine(state_.windowKey + text);
+    context_.log.addLogLine(WindowIdentity::logLine(state_.windowKey, text));
     banner_.setInfoLabel(text, static_cast<std::uint32_t>(config_().block3.display.errorColour), kNotOpenedSeconds);
 }
 

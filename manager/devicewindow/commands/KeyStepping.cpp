@@ -4,6 +4,7 @@
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/WindowState.h"
 #include "manager/devicewindow/window/WindowTimers.h"
+#include "manager/devicewindow/window/WindowIdentity.h"
 #include "manager/shell/log/LogSink.h"
 #include "manager/shell/tools/ToolSet.h"
 #include "manager/shell/ports/FleetPort.h"
@@ -43,7 +44,7 @@ void KeyStepping::keyPress(std::int16_t KeyAscii)
     if (!state_.keyReady)
         return;
     state_.keyReady = false;
-    context_.log.addLogLine(state_.windowKey + QStringLiteral("key: ") + QString::number(KeyAscii));
+    context_.log.addLogLine(WindowIdentity::logLine(state_.windowKey, QStringLiteral("key: ") + QString::number(KeyAscii)));
     const std::int32_t step = KeyAscii == kLarger ? -1 : KeyAscii == kSmaller ? 1 : 0;
     if (step != 0) {
         for (const char* list : kGainLists) {

@@ -4,9 +4,11 @@
 
 #include "manager/devicewindow/events/EngineMessageRows.h"
 #include "manager/devicewindow/binding/WindowEnginePort.h"
+#include "manager/devicewindow/alarms/AlarmPointer.h"
 #include "manager/devicewindow/events/ErrorNames.h"
 #include "manager/devicewindow/panes/InfoBanner.h"
 #include "manager/devicewindow/window/FormPlotter.h"
+#include "manager/devicewindow/window/WindowIdentity.h"
 #include "manager/devicewindow/window/WindowState.h"
 #include "manager/devicewindow/window/WindowTimers.h"
 #include "manager/shell/common/KeysOff.h"
@@ -105,6 +107,7 @@ void EngineEvents::linkError(std::int32_t status_)
 void EngineEvents::linkLost()
 {
     linkLost_ = true;
+    form_.alarms().pointer().dismiss();
     form_.banner().setStanding(QStringLiteral("Link lost!"), static_cast<std::uint32_t>(errorColour()));
     form_.setPressedQuietly(QStringLiteral("ID_Save"), false);
     form_.checkButton();
@@ -115,6 +118,8 @@ void EngineEvents::linkLost()
 void EngineEvents::idle(std::int32_t)
 {
     streamStopped_ = false;
+    // The run has ended: the alarm popup's times are no longer the present's.
+    form_.alarms().pointer().dismiss();
     const InfoBanner& banner = form_.banner();
     if (!banner.holdsOverReady() && !banner.hasStanding())
         form_.setInfoLabel(form_.context().messages.message(kReadyEntry), infoColour(), kReadySeconds);
@@ -318,7 +323,7 @@ void EngineEvents::message(std::int32_t msg, std::int32_t value)
 
 void EngineEvents::log(const QString& msg, std::int16_t debugMode)
 {
-    const QString line = form_.state().windowKey + msg;
+    const QString line = WindowIdentity::logLine(form_.state().windowKey, msg);
     if (debugMode == 0)
         form_.context().log.addLogLine(line);
     else

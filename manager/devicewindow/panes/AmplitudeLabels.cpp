@@ -169,6 +169,7 @@ void AmplitudeLabels::placeLabels(std::int32_t divisionY)
 // labels along the bottom of a horizontal trace area, which are as tall as a line of it.
 void AmplitudeLabels::fitLabels()
 {
+    markers_.fitLabels();
     const std::shared_ptr<plotter::Label> first = firstPlaced();
     if (!first)
         return;

@@ -4,7 +4,12 @@
 #include "manager/devicewindow/window/WindowState.h"
 #include "manager/shell/settings/DeviceConfig.h"
 #include "plotter/core/PlotterCore.h"
+#include "plotter/objects/labels/Label.h"
 #include "plotter/objects/traces/Trace.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace devicewindow {
 
@@ -31,6 +36,8 @@ void TimeMarkers::initTimeMarkers()
         plotter_.setLabelPixelFromOffsetX(timeLabelIndex[at], -1);
         plotter_.setLabelPixelFromOffsetY(timeLabelIndex[at], -1);
     }
+    crowded_.fill(false);
+    fitLabels();
 }
 
 // New markers have not fired, whatever the sweep did before.
@@ -71,9 +78,10 @@ void TimeMarkers::setLabel(std::int16_t index, const QString& text, bool shown)
 
 void TimeMarkers::timerLabelVisible(bool view)
 {
-    for (const std::int16_t index : timeLabelIndex) {
-        if (hasLabel(index))
-            plotter_.setLabelVisible(index, view);
+    labelsShown_ = view;
+    for (std::size_t m = 0; m < kMarkers; ++m) {
+        if (hasLabel(timeLabelIndex[m]))
+            plotter_.setLabelVisible(timeLabelIndex[m], view && !crowded_[m]);
     }
 }
 
@@ -94,8 +102,53 @@ void TimeMarkers::setMarkerText(int m, const QString& text)
     const auto at = static_cast<std::size_t>(m);
     timeLabelText[at] = text;
     timeShadowText[at] = text;
-    setLabel(timeLabelIndex[at], text, true);
-    setLabel(timeShadowIndex[at], text, true);
+    setLabel(timeLabelIndex[at], text, !crowded_[at]);
+    setLabel(timeShadowIndex[at], text, !crowded_[at]);
+    fitLabels();
+}
+
+void TimeMarkers::fitLabels()
+{
+    std::vector<QRect> kept;
+    for (int m = 0; m < kMarkers; ++m) {
+        const QRect area = labelArea(m);
+        if (area.isEmpty())
+            continue;
+        const bool clear = std::none_of(kept.begin(), kept.end(), [&](const QRect& k) { return k.intersects(area); });
+        if (clear)
+            kept.push_back(area);
+        showPair(m, clear);
+    }
+}
+
+// The shadow stands at the marker, its label one pixel left of and above it.
+QRect TimeMarkers::labelArea(int m) const
+{
+    const auto at = static_cast<std::size_t>(m);
+    if (timeLabelText[at].trimmed().isEmpty() || !hasLabel(timeShadowIndex[at]))
+        return {};
+    const auto shadow = std::dynamic_pointer_cast<plotter::Label>(plotter_.findLabel(timeShadowIndex[at]));
+    if (!shadow)
+        return {};
+    const QPointF anchor = plotter_.offsetToPixel(markerOffset(m), 0);
+    const int width = shadow->textWidth();
+    const int height = shadow->textHeight();
+    return QRect(static_cast<int>(anchor.x()) - 1, static_cast<int>(anchor.y()) - height - 1, width + 1, height + 1);
+}
+
+// Only a change is passed on: showing a shown label again would start its fade anew.
+void TimeMarkers::showPair(int m, bool shown)
+{
+    const auto at = static_cast<std::size_t>(m);
+    const bool wasCrowded = crowded_[at];
+    crowded_[at] = !shown;
+    if (shown && !wasCrowded)
+        return;
+    if (hasLabel(timeShadowIndex[at]) && plotter_.LabelVisible(timeShadowIndex[at]) != shown)
+        plotter_.setLabelVisible(timeShadowIndex[at], shown);
+    const bool labelShown = shown && labelsShown_;
+    if (hasLabel(timeLabelIndex[at]) && plotter_.LabelVisible(timeLabelIndex[at]) != labelShown)
+        plotter_.setLabelVisible(timeLabelIndex[at], labelShown);
 }
 
 QString TimeMarkers::markerTime(std::int16_t index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -48,8 +49,11 @@ public:
     void restartPage();
     // Empties the five texts and their labels.
     void clearTexts();
-    // Gives marker m the text on both labels, shown.
+    // Gives marker m the text on both labels, shown unless it would run into an earlier one.
     void setMarkerText(int m, const QString& text);
+    // Shows a time only where it stands clear of the earlier ones shown: in a narrow window a
+    // later time gives way to an earlier one.
+    void fitLabels();
 
     std::array<QString, kMarkers> timeLabelText;
     std::array<QString, kMarkers> timeShadowText;
@@ -62,6 +66,9 @@ private:
     // Whether the sweep has drawn the page's last slot.
     bool pageFilled() const;
     void showTime(std::int16_t index);
+    // Where marker m's label and its shadow draw, in pixels; empty without a text to show.
+    QRect labelArea(int m) const;
+    void showPair(int m, bool shown);
     bool hasLabel(std::int16_t index) const;
     void setLabel(std::int16_t index, const QString& text, bool shown);
     std::int16_t addLabel(const QString& text, int m, std::uint32_t colour);
@@ -73,6 +80,10 @@ private:
     std::function<shell::DeviceConfig&()> config_;
     // The markers that show a time of the present sweep.
     std::array<bool, kMarkers> reached_{};
+    // The labels a fit took away, which only a fit gives back.
+    std::array<bool, kMarkers> crowded_{};
+    // The labels are shown at all (the shadows keep theirs).
+    bool labelsShown_ = true;
 };
 
 }  // namespace devicewindow

@@ -9,6 +9,7 @@
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/WindowFrame.h"
 #include "manager/devicewindow/window/WindowState.h"
+#include "manager/devicewindow/window/WindowIdentity.h"
 #include "manager/shell/browser/ModuleBrowser.h"
 #include "manager/shell/log/LogSink.h"
 #include "manager/shell/messages/MessageTable.h"
@@ -104,7 +105,7 @@ QString WindowSnapshot::save(const QImage& picture, const QDateTime& now)
         return {};
     }
     record(jpeg);
-    context_.log.addLogLine(state_.windowKey + QStringLiteral("picture written: ") + jpeg);
+    context_.log.addLogLine(WindowIdentity::logLine(state_.windowKey, QStringLiteral("picture written: ") + jpeg));
     return jpeg;
 }
 
@@ -139,7 +140,7 @@ void WindowSnapshot::record(const QString& jpeg)
 
 void WindowSnapshot::reportFailure(const QString& path, const QString& error)
 {
-    context_.log.addLogLine(state_.windowKey + QStringLiteral("picture not written: ") + path + QStringLiteral(": ") + error);
+    context_.log.addLogLine(WindowIdentity::logLine(state_.windowKey, QStringLiteral("picture not written: ") + path + QStringLiteral(": ") + error));
     parts_.banner.setInfoLabel(context_.messages.message(shell::MessageTable::kFileError),
         static_cast<std::uint32_t>(parts_.config().block3.display.errorColour), kFileErrorSeconds);
 }

@@ -9,6 +9,7 @@
 #include "manager/shell/windows/Twips.h"
 #include "plotter/core/PlotterCore.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -79,6 +80,7 @@ void FormPlotter::connectEvents(QMdiArea& area)
     surface_->setHandlers({[this] { sizing_.splitLineDown(); },
         [this](int y, bool leftHeld) { sizing_.splitLineMove(y, leftHeld); }, [this] { sizing_.splitLineUp(); },
         [this] { layout_.resize(); }});
+    showFullScreenToolOnReturnButton();
     connect(&frame_.CommandNormalSize(), &QToolButton::clicked, this, [this] { CommandNormalSize_Click(); });
     connect(&timers_.TimerSeconds, &QTimer::timeout, this, &FormPlotter::TimerSeconds_Timer);
     connect(&timers_.TimerInfoLabel, &QTimer::timeout, this, [this] { banner_.timerInfoLabelTick(); });
@@ -98,6 +100,15 @@ void FormPlotter::connectEvents(QMdiArea& area)
     connect(&plotter(), &plotter::PlotterCore::CursorMarker, this,
         [this](std::int16_t index, float offset) { markers_.cursorMarker(index, offset); });
     readouts_.connectEvents();
+}
+
+// The way back from full screen is the full-screen tool itself, which full screen hides.
+void FormPlotter::showFullScreenToolOnReturnButton()
+{
+    const QAction& tool = toolbars_.set().tool(QStringLiteral("ID_FullScreen")).action();
+    QToolButton& button = frame_.CommandNormalSize();
+    button.setIcon(tool.icon());
+    button.setToolTip(tool.toolTip());
 }
 
 AlarmPaneLinks FormPlotter::alarmLinks()
@@ -128,7 +139,7 @@ shell::DeviceConfig& FormPlotter::deviceConfig()
 
 void FormPlotter::addLogLine(const QString& text) const
 {
-    context_.log.addLogLine(state_.windowKey + text);
+    context_.log.addLogLine(WindowIdentity::logLine(state_.windowKey, text));
 }
 
 void FormPlotter::setPressedQuietly(const QString& key, bool pressed)

@@ -307,6 +307,7 @@ protected:
 
 private:
     void connectEvents(QMdiArea& area);
+    void showFullScreenToolOnReturnButton();
     // The bound configuration as the parts look it up when they use it.
     std::function<shell::DeviceConfig&()> boundConfig();
     AlarmPaneLinks alarmLinks();

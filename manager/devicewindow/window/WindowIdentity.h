@@ -35,6 +35,13 @@ public:
 
     bool hasOption(int bit) const;
 
+    // A log line of the window: its key, then the text. An instrument's key comes padded with
+    // blanks; a file window's number, or a serial that fills the key, would run into the text.
+    static QString logLine(const QString& key, const QString& text)
+    {
+        return key.endsWith(u' ') ? key + text : key + QStringLiteral(": ") + text;
+    }
+
 private:
     WindowState& state_;
     const DeviceWindowContext& context_;

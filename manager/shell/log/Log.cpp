@@ -125,6 +125,16 @@ quint32 Log::unloadLog()
     return flags_;
 }
 
+// Tools > Log: over the other windows, on top as its box says, and taking the keys.
+void Log::showInFront()
+{
+    LogWindow& window = logWindow();
+    setLogOnTop();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 LogWindow& Log::logWindow()
 {
     if (!window_)

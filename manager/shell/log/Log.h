@@ -62,6 +62,7 @@ public:
     void setLogFolder(const QString& folder) { logFolder_ = folder; }
 
     LogWindow& logWindow();
+    void showInFront();
 
 private:
     bool isPaused() const { return (flags_ & kPause) != 0; }

@@ -13,8 +13,12 @@
 #include "manager/shell/windows/WindowOpener.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/splash/FormPresentation.h"
-#include "manager/shell/log/LogWindow.h"
+#include "manager/shell/log/Log.h"
 #include "platform/sync/PumpUntil.h"
+
+#include <QMdiSubWindow>
+
+#include <vector>
 
 namespace shell {
 
@@ -80,7 +84,30 @@ void MainCommands::openFile()
 {
     const QString path = showTraceFileDialog();
     if (!path.isEmpty())
-        context_.neighbours().windows.openWindow(path, true, true);
+        openRecording(path);
+}
+
+// The window the operator opens is the one he looks at, over a maximised one too.
+std::int32_t MainCommands::openRecording(const QString& path)
+{
+    auto& windows = context_.plotterWindows();
+    std::vector<bool> boundBefore;
+    for (const auto& window : windows)
+        boundBefore.push_back(window->members().binding == BindingState::Bound);
+    const std::int32_t result = context_.neighbours().windows.openWindow(path, true, true);
+    if (result != 0)
+        return result;
+    for (std::size_t i = 0; i < windows.size() && i < boundBefore.size(); ++i) {
+        if (!boundBefore[i] && windows[i]->members().binding == BindingState::Bound)
+            bringToFront(*windows[i]);
+    }
+    return result;
+}
+
+void MainCommands::bringToFront(DeviceWindowPort& window)
+{
+    window.focusWindow();
+    window.subWindow().raise();
 }
 
 // Recordings go to the trace folder, so the dialog starts there.
@@ -93,7 +120,7 @@ QString MainCommands::showTraceFileDialog()
 void MainCommands::openRecentFile(const QString& key)
 {
     const QString path = window_.tool(key).toolTip();
-    if (context_.neighbours().windows.openWindow(path, true, true) >= 1)
+    if (openRecording(path) >= 1)
         window_.removeLastFile(path);
 }
 
@@ -204,9 +231,7 @@ void MainCommands::activateWindow(const QString& key)
 
 void MainCommands::showLog()
 {
-    QWidget& logWindow = context_.log().logWindow();
-    logWindow.show();
-    logWindow.activateWindow();
+    context_.log().showInFront();
 }
 
 void MainCommands::debug()

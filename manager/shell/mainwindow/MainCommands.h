@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace shell {
 
+class DeviceWindowPort;
 class MDIFormMain;
 class ShellContext;
 
@@ -19,6 +22,9 @@ private:
     void openFile();
     QString showTraceFileDialog();
     void openRecentFile(const QString& key);
+    // Opens a recording in a free window; a window so opened comes to the front.
+    std::int32_t openRecording(const QString& path);
+    static void bringToFront(DeviceWindowPort& window);
     void exportFile();
     void linkFromFile();
     void allWindows();

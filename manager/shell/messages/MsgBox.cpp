@@ -179,9 +179,19 @@ void MsgBox::showText(const QString& messaggio)
     setLeftTwips(labelMsg_, boxWidth / 2 - labelWidth / 2);
 
     show();
+    bringToFront();
     if (!commandCancel_->isHidden())
         commandCancel_->setFocus();
     update();
+}
+
+// The box stands over the program's windows, even over a main window shown a moment before; a
+// box with buttons also takes the keys, so that Enter and Escape answer it.
+void MsgBox::bringToFront()
+{
+    raise();
+    if (typeOfMessage_ != 0)
+        activateWindow();
 }
 
 void MsgBox::closeMsg()

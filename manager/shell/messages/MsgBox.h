@@ -56,6 +56,7 @@ private:
     void holdShownQuestion();
     void clearNoteFromStatusBar();
     void showText(const QString& messaggio);
+    void bringToFront();
     void askHeldQuestionAgain();
     void createControls();
     int clientWidth() const;

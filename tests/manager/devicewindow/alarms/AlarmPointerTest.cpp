@@ -4,6 +4,8 @@
 
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTest>
 
@@ -172,6 +174,53 @@ TEST_F(AlarmPointerTest, PopupHidesOnTimeAndOnTheFrames)
         hide(*this);
         EXPECT_FALSE(popup().isVisible());
         QTest::mouseRelease(&timeLine(), Qt::RightButton, {}, at(870));
+    }
+}
+
+// Over the box whose details it shows the popup has no time-out: each way out takes it away.
+TEST_F(AlarmPointerTest, PopupOverABoxHidesWhenThePointerLeavesTheRunStopsOrTheWindowMoves)
+{
+    using Leave = std::function<void(AlarmPointerTest&)>;
+    const struct {
+        const char* name;
+        Leave leave;
+    } cases[] = {
+        {"pointer leaves the time line",
+            [](AlarmPointerTest& t) {
+                QEvent left(QEvent::Leave);
+                QCoreApplication::sendEvent(&t.timeLine(), &left);
+            }},
+        {"run stops",
+            [](AlarmPointerTest& t) {
+                emit t.engine.statusChange(14, 0);
+                emit t.engine.statusChange(2, 0);
+            }},
+        {"link lost", [](AlarmPointerTest& t) { emit t.engine.statusChange(1, 33); }},
+        {"window moved", [](AlarmPointerTest& t) { t.form.subWindow().move(t.form.subWindow().pos() + QPoint(40, 30)); }},
+        {"window resized", [](AlarmPointerTest& t) { t.form.subWindow().resize(t.form.subWindow().size() - QSize(60, 40)); }},
+        {"windows tiled",
+            [](AlarmPointerTest& t) {
+                QMdiSubWindow* other = t.harness.area.addSubWindow(new QWidget);
+                other->show();
+                t.harness.area.tileSubWindows();
+                delete other;
+            }},
+        {"window maximised", [](AlarmPointerTest& t) { t.form.subWindow().showMaximized(); }},
+        {"main area resized", [](AlarmPointerTest& t) { t.harness.area.resize(t.harness.area.size() + QSize(30, 20)); }},
+        {"window closed", [](AlarmPointerTest& t) { t.form.subWindow().hide(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.subWindow().showNormal();
+        form.subWindow().show();
+        placeWindow(1000, 700);
+        hoverOverABox();
+        QTest::mouseMove(&timeLine(), at(box(1).place.center().x() + 15, box(1).place.center().y()));
+        ASSERT_TRUE(popup().isVisible());
+        ASSERT_FALSE(form.timers().TimerInfoAlarm.isActive());
+        c.leave(*this);
+        EXPECT_FALSE(popup().isVisible());
+        EXPECT_FALSE(timeLine().selectionVisible());
     }
 }
 

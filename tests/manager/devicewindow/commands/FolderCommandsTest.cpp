@@ -107,7 +107,7 @@ TEST_F(FolderCommandsTest, AFolderThatCouldNotBeShownIsNamedInTheBannerAndTheLog
         tool("ID_Explorer").setToolTip(c.tooltip);
         click(c.key);
         const QString text = QStringLiteral("Folder could not be opened: ") + c.shown;
-        EXPECT_EQ(harness.log.lines, QStringList{QStringLiteral("SN1") + text});
+        EXPECT_EQ(harness.log.lines, QStringList{QStringLiteral("SN1: ") + text});
         EXPECT_EQ(bannerText(), text);
         EXPECT_EQ(form.banner().infoLabelColor, form.errorColour());
     }
@@ -147,7 +147,7 @@ TEST_F(FolderCommandsTest, NothingOutsideTheDataFolderIsEverOpened)
         click(e.key);
         EXPECT_EQ(opened(), QStringList{canonical(data)});
         ASSERT_EQ(harness.log.lines.size(), 1);
-        EXPECT_TRUE(harness.log.lines[0].startsWith(QStringLiteral("SN1folder outside the data folder: ")));
+        EXPECT_TRUE(harness.log.lines[0].startsWith(QStringLiteral("SN1: folder outside the data folder: ")));
     }
 }
 

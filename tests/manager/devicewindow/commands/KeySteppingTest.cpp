@@ -90,7 +90,7 @@ TEST_F(KeySteppingTest, PlusAndMinusStepBothGainsOnceEveryLock)
 {
     typeOnTraces('+');
     typeOnTraces('+');
-    EXPECT_EQ(keyLines(), QStringList{QStringLiteral("SN1key: 43")});
+    EXPECT_EQ(keyLines(), QStringList{QStringLiteral("SN1: key: 43")});
     EXPECT_EQ(gains(), std::make_pair(2, 2));
     EXPECT_TRUE(keyLock().isActive());
     EXPECT_EQ(keyLock().interval(), 500);
@@ -104,8 +104,8 @@ TEST_F(KeySteppingTest, PlusAndMinusStepBothGainsOnceEveryLock)
     tick();
     typeOnTraces('-');
     EXPECT_EQ(gains(), std::make_pair(1, 5));
-    EXPECT_EQ(keyLines(), (QStringList{QStringLiteral("SN1key: 43"), QStringLiteral("SN1key: 43"),
-                              QStringLiteral("SN1key: 45")}));
+    EXPECT_EQ(keyLines(), (QStringList{QStringLiteral("SN1: key: 43"), QStringLiteral("SN1: key: 43"),
+                              QStringLiteral("SN1: key: 45")}));
     EXPECT_TRUE(harness.fleet.journal.isEmpty());
 }
 
@@ -121,7 +121,7 @@ TEST_F(KeySteppingTest, InAllDevicesModeTheFleetStepsEveryWindow)
 TEST_F(KeySteppingTest, AnyOtherKeyIsLoggedAndLocksTheKeyboard)
 {
     typeOnTraces('a');
-    EXPECT_EQ(keyLines(), QStringList{QStringLiteral("SN1key: 97")});
+    EXPECT_EQ(keyLines(), QStringList{QStringLiteral("SN1: key: 97")});
     EXPECT_EQ(gains(), std::make_pair(3, 3));
     typeOnTraces('+');
     EXPECT_EQ(keyLines().size(), 1);

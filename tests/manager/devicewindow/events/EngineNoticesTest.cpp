@@ -1,5 +1,7 @@
 #include "tests/manager/devicewindow/support/EventsFixture.h"
 
+#include <utility>
+
 namespace devicewindowtest {
 namespace {
 
@@ -35,7 +37,7 @@ TEST_F(EngineNoticesTest, ErrorsAreNamedAndLogged)
         EXPECT_EQ(state.errorDescription, QString::fromLatin1(c.name)) << c.error;
         const QStringList expected = c.error == 0
             ? QStringList{}
-            : QStringList{QStringLiteral("SN1Error: %1 => %2").arg(c.error).arg(QString::fromLatin1(c.name))};
+            : QStringList{QStringLiteral("SN1: Error: %1 => %2").arg(c.error).arg(QString::fromLatin1(c.name))};
         EXPECT_EQ(harness.log.lines, expected);
         EXPECT_EQ(bannerText(), QStringLiteral("before"));
         EXPECT_EQ(form.banner().infoLabelSeconds, 7);
@@ -55,21 +57,21 @@ const MessageCase kMessageCases[] = {
     {0, 0, " ", false, 1, nullptr},
     {1, 0, nullptr, false, 0, nullptr},
     {2, 0, "Please wait", false, 20, nullptr},
-    {3, 0, "Acquisition failed", true, 10, "SN1Acquisition failed"},
-    {4, 0, "Acquiring not active", true, 2, "SN1Acquiring not active"},
-    {5, 0, "Acquiring...", false, 5, "SN1Acquiring"},
-    {6, 0, "Saving not active", false, 5, "SN1Saving not active"},
-    {7, 0, "Saving on Zelvark...", false, 3, "SN1Saving on Zelvark"},
-    {8, 0, "Saving on file...", false, 3, "SN1Saving on file"},
-    {9, 0, "Acquisition stopped", false, 3, "SN1Acquisition stopped"},
-    {10, 0, "End for expired time", false, 30, "SN1DESTINATION_PLOTTER: END FOR EXPIRED TIME"},
-    {11, 0, "Stopped saving on file", false, 3, "SN1Stopped saving on file"},
-    {12, 0, "Stopped saving on Zelvark", false, 3, "SN1Stopped saving on Zelvark"},
+    {3, 0, "Acquisition failed", true, 10, "SN1: Acquisition failed"},
+    {4, 0, "Acquiring not active", true, 2, "SN1: Acquiring not active"},
+    {5, 0, "Acquiring...", false, 5, "SN1: Acquiring"},
+    {6, 0, "Saving not active", false, 5, "SN1: Saving not active"},
+    {7, 0, "Saving on Zelvark...", false, 3, "SN1: Saving on Zelvark"},
+    {8, 0, "Saving on file...", false, 3, "SN1: Saving on file"},
+    {9, 0, "Acquisition stopped", false, 3, "SN1: Acquisition stopped"},
+    {10, 0, "End for expired time", false, 30, "SN1: DESTINATION_PLOTTER: END FOR EXPIRED TIME"},
+    {11, 0, "Stopped saving on file", false, 3, "SN1: Stopped saving on file"},
+    {12, 0, "Stopped saving on Zelvark", false, 3, "SN1: Stopped saving on Zelvark"},
     {13, 0, "Stopped with error!", true, 20, nullptr},
-    {14, 0, "Save failed", true, 10, "SN1Save failed"},
+    {14, 0, "Save failed", true, 10, "SN1: Save failed"},
     {15, 0, "Traces not found", true, 2, nullptr},
     {16, 0, "Synchronizing...", false, 30, nullptr},
-    {17, 3, "Incremented file (3)", false, 5, "SN1Incremented file (3)"},
+    {17, 3, "Incremented file (3)", false, 5, "SN1: Incremented file (3)"},
     {18, 0, nullptr, false, 0, nullptr},
     {-1, 0, nullptr, false, 0, nullptr},
 };
@@ -112,7 +114,7 @@ TEST_F(EngineNoticesTest, AFailedStartShowsTheFailureAndKeepsTheConfiguration)
     EXPECT_EQ(form.banner().infoLabelColor, kErrorColour);
     EXPECT_EQ(form.banner().infoLabelSeconds, 10);
     EXPECT_EQ(harness.log.lines,
-        QStringList({QStringLiteral("SN1Error: 37 => FAILED_TO_START_ACQUIRE"), QStringLiteral("SN1Acquisition failed")}));
+        QStringList({QStringLiteral("SN1: Error: 37 => FAILED_TO_START_ACQUIRE"), QStringLiteral("SN1: Acquisition failed")}));
     EXPECT_EQ(state.indexDeviceConfig, slot);
     EXPECT_EQ(form.deviceConfig().key, QStringLiteral("SN1"));
 }
@@ -120,7 +122,15 @@ TEST_F(EngineNoticesTest, AFailedStartShowsTheFailureAndKeepsTheConfiguration)
 TEST_F(EngineNoticesTest, EngineLogLinesAndTheLoopLength)
 {
     emit engine.log(QStringLiteral("x"), 0);
-    EXPECT_EQ(harness.log.lines, QStringList{QStringLiteral("SN1x")});
+    EXPECT_EQ(harness.log.lines, QStringList{QStringLiteral("SN1: x")});
+    harness.log.lines.clear();
+    // A file window's key is its number; an instrument's comes padded to the record's width.
+    for (const auto& [key, line] : {std::pair{"3", "3: Open file"}, std::pair{"SN1             ", "SN1             Open file"}}) {
+        state.windowKey = QString::fromLatin1(key);
+        emit engine.log(QStringLiteral("Open file"), 0);
+        EXPECT_EQ(harness.log.lines.last(), QString::fromLatin1(line));
+    }
+    state.windowKey = QStringLiteral("SN1");
     harness.log.lines.clear();
     emit engine.log(QStringLiteral("x"), 1);
     emit engine.debugEvent(1, 2);

@@ -176,7 +176,7 @@ const StatusCase kStatusCases[] = {
         [](T& t) {
             EXPECT_EQ(t.bannerText(), QStringLiteral("Stream stopped"));
             EXPECT_EQ(t.form.banner().infoLabelColor, T::kErrorColour);
-            EXPECT_EQ(t.harness.log.lines, QStringList{QStringLiteral("SN1Stream stopped: the instrument goes on acquiring")});
+            EXPECT_EQ(t.harness.log.lines, QStringList{QStringLiteral("SN1: Stream stopped: the instrument goes on acquiring")});
             // The engine's state leads: acquisition on, no pages, a new start of the pages possible.
             EXPECT_TRUE(t.pressed("ID_Acquire") && t.enabled("ID_Acquire"));
             EXPECT_FALSE(t.pressed("ID_ViewTraces"));

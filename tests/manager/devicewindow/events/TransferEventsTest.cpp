@@ -43,7 +43,7 @@ TEST_F(TransferEventsTest, ExportShowsItsProgressAndLocksPaging)
     tool("ID_Back").setEnabled(true);
     tool("ID_Next").setEnabled(false);
     form.exportFileStatus(3, 4000);
-    EXPECT_EQ(logLines(), QStringList{"SN1Open file: 4000 byte total"});
+    EXPECT_EQ(logLines(), QStringList{"SN1: Open file: 4000 byte total"});
     EXPECT_TRUE(barShown());
     EXPECT_EQ(bar().value(), 0);
     EXPECT_EQ(bar().maximum(), 4000);
@@ -84,12 +84,12 @@ struct ExportEndCase {
 TEST_F(TransferEventsTest, EveryExportEndRestoresPagingAndTheTool)
 {
     const ExportEndCase cases[] = {
-        {"done", 7, 0, "Export: Successfully", false, 3, {"SN1Close file"}, 1},
-        {"stopped", 8, 0, "Export: Stopped", true, 5, {"SN1Close file"}, 1},
-        {"refused", 9, 1, "No export", true, 5, {"SN1No export (1)"}, 1},
+        {"done", 7, 0, "Export: Successfully", false, 3, {"SN1: Close file"}, 1},
+        {"stopped", 8, 0, "Export: Stopped", true, 5, {"SN1: Close file"}, 1},
+        {"refused", 9, 1, "No export", true, 5, {"SN1: No export (1)"}, 1},
         // An abort's error stays until the next banner.
-        {"timed out", 1, 31, "Time out...", true, 0, {"SN1Time out... (#31)"}, 0},
-        {"unnamed code", 1, 46, "Error (#46)", true, 0, {"SN1Error (#46)"}, 0},
+        {"timed out", 1, 31, "Time out...", true, 0, {"SN1: Time out... (#31)"}, 0},
+        {"unnamed code", 1, 46, "Error (#46)", true, 0, {"SN1: Error (#46)"}, 0},
     };
     for (const ExportEndCase& c : cases) {
         for (const bool backEnabled : {true, false}) {
@@ -153,7 +153,7 @@ TEST_F(TransferEventsTest, DownloadShowsItsProgressAndTheFileWritten)
     clearRecords();
     form.importFileStatus(5, 2000);
     form.importFileStatus(5, 2000);
-    EXPECT_EQ(logLines(), (QStringList{"SN1Imported file: 2000 byte left", "SN1Imported file: 2000 byte left"}));
+    EXPECT_EQ(logLines(), (QStringList{"SN1: Imported file: 2000 byte left", "SN1: Imported file: 2000 byte left"}));
     expectBanner(QStringLiteral("Importing:  60.0 %"), kInfoColour, 3);
     EXPECT_EQ(bar().value(), 3000);
 
@@ -161,7 +161,7 @@ TEST_F(TransferEventsTest, DownloadShowsItsProgressAndTheFileWritten)
     state.downloading = true;
     form.importFileStatus(7, 0);
     expectBanner(QStringLiteral("Import: Successfully"), kInfoColour, 3);
-    EXPECT_EQ(logLines(), QStringList{"SN1Close file"});
+    EXPECT_EQ(logLines(), QStringList{"SN1: Close file"});
     EXPECT_EQ(releases(), 1);
     EXPECT_EQ(tool("ID_FileName").caption(), engine.traceName);
     EXPECT_FALSE(barShown());
@@ -207,8 +207,8 @@ TEST_F(TransferEventsTest, AFailedOrStoppedDownloadEndsIt)
 {
     const DownloadEndCase cases[] = {
         // Both stay until the next banner.
-        {"data error", 1, 35, "Data error.", 0, {"SN1Data error. (#35)"}},
-        {"stopped", 8, 100, "Import: Stopped", 0, {"SN1Close file"}},
+        {"data error", 1, 35, "Data error.", 0, {"SN1: Data error. (#35)"}},
+        {"stopped", 8, 100, "Import: Stopped", 0, {"SN1: Close file"}},
     };
     for (const DownloadEndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,7 +241,7 @@ TEST_F(TransferEventsTest, CatchUpShowsABarOnlyForLongTransfers)
         form.synchronizeFileStatus(3, amount);
         EXPECT_TRUE(state.downloading);
         expectBanner(QStringLiteral("Synchronize: 0.0 %"), kInfoColour, 20);
-        EXPECT_EQ(logLines(), QStringList{QStringLiteral("SN1total file: %1 byte").arg(amount)});
+        EXPECT_EQ(logLines(), QStringList{QStringLiteral("SN1: total file: %1 byte").arg(amount)});
         EXPECT_EQ(barShown(), shown) << amount;
         EXPECT_FALSE(enabled("ID_ViewTraces"));
         EXPECT_EQ(form.transfers().transferTotal(), amount);
@@ -253,7 +253,7 @@ TEST_F(TransferEventsTest, CatchUpShowsABarOnlyForLongTransfers)
     clearRecords();
     form.banner().infoLabelText = QStringLiteral("remembered");
     form.synchronizeFileStatus(7, 0);
-    EXPECT_EQ(logLines(), QStringList{"SN1Synchronize: Successfully"});
+    EXPECT_EQ(logLines(), QStringList{"SN1: Synchronize: Successfully"});
     EXPECT_EQ(bannerText(), QStringLiteral("remembered"));
     EXPECT_FALSE(barShown());
     EXPECT_FALSE(state.downloading);

@@ -196,7 +196,7 @@ TEST_F(StoredTracePagingTest, AKeyPressedOnTheBarReachesTheWindowsKeyboardOnceAn
 
     QTest::keyClick(&bar(), 'a');
 
-    EXPECT_EQ(harness_.log.lines.filter(QStringLiteral("key: ")), QStringList{QStringLiteral("0key: 97")});
+    EXPECT_EQ(harness_.log.lines.filter(QStringLiteral("key: ")), QStringList{QStringLiteral("0: key: 97")});
     EXPECT_EQ(bar().value(), value);
     EXPECT_TRUE(engine_.replayCalls.isEmpty());
 }

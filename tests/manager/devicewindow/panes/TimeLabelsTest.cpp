@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace devicewindowtest {
 namespace {
@@ -169,6 +171,46 @@ TEST_F(TimeLabelsTest, APageStartedAgainShowsNoTimeOfTheLastPage)
             EXPECT_TRUE(labelText(m).trimmed().isEmpty()) << m;
             EXPECT_EQ(blackPixels(grab, boxes[static_cast<std::size_t>(m)]), 0) << m;
         }
+    }
+}
+
+// In a narrow window the five times would run into each other: a time is shown only clear of
+// the earlier ones shown, so the later ones give way; a wide window shows all five.
+TEST_F(TimeLabelsTest, TimesThatWouldOverlapGiveWayTheLaterFirst)
+{
+    const struct {
+        int width;
+        int shownAtLeast;
+        int shownAtMost;
+    } cases[] = {{1400, 5, 5}, {420, 2, 4}, {200, 1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        showLiveTraces();
+        placeWindow(c.width, 400);
+        for (int piece = 0; piece < kPageSamples / 64; ++piece) {
+            engine.samples = piece * 64;
+            handPiece(64);
+        }
+        ASSERT_TRUE(timeShown(0, true));
+        plotter.Redraw();
+        std::vector<QRect> shown;
+        for (int m = 0; m < kMarkers; ++m) {
+            const std::size_t at = static_cast<std::size_t>(m);
+            ASSERT_FALSE(labelText(m).trimmed().isEmpty()) << m;
+            const std::int16_t label = form.markers().timeLabelIndex[at];
+            const std::int16_t shadow = form.markers().timeShadowIndex[at];
+            EXPECT_EQ(plotter.LabelVisible(label), plotter.LabelVisible(shadow)) << m;
+            // Where the time would stand: marker 0's size at marker m.
+            const QRect box = timeBox(m).adjusted(-1, -1, 1, 1);
+            const bool clear = std::none_of(shown.begin(), shown.end(), [&](const QRect& r) { return r.intersects(box); });
+            EXPECT_EQ(plotter.LabelVisible(label), clear) << m;
+            if (plotter.LabelVisible(label))
+                shown.push_back(box);
+        }
+        EXPECT_GE(static_cast<int>(shown.size()), c.shownAtLeast);
+        EXPECT_LE(static_cast<int>(shown.size()), c.shownAtMost);
+        form.frame().PlotterTraces().grab().save(
+            QStringLiteral(ZV_DEVICEWINDOW_ARTEFACTS "/time-labels-%1px.png").arg(c.width));
     }
 }
 

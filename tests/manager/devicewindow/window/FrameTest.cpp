@@ -3,7 +3,9 @@
 #include "manager/devicewindow/window/SplitSurface.h"
 #include "manager/shell/files/FixedText.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTest>
@@ -138,7 +140,7 @@ TEST_F(FrameTest, AnUnloadWaitsForTheEngineToCloseWhileTheWindowIsNotFree)
         bool engineCloses;
         QStringList logged;
     };
-    for (const Case& row : {Case{true, {}}, Case{false, {QStringLiteral("SN1close: readyToClose did not come in time")}}}) {
+    for (const Case& row : {Case{true, {}}, Case{false, {QStringLiteral("SN1: close: readyToClose did not come in time")}}}) {
         DeviceWindowHarness fresh;
         ASSERT_EQ(fresh.open(), 0);
         fresh.engine().readyToCloseFlag = false;
@@ -172,6 +174,31 @@ TEST_F(FrameTest, FullScreenHidesTheFourToolbars)
         EXPECT_FALSE(bar(name).isHidden()) << name;
     EXPECT_TRUE(bar("ToolBarTop3").isHidden());
     EXPECT_TRUE(form.frame().CommandNormalSize().isHidden());
+}
+
+TEST_F(FrameTest, TheReturnButtonShowsTheFullScreenToolsPictureAndTooltip)
+{
+    ASSERT_EQ(harness.open(), 0);
+    form.fullScreen(true);
+    QToolButton& button = form.frame().CommandNormalSize();
+    const QAction& tool = form.tools().tool(QStringLiteral("ID_FullScreen")).action();
+    EXPECT_FALSE(button.toolTip().isEmpty());
+    EXPECT_EQ(button.toolTip(), tool.toolTip());
+    ASSERT_FALSE(button.icon().isNull());
+    EXPECT_EQ(button.icon().cacheKey(), tool.icon().cacheKey());
+
+    // On screen: the picture's pixels set it apart from a blank button of its size.
+    QToolButton blank;
+    blank.resize(button.size());
+    const QImage shown = button.grab().toImage();
+    const QImage empty = blank.grab().toImage();
+    ASSERT_EQ(shown.size(), empty.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != empty.pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_GT(differing, shown.width() * shown.height() / 10);
 }
 
 TEST_F(FrameTest, TheReturnButtonInAllDevicesModeAsksEveryWindow)

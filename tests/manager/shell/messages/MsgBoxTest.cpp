@@ -6,7 +6,9 @@
 #include "tests/manager/shell/fakes/services/RecordingFleet.h"
 #include "tests/manager/shell/fakes/dialogs/RecordingOptions.h"
 #include "tests/manager/shell/fakes/services/RecordingLog.h"
+#include "tests/manager/shell/support/RaiseWatch.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -119,6 +121,26 @@ TEST_F(MsgBoxTest, SingleButtonSaysOkAndOnlyCloses)
 
         EXPECT_FALSE(box_.isVisible());
         EXPECT_TRUE(portsUntouched());
+    }
+}
+
+// As at the first start: the main window is shown and made active just before the box.
+TEST_F(MsgBoxTest, EveryBoxComesToTheFrontOverAnActiveWindowAndABoxWithButtonsTakesTheKeys)
+{
+    QWidget mainWindow;
+    mainWindow.resize(400, 300);
+    shelltest::RaiseWatch watch(box_);
+    for (const qint32 type : {0, 1, 2, 3}) {
+        SCOPED_TRACE(type);
+        mainWindow.show();
+        mainWindow.activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &mainWindow, 20000);
+        watch.reset();
+        show(type, "Please change configuration and trace folders.");
+        EXPECT_TRUE(watch.raisedSinceShown());
+        if (type != 0)
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(&box_), 20000);
+        box_.closeMsg();
     }
 }
 
