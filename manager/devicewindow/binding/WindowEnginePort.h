@@ -29,8 +29,6 @@ public:
     virtual void setVersion(std::int16_t major, std::int16_t minor, std::int16_t revision, std::int16_t last) = 0;
 
     virtual void setSite(const QString& site) = 0;
-    virtual QString alias() const = 0;
-    virtual void setAlias(const QString& alias) = 0;
     virtual QString code() const = 0;
     virtual QString group() const = 0;
     virtual void setInfoAlarmToSend(const shared::AlarmSettingsBlock& block) = 0;
@@ -40,7 +38,6 @@ public:
     virtual std::int32_t channels() const = 0;
     // The bit mask of the channel groups recorded.
     virtual std::int16_t kindOfChannels() const = 0;
-    virtual void setTransmittingToDisplay(bool on) = 0;
     virtual std::int32_t currentSamples() const = 0;
     virtual double totalLengthTime() const = 0;
     // Seconds of samples the recording lost.
