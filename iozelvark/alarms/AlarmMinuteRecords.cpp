@@ -59,12 +59,11 @@ std::optional<AlarmMinuteRecords::Appended> AlarmMinuteRecords::appendAlarmRecor
     // Only a file that had minute records appended has a last key; one written by the live
     // detection alone holds other records.
     const bool minuteRecords = opened->block.lastMinuteKey != 0 && opened->lastKey >= 0;
-    const std::optional<std::uint32_t> lastKey =
-        minuteRecords ? std::optional(static_cast<std::uint32_t>(opened->lastKey)) : std::nullopt;
+    const std::uint32_t lastKey = minuteRecords ? static_cast<std::uint32_t>(opened->lastKey) : 0;
 
     std::vector<Record> fresh;
     for (Record record : lastOfEachKey(records)) {
-        if (lastKey && record[0] < *lastKey)
+        if (minuteRecords && record[0] < lastKey)
             continue;
         record.resize(std::size_t{opened->block.channelCount} + 1, 0);
         fresh.push_back(std::move(record));
@@ -76,7 +75,7 @@ std::optional<AlarmMinuteRecords::Appended> AlarmMinuteRecords::appendAlarmRecor
     // the last key is written over where it starts.
     std::int64_t end = opened->eventsOffset + area + shared::padToWholeRecords(area, recordBytes);
     std::int64_t at = end;
-    if (lastKey && fresh.front()[0] == *lastKey)
+    if (minuteRecords && fresh.front()[0] == lastKey)
         at = opened->eventsOffset + shared::lastRecordStart(area, recordBytes);
     if (end > opened->eventsOffset + area && !file.truncate(end))
         return std::nullopt;

@@ -341,11 +341,10 @@ TEST_F(SpikeCountEndToEndTest, TwoShortSpikesAreTwoAlarmsInTheWindowsCounters)
         << logLines().join(u'\n').toStdString();
     clickTool(*form, "ID_Save");
     ASSERT_FALSE(HasFatalFailure());
-    const auto waited = static_cast<int>(std::chrono::milliseconds(kGenerous).count());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return spiked; }, waited)) << logLines().join(u'\n').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return live.size() >= 2; }, waited)) << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spiked; }, kGenerousMs)) << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live.size() >= 2; }, kGenerousMs)) << logLines().join(u'\n').toStdString();
     // Two seconds past the second spike: a second alarm of it would have come by then.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->engine().currentSamples() >= kSecondSpike + 3 * kRate; }, waited));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->engine().currentSamples() >= static_cast<std::int32_t>(kSecondSpike + 3 * kRate); }, kGenerousMs));
     saveGrab(form->subWindow(), QStringLiteral("two-spikes-two-alarms"));
     ASSERT_EQ(live.size(), 2U);
     EXPECT_EQ(live[0], (kFirstSpike + 2) / double{kRate});
