@@ -90,7 +90,7 @@ protected:
         shell::DeviceConfigStore& store = prepare({QStringLiteral("/nopresentation"), QStringLiteral("file=") + recording});
         context().messages().setDefaultLanguage();
         for (const auto& [serial, left] : {std::pair{"SIM0001", 300}, std::pair{"SIM0002", 9600}}) {
-            ASSERT_TRUE(e2etest::storeOpenConfig(store, QString::fromLatin1(serial), [left](shell::DeviceConfig& config) {
+            ASSERT_TRUE(e2etest::storeOpenConfig(store, QString::fromLatin1(serial), [left = left](shell::DeviceConfig& config) {
                 config.block2.top = 600;
                 config.block2.left = left;
                 config.block2.height = 6000;
