@@ -193,7 +193,7 @@ TEST_F(AlarmMailRunEndToEndTest, AlarmReportsAreMailedByEventsWithTheHoldOffUnti
     saveGrab(form_->subWindow(), QStringLiteral("alarm-mail-saving"));
 
     // The second report sends the first message.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports_ >= 2; }, 90000)) << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports_ >= 2; }, e2etest::kGenerousMs)) << logLines().join(u'\n').toStdString();
     saveGrab(form_->subWindow(), QStringLiteral("alarm-mail-second-report"));
     ASSERT_EQ(sentAtSecondReport_, 1U);
     const shell::MailMessage& first = sent_.front().message;
@@ -208,7 +208,7 @@ TEST_F(AlarmMailRunEndToEndTest, AlarmReportsAreMailedByEventsWithTheHoldOffUnti
         EXPECT_FALSE(allAlarmsAfterFirstSend_.contains(line)) << line.toStdString();
 
     // Later messages: each after the hold-off, with the reports since the last one.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sent_.size() >= 3; }, 90000)) << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent_.size() >= 3; }, e2etest::kGenerousMs)) << logLines().join(u'\n').toStdString();
     saveGrab(main(), QStringLiteral("alarm-mail-sent"));
     for (std::size_t i = 1; i < sent_.size(); ++i) {
         const QStringList counts = sent_[i].message.subject.section(u' ', 1).split(u'/');
@@ -234,7 +234,7 @@ TEST_F(AlarmMailRunEndToEndTest, AlarmReportsAreMailedByEventsWithTheHoldOffUnti
     mailer_.succeeds = false;
     mailer_.failure = QStringLiteral("(42) The server refused the message");
     const std::size_t sentBefore = mailer_.sent.size();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mailer_.sent.size() > sentBefore; }, 90000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mailer_.sent.size() > sentBefore; }, e2etest::kGenerousMs));
     const QString failed = QStringLiteral("Alarm e-mail failed, e-mail switched off: ") + mailer_.failure;
     EXPECT_EQ(main().statusBarInfo().panel1(), failed);
     QImage grab = main().grab().toImage();
@@ -243,7 +243,7 @@ TEST_F(AlarmMailRunEndToEndTest, AlarmReportsAreMailedByEventsWithTheHoldOffUnti
     EXPECT_GT(darkPixels(grab, panelArea), 0);
     const std::size_t sentAtFailure = mailer_.sent.size();
     const int reportsAtFailure = reports_;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports_ >= reportsAtFailure + 4; }, 90000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports_ >= reportsAtFailure + 4; }, e2etest::kGenerousMs));
     EXPECT_EQ(mailer_.sent.size(), sentAtFailure);
     saveGrab(main(), QStringLiteral("alarm-mail-after-failure"));
 }
@@ -272,7 +272,7 @@ TEST_F(AlarmMailRunEndToEndTest, PicturesGoWithTheirMailAndStopWhenAFailureSwitc
     clickTool(*form_, "ID_Save");
     ASSERT_FALSE(HasFatalFailure());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sent_.size() >= 2; }, 90000)) << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent_.size() >= 2; }, e2etest::kGenerousMs)) << logLines().join(u'\n').toStdString();
     for (std::size_t i = 0; i < 2; ++i) {
         const QStringList carried = sent_[i].message.attachments.split(u';').filter(QStringLiteral(".jpg"));
         EXPECT_GE(carried.size(), 1) << sent_[i].message.attachments.toStdString();
@@ -283,13 +283,13 @@ TEST_F(AlarmMailRunEndToEndTest, PicturesGoWithTheirMailAndStopWhenAFailureSwitc
     mailer_.succeeds = false;
     mailer_.failure = QStringLiteral("(7) Could not connect to server");
     const std::size_t sentBefore = mailer_.sent.size();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mailer_.sent.size() > sentBefore && settings.mailEnabled == 0; }, 90000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mailer_.sent.size() > sentBefore && settings.mailEnabled == 0; }, e2etest::kGenerousMs));
     const QStringList failedPictures = mailer_.sent.back().attachments.split(u';').filter(QStringLiteral(".jpg"));
     const QStringList onDiskAtFailure = jpegsOnDisk();
     for (const QString& picture : failedPictures)
         EXPECT_TRUE(onDiskAtFailure.contains(picture)) << picture.toStdString();
     const int reportsAtFailure = reports_;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports_ >= reportsAtFailure + 4; }, 90000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports_ >= reportsAtFailure + 4; }, e2etest::kGenerousMs));
     EXPECT_EQ(jpegsOnDisk(), onDiskAtFailure);
     EXPECT_EQ(main().statusBarInfo().panel1(),
         QStringLiteral("Alarm e-mail failed, e-mail switched off: (7) Could not connect to server"));

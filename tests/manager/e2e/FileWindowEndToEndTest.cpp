@@ -40,8 +40,6 @@ constexpr int kRate = 128;
 constexpr int kSeconds = 12;
 // Channel 0 holds this level from second 5 to second 10.
 constexpr int kLevel = 20;
-// What a person waits at most for a page to show.
-constexpr int kPageWaitMs = 20000;
 // Longer than a time label takes to fade in.
 constexpr int kSettleMs = 600;
 
@@ -96,7 +94,7 @@ protected:
             const bool same = now == settled;
             settled = std::move(now);
             return same;
-        }, kPageWaitMs);
+        }, e2etest::kGenerousMs);
     }
 
     // What trace 0 shows at a share of the page's width.
@@ -122,7 +120,7 @@ protected:
                 }
             }
             return true;
-        }, kPageWaitMs);
+        }, e2etest::kGenerousMs);
     }
     // Where each trace shows at the spots on the last grab, for a failure's message.
     std::string described(std::initializer_list<Spot> spots)
@@ -164,7 +162,7 @@ TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrol
     ASSERT_EQ(start({path}), Outcome::Running);
     closeFirstRunBox();
     main().resize(1400, 900);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return (form_ = fileWindow()) != nullptr; }, kPageWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return (form_ = fileWindow()) != nullptr; }, e2etest::kGenerousMs));
     QMdiSubWindow& window = form_->subWindow();
     window.resize(1300, 600);
     keep(QStringLiteral("1-opened"));
@@ -210,13 +208,13 @@ TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrol
     ASSERT_TRUE(seconds->isVisible());
     QTest::mouseClick(seconds, Qt::LeftButton);
     QAbstractItemView* list = seconds->view();
-    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, kPageWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, e2etest::kGenerousMs));
     const int fiveSeconds = seconds->findText(QStringLiteral(" 5 sec."));
     ASSERT_GE(fiveSeconds, 0);
     for (int entry = list->currentIndex().row(); entry > fiveSeconds; --entry)
         QTest::keyClick(list, Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.isEnabled() && bar.maximum() == 2; }, kPageWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.isEnabled() && bar.maximum() == 2; }, e2etest::kGenerousMs));
     EXPECT_EQ(seconds->currentText(), QStringLiteral(" 5 sec."));
     const bool firstShown = waitForTraces({{0.08, base}, {0.49, base}, {0.98, base}});
     QImage g1;
@@ -247,7 +245,7 @@ TEST_F(FileWindowEndToEndTest, ARecordingOpenedWithTheProgramIsPagedWithTheScrol
     const bool sameAsBefore = QTest::qWaitFor([&] {
         lastGrab_ = plotterGrab();
         return traceArea(lastGrab_) == g1;
-    }, kPageWaitMs);
+    }, e2etest::kGenerousMs);
     lastGrab_.save(e2etest::artefact(QStringLiteral("file-window-4-page1-again-traces")));
     keep(QStringLiteral("4-left-arrow"));
     EXPECT_TRUE(sameAsBefore);
@@ -287,12 +285,12 @@ TEST_F(FileWindowEndToEndTest, ARecordingReopenedAtTheNextStartShowsItsPageEvery
     const QString path = writeRecording();
     ASSERT_EQ(start({path}), Outcome::Running);
     closeFirstRunBox();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return (form_ = fileWindow()) != nullptr; }, kPageWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return (form_ = fileWindow()) != nullptr; }, e2etest::kGenerousMs));
     QComboBox* seconds = form_->tools().tool(QStringLiteral("ID_Second")).combo();
     ASSERT_NE(seconds, nullptr);
     seconds->setCurrentIndex(seconds->findText(QStringLiteral(" 5 sec.")));
     QScrollBar* bar = &form_->frame().ScrollHorizontal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isEnabled() && bar->maximum() == 2; }, kPageWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isEnabled() && bar->maximum() == 2; }, e2etest::kGenerousMs));
     form_->nextView();
     ASSERT_EQ(bar->value(), 1);
     ASSERT_TRUE(waitForTraces({{0.49, level()}})) << described({{0.49, level()}});
@@ -302,7 +300,7 @@ TEST_F(FileWindowEndToEndTest, ARecordingReopenedAtTheNextStartShowsItsPageEvery
 
     ASSERT_EQ(start({path}), Outcome::Running);
     closeFirstRunBox();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return (form_ = fileWindow()) != nullptr; }, kPageWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return (form_ = fileWindow()) != nullptr; }, e2etest::kGenerousMs));
     const double level = this->level();
     const bool shown = waitForTraces({{0.08, level}, {0.49, level}, {0.98, level}});
     keep(QStringLiteral("6-reopened-on-page2"));
@@ -314,7 +312,7 @@ TEST_F(FileWindowEndToEndTest, ARecordingReopenedAtTheNextStartShowsItsPageEvery
     const devicewindow::TimeMarkers& markers = form_->markers();
     for (std::size_t m = 0; m < devicewindow::TimeMarkers::kMarkers; ++m) {
         const QString time = form_->engine().getTimeFromStart(form_->engine().lostTime() + 5.0 + static_cast<double>(m));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form_->plotter().LabelText(markers.timeLabelIndex[m]) == time; }, kPageWaitMs))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form_->plotter().LabelText(markers.timeLabelIndex[m]) == time; }, e2etest::kGenerousMs))
             << m << " " << form_->plotter().LabelText(markers.timeLabelIndex[m]).toStdString();
     }
 }

@@ -43,7 +43,6 @@ const char kFleetInstruments[] = "nodes = 2\n"
                                  "node.1.serial = FLEET0002\n";
 const QString kFleetSerial1 = QStringLiteral("FLEET0001");
 const QString kFleetSerial2 = QStringLiteral("FLEET0002");
-constexpr int kFleetWaitMs = 30000;
 const char* const kFleetGains[] = {"ID_GainViewVel", "ID_GainViewAcc"};
 constexpr int kFleetGainIndex = 5;
 // Two seconds of a flat trace on a one-minute page are some twenty pixels wide.
@@ -161,24 +160,24 @@ TEST_F(FleetEndToEndTest, AllDevicesClockRunKeysAndStopAsAPersonUsesThem)
     e2etest::clickTool(*first_, "ID_SetClock");
     EXPECT_TRUE(both([](devicewindow::FormPlotter& form) { return !tool(form, "ID_SetClock").isEnabled(); }));
     keep("3-clock-asked");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clockCommitAt(0) && clockCommitAt(1); }, kFleetWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clockCommitAt(0) && clockCommitAt(1); }, e2etest::kGenerousMs));
     EXPECT_LE(std::abs(*clockCommitAt(0) - *clockCommitAt(1)), kFleetClockSpreadMs);
     EXPECT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return tool(form, "ID_SetClock").isEnabled(); }); },
-        kFleetWaitMs));
+        e2etest::kGenerousMs));
     keep("4-clock-set");
 
     // Run in window 1 starts both; their traces appear beside the labels.
     const int labelPixels1 = traceColourPixels(*first_);
     const int labelPixels2 = traceColourPixels(*second_);
     e2etest::clickTool(*first_, "ID_Acquire");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return form.engine().acquiring(); }); }, kFleetWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return form.engine().acquiring(); }); }, e2etest::kGenerousMs));
     EXPECT_TRUE(both([](devicewindow::FormPlotter& form) { return tool(form, "ID_Acquire").caption() == QStringLiteral("Stop"); }));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return traceColourPixels(*first_) > labelPixels1 + kFleetTracePixels
                    && traceColourPixels(*second_) > labelPixels2 + kFleetTracePixels;
         },
-        kFleetWaitMs));
+        e2etest::kGenerousMs));
     e2etest::saveGrab(first_->subWindow(), QStringLiteral("fleet-5-running-window1"));
     e2etest::saveGrab(second_->subWindow(), QStringLiteral("fleet-5-running-window2"));
 
@@ -189,7 +188,7 @@ TEST_F(FleetEndToEndTest, AllDevicesClockRunKeysAndStopAsAPersonUsesThem)
             before.push_back(tool(*form, key).index());
     }
     ASSERT_EQ(before, std::vector<int>(4, kFleetGainIndex));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second_->state().keyReady; }, kFleetWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second_->state().keyReady; }, e2etest::kGenerousMs));
     plotter::PlotterWidget& traces = second_->frame().PlotterTraces();
     traces.setFocus();
     QTest::keyClick(&traces, '+');
@@ -204,36 +203,36 @@ TEST_F(FleetEndToEndTest, AllDevicesClockRunKeysAndStopAsAPersonUsesThem)
     // The step redraws the pages from their start: the stop below is judged on the page each
     // window then holds, so both first draw their trace again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return heldTracePixels(form) > kFleetTracePixels; }); },
-        kFleetWaitMs));
+        e2etest::kGenerousMs));
 
     // Releasing Run asks, and OK stops both.
     simulator_.clearWireLog(0);
     simulator_.clearWireLog(1);
     e2etest::clickTool(*first_, "ID_Acquire");
     shell::MsgBox& box = context().services().msgBox();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box.isVisible(); }, kFleetWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.isVisible(); }, e2etest::kGenerousMs));
     ASSERT_NE(e2etest::msgBoxLabel(box), nullptr);
     EXPECT_EQ(e2etest::msgBoxLabel(box)->text(), QStringLiteral("Are you sure to stop\r\nall Zelvarks?"));
     keep("7-stop-asked");
     QPushButton* ok = e2etest::buttonCaptioned(box, QStringLiteral("OK"));
     ASSERT_NE(ok, nullptr);
     QTest::mouseClick(ok, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return !form.engine().acquiring(); }); }, kFleetWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return !form.engine().acquiring(); }); }, e2etest::kGenerousMs));
     EXPECT_TRUE(both([](devicewindow::FormPlotter& form) { return tool(form, "ID_Acquire").caption() == QStringLiteral("Run "); }));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return simulator_.wireShows(0, "rx frame 4,1") && simulator_.wireShows(1, "rx frame 4,1"); }, kFleetWaitMs));
+        [&] { return simulator_.wireShows(0, "rx frame 4,1") && simulator_.wireShows(1, "rx frame 4,1"); }, e2etest::kGenerousMs));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return both([](devicewindow::FormPlotter& form) { return !tool(form, "ID_Acquire").isPressed(); }); },
-        kFleetWaitMs));
+        e2etest::kGenerousMs));
     keep("8-stopped");
     // A gain step for all devices draws the page each stopped window holds again at the new gain.
     ASSERT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return heldTracePixels(form) > kFleetTracePixels; }); },
-        kFleetWaitMs));
+        e2etest::kGenerousMs));
     const int gainBefore = tool(*first_, "ID_GainViewVel").index();
     e2etest::clickTool(*second_, "ID_GainViewVelDown");
     EXPECT_TRUE(both([&](devicewindow::FormPlotter& form) { return tool(form, "ID_GainViewVel").index() == gainBefore - 1; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return form.plotter().animSteps() == 0; }); },
-        kFleetWaitMs));
+        e2etest::kGenerousMs));
     for (devicewindow::FormPlotter* form : {first_, second_})
         EXPECT_GT(heldTracePixels(*form), kFleetTracePixels) << form->state().windowKey.toStdString();
     keep("8b-gain-stepped-while-stopped");
@@ -247,7 +246,7 @@ TEST_F(FleetEndToEndTest, AllDevicesClockRunKeysAndStopAsAPersonUsesThem)
     // Site 3 of instrument 1 imported, and nothing asked of instrument 2.
     QComboBox* sites = tool(*first_, "ID_SiteNumber").combo();
     ASSERT_NE(sites, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tool(*first_, "ID_SiteNumber").isEnabled(); }, kFleetWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool(*first_, "ID_SiteNumber").isEnabled(); }, e2etest::kGenerousMs));
     sites->setFocus();
     QTest::keyClick(sites, Qt::Key_Down);
     QTest::keyClick(sites, Qt::Key_Down);
@@ -268,7 +267,7 @@ TEST_F(FleetEndToEndTest, AllDevicesClockRunKeysAndStopAsAPersonUsesThem)
     e2etest::clickTool(*first_, "ID_Import");
     EXPECT_EQ(tool(*first_, "ID_Import").caption(), QStringLiteral("Abort"));
     keep("10-import-asked");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tool(*first_, "ID_Import").isPressed(); }, kFleetWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tool(*first_, "ID_Import").isPressed(); }, e2etest::kGenerousMs));
     EXPECT_TRUE(importBanners.contains(QStringLiteral("Import: Successfully"))) << importBanners.join(u'|').toStdString();
     EXPECT_EQ(tool(*first_, "ID_Import").caption(), QStringLiteral("Import"));
     EXPECT_TRUE(barShown);
@@ -284,7 +283,7 @@ TEST_F(FleetEndToEndTest, AllDevicesClockRunKeysAndStopAsAPersonUsesThem)
     e2etest::typeIntoFileDialogWhenShown(imported);
     clickOnBar("ID_Open");
     devicewindow::FormPlotter* file = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (file = e2etest::fileWindowOf(main())) != nullptr; }, kFleetWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (file = e2etest::fileWindowOf(main())) != nullptr; }, e2etest::kGenerousMs));
     EXPECT_EQ(tool(*file, "ID_LengthTime").caption(), QStringLiteral("00:00:20.0"));
     keep("12-recording-opened");
 }
@@ -301,7 +300,7 @@ TEST_F(FleetEndToEndTest, AMovedDataFolderTakesTheNextRecordingOfEachIdleWindow)
 
     alarms::FormOptions& options = program_->wiring().options();
     action("ID_Options").trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return options.dialog().isVisible(); }, kFleetWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options.dialog().isVisible(); }, e2etest::kGenerousMs));
     alarms::GeneralTab::showFolder(options.general().LabelTraceFolder, moved);
     QTest::mouseClick(&options.dialog().CommandApply, Qt::LeftButton);
     EXPECT_EQ(context().settings().tracePath.folder, moved);
@@ -310,7 +309,7 @@ TEST_F(FleetEndToEndTest, AMovedDataFolderTakesTheNextRecordingOfEachIdleWindow)
     for (devicewindow::FormPlotter* form : {first_, second_}) {
         e2etest::clickTool(*form, "ID_Acquire");
         ASSERT_TRUE(QTest::qWaitFor([&] { return tool(*form, "ID_ViewTraces").isPressed() && tool(*form, "ID_Save").isEnabled(); },
-            kFleetWaitMs));
+            e2etest::kGenerousMs));
         e2etest::clickTool(*form, "ID_Save");
     }
     const auto recordedUnder = [](const QString& folder, const QString& serial) {
@@ -323,12 +322,12 @@ TEST_F(FleetEndToEndTest, AMovedDataFolderTakesTheNextRecordingOfEachIdleWindow)
         return false;
     };
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return recordedUnder(moved, kFleetSerial1) && recordedUnder(moved, kFleetSerial2); }, kFleetWaitMs))
+        [&] { return recordedUnder(moved, kFleetSerial1) && recordedUnder(moved, kFleetSerial2); }, e2etest::kGenerousMs))
         << logLines().join(u'\n').toStdString();
     keep("recorded-in-moved-folder");
     program_->wiring().fleet().setAcquisition(QString(), false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return !form.engine().acquiring(); }); },
-        kFleetWaitMs));
+        e2etest::kGenerousMs));
 }
 
 }  // namespace

@@ -21,8 +21,6 @@ namespace {
 
 using Outcome = shell::Startup::Outcome;
 
-constexpr int kWaitMs = 20000;
-
 class FrontWindowsEndToEndTest : public e2etest::ProgramFixture {
 protected:
     QString writeRecording(const QString& name)
@@ -59,7 +57,7 @@ TEST_F(FrontWindowsEndToEndTest, ARecordingOpenedOverAMaximisedWindowComesToTheF
     closeFirstRunBox();
     main().resize(1600, 1000);
     QMdiSubWindow* firstWindow = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (firstWindow = shownWindowTitled(QStringLiteral("first.trc"))) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (firstWindow = shownWindowTitled(QStringLiteral("first.trc"))) != nullptr; }, e2etest::kGenerousMs));
     firstWindow->showMaximized();
     main().mdiArea().setActiveSubWindow(firstWindow);
     ASSERT_TRUE(inFront(*firstWindow));
@@ -67,7 +65,7 @@ TEST_F(FrontWindowsEndToEndTest, ARecordingOpenedOverAMaximisedWindowComesToTheF
     e2etest::typeIntoFileDialogWhenShown(second);
     action("ID_Open").trigger();
     QMdiSubWindow* secondWindow = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (secondWindow = shownWindowTitled(QStringLiteral("second.trc"))) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (secondWindow = shownWindowTitled(QStringLiteral("second.trc"))) != nullptr; }, e2etest::kGenerousMs));
     EXPECT_TRUE(inFront(*secondWindow));
     EXPECT_TRUE(firstWindow->isVisible());
     e2etest::saveGrab(main(), QStringLiteral("front-opened-recording"));
@@ -90,12 +88,12 @@ TEST_F(FrontWindowsEndToEndTest, ToolsLogBringsTheLogWindowToTheFrontOnTopAsTick
         log.close();
         ASSERT_FALSE(log.isVisible());
         main().activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &main(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &main(); }, e2etest::kGenerousMs));
 
         action("ID_Log").trigger();
         EXPECT_TRUE(log.isVisible());
         EXPECT_TRUE(watch.raisedSinceShown());
-        EXPECT_TRUE(QTest::qWaitFor([&log] { return QApplication::activeWindow() == &log; }, kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&log] { return QApplication::activeWindow() == &log; }, e2etest::kGenerousMs));
         EXPECT_EQ(log.windowFlags().testFlag(Qt::WindowStaysOnTopHint), ticked);
         ASSERT_NE(log.windowHandle(), nullptr);
         EXPECT_EQ(log.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), ticked);

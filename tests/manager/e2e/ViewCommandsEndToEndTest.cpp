@@ -52,7 +52,6 @@ const char kInstruments[] = "nodes = 2\n"
 
 constexpr int kRecordingRate = 128;
 constexpr int kRecordingSeconds = 12;
-constexpr int kWaitMs = 20000;
 // The colour of trace 0, the high-gain north channel.
 constexpr std::int32_t kTrace0Colour = 0x4000;
 
@@ -130,17 +129,17 @@ TEST_F(ViewCommandsEndToEndTest, ChannelsFullScreenPicturesThresholdsFoldersAndP
         idle = windowOf("SIM0001");
         file = e2etest::fileWindowOf(main());
         return live && idle && file && live->subWindow().isVisible() && idle->subWindow().isVisible();
-    }, kWaitMs));
+    }, e2etest::kGenerousMs));
 
     // A channel of the acquiring instrument hidden and shown again.
     const QRgb trace0 = platform::OleColor::toArgb(kTrace0Colour);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return traceAreaHolds(*live, trace0); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return traceAreaHolds(*live, trace0); }, e2etest::kGenerousMs));
     keep(*live, "1-live");
     e2etest::clickTool(*live, "ID_North_Hi");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !traceAreaHolds(*live, trace0); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !traceAreaHolds(*live, trace0); }, e2etest::kGenerousMs));
     keep(*live, "2-north-hidden");
     e2etest::clickTool(*live, "ID_North_Hi");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return traceAreaHolds(*live, trace0); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return traceAreaHolds(*live, trace0); }, e2etest::kGenerousMs));
     keep(*live, "3-north-shown");
 
     // Full screen and back.
@@ -178,12 +177,12 @@ TEST_F(ViewCommandsEndToEndTest, ChannelsFullScreenPicturesThresholdsFoldersAndP
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return idle->state().withAlarms && idle->tools().tool(QStringLiteral("ID_High")).isEnabled()
             && idle->tools().tool(QStringLiteral("ID_High")).isPressed();
-    }, kWaitMs));
+    }, e2etest::kGenerousMs));
     simulator.clearWireLog(0);
     e2etest::clickTool(*idle, "ID_High");
     keep(*idle, "7-high-dropped");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return simulator.wireShows(0, "rx packet 0D 0A 03 00 00 00 14 00 00 0D 0A"); }, kWaitMs));
+        [&] { return simulator.wireShows(0, "rx packet 0D 0A 03 00 00 00 14 00 00 0D 0A"); }, e2etest::kGenerousMs));
 
     // The explorer shows the instrument's data folder, or its device folder within.
     e2etest::clickTool(*idle, "ID_Explorer");
@@ -199,7 +198,7 @@ TEST_F(ViewCommandsEndToEndTest, ChannelsFullScreenPicturesThresholdsFoldersAndP
     ASSERT_NE(seconds, nullptr);
     QTest::mouseClick(seconds, Qt::LeftButton);
     QAbstractItemView* list = seconds->view();
-    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, e2etest::kGenerousMs));
     const int fiveSeconds = seconds->findText(QStringLiteral(" 5 sec."));
     ASSERT_GE(fiveSeconds, 0);
     for (int entry = list->currentIndex().row(); entry > fiveSeconds; --entry)
@@ -208,14 +207,14 @@ TEST_F(ViewCommandsEndToEndTest, ChannelsFullScreenPicturesThresholdsFoldersAndP
     shell::Tool& next = file->tools().tool(QStringLiteral("ID_Next"));
     shell::Tool& back = file->tools().tool(QStringLiteral("ID_Back"));
     shell::Tool& relative = file->tools().tool(QStringLiteral("ID_RelativeTime"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return next.isEnabled(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next.isEnabled(); }, e2etest::kGenerousMs));
     e2etest::clickTool(*file, "ID_Next");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return relative.caption() == QStringLiteral("00:00:05.0"); }, kWaitMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return relative.caption() == QStringLiteral("00:00:05.0"); }, e2etest::kGenerousMs))
         << relative.caption().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return back.isEnabled(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return back.isEnabled(); }, e2etest::kGenerousMs));
     keep(*file, "8-next-page");
     e2etest::clickTool(*file, "ID_Back");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return relative.caption() == QStringLiteral("00:00:00.0"); }, kWaitMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return relative.caption() == QStringLiteral("00:00:00.0"); }, e2etest::kGenerousMs))
         << relative.caption().toStdString();
     EXPECT_FALSE(back.isEnabled());
     keep(*file, "9-first-page");
