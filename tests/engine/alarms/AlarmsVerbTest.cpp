@@ -1,6 +1,8 @@
+#include "tests/support/HostRun.h"
+
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -11,38 +13,28 @@ namespace {
 
 constexpr int kRunTimeout = 120000;
 
-struct HostRun {
-    int exitCode = -1;
-    QStringList alarms;
-    std::string output;
-};
-
-// zvhost alarms on a simulated instrument of this configuration: the "alarm" lines it prints.
-HostRun runAlarms(const std::string& config, int seconds)
+// zvhost alarms on a simulated instrument of this configuration.
+zvtest::HostRun runAlarms(const std::string& config, int seconds)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sim.conf"));
     std::ofstream(path.toStdString()) << config;
-    QProcess zvhost;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ZELVARK_SIM_CONFIG"), path);
-    zvhost.setProcessEnvironment(environment);
-    zvhost.start(QStringLiteral(ZVHOST_PATH), {QStringLiteral("alarms"), QStringLiteral("SIM00194"),
-                                               QStringLiteral("--seconds"), QString::number(seconds)});
-    HostRun run;
-    if (!zvhost.waitForFinished(kRunTimeout)) {
-        zvhost.kill();
-        zvhost.waitForFinished();
-        return run;
-    }
-    run.exitCode = zvhost.exitCode();
-    const QString output = QString::fromLocal8Bit(zvhost.readAllStandardOutput());
-    run.output = output.toStdString() + zvhost.readAllStandardError().toStdString();
-    for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith(QStringLiteral("alarm ")))
-            run.alarms.append(line);
-    }
-    return run;
+    return zvtest::runZvhost(QStringLiteral(ZVHOST_PATH), path,
+                             {QStringLiteral("alarms"), QStringLiteral("SIM00194"), QStringLiteral("--seconds"),
+                              QString::number(seconds)},
+                             kRunTimeout);
+}
+
+// The "alarm" lines it printed.
+QStringList alarmsOf(const zvtest::HostRun& run)
+{
+    return run.lines.filter(QRegularExpression(QStringLiteral("^alarm ")));
+}
+
+// All it printed, for a failure's message.
+std::string printed(const zvtest::HostRun& run)
+{
+    return run.lines.join(u'\n').toStdString() + '\n' + run.errors;
 }
 
 // A model 194 at 128 Hz, its channels at the zero but for 3-frame spikes of 5,000 counts on
@@ -58,11 +50,12 @@ TEST(AlarmsVerbTest, EachThreeFrameSpikeIsOneAlarm)
                                "node.0.alarm_mask = 1 0x1\n"
                                "node.0.spike = 0 640 3 5000\n"
                                "node.0.spike = 0 1023 3 5000\n";
-    const HostRun run = runAlarms(config, 12);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    ASSERT_EQ(run.alarms.size(), 2) << run.output;
-    EXPECT_TRUE(run.alarms[0].startsWith(QStringLiteral("alarm 0 0 0 5.015625 1 1 "))) << run.output;
-    EXPECT_TRUE(run.alarms[1].startsWith(QStringLiteral("alarm 0 0 0 8.0078125 1 1 "))) << run.output;
+    const zvtest::HostRun run = runAlarms(config, 12);
+    ASSERT_EQ(run.exitCode, 0) << printed(run);
+    const QStringList alarms = alarmsOf(run);
+    ASSERT_EQ(alarms.size(), 2) << printed(run);
+    EXPECT_TRUE(alarms[0].startsWith(QStringLiteral("alarm 0 0 0 5.015625 1 1 "))) << printed(run);
+    EXPECT_TRUE(alarms[1].startsWith(QStringLiteral("alarm 0 0 0 8.0078125 1 1 "))) << printed(run);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "tests/support/HostRun.h"
 #include "tests/support/RampSignal.h"
 
 #include <gtest/gtest.h>
@@ -25,32 +26,12 @@ constexpr int kRunTimeout = 90000;
 
 const std::string kOneInstrument = "nodes = 1\nnode.0.model = 192\nnode.0.serial = SIM00001\n";
 
-struct HostRun {
-    int exitCode = -1;
-    QStringList lines;
-    std::string errors;
-};
-
 // zvhost on a simulated bus of this configuration, recording under the folder.
-HostRun runZvhost(const QTemporaryDir& dir, const std::string& config, const QStringList& arguments)
+zvtest::HostRun runZvhost(const QTemporaryDir& dir, const std::string& config, const QStringList& arguments)
 {
     const QString path = dir.filePath("sim.conf");
     std::ofstream(path.toStdString()) << config;
-    QProcess zvhost;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ZELVARK_SIM_CONFIG", path);
-    zvhost.setProcessEnvironment(environment);
-    zvhost.start(ZVHOST_PATH, arguments);
-    HostRun run;
-    if (!zvhost.waitForFinished(kRunTimeout)) {
-        zvhost.kill();
-        zvhost.waitForFinished();
-        return run;
-    }
-    run.exitCode = zvhost.exitCode();
-    run.lines = QString::fromLocal8Bit(zvhost.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    run.errors = zvhost.readAllStandardError().toStdString();
-    return run;
+    return zvtest::runZvhost(ZVHOST_PATH, path, arguments, kRunTimeout);
 }
 
 // The values of the lines "key value", in order.
@@ -86,7 +67,7 @@ TEST(RecordVerb, PrintsEveryTraceFileItWroteWithItsHeaderFacts)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const HostRun run =
+    const zvtest::HostRun run =
         runZvhost(dir, zvtest::kRampSignal + kOneInstrument, {"record", "SIM00001", "--seconds", "2", "--dir", dir.path() + "/"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
 
@@ -162,7 +143,7 @@ TEST_P(RecordVerbModes, PrintWhatTheRecordingWrote)
     const QStringList arguments =
         QStringList{"record", "SIM00001", "--seconds", QString::number(kSecondsRecorded), "--dir", dir.path() + "/"}
         + c.options;
-    const HostRun run = runZvhost(dir, c.config, arguments);
+    const zvtest::HostRun run = runZvhost(dir, c.config, arguments);
     ASSERT_EQ(run.exitCode, 0) << run.errors << run.lines.join('|').toStdString();
     const QStringList& lines = run.lines;
     EXPECT_EQ(lines.front(), "open 0");
