@@ -1,0 +1,40 @@
+# Runs scripts/check-sources-alone on a compile database of the fixture's two sources: the one
+# that uses Widget without including its header is named and fails the check, the other is not
+# named. Then on a database with a unity batch, which the script refuses.
+file(REMOVE_RECURSE "${WORKDIR}")
+file(MAKE_DIRECTORY "${WORKDIR}")
+
+function(entry source out)
+  set(${out} "{\"directory\": \"${WORKDIR}\", \"file\": \"${source}\", \"arguments\": [\"${COMPILER}\", \"-std=c++20\", \"-I${FIXTURE}\", \"-c\", \"${source}\", \"-o\", \"out.o\"]}" PARENT_SCOPE)
+endfunction()
+
+function(check_tree entries expected_code)
+  file(WRITE "${WORKDIR}/compile_commands.json" "[${entries}]")
+  execute_process(COMMAND "${SCRIPT}" "${WORKDIR}" RESULT_VARIABLE code OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  message(STATUS "${output}")
+  if(NOT code EQUAL expected_code)
+    message(FATAL_ERROR "check-sources-alone exited with ${code}, expected ${expected_code}")
+  endif()
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+entry("${FIXTURE}/WithItsInclude.cpp" whole)
+entry("${FIXTURE}/LeaningOnABatchMate.cpp" leaning)
+check_tree("${whole}, ${leaning}" 1)
+foreach(expected "LeaningOnABatchMate.cpp does not compile alone" "2 of 2 sources compiled alone, 1 failed")
+  string(FIND "${output}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing: ${expected}")
+  endif()
+endforeach()
+string(FIND "${output}" "WithItsInclude.cpp does not" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "a source with its include was named")
+endif()
+
+entry("${WORKDIR}/CMakeFiles/fixture.dir/Unity/unity_0_cxx.cxx" batch)
+check_tree("${whole}, ${batch}" 1)
+string(FIND "${output}" "batches sources or precompiles headers" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "a batched tree was not refused")
+endif()

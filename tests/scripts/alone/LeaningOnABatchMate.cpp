@@ -1,0 +1,5 @@
+// Widget without its header: compiles in a batch after WithItsInclude.cpp, not alone.
+int twiceTheWidgetSize()
+{
+    return Widget().size * 2;
+}

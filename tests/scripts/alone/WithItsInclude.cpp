@@ -1,0 +1,6 @@
+#include "Widget.h"
+
+int widgetSize()
+{
+    return Widget().size;
+}
