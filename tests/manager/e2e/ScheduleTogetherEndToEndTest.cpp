@@ -210,8 +210,7 @@ protected:
             EXPECT_EQ(trace.samples.size(), trace.header.samplesPerChannel() * static_cast<std::size_t>(channels));
             EXPECT_GE(static_cast<double>(trace.header.samplesPerChannel()), duration_ * trace.header.rate());
             expectPlannedEndReached(static_cast<int>(kSerials.indexOf(serial)), trace);
-            if (datedByTheRun_)
-                expectPlannedIntervalDated(trace);
+            expectPlannedIntervalDated(trace);
         }
         EXPECT_EQ(recordings.size(), static_cast<std::size_t>(serials.size()));
         EXPECT_TRUE(logLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")).isEmpty()) << logLines().join(u'\n').toStdString();
@@ -270,8 +269,6 @@ protected:
 
     zvtest::Simulator simulator_{qgetenv("ZELVARK_D2XX").toStdString()};
     std::uint32_t flags_ = kPanelDefaults;
-    // The instrument's clock set by the run, so that its header dates the recording.
-    bool datedByTheRun_ = true;
     double duration_ = kDurationSeconds;
     std::chrono::seconds lead_ = kLead;
 
