@@ -1,6 +1,7 @@
 #include "manager/scheduler/EntryRanges.h"
 
 #include "manager/scheduler/ScheduleEntry.h"
+#include "shared/ScheduleFlags.h"
 
 #include <QDate>
 #include <QTime>
@@ -61,6 +62,17 @@ std::optional<QString> EntryRanges::outOfRange(const ScheduleEntry& entry)
         return outOfRangeText(QStringLiteral("duration"), valueText(entry.duration));
     if (!isRepeat(entry.repeat) || !repeatCoversDuration(entry.repeat, entry.duration))
         return outOfRangeText(QStringLiteral("repeat"), valueText(entry.repeat));
+    return std::nullopt;
+}
+
+std::optional<QString> EntryRanges::unhonoured(std::uint32_t flags)
+{
+    namespace F = shared::ScheduleFlags;
+    if (!(flags & F::kCloseWhileRecording))
+        return std::nullopt;
+    if ((flags & F::kRecordOnFile) || !(flags & F::kRecordOnInstrument) || !(flags & F::kImportTraces))
+        return QStringLiteral("closing the window while recording needs the recording on the instrument alone, "
+                              "with its traces imported");
     return std::nullopt;
 }
 

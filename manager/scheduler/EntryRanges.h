@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace scheduler {
@@ -24,6 +25,10 @@ public:
     static bool repeatCoversDuration(double repeat, double duration);
     // "<field> <value> out of range" for the first field of the entry that is; nothing when none is.
     static std::optional<QString> outOfRange(const ScheduleEntry& entry);
+    // Why a run cannot carry out these recording options; nothing when it can. A window closed
+    // while the instrument records leaves the recording in the instrument's memory: only an
+    // import of it, recorded there alone, makes it a file.
+    static std::optional<QString> unhonoured(std::uint32_t flags);
 };
 
 }  // namespace scheduler

@@ -78,9 +78,13 @@ bool ModuleSchedule::addSchedule(ScheduleEntry& entry)
     if (taken == 0) {
         if (entry.has(F::kKeep))
             return false;
-        // Only an entry that came from a file has one to delete.
-        const QString name = entry.fileName.isEmpty() ? ScheduleFolder::fileNameOf(entry.id()) : deleteFileOf(entry);
-        parts_.log.addLogLine(QStringLiteral("Deleting \"") + name + QStringLiteral("\" (for expired)"));
+        // Only an entry that came from a file has one to delete; one that stays is logged once,
+        // as not deleted.
+        const QString why = QStringLiteral("for expired");
+        const Deletion deletion = entry.fileName.isEmpty() ? Deletion{ScheduleFolder::fileNameOf(entry.id()), true}
+                                                           : deleteFileOf(entry, why);
+        if (deletion.deleted)
+            parts_.log.addLogLine(QStringLiteral("Deleting \"") + deletion.name + QStringLiteral("\" (") + why + u')');
         return false;
     }
     // A full bridge takes nothing and names no slot.
@@ -186,17 +190,15 @@ bool ModuleSchedule::isDataSlot(int slot) const
     return slot >= 0 && slot < parts_.rows.count() && slot < kMaxSchedules;
 }
 
-QString ModuleSchedule::deleteFileOf(const ScheduleEntry& entry) const
+ModuleSchedule::Deletion ModuleSchedule::deleteFileOf(const ScheduleEntry& entry, const QString& why) const
 {
     const QString id = entry.id();
     const QString own = entry.fileName.isEmpty() ? ScheduleFolder::fileNameOf(id) : entry.fileName;
     for (const QString& name : {own, ScheduleFolder::olderFileNameOf(id)}) {
-        if (parts_.folder.contains(name)) {
-            parts_.folder.remove(name);
-            return name;
-        }
+        if (parts_.folder.contains(name))
+            return {name, parts_.folder.remove(name, why)};
     }
-    return ScheduleFolder::olderFileNameOf(id);
+    return {ScheduleFolder::olderFileNameOf(id), true};
 }
 
 void ModuleSchedule::unregister(ScheduleEntry& entry)

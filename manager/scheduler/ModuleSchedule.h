@@ -77,8 +77,14 @@ public:
 private:
     static constexpr int kMaxSchedules = kScheduleSlots;
 
-    // Deletes the entry's file, or the file of the older name; the name last looked for.
-    QString deleteFileOf(const ScheduleEntry& entry) const;
+    // The file looked for last, and whether it is gone; a file that stays is logged with why it
+    // was to go.
+    struct Deletion {
+        QString name;
+        bool deleted = false;
+    };
+    // Deletes the entry's file, or the file of the older name.
+    Deletion deleteFileOf(const ScheduleEntry& entry, const QString& why = {}) const;
     void unregister(ScheduleEntry& entry);
     QString freeNewId() const;
 

@@ -85,6 +85,10 @@ std::optional<ScheduleEntry> ScheduleFolder::read(const QString& name) const
         logUnreadable(name, *field);
         return std::nullopt;
     }
+    if (const std::optional<QString> why = EntryRanges::unhonoured(entry.flags)) {
+        logUnreadable(name, *why);
+        return std::nullopt;
+    }
     entry.fileName = name;
     return entry;
 }
@@ -95,13 +99,15 @@ bool ScheduleFolder::contains(const QString& name) const
     return !filePath.isEmpty() && QFileInfo(filePath).exists();
 }
 
-bool ScheduleFolder::remove(const QString& name) const
+bool ScheduleFolder::remove(const QString& name, const QString& why) const
 {
     const QString filePath = pathOf(name);
     if (!filePath.isEmpty() && unlink_(QFile::encodeName(filePath).constData()) == 0)
         return true;
     const int error = filePath.isEmpty() ? EACCES : errno;
-    log_.addLogLine(QStringLiteral("Schedule file \"") + name + QStringLiteral("\" not deleted: ") + shell::systemErrorLine(error));
+    const QString reason = why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')';
+    log_.addLogLine(QStringLiteral("Schedule file \"") + name + u'"' + reason + QStringLiteral(" not deleted: ") +
+        shell::systemErrorLine(error));
     return false;
 }
 

@@ -35,13 +35,13 @@ public:
 
     // The names ending in ".schedule", sorted; nothing when the folder cannot be listed (logged).
     std::optional<QStringList> list() const;
-    // The entry of a regular file of exactly the packed size whose id is well formed and whose
-    // values are in range, its file name remembered; nothing otherwise (logged with the name and
-    // what is wrong).
+    // The entry of a regular file of exactly the packed size whose id is well formed, whose
+    // values are in range and whose recording options a run can carry out, its file name
+    // remembered; nothing otherwise (logged with the name and what is wrong).
     std::optional<ScheduleEntry> read(const QString& name) const;
     bool contains(const QString& name) const;
-    // False with the error logged when the file stays.
-    bool remove(const QString& name) const;
+    // False with the error logged when the file stays, with why it was to go when given.
+    bool remove(const QString& name, const QString& why = {}) const;
     shell::AtomicFile::Result save(const QString& name, const ScheduleEntry& entry) const;
 
     static QString fileNameOf(const QString& id);

@@ -17,7 +17,14 @@ namespace {
 using Fault = InstrumentFaults::Fault;
 
 enum RecordingInfoWord : std::size_t { kRecordingInfoAcquiring = 3, kRecordingInfoRecordingIntoMemory = 20 };
-enum RecordingStatusWord : std::size_t { kRecordingChannels = 1, kRecordingRate = 2, kRecordingStatusAcquiring = 3, kRecordingStatusIntoMemory = 4 };
+enum RecordingStatusWord : std::size_t {
+    kRecordingChannels = 1,
+    kRecordingRate = 2,
+    kRecordingStatusAcquiring = 3,
+    kRecordingStatusIntoMemory = 4,
+    kRecordingSite = 14,
+    kRecordingSites = 15,
+};
 
 constexpr int kMemoryRecordingPartition = 0;
 constexpr double kRecordingMsPerSecond = 1000.0;
@@ -78,7 +85,8 @@ void MemoryRecording::advance(Instrument& instrument, double now)
     MemoryRecordingState& recording = instrument.state().recording;
     if (!instrument.state().stream.acquiring) {
         recording.startAt.reset();
-        recording.recording = false;
+        if (std::exchange(recording.recording, false))
+            keepInCurrentSite(instrument);
         return;
     }
     if (recording.startAt && now >= *recording.startAt) {
@@ -109,6 +117,22 @@ void MemoryRecording::confirm(Instrument& instrument, double startMs)
     StreamCommands::stampStartTime(instrument);
     begin(instrument);
     instrument.note("recording into memory");
+}
+
+// The frames counted up to the last look while acquiring are the recording's.
+void MemoryRecording::keepInCurrentSite(Instrument& instrument)
+{
+    InstrumentState& state = instrument.state();
+    const int sites = state.statusWords[kRecordingSites] & 0xFF;
+    const int site = state.statusWords[kRecordingSite];
+    const std::vector<std::uint8_t>* current = InstrumentMemory::headerRegion(state, kMemoryRecordingPartition);
+    std::vector<std::uint8_t>* kept = site >= 1 && site <= sites ? InstrumentMemory::headerRegion(state, site) : nullptr;
+    if (!current || !kept)
+        return;
+    *kept = *current;
+    state.recording.keptSites.insert(site);
+    state.statusWords[kRecordingSite] = static_cast<std::uint16_t>(site % sites + 1);
+    instrument.note("recording kept in site " + std::to_string(site));
 }
 
 void MemoryRecording::dropAcquisition(Instrument& instrument)

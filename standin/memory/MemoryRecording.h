@@ -11,6 +11,9 @@ class Instrument;
 // delay, while acquiring. The frame count starts again with the recording, so the stream's
 // frame f is the recording's frame f and lies at byte f x frame of partition 0's ring; A
 // follows the frames made, frame-exact, and W the next write sector once the ring has wrapped.
+// When the acquisition ends, the recording stays in the partition of the current site (StatusBlock
+// word 14), header and start time with it, and the next site becomes the current one, so that
+// the site before the current one holds the recording just made.
 class MemoryRecording {
 public:
     // 10,2; false for another argument.
@@ -27,6 +30,7 @@ public:
 
 private:
     static void confirm(Instrument& instrument, double startMs);
+    static void keepInCurrentSite(Instrument& instrument);
     static void dropAcquisition(Instrument& instrument);
     static void prepareRing(Instrument& instrument);
     static void followFrames(Instrument& instrument, double now);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <optional>
+#include <set>
 
 namespace standin {
 
-// The instrument's recording into its own memory (partition 0), on the simulated clock.
+// The instrument's recording into its own memory (partition 0, the current site's), on the
+// simulated clock.
 struct MemoryRecordingState {
     static constexpr double kDefaultStartDelayMs = 300.0;
 
@@ -14,6 +16,8 @@ struct MemoryRecordingState {
     // At that time acquisition ends instead (a fault).
     bool dropsAcquisition = false;
     bool recording = false;
+    // The sites whose partitions hold a recording this instrument made, of what it sampled.
+    std::set<int> keptSites;
 };
 
 }  // namespace standin

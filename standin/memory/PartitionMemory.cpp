@@ -75,9 +75,10 @@ std::vector<std::uint8_t> PartitionMemory::rangeSectors(InstrumentState& state, 
     if (!found)
         return {};
     const std::vector<std::uint8_t>& region = *InstrumentMemory::headerRegion(state, partition);
-    // The recording being made holds what the instrument samples; earlier ones its own signal
-    // alone, whatever a test put on the stream since.
-    const Source source{partition, state.signal, partition == kRecordingPartition, state.statusWords[kRateWord]};
+    // The recording being made, and those it kept, hold what the instrument samples; earlier
+    // ones its own signal alone, whatever a test put on the stream since.
+    const bool sampled = partition == kRecordingPartition || state.recording.keptSites.contains(partition);
+    const Source source{partition, state.signal, sampled, state.statusWords[kRateWord]};
     std::vector<std::uint8_t> sectors(std::size_t{count} * kSectorBytes, 0);
     for (std::uint32_t i = 0; i < count; ++i)
         putSector(region, *found, source, start + i, sectors.data() + std::size_t{i} * kSectorBytes);

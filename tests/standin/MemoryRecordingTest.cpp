@@ -144,6 +144,38 @@ TEST_F(MemoryRecordingTest, JoiningFindsARecordingAlreadyRunning)
     EXPECT_LE(s.counts.written, sectorsOf(s.framesAfter));
 }
 
+// A recording that ends stays in the partition of the site it was made at, header, start time
+// and counts with it, and the next site becomes the current one; the next recording goes there.
+TEST_F(MemoryRecordingTest, AnEndedRecordingStaysInItsSiteAndTheNextSiteIsCurrent)
+{
+    constexpr std::size_t kSiteWordByte = 2 * 14;
+    const auto currentSite = [this] {
+        const Bytes status = exchange(handle_, frame(20, 2), 48);
+        return status.size() == 48 ? status[kSiteWordByte] : -1;
+    };
+    ASSERT_EQ(currentSite(), 1);
+    for (const int site : {1, 2}) {
+        SCOPED_TRACE(site);
+        acquire();
+        exchange(handle_, frame(10, 2), 0);
+        ASSERT_TRUE(pollUntilSet(kRecordingByte, kGenerousMs));
+        const double until = sim().now() + 3000;
+        while (sim().now() < until)
+            info();
+        const Bytes made = sim().headerRegion(0, 0);
+        exchange(handle_, frame(4, 1), 0);
+        ASSERT_TRUE(pollUntilSet(kAcquiringByte, kGenerousMs, false));
+
+        EXPECT_EQ(currentSite(), site + 1);
+        const Bytes kept = sim().headerRegion(0, site);
+        EXPECT_EQ(SimRecording::startTimeOf(kept), SimRecording::startTimeOf(made));
+        EXPECT_GE(SimRecording::countsOf(kept).written, SimRecording::countsOf(made).written);
+        EXPECT_GT(SimRecording::countsOf(kept).written, 0u);
+    }
+    EXPECT_NE(SimRecording::countsOf(sim().headerRegion(0, 3)).written, SimRecording::countsOf(sim().headerRegion(0, 2)).written)
+        << "a site the instrument did not record at keeps what it held";
+}
+
 TEST_F(MemoryRecordingTest, WithoutAcquisitionNothingRecords)
 {
     exchange(handle_, frame(10, 2), 0);

@@ -39,7 +39,8 @@ AddPanel::AddPanel(Parts parts)
       frame_(*new FrameAddSchedule(&parts_.window)),
       interlocks_(frame_),
       animation_({frame_, parts_.messages, parts_.timers, parts_.tick, parts_.relayout}),
-      reader_({frame_, [this](ScheduleEntry& entry) { return parts_.module().addSchedule(entry); }, parts_.readPause})
+      reader_({frame_, [this](ScheduleEntry& entry) { return parts_.module().addSchedule(entry); }, parts_.readPause,
+          parts_.alert})
 {
     fleet::TwipsPlace place(frame_);
     place.setLeft(200);

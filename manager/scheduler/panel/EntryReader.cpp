@@ -57,6 +57,11 @@ ScheduleEntry EntryReader::readEntryFromForm()
         paintStartBoxes(FieldPaint::kRefused);
         return entry;
     }
+    if (const std::optional<QString> why = EntryRanges::unhonoured(flagsFromOptions())) {
+        FieldPaint::paint(panel.CheckAfterSaving, FieldPaint::kRefused);
+        parts_.alert(QStringLiteral("\r\nSchedule not added: ") + *why + QStringLiteral(".\r\n"));
+        return entry;
+    }
     entry.flags = flagsFromOptions();
     entry.serial = *serial;
     entry.start = *start;
@@ -85,7 +90,7 @@ void EntryReader::clearMarks()
 {
     FrameAddSchedule& panel = parts_.panel;
     for (QWidget* field : {static_cast<QWidget*>(&panel.ComboSerialNumber), static_cast<QWidget*>(&panel.ComboRepeat),
-             static_cast<QWidget*>(&panel.ComboDuration)})
+             static_cast<QWidget*>(&panel.ComboDuration), static_cast<QWidget*>(&panel.CheckAfterSaving)})
         FieldPaint::paint(*field, FieldPaint::kNormal);
     paintStartBoxes(FieldPaint::kNormal);
 }

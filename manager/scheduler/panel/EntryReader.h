@@ -23,6 +23,8 @@ public:
         std::function<bool(ScheduleEntry&)> registerEntry;
         // Lets what is pending through before the fields are read.
         std::chrono::milliseconds pause;
+        // Shows a text in the program's message box with one button.
+        std::function<void(const QString&)> alert;
     };
 
     explicit EntryReader(Parts parts);

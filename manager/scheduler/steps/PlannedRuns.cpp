@@ -48,27 +48,68 @@ PlannedRuns::PlannedRuns(const platform::Clock& clock, platform::TimerHost& time
 
 PlannedRuns::~PlannedRuns()
 {
-    for (const auto& [timerId, end] : ends_)
+    for (const auto& [timerId, run] : runs_)
         timers_.stopNamed(stopTimer(timerId));
 }
 
-QDateTime PlannedRuns::beginRun(const ScheduleEntry& entry)
+QDateTime PlannedRuns::beginRun(const ScheduleEntry& entry, bool acquiring)
 {
     failed_.erase(entry.timerId);
     const QDateTime end = plannedStart(entry, clock_.localNow()).addMSecs(std::llround(entry.duration * 1000.0));
-    ends_[entry.timerId] = end;
-    return end;
+    const QDateTime stop = end.addMSecs(kEndMarginMs);
+    runs_[entry.timerId] = {stop, acquiring};
+    return stop;
+}
+
+bool PlannedRuns::acquiredBefore(std::int32_t timerId) const
+{
+    const auto run = runs_.find(timerId);
+    return run != runs_.end() && run->second.acquiredBefore;
+}
+
+bool PlannedRuns::stopPending(std::int32_t timerId) const
+{
+    const auto run = runs_.find(timerId);
+    return run != runs_.end() && run->second.stopPending;
+}
+
+bool PlannedRuns::stops(std::int32_t timerId) const
+{
+    const auto run = runs_.find(timerId);
+    return run != runs_.end() && run->second.stops;
+}
+
+void PlannedRuns::noteSite(std::int32_t timerId, std::int32_t site)
+{
+    if (const auto run = runs_.find(timerId); run != runs_.end())
+        run->second.site = site;
+}
+
+std::int32_t PlannedRuns::recordedSite(std::int32_t timerId) const
+{
+    const auto run = runs_.find(timerId);
+    return run == runs_.end() ? 0 : run->second.site;
 }
 
 void PlannedRuns::stopAtPlannedEnd(std::int32_t timerId, std::function<void()> stop)
 {
-    const auto end = ends_.find(timerId);
-    const qint64 wait = end == ends_.end() ? 0 : clock_.localNow().msecsTo(end->second);
+    const auto run = runs_.find(timerId);
+    const qint64 wait = run == runs_.end() ? 0 : clock_.localNow().msecsTo(run->second.stop);
+    if (run != runs_.end())
+        run->second.stops = true;
     if (wait <= 0) {
+        if (run != runs_.end())
+            run->second.stopPending = false;
         stop();
         return;
     }
-    timers_.startNamed(stopTimer(timerId), std::chrono::milliseconds(wait), platform::TimerPrecision::Precise, std::move(stop));
+    run->second.stopPending = true;
+    timers_.startNamed(stopTimer(timerId), std::chrono::milliseconds(wait), platform::TimerPrecision::Precise,
+        [this, timerId, stop = std::move(stop)] {
+            if (const auto due = runs_.find(timerId); due != runs_.end())
+                due->second.stopPending = false;
+            stop();
+        });
 }
 
 }  // namespace scheduler

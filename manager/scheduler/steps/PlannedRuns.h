@@ -18,9 +18,11 @@ struct ScheduleEntry;
 
 // The planned interval of each entry's current run, by the entry's timer identifier. The
 // bridge posts a run's steps ahead of its start and its stop ahead of its end: the recording
-// may begin early, but it must reach the planned end, so the stop waits for it. A run that
-// could not record is remembered until the entry's next run, so that later steps of the run
-// do not claim otherwise.
+// may begin early, but it must reach the planned end, so the stop waits for it. A recording's
+// header dates its start in whole seconds, at or before its first sample: the stop comes a
+// second past the planned end, so that the file's own times cover the planned interval. A run
+// that could not record is remembered until the entry's next run, so that later steps of the
+// run do not claim otherwise.
 class PlannedRuns {
 public:
     PlannedRuns(const platform::Clock& clock, platform::TimerHost& timers);
@@ -30,13 +32,26 @@ public:
 
     const platform::Clock& clock() const { return clock_; }
 
+    static constexpr qint64 kEndMarginMs = 1000;
+
     // A new run of the entry begins, the one whose start (the entry's first, or a repetition of
-    // it) lies nearest to now; its planned end, remembered for the entry.
-    QDateTime beginRun(const ScheduleEntry& entry);
-    // Runs stop at the planned end of the entry's run, at once when that has passed or no run
+    // it) lies nearest to now, on an instrument that acquires already or not; the moment its
+    // recording is to stop, remembered for the entry.
+    QDateTime beginRun(const ScheduleEntry& entry, bool acquiring);
+    // Runs stop at the stop moment of the entry's run, at once when that has passed or no run
     // of the entry is known.
     void stopAtPlannedEnd(std::int32_t timerId, std::function<void()> stop);
-    bool begun(std::int32_t timerId) const { return ends_.contains(timerId); }
+    bool begun(std::int32_t timerId) const { return runs_.contains(timerId); }
+    // The instrument acquired before the run began: the run ends its recording, not the
+    // acquisition.
+    bool acquiredBefore(std::int32_t timerId) const;
+    // The run's stop waits for its moment.
+    bool stopPending(std::int32_t timerId) const;
+    // The run's stop was asked for: it waits or has come.
+    bool stops(std::int32_t timerId) const;
+    // The instrument's site the run records into; 0 when not known.
+    void noteSite(std::int32_t timerId, std::int32_t site);
+    std::int32_t recordedSite(std::int32_t timerId) const;
 
     void markFailed(std::int32_t timerId) { failed_.insert(timerId); }
     bool failed(std::int32_t timerId) const { return failed_.contains(timerId); }
@@ -44,7 +59,15 @@ public:
 private:
     const platform::Clock& clock_;
     platform::TimerHost& timers_;
-    std::map<std::int32_t, QDateTime> ends_;
+    struct Run {
+        QDateTime stop;
+        bool acquiredBefore = false;
+        bool stopPending = false;
+        bool stops = false;
+        std::int32_t site = 0;
+    };
+
+    std::map<std::int32_t, Run> runs_;
     std::set<std::int32_t> failed_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "manager/scheduler/ModuleSchedule.h"
 #include "manager/scheduler/ScheduleGrid.h"
+#include "manager/shell/bridge/BridgeApi.h"
 #include "manager/shell/log/LogSink.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/ports/FleetPort.h"
@@ -17,14 +18,17 @@ namespace {
 namespace F = shared::ScheduleFlags;
 
 const QString kSaveTool = QStringLiteral("ID_Save");
+// How long an import waits for the acquisition that its run stops to end.
+constexpr std::chrono::milliseconds kImportWaitLimit = std::chrono::minutes(1);
 
 }  // namespace
 
 ScheduleSteps::ScheduleSteps(Parts parts)
     : parts_(std::move(parts)),
       runs_(parts_.clock, parts_.timers),
+      endWatch_(parts_.timers, kImportWaitLimit),
       wait_(parts_.module, parts_.bridge),
-      windowSteps_({parts_.module, parts_.bridge, parts_.log, parts_.messages, wait_, runs_, parts_.neighbours}),
+      windowSteps_({parts_.module, parts_.bridge, parts_.log, parts_.messages, wait_, runs_, endWatch_, parts_.neighbours}),
       queue_(parts_.neighbours.opener, parts_.module, [this](std::int64_t step, int slot) { handleEntryStep(step, slot); })
 {
 }
@@ -71,7 +75,11 @@ void ScheduleSteps::handleEntryStep(std::int64_t step, int slot)
         return;
     }
     case shared::WEPM_SCHEDULE_CLOSE:
-        if (window)
+        if (window && entry.has(F::kCloseWhileRecording) && runs_.stopPending(entry.timerId))
+            // Out of sight while the instrument records, but bound: the program ends the
+            // recording at its moment through it, as the instrument times whole minutes only.
+            window->hideWindow();
+        else if (window)
             parts_.neighbours.opener.closeWindow(entry.serial, shell::WindowOpener::kUnloadAtShutdown, false);
         break;
     case shared::WEPM_SCHEDULE_START_ACQUIRE:
@@ -145,40 +153,83 @@ bool ScheduleSteps::startSaving(std::int64_t step, int slot, shell::DeviceWindow
     const ScheduleEntry& entry = parts_.module.entry(slot);
     const QString serial = entry.serial;
     const std::int32_t timerId = entry.timerId;
+    const std::uint32_t flags = entry.flags;
     // Only an acquisition records: without one the run is lost, whatever the step would show.
     const bool acquiring = window && window->control().acquiring();
+    // No step of this chain stops the recording: the run stops it itself.
+    const bool closesWhileRecording = step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK && entry.has(F::kCloseWhileRecording);
     if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE) {
         if (window)
             window->setToolPressed(kSaveTool, true, true);
+    } else if (closesWhileRecording && window && runs_.acquiredBefore(timerId)) {
+        recordOnFileInstead(slot, *window);
     } else if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK) {
         windowSteps_.savingOnZelvark(slot, window);
     } else {
         parts_.neighbours.fleet.startSavingOnFile(serial, true);
     }
-    if (acquiring)
-        return true;
-    failRun(timerId, serial, window ? QStringLiteral("not acquiring") : QStringLiteral("no window"));
-    return false;
+    if (!acquiring) {
+        failRun(timerId, serial, window ? QStringLiteral("not acquiring") : QStringLiteral("no window"));
+        return false;
+    }
+    if (closesWhileRecording) {
+        runs_.noteSite(timerId, window->control().siteNumber());
+        runs_.stopAtPlannedEnd(timerId, [this, serial, timerId, flags] { stopRecording(serial, timerId, flags); });
+    }
+    return true;
+}
+
+// Its memory cannot be imported while the instrument goes on acquiring: the run records on file
+// instead, synchronised with the instrument.
+void ScheduleSteps::recordOnFileInstead(int slot, shell::DeviceWindowPort& window)
+{
+    const ScheduleEntry& entry = parts_.module.entry(slot);
+    parts_.log.addLogLine(entry.serial + QStringLiteral(": acquiring before the planned recording, which records on file"));
+    if (!window.control().saving())
+        window.setToolPressed(kSaveTool, true, true);
+    parts_.bridge.readyToNextTimer(slot);
 }
 
 void ScheduleSteps::stopRecording(const QString& serial, std::int32_t timerId, std::uint32_t flags)
 {
-    if (runs_.begun(timerId) && !runs_.failed(timerId) && !stillRecording(serial, flags))
+    if (runs_.begun(timerId) && !runs_.failed(timerId) && !stillRecording(serial, timerId, flags))
         failRun(timerId, serial, QStringLiteral("the recording ended before its planned end"));
-    parts_.neighbours.fleet.setAcquisition(serial, false);
+    if (runs_.acquiredBefore(timerId))
+        endRecordingOnly(serial, timerId, flags);
+    else
+        parts_.neighbours.fleet.setAcquisition(serial, false);
 }
 
-bool ScheduleSteps::stillRecording(const QString& serial, std::uint32_t flags)
+// The instrument watched before the run and goes on watching: only the run's file ends. What it
+// records into its own memory runs with the acquisition.
+void ScheduleSteps::endRecordingOnly(const QString& serial, std::int32_t timerId, std::uint32_t flags)
+{
+    shell::DeviceWindowPort* window = windowSteps_.findWindow(serial);
+    if (window && ((flags & F::kRecordOnFile) || recordedOnFile(timerId, flags)))
+        window->control().setSavingOnFile(false);
+    parts_.log.addLogLine(serial + QStringLiteral(": the planned recording ended; the acquisition it found goes on"));
+}
+
+bool ScheduleSteps::stillRecording(const QString& serial, std::int32_t timerId, std::uint32_t flags)
 {
     shell::DeviceWindowPort* window = windowSteps_.findWindow(serial);
     if (!window || !window->control().acquiring())
         return false;
     shell::ShellEnginePort& engine = window->control();
-    if ((flags & F::kRecordOnInstrument) && (flags & F::kRecordOnFile))
+    if (recordedOnFile(timerId, flags))
         return engine.saving();
     if (flags & F::kRecordOnInstrument)
         return engine.savingOnZelvark();
     return true;
+}
+
+// Synchronised with the instrument: the entry's own choice, or a run whose window would have
+// closed on an instrument that goes on acquiring.
+bool ScheduleSteps::recordedOnFile(std::int32_t timerId, std::uint32_t flags) const
+{
+    if ((flags & F::kCloseWhileRecording) && runs_.acquiredBefore(timerId))
+        return true;
+    return (flags & F::kRecordOnInstrument) && (flags & F::kRecordOnFile);
 }
 
 void ScheduleSteps::failRun(std::int32_t timerId, const QString& serial, const QString& why)

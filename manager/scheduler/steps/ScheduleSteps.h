@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/scheduler/steps/EndWatch.h"
 #include "manager/scheduler/steps/PlannedRuns.h"
 #include "manager/scheduler/steps/ScheduleWait.h"
 #include "manager/scheduler/steps/StepNeighbours.h"
@@ -62,12 +63,16 @@ private:
     bool startSaving(std::int64_t step, int slot, shell::DeviceWindowPort* window);
     // At the planned end: the recording must still run then, or the run failed.
     void stopRecording(const QString& serial, std::int32_t timerId, std::uint32_t flags);
-    bool stillRecording(const QString& serial, std::uint32_t flags);
+    bool stillRecording(const QString& serial, std::int32_t timerId, std::uint32_t flags);
+    void endRecordingOnly(const QString& serial, std::int32_t timerId, std::uint32_t flags);
+    void recordOnFileInstead(int slot, shell::DeviceWindowPort& window);
+    bool recordedOnFile(std::int32_t timerId, std::uint32_t flags) const;
     // The run records nothing more: the log and the entry's row say so.
     void failRun(std::int32_t timerId, const QString& serial, const QString& why);
 
     Parts parts_;
     PlannedRuns runs_;
+    EndWatch endWatch_;
     ScheduleWait wait_;
     WindowSteps windowSteps_;
     StepQueue queue_;

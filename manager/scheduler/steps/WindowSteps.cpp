@@ -1,12 +1,12 @@
 #include "manager/scheduler/steps/WindowSteps.h"
 
 #include "manager/scheduler/ModuleSchedule.h"
+#include "manager/scheduler/steps/EndWatch.h"
 #include "manager/scheduler/steps/PlannedRuns.h"
 #include "manager/scheduler/steps/ScheduleWait.h"
 #include "manager/scheduler/steps/StepNeighbours.h"
 #include "manager/shell/bridge/BridgeApi.h"
 #include "manager/shell/browser/ModuleBrowser.h"
-#include "manager/shell/common/HalfEven.h"
 #include "manager/shell/log/LogSink.h"
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/ports/DeviceListPort.h"
@@ -85,17 +85,60 @@ int WindowSteps::importTrace(int slot, shell::DeviceWindowPort& window)
 {
     const ScheduleEntry& entry = parts_.module.entry(slot);
     const shell::ShellEnginePort& engine = window.control();
-    if (!entry.has(F::kCloseWhileRecording) || engine.acquiring()) {
-        // Nothing to download now; the entry goes on without it rather than wait for ever.
-        parts_.log.addLogLine(QStringLiteral("SCHEDULE_IMPORT_TRACE skipped: ") + entry.serial);
-        parts_.bridge.readyToNextTimer(slot);
+    const std::int32_t timerId = entry.timerId;
+    if (!entry.has(F::kCloseWhileRecording)) {
+        skipImport(slot, {});
+        return slot;
+    }
+    if (parts_.runs.acquiredBefore(timerId)) {
+        skipImport(slot, QStringLiteral(" (recorded on file: the acquisition goes on)"));
+        return slot;
+    }
+    // Only an acquisition that the run stops ends on its own.
+    if (engine.acquiring() && !parts_.runs.stops(timerId)) {
+        skipImport(slot, QStringLiteral(" (still acquiring)"));
         return slot;
     }
     awaitReport(window, slot, shared::WEPM_SCHEDULE_IMPORT_TRACE);
-    // The site just recorded: the one before the engine's next site, cycling through them.
-    const std::int32_t site = engine.siteNumber() == 1 ? engine.siteNumberTotal() : engine.siteNumber() - 1;
-    parts_.neighbours.fleet.startDownload(window.getSerialNumber(), true, site);
+    const QString serial = entry.serial;
+    const std::int32_t site = recordedSite(timerId, engine);
+    parts_.endWatch.watch(
+        timerId,
+        [this, serial] {
+            shell::DeviceWindowPort* shown = findWindow(serial);
+            return !shown || !shown->control().acquiring();
+        },
+        [this, serial, timerId, site](bool ended) { startImport(serial, timerId, site, ended); });
     return slot;
+}
+
+void WindowSteps::skipImport(int slot, const QString& why)
+{
+    parts_.log.addLogLine(QStringLiteral("SCHEDULE_IMPORT_TRACE skipped: ") + parts_.module.entry(slot).serial + why);
+    parts_.bridge.readyToNextTimer(slot);
+}
+
+void WindowSteps::startImport(const QString& serial, std::int32_t timerId, std::int32_t site, bool ended)
+{
+    shell::DeviceWindowPort* window = findWindow(serial);
+    if (window && ended) {
+        parts_.neighbours.fleet.startDownload(window->getSerialNumber(), true, site);
+        return;
+    }
+    parts_.log.addLogLine(QStringLiteral("SCHEDULE_IMPORT_TRACE skipped: ") + serial +
+        (window ? QStringLiteral(" (still acquiring)") : QStringLiteral(" (no window)")));
+    parts_.wait.forget(timerId);
+    if (window)
+        window->members().indexSchedule = -1;
+    if (const int slot = parts_.module.slotOfTimer(timerId); slot >= 0)
+        parts_.bridge.readyToNextTimer(slot);
+}
+
+std::int32_t WindowSteps::recordedSite(std::int32_t timerId, const shell::ShellEnginePort& engine) const
+{
+    if (const std::int32_t noted = parts_.runs.recordedSite(timerId); noted > 0)
+        return noted;
+    return engine.siteNumber() == 1 ? engine.siteNumberTotal() : engine.siteNumber() - 1;
 }
 
 int WindowSteps::durationTime(int slot, shell::DeviceWindowPort& window)
@@ -103,25 +146,22 @@ int WindowSteps::durationTime(int slot, shell::DeviceWindowPort& window)
     parts_.log.addLogLine(QStringLiteral("WEPM_SCHEDULE_DURATION_TIME"));
     const ScheduleEntry& entry = parts_.module.entry(slot);
     const QDateTime now = parts_.runs.clock().localNow();
-    const QDateTime end = parts_.runs.beginRun(entry);
     shell::ShellEnginePort& engine = window.control();
-    engine.setDuration(instrumentSeconds(entry, engine.acquiring(), now.msecsTo(end)), 0);
+    const QDateTime stop = parts_.runs.beginRun(entry, engine.acquiring());
+    engine.setDuration(instrumentSeconds(engine.acquiring(), now.msecsTo(stop)), 0);
     return slot;
 }
 
 // The instrument times a recording in whole minutes, counted from the start of its acquisition
 // (or of its recording into memory), and ends the acquisition then. One that already acquires
 // counts from a start the program does not know, maybe longer ago than any duration: it gets no
-// timed end, and the stop step ends the recording at the planned end. Otherwise the minutes
-// from now cover the planned end, as the run starts ahead of it; only an entry whose window
-// closes while the instrument records keeps its own duration, as the window reopens to import
-// the recording when that has passed.
-std::int32_t WindowSteps::instrumentSeconds(const ScheduleEntry& entry, bool acquiring, qint64 msToEnd)
+// timed end, and the run ends the recording at the planned end. Otherwise the minutes from now
+// cover the planned end, as the run starts ahead of it: the run stops the recording then, and
+// the instrument's own end only stands in for a stop that never came.
+std::int32_t WindowSteps::instrumentSeconds(bool acquiring, qint64 msToEnd)
 {
     if (acquiring)
         return 0;
-    if (entry.has(F::kCloseWhileRecording))
-        return static_cast<std::int32_t>(shell::roundHalfEven(entry.duration));
     const qint64 minutes = (msToEnd + kMsPerMinute - 1) / kMsPerMinute;
     if (minutes <= 0 || minutes > kMostMinutes)
         return 0;

@@ -1,12 +1,16 @@
 // Planned recordings that fall together, in the program started as main starts it, offscreen,
 // on the real bridge with its own scheduler and simulated instruments: entries of several
 // instruments stored for the same second, one that starts while the operator opens another
-// instrument's window by hand, and one on an instrument that has acquired for longer than the
-// entry lasts. Each records its whole planned interval into a readable trace file.
+// instrument's window by hand, one on an instrument that has acquired for longer than the
+// entry lasts, and entries that close the window while the instrument records, on an idle and
+// on an acquiring instrument. Each records its whole planned interval, by the file's own times,
+// into one readable trace file, and the instrument goes back to what it was doing.
 
 #include "tests/engine/recording/TraceContent.h"
+#include "iozelvark/naming/BcdConversion.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
 
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/fleet/grid/Grid.h"
 #include "manager/program/ProgramWiring.h"
 #include "manager/scheduler/FormSchedule.h"
@@ -44,6 +48,9 @@ const QStringList kSerials{QStringLiteral("QM3/1001"), QStringLiteral("QMA/1002"
 // The flags the entry panel gives by default: set the clock, record on the instrument and on
 // file, delete the entry when done.
 constexpr std::uint32_t kPanelDefaults = 0x20362;
+// Set the clock, record on the instrument alone with the window closed meanwhile, import the
+// recording, delete the entry when done.
+constexpr std::uint32_t kCloseWhileRecording = 0x34162;
 constexpr double kDurationSeconds = 4.0;
 // Start-up, slow on a loaded machine, must be over more than 20 s ahead of the start: an
 // entry loaded closer to its start is reported expired and never runs.
@@ -116,7 +123,7 @@ protected:
     void storeEntry(int instrument)
     {
         scheduletest::PackedFields fields;
-        fields.flags = kPanelDefaults;
+        fields.flags = flags_;
         fields.serial = kSerials.at(instrument).toLatin1();
         fields.id = QStringLiteral("2020-01-01 00.00.%1").arg(instrument, 2, 10, QChar(u'0')).toLatin1();
         fields.start = start_;
@@ -203,6 +210,7 @@ protected:
             EXPECT_EQ(trace.samples.size(), trace.header.samplesPerChannel() * static_cast<std::size_t>(channels));
             EXPECT_GE(static_cast<double>(trace.header.samplesPerChannel()), duration_ * trace.header.rate());
             expectPlannedEndReached(static_cast<int>(kSerials.indexOf(serial)), trace);
+            expectPlannedIntervalDated(trace);
         }
         EXPECT_EQ(recordings.size(), static_cast<std::size_t>(serials.size()));
         EXPECT_TRUE(logLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")).isEmpty()) << logLines().join(u'\n').toStdString();
@@ -218,6 +226,26 @@ protected:
         const double plannedEndMs = plannedStartOnInstrumentMs() + 1000.0 * duration_;
         const double endMs = *began + 1000.0 * trace.header.samplesPerChannel() / trace.header.rate();
         EXPECT_GE(endMs, plannedEndMs - kBlockMs) << "ended " << (plannedEndMs - endMs) << " ms before the planned end";
+    }
+
+    // By the file's own times, its whole-second start and its samples at its rate, the planned
+    // interval lies in the recording. The run set the instrument's clock to the program's.
+    void expectPlannedIntervalDated(const zvtest::TraceContent& trace)
+    {
+        const shared::SystemTime t = iozelvark::bcdToSystemTime(trace.header.startTime());
+        const QDateTime begins(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+        const double seconds = static_cast<double>(trace.header.lostSamples() + trace.header.samplesPerChannel()) /
+            trace.header.rate();
+        const QDateTime ends = begins.addMSecs(std::llround(seconds * 1000.0));
+        const QDateTime plannedEnd = start_.addMSecs(std::llround(duration_ * 1000.0));
+        EXPECT_LE(begins, start_) << begins.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_GE(ends, plannedEnd) << "ends " << ends.msecsTo(plannedEnd) << " ms before the planned end";
+    }
+
+    bool acquiring(int instrument)
+    {
+        devicewindow::FormPlotter* window = deviceWindowOf(main(), kSerials.at(instrument));
+        return window && window->engine().acquiring();
     }
 
     // The simulated clock and the planned start, side by side.
@@ -240,6 +268,7 @@ protected:
     }
 
     zvtest::Simulator simulator_{qgetenv("ZELVARK_D2XX").toStdString()};
+    std::uint32_t flags_ = kPanelDefaults;
     double duration_ = kDurationSeconds;
     std::chrono::seconds lead_ = kLead;
 
@@ -318,6 +347,29 @@ protected:
     static constexpr double kAgeing = 40.0;
 };
 
+TEST_F(ScheduleTogetherEndToEndTest, AnEntryClosingTheWindowWhileRecordingImportsItsPlannedInterval)
+{
+    flags_ = kCloseWhileRecording;
+    storeEntry(0);
+    startProgram();
+    ASSERT_EQ(entries(), 1);
+
+    ASSERT_TRUE(runsEnded()) << logLines().join(u'\n').toStdString();
+
+    const std::map<QString, QStringList> recordings = newRecordings();
+    ASSERT_EQ(recordings.size(), 1u) << logLines().join(u'\n').toStdString();
+    ASSERT_EQ(recordings.begin()->first, kSerials[0]);
+    ASSERT_EQ(recordings.begin()->second.size(), 1) << recordings.begin()->second.join(u' ').toStdString();
+    const zvtest::TraceContent trace = zvtest::readTraceContent(recordings.begin()->second.front());
+    ASSERT_GT(trace.header.channels(), 0);
+    EXPECT_GE(trace.samples.size(), trace.header.samplesPerChannel() * std::size_t{trace.header.channels()});
+    expectPlannedIntervalDated(trace);
+    EXPECT_FALSE(acquiring(0));
+    EXPECT_TRUE(logLines().filter(QStringLiteral("skipped")).isEmpty()) << logLines().join(u'\n').toStdString();
+    EXPECT_TRUE(logLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")).isEmpty()) << logLines().join(u'\n').toStdString();
+    saveGrab(main(), QStringLiteral("schedule-close-while-recording"));
+}
+
 TEST_F(ScheduleAcquiringEndToEndTest, AnInstrumentAcquiringForLongerThanTheEntryRecordsItsWholeInterval)
 {
     duration_ = 120.0;
@@ -335,7 +387,27 @@ TEST_F(ScheduleAcquiringEndToEndTest, AnInstrumentAcquiringForLongerThanTheEntry
 
     expectRecordedEach({kSerials[0], kSerials[1]});
     EXPECT_TRUE(logLines().filter(QStringLiteral("END FOR EXPIRED TIME")).isEmpty()) << logLines().join(u'\n').toStdString();
+    // The instrument that acquired before its entry goes on; the one the entry started stops.
+    EXPECT_TRUE(acquiring(0));
+    EXPECT_FALSE(acquiring(1));
+    EXPECT_TRUE(logLines().filter(kSerials[0] + QStringLiteral(" Acquisition stopped")).isEmpty()) << logLines().join(u'\n').toStdString();
     saveGrab(main(), QStringLiteral("schedule-acquiring"));
+}
+
+// Its memory cannot be imported while it goes on acquiring: the run records on file instead.
+TEST_F(ScheduleAcquiringEndToEndTest, AnEntryClosingTheWindowOfAnAcquiringInstrumentRecordsOnFileAndAcquiringGoesOn)
+{
+    flags_ = kCloseWhileRecording;
+    storeEntry(0);
+    startProgram();
+    ASSERT_EQ(entries(), 1);
+
+    ASSERT_TRUE(runsEnded()) << logLines().join(u'\n').toStdString();
+
+    expectRecordedEach({kSerials[0]});
+    EXPECT_TRUE(acquiring(0));
+    EXPECT_TRUE(logLines().filter(kSerials[0] + QStringLiteral(" Acquisition stopped")).isEmpty()) << logLines().join(u'\n').toStdString();
+    saveGrab(main(), QStringLiteral("schedule-close-while-recording-acquiring"));
 }
 
 }  // namespace

@@ -82,6 +82,32 @@ TEST_F(AddScheduleTest, FullTableShowsTheMessageAndAsksNothing)
     EXPECT_TRUE(panel().CommandAddSchedule.isEnabled());
 }
 
+// A window closed while the instrument records leaves the recording in its memory: without
+// an import there would be no file of it, and the panel says so instead of adding it.
+TEST_F(AddScheduleTest, ClosingTheWindowWhileRecordingIsAddedOnlyWithTheImport)
+{
+    chooseSerial(1);
+    setStart(clock.localNow().addDays(2));
+    panel().CheckAfterSaving.setChecked(true);
+    ASSERT_FALSE(panel().CheckSavingOnFile.isChecked());
+    panel().CheckImportTraceFile.setChecked(false);
+    const int calls = setScheduleCalls();
+    pressAdd();
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("\r\nSchedule not added: closing the window while recording needs the "
+                                                 "recording on the instrument alone, with its traces imported.\r\n")});
+    EXPECT_TRUE(isRed(panel().CheckAfterSaving));
+    EXPECT_EQ(setScheduleCalls(), calls);
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_EQ(grid().Rows(), 1);
+
+    panel().CheckImportTraceFile.setChecked(true);
+    pressAdd();
+    EXPECT_FALSE(isRed(panel().CheckAfterSaving));
+    ASSERT_EQ(grid().Rows(), 2);
+    EXPECT_EQ(port.schedules()[0].flags, 0x34162u);
+    EXPECT_EQ(alerts.size(), 1);
+}
+
 TEST_F(AddScheduleTest, AddsWithinOneSecondGetFilesOneSecondApart)
 {
     addEntries(2);

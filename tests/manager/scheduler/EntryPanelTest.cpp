@@ -55,7 +55,12 @@ INSTANTIATE_TEST_SUITE_P(Options, EntryFlagsTest,
         FlagsCase{"Kept", [](FrameAddSchedule& p) { p.CheckDeleteSchedule.setChecked(false); }, 0x20366},
         FlagsCase{"InstrumentOnly", [](FrameAddSchedule& p) { p.CheckSavingOnFile.setChecked(false); }, 0x20162},
         FlagsCase{"NoClock", [](FrameAddSchedule& p) { p.CheckSetLocalTime.setChecked(false); }, 0x362},
-        FlagsCase{"CloseWhileRecording", [](FrameAddSchedule& p) { p.CheckAfterSaving.setChecked(true); }, 0x30162},
+        FlagsCase{"CloseWhileRecording",
+            [](FrameAddSchedule& p) {
+                p.CheckAfterSaving.setChecked(true);
+                p.CheckImportTraceFile.setChecked(true);
+            },
+            0x34162},
         FlagsCase{"CloseWhenDone", [](FrameAddSchedule& p) { p.CheckCloseWithEnd.setChecked(true); }, 0x20372},
         FlagsCase{"ExportWithFile",
             [](FrameAddSchedule& p) { p.CheckExportTraceFile.setChecked(true); }, 0x21362},

@@ -134,6 +134,9 @@ QByteArray withMonth13()
     return bytes;
 }
 
+const QString kUnhonouredClose = QStringLiteral(
+    "closing the window while recording needs the recording on the instrument alone, with its traces imported");
+
 std::vector<StoredCase> storedCases()
 {
     return {
@@ -173,6 +176,16 @@ std::vector<StoredCase> storedCases()
             QStringLiteral("duration -120 out of range")},
         {"ImpossibleStart", [](ScheduleHarness& h, const QString& file) { h.writeFile(file, withMonth13()); },
             QStringLiteral("start 2014-13-06 09:07:03 out of range")},
+        {"WindowClosedWhileRecordingWithoutImport",
+            [](ScheduleHarness& h, const QString& file) {
+                h.writeFile(file, packedWith([](PackedFields& f) { f.flags = 0x30162; }));
+            },
+            kUnhonouredClose},
+        {"WindowClosedWhileRecordingOnFile",
+            [](ScheduleHarness& h, const QString& file) {
+                h.writeFile(file, packedWith([](PackedFields& f) { f.flags = 0x34362; }));
+            },
+            kUnhonouredClose},
     };
 }
 
@@ -253,6 +266,8 @@ struct UndeletableCase {
     std::uint32_t flags;
     // From the harness's frozen present.
     int startInSeconds;
+    // The one line that names the file.
+    const char* line;
 };
 
 void PrintTo(const UndeletableCase& stored, std::ostream* out)
@@ -262,7 +277,8 @@ void PrintTo(const UndeletableCase& stored, std::ostream* out)
 
 class UndeletableFileTest : public ::testing::TestWithParam<UndeletableCase> {};
 
-// The file stays with its failure logged, and the entries listed after it are registered.
+// The file stays with its failure logged once, in one line that tells why it was to go, and the
+// entries listed after it are registered.
 TEST_P(UndeletableFileTest, StaysLoggedAndTheLaterEntriesAreRegistered)
 {
     ScheduleHarness harness;
@@ -279,8 +295,7 @@ TEST_P(UndeletableFileTest, StaysLoggedAndTheLaterEntriesAreRegistered)
     harness.module.initSchedules();
 
     EXPECT_TRUE(QFileInfo::exists(harness.path(stuck)));
-    const QString failure = QStringLiteral("Schedule file \"") + stuck + QStringLiteral("\" not deleted: (1) Operation not permitted");
-    EXPECT_EQ(harness.log.lines.count(failure), 1) << harness.log.lines.join(u'\n').toStdString();
+    EXPECT_EQ(harness.log.lines.filter(stuck), QStringList{QString::fromLatin1(GetParam().line).arg(stuck)});
     ASSERT_EQ(harness.gridWidget.Rows(), 4);
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(harness.table[static_cast<std::size_t>(slot)].fileName, nameOf(idAt(slot + 1))) << slot;
@@ -289,7 +304,8 @@ TEST_P(UndeletableFileTest, StaysLoggedAndTheLaterEntriesAreRegistered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, UndeletableFileTest,
-    ::testing::Values(UndeletableCase{"WithoutValidFlag", 0, 86400}, UndeletableCase{"Expired", F::kByTime, -3600}),
+    ::testing::Values(UndeletableCase{"WithoutValidFlag", 0, 86400, "Schedule file \"%1\" not deleted: (1) Operation not permitted"},
+        UndeletableCase{"Expired", F::kByTime, -3600, "Schedule file \"%1\" (for expired) not deleted: (1) Operation not permitted"}),
     [](const ::testing::TestParamInfo<UndeletableCase>& info) { return std::string(info.param.name); });
 
 TEST(LoadSchedulesTest, StoredSlotAndTimerAreTheBridgesOwn)

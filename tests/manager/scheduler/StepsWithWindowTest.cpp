@@ -169,9 +169,10 @@ TEST_F(StepsWithWindowTest, ImportWithNothingToDownloadGoesOnAtOnce)
         const char* name;
         std::uint32_t flags;
         bool acquiring;
+        const char* why;
     };
-    for (const Case& c : {Case{"acquiring", kImportAfterClosing, true},
-             Case{"window kept open", kRecordedOnInstrument | F::kImportTraces, false}}) {
+    for (const Case& c : {Case{"acquiring", kImportAfterClosing, true, " (still acquiring)"},
+             Case{"window kept open", kRecordedOnInstrument | F::kImportTraces, false, ""}}) {
         SCOPED_TRACE(c.name);
         auto harness = std::make_unique<StepsHarness>();
         shelltest::FakeDeviceWindow& window = harness->bindWindow();
@@ -182,10 +183,84 @@ TEST_F(StepsWithWindowTest, ImportWithNothingToDownloadGoesOnAtOnce)
         harness->handle(shared::WEPM_SCHEDULE_IMPORT_TRACE, slot);
 
         EXPECT_TRUE(harness->fleet.journal.isEmpty());
-        EXPECT_EQ(harness->newLogLines(), QStringList{QStringLiteral("SCHEDULE_IMPORT_TRACE skipped: ") + kKey});
+        EXPECT_EQ(harness->newLogLines(),
+            QStringList{QStringLiteral("SCHEDULE_IMPORT_TRACE skipped: ") + kKey + QString::fromLatin1(c.why)});
         EXPECT_EQ(harness->readyCalls(), QStringList{readyCall(slot)});
         EXPECT_EQ(window.members().indexSchedule, -1);
     }
+}
+
+// The window of a run that closes it while the instrument records is hidden, still bound: a
+// second past the planned end the run stops the acquisition it started, and the import
+// downloads the site recorded into once the acquisition has ended.
+TEST_F(StepsWithWindowTest, ARunClosingItsWindowWhileRecordingEndsItsRecordingAndImportsIt)
+{
+    const int slot = add(kImportAfterClosing, 60);
+    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
+    engine().isAcquiring = true;
+    engine().onZelvark = true;
+    engine().siteIndex = 3;
+    engine().sites = 4;
+    harness_.handle(shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK, slot);
+    harness_.fleet.journal.clear();
+    harness_.windowCalls.clear();
+    harness_.opener.calls.clear();
+
+    harness_.handle(shared::WEPM_SCHEDULE_CLOSE, slot);
+    EXPECT_EQ(harness_.windowCalls, QStringList{QStringLiteral("hide(0)")});
+    EXPECT_TRUE(harness_.opener.calls.isEmpty()) << harness_.opener.calls.join(u' ').toStdString();
+
+    // The instrument has gone on to its next site meanwhile.
+    engine().siteIndex = 4;
+    harness_.base.clock.advance(std::chrono::minutes(61) - std::chrono::seconds(2));
+    harness_.handle(shared::WEPM_SCHEDULE_OPEN, slot);
+    EXPECT_TRUE(harness_.fleet.journal.isEmpty());
+    harness_.base.clock.advance(std::chrono::seconds(3));
+    ASSERT_TRUE(platform::pumpUntil([&] { return !harness_.fleet.journal.isEmpty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(harness_.fleet.journal, QStringList{QStringLiteral("setAcquisition(%1, 0)").arg(kKey)});
+
+    // The acquisition ends a while after the import step came.
+    harness_.handle(shared::WEPM_SCHEDULE_IMPORT_TRACE, slot);
+    EXPECT_EQ(harness_.fleet.journal.size(), 1);
+    EXPECT_EQ(window_.members().indexSchedule, slot);
+    engine().isAcquiring = false;
+    harness_.base.clock.advance(std::chrono::milliseconds(200));
+    ASSERT_TRUE(platform::pumpUntil([&] { return harness_.fleet.journal.size() == 2; }, std::chrono::seconds(30)));
+    EXPECT_EQ(harness_.fleet.journal.back(), QStringLiteral("startDownload(%1, 1, 3)").arg(kKey));
+    EXPECT_TRUE(harness_.readyCalls().filter(readyCall(slot)).size() == 1) << harness_.readyCalls().join(u' ').toStdString();
+    EXPECT_TRUE(harness_.newLogLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")).isEmpty());
+}
+
+// On an instrument that acquired before the run, the window stays bound and records on file
+// with the instrument; the run ends that file a second past the planned end and the
+// acquisition goes on; there is nothing to import.
+TEST_F(StepsWithWindowTest, ARunClosingItsWindowOnAnAcquiringInstrumentRecordsOnFile)
+{
+    engine().isAcquiring = true;
+    const int slot = add(kImportAfterClosing, 60);
+    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
+    harness_.newLogLines();
+
+    harness_.handle(shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK, slot);
+    EXPECT_EQ(window_.memberCalls, QStringList{QStringLiteral("click(0,ID_Save,1)")});
+    EXPECT_TRUE(harness_.fleet.journal.isEmpty()) << harness_.fleet.journal.join(u' ').toStdString();
+    EXPECT_EQ(harness_.readyCalls(), QStringList{readyCall(slot)});
+    EXPECT_EQ(harness_.newLogLines(),
+        QStringList{kKey + QStringLiteral(": acquiring before the planned recording, which records on file")});
+    engine().isSaving = true;
+    harness_.handle(shared::WEPM_SCHEDULE_CLOSE, slot);
+    harness_.windowCalls.clear();
+
+    harness_.base.clock.advance(std::chrono::minutes(61) + std::chrono::seconds(1));
+    ASSERT_TRUE(platform::pumpUntil([&] { return !harness_.windowCalls.isEmpty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(harness_.windowCalls, QStringList{QStringLiteral("savingOnFile=0")});
+    EXPECT_TRUE(harness_.fleet.journal.isEmpty());
+
+    harness_.handle(shared::WEPM_SCHEDULE_IMPORT_TRACE, slot);
+    EXPECT_TRUE(harness_.fleet.journal.isEmpty());
+    EXPECT_EQ(harness_.newLogLines().filter(QStringLiteral("SCHEDULE_")),
+        QStringList{QStringLiteral("SCHEDULE_IMPORT_TRACE skipped: ") + kKey + QStringLiteral(" (recorded on file: the acquisition goes on)")});
+    EXPECT_EQ(harness_.readyCalls(), (QStringList{readyCall(slot), readyCall(slot)}));
 }
 
 // The entries start an hour ahead of the harness's present: the instrument's whole minutes,
@@ -201,14 +276,14 @@ struct DurationCase {
 TEST_F(StepsWithWindowTest, DurationGivesTheInstrumentAnEndNoEarlierThanThePlannedEnd)
 {
     const DurationCase cases[] = {
-        {"MinutesToThePlannedEnd", kRecordedOnInstrument, 120, false, "setDuration(3720, 0)"},
+        {"MinutesToThePlannedEnd", kRecordedOnInstrument, 120, false, "setDuration(3780, 0)"},
         {"PartOfAMinuteCountsWhole", kRecordedOnInstrument | F::kRecordOnFile, 90.5, false, "setDuration(3720, 0)"},
         // Its acquisition began at a moment the program does not know: no timed end.
         {"AlreadyAcquiring", kRecordedOnInstrument | F::kRecordOnFile, 120, true, "setDuration(0, 0)"},
         // More than the instrument can time: no timed end, the stop step ends the recording.
         {"BeyondTheLongestTimedRecording", kRecordedOnInstrument, 20 * 3600, false, "setDuration(0, 0)"},
-        // Its window reopens to import the recording once the duration has passed.
-        {"WindowClosedWhileRecording", kImportAfterClosing, 90.5, false, "setDuration(90, 0)"},
+        // The run stops the recording itself; the instrument's end only stands in for that.
+        {"WindowClosedWhileRecording", kImportAfterClosing, 90.5, false, "setDuration(3720, 0)"},
     };
     for (const DurationCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,12 +314,14 @@ TEST_F(StepsWithWindowTest, ARepeatedRunIsTimedFromItsOwnStart)
     EXPECT_EQ(harness_.windowCalls, QStringList{QStringLiteral("setDuration(120, 0)")});
 }
 
-TEST_F(StepsWithWindowTest, StopWaitsForThePlannedEnd)
+// The stop comes a second past the planned end: the file's whole-second start then still
+// dates its last sample at or past the planned end.
+TEST_F(StepsWithWindowTest, StopWaitsASecondPastThePlannedEnd)
 {
     const int slot = add(kRecordedOnInstrument | F::kRecordOnFile, 60);
+    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
     engine().isAcquiring = true;
     engine().isSaving = true;
-    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
     const QString stop = QStringLiteral("setAcquisition(%1, 0)").arg(kKey);
 
     // As the bridge posts it: two seconds before the planned end.
@@ -253,9 +330,9 @@ TEST_F(StepsWithWindowTest, StopWaitsForThePlannedEnd)
     EXPECT_TRUE(harness_.fleet.journal.isEmpty()) << harness_.fleet.journal.join(u' ').toStdString();
     EXPECT_EQ(status(), QStringLiteral("Stopped acquiring ..."));
 
-    harness_.base.clock.advance(std::chrono::milliseconds(1999));
-    platform::pumpOnce();
-    EXPECT_TRUE(harness_.fleet.journal.isEmpty());
+    harness_.base.clock.advance(std::chrono::milliseconds(2999));
+    EXPECT_FALSE(platform::pumpUntil([&] { return !harness_.fleet.journal.isEmpty(); }, std::chrono::milliseconds(200)))
+        << "stopped before its moment";
 
     harness_.base.clock.advance(std::chrono::milliseconds(1));
     EXPECT_TRUE(platform::pumpUntil([&] { return !harness_.fleet.journal.isEmpty(); }, std::chrono::seconds(30)));
@@ -267,14 +344,57 @@ TEST_F(StepsWithWindowTest, StopWaitsForThePlannedEnd)
 TEST_F(StepsWithWindowTest, StopAfterThePlannedEndStopsAtOnce)
 {
     const int slot = add(kRecordedOnInstrument | F::kRecordOnFile, 60);
+    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
     engine().isAcquiring = true;
     engine().isSaving = true;
-    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
-    harness_.base.clock.advance(std::chrono::minutes(61) + std::chrono::seconds(1));
+    harness_.base.clock.advance(std::chrono::minutes(61) + std::chrono::seconds(2));
 
     harness_.handle(shared::WEPM_SCHEDULE_STOP_ACQUIRE, slot);
 
     EXPECT_EQ(harness_.fleet.journal, QStringList{QStringLiteral("setAcquisition(%1, 0)").arg(kKey)});
+}
+
+// An instrument that acquired as the run began goes on acquiring after it: the stop ends the
+// run's file alone; one the run started stops acquiring.
+struct AcquiredBeforeCase {
+    const char* name;
+    std::uint32_t flags;
+    bool acquiredBefore;
+    QStringList fleetCalls;
+    QStringList engineCalls;
+};
+
+TEST_F(StepsWithWindowTest, StopEndsOnlyAnAcquisitionTheRunStarted)
+{
+    const QString stop = QStringLiteral("setAcquisition(%1, 0)").arg(kKey);
+    const QString goesOn = kKey + QStringLiteral(": the planned recording ended; the acquisition it found goes on");
+    const AcquiredBeforeCase cases[] = {
+        {"IdleOnFile", kRecordedOnInstrument | F::kRecordOnFile, false, {stop}, {}},
+        {"IdleOnInstrument", kRecordedOnInstrument, false, {stop}, {}},
+        {"AcquiringOnFile", kRecordedOnInstrument | F::kRecordOnFile, true, {}, {QStringLiteral("savingOnFile=0")}},
+        {"AcquiringOnInstrument", kRecordedOnInstrument, true, {}, {}},
+    };
+    for (const AcquiredBeforeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StepsHarness harness;
+        shelltest::FakeDeviceWindow& window = harness.bindWindow();
+        window.engine.isAcquiring = c.acquiredBefore;
+        const int slot = harness.addEntry(c.flags, std::chrono::hours(1), 60);
+        harness.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
+        window.engine.isAcquiring = true;
+        window.engine.isSaving = true;
+        window.engine.onZelvark = true;
+        harness.base.clock.advance(std::chrono::minutes(61) + std::chrono::seconds(2));
+        harness.windowCalls.clear();
+        harness.newLogLines();
+
+        harness.handle(shared::WEPM_SCHEDULE_STOP_ACQUIRE, slot);
+
+        EXPECT_EQ(harness.fleet.journal, c.fleetCalls);
+        EXPECT_EQ(harness.windowCalls, c.engineCalls);
+        EXPECT_EQ(harness.newLogLines(), c.acquiredBefore ? QStringList{goesOn} : QStringList{});
+        EXPECT_EQ(harness.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Stopped acquiring ..."));
+    }
 }
 
 // What the engine shows at the planned end, for each way of recording: a recording that ended
@@ -301,14 +421,13 @@ TEST_F(StepsWithWindowTest, ARecordingEndedBeforeThePlannedEndIsReportedFailed)
         SCOPED_TRACE(c.name);
         StepsHarness harness;
         shelltest::FakeDeviceWindow& window = harness.bindWindow();
-        window.engine.isAcquiring = true;
         const int slot = harness.addEntry(c.flags, std::chrono::hours(1), 60);
         harness.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
         harness.newLogLines();
         window.engine.isAcquiring = c.acquiring;
         window.engine.isSaving = c.saving;
         window.engine.onZelvark = c.onZelvark;
-        harness.base.clock.advance(std::chrono::minutes(61) + std::chrono::seconds(1));
+        harness.base.clock.advance(std::chrono::minutes(61) + std::chrono::seconds(2));
 
         harness.handle(shared::WEPM_SCHEDULE_STOP_ACQUIRE, slot);
 
@@ -505,7 +624,7 @@ TEST_F(StepsWithWindowTest, AHeldStepFollowsItsEntryAndIsDroppedWithIt)
     QCoreApplication::sendPostedEvents();
 
     EXPECT_EQ(harness_.windowCalls,
-        (QStringList{QStringLiteral("show(0)"), QStringLiteral("focus(0)"), QStringLiteral("setDuration(3660, 0)")}));
+        (QStringList{QStringLiteral("show(0)"), QStringLiteral("focus(0)"), QStringLiteral("setDuration(3720, 0)")}));
     ASSERT_EQ(harness_.rows(), 2);
     EXPECT_EQ(harness_.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Ready to start..."));
 }

@@ -1,0 +1,53 @@
+#include "manager/scheduler/steps/EndWatch.h"
+
+#include "platform/timers/TimerHost.h"
+
+#include <utility>
+
+namespace scheduler {
+
+namespace {
+
+// Names the watches among the host's other named timers.
+constexpr std::uint64_t kWatchTimers = 0x5741'5443;
+
+platform::TimerHost::Name watchTimer(std::int32_t timerId)
+{
+    return {kWatchTimers, static_cast<std::uint32_t>(timerId)};
+}
+
+}  // namespace
+
+EndWatch::EndWatch(platform::TimerHost& timers, std::chrono::milliseconds limit)
+    : timers_(timers), looks_(static_cast<int>(limit / kLookEvery))
+{
+}
+
+EndWatch::~EndWatch()
+{
+    for (const std::int32_t timerId : pending_)
+        timers_.stopNamed(watchTimer(timerId));
+}
+
+void EndWatch::watch(std::int32_t timerId, std::function<bool()> came, std::function<void(bool)> then)
+{
+    look(timerId, looks_, std::move(came), std::move(then));
+}
+
+void EndWatch::look(std::int32_t timerId, int looksLeft, std::function<bool()> came, std::function<void(bool)> then)
+{
+    const bool done = came();
+    if (done || looksLeft <= 0) {
+        pending_.erase(timerId);
+        timers_.stopNamed(watchTimer(timerId));
+        then(done);
+        return;
+    }
+    pending_.insert(timerId);
+    timers_.startNamed(watchTimer(timerId), kLookEvery, platform::TimerPrecision::Coarse,
+        [this, timerId, looksLeft, came = std::move(came), then = std::move(then)]() mutable {
+            look(timerId, looksLeft - 1, std::move(came), std::move(then));
+        });
+}
+
+}  // namespace scheduler
