@@ -97,6 +97,14 @@ struct StandIn {
     Link link{d2xx, reporter, stream};
 };
 
+// The bytes behind their 16-bit length (little-endian), as the inputs give them.
+void appendWithLength(Bytes& input, const Bytes& bytes)
+{
+    input.push_back(static_cast<std::uint8_t>(bytes.size() & 0xFF));
+    input.push_back(static_cast<std::uint8_t>(bytes.size() >> 8));
+    input.insert(input.end(), bytes.begin(), bytes.end());
+}
+
 // A live_stream input: the rate's index, the channels, the options, then steps.
 class StreamSeed {
 public:
@@ -105,9 +113,7 @@ public:
     StreamSeed& step(std::uint8_t operation, const Bytes& bytes)
     {
         bytes_.push_back(operation);
-        bytes_.push_back(static_cast<std::uint8_t>(bytes.size() & 0xFF));
-        bytes_.push_back(static_cast<std::uint8_t>(bytes.size() >> 8));
-        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        appendWithLength(bytes_, bytes);
         return *this;
     }
     const Bytes& bytes() const { return bytes_; }
@@ -297,9 +303,7 @@ public:
 
     AnswerSeed& answer(const Bytes& bytes)
     {
-        bytes_.push_back(static_cast<std::uint8_t>(bytes.size() & 0xFF));
-        bytes_.push_back(static_cast<std::uint8_t>(bytes.size() >> 8));
-        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        appendWithLength(bytes_, bytes);
         return *this;
     }
     const Bytes& bytes() const { return bytes_; }
