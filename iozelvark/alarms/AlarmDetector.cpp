@@ -53,23 +53,29 @@ void AlarmDetector::countExceeding(ChannelAlarmState& state, const shared::Thres
 {
     ++state.counter;
     // What follows an alarm already handed over belongs to it, not to the slot's next alarm.
-    if (!state.excursionHandedOver) {
-        state.runningMaximum = std::max(state.runningMaximum, v);
-        state.runningMinimum = std::min(state.runningMinimum, v);
+    if (state.excursionHandedOver) {
+        if (state.counter >= threshold.count)
+            state.counter = 0;
+        return;
     }
+    widen(state.runningMaximum, state.runningMinimum, v);
+    // A run that has reached its count is the pending alarm: its later samples raise its peak.
+    if (state.inExcursion)
+        widen(state.savedMaximum, state.savedMinimum, v);
     if (state.counter < threshold.count)
         return;
     state.counter = 0;
-    if (state.excursionHandedOver)
-        return;
     state.pending = true;
     state.pendingSample = sample;
-    state.savedMaximum = state.runningMaximum;
-    state.savedMinimum = state.runningMinimum;
+    widen(state.savedMaximum, state.savedMinimum, state.runningMaximum);
+    widen(state.savedMaximum, state.savedMinimum, state.runningMinimum);
+    state.runningMaximum = 0;
+    state.runningMinimum = 0;
     state.inExcursion = true;
     anyPending_ = true;
 }
 
+// Samples of a run that broke off short of its count belong to no alarm.
 void AlarmDetector::countWithin(ChannelAlarmState& state, const shared::ThresholdEntry& threshold)
 {
     state.inExcursion = false;
@@ -78,6 +84,16 @@ void AlarmDetector::countWithin(ChannelAlarmState& state, const shared::Threshol
         state.counter = 0;
     else
         state.counter = std::max(state.counter - 1, 0);
+    if (state.counter == 0) {
+        state.runningMaximum = 0;
+        state.runningMinimum = 0;
+    }
+}
+
+void AlarmDetector::widen(std::int32_t& maximum, std::int32_t& minimum, std::int32_t v)
+{
+    maximum = std::max(maximum, v);
+    minimum = std::min(minimum, v);
 }
 
 // A pending alarm whose run of exceeding samples still goes on at the whole second waits one
@@ -128,9 +144,14 @@ void AlarmDetector::handOverSlot(const Input& input, std::int32_t slot, std::int
                                        1.0, peakOf(state.savedMaximum, state.savedMinimum) * factor};
     state.pending = false;
     state.heldOver = false;
+    state.savedMaximum = 0;
+    state.savedMinimum = 0;
+    // A run still short of its count keeps what it has gathered for the next alarm.
     state.excursionHandedOver = state.inExcursion;
-    state.runningMaximum = 0;
-    state.runningMinimum = 0;
+    if (state.inExcursion) {
+        state.runningMaximum = 0;
+        state.runningMinimum = 0;
+    }
     sink.handOver(currentAlarm_, sample);
 }
 

@@ -24,7 +24,8 @@ public:
 
 // The live detection: applies the local thresholds to every sample of every channel, keeps
 // per-slot counters and extremes, and hands over the pending alarms at whole seconds. One run
-// of exceeding samples is one alarm, even where a whole second or a block ends inside it.
+// of exceeding samples is one alarm, even where a whole second or a block ends inside it; its
+// peak is the run's largest magnitude up to the hand-over, whatever the count.
 class AlarmDetector {
 public:
     // What one block is checked with; the table and the scales are copies of their state at
@@ -61,6 +62,7 @@ private:
     void countExceeding(ChannelAlarmState& state, const shared::ThresholdEntry& threshold, std::int32_t v,
                         std::int32_t sample);
     static void countWithin(ChannelAlarmState& state, const shared::ThresholdEntry& threshold);
+    static void widen(std::int32_t& maximum, std::int32_t& minimum, std::int32_t v);
     static bool holdOver(ChannelAlarmState& state);
     void handOverPending(const Input& input, std::int32_t sample, AlarmSink& sink);
     void handOverSlot(const Input& input, std::int32_t slot, std::int32_t sample, AlarmSink& sink);

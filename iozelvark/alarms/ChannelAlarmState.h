@@ -4,12 +4,16 @@
 
 namespace iozelvark {
 
-// The live detection's state of one channel slot. The running extremes start at 0, so the
-// maximum is never below 0 and the minimum never above 0.
+// The live detection's state of one channel slot. The extremes start at 0, so a maximum is
+// never below 0 and a minimum never above 0.
 struct ChannelAlarmState {
     std::int32_t counter = 0;
+    // Of the samples counted since the counter last stood at 0: the run under way toward the
+    // slot's next alarm.
     std::int32_t runningMaximum = 0;
     std::int32_t runningMinimum = 0;
+    // Of the pending alarm: every run that reached its count since the last hand-over, with
+    // what those runs brought after reaching it.
     std::int32_t savedMaximum = 0;
     std::int32_t savedMinimum = 0;
     bool pending = false;

@@ -221,6 +221,36 @@ INSTANTIATE_TEST_SUITE_P(Blocks, DownloadBlockFaultTest,
                                            BlockFaultCase{"short", false, 31}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+TEST_F(DownloadTest, SectorsPastTheAskedRangeAreAWrongReply)
+{
+    link_.runPastRanges(1);
+
+    run({.base = 64, .written = 33, .length = 1000});
+
+    EXPECT_EQ(fileBytes(onlyFile()), link_.rangeSectors(0, 128));
+    EXPECT_THAT(posted(), ElementsAre(download(2, 0), download(2, 66048), download(3, 512), status(35), download(5, 512)));
+    EXPECT_EQ(link_.received().back(), "17,0");
+}
+
+// A wrap sector past the ring's end would make the older part's length run backwards: the
+// ring is taken as wrapped at its end.
+TEST_F(DownloadTest, WrapPastTheRingsEndCopiesTheRingFromItsStart)
+{
+    run({.base = 64, .written = 1200, .length = 1000, .wrap = 1500, .channels = 3});
+
+    using Range = std::pair<std::uint32_t, std::uint32_t>;
+    EXPECT_THAT(link_.ranges(), ElementsAre(Range{0, 96}, Range{1096, 0}, Range{96, 1000}));
+    std::vector<std::uint8_t> file = fileBytes(onlyFile());
+    ASSERT_EQ(file.size(), 1096u * 512u);
+    EXPECT_EQ(shared::readW32(file.data() + 0x4206), 85333u);
+    EXPECT_EQ(shared::readW32(file.data() + 0x4230), 1000u);
+    const std::vector<std::uint8_t> expected = link_.rangeSectors(0, 1096);
+    for (const std::size_t patched : {0x4206u, 0x4230u, 0x420Cu})
+        std::copy_n(expected.begin() + patched, 4, file.begin() + patched);
+    EXPECT_EQ(file, expected);
+    EXPECT_EQ(posted().back(), download(4, 0));
+}
+
 TEST_F(DownloadTest, SecondStartWhileOneRunsIsRefusedAndOneWorkerWrites)
 {
     link_.setPartition({.base = 64, .written = 300, .length = 1000});

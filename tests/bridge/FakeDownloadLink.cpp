@@ -107,7 +107,7 @@ std::uint32_t FakeDownloadLink::sendCommand(int /*slot*/, int command, int argum
 
 void FakeDownloadLink::queueNextBlock() const
 {
-    const std::uint32_t count = std::min<std::uint32_t>(blockSectors_, end_ - next_);
+    const std::uint32_t count = next_ < end_ ? std::min<std::uint32_t>(blockSectors_, end_ - next_) : 0;
     ++blocksSent_;
     const bool oversized = count > 0 && blocksSent_ == oversized_;
     const std::uint16_t announced = static_cast<std::uint16_t>(oversized ? 129 : count);
@@ -136,8 +136,9 @@ std::uint32_t FakeDownloadLink::writeBytes(int /*slot*/, std::span<const std::ui
         const auto at = [&](std::size_t i) {
             return std::uint32_t{bytes[i]} << 24 | std::uint32_t{bytes[i + 1]} << 16 | std::uint32_t{bytes[i + 2]} << 8 | bytes[i + 3];
         };
+        const std::uint64_t sectors = memory_.size() / kSectorBytes;
         next_ = at(3);
-        end_ = next_ + at(7);
+        end_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{next_} + at(7) + pastRanges_, sectors));
         blocksSent_ = 0;
         ranges_.emplace_back(at(3), at(7));
     }

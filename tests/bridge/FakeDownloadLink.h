@@ -31,7 +31,8 @@ public:
 
     explicit FakeDownloadLink(bridge::SlotRecords& records);
 
-    // The memory: range sectors 0 .. base + 32 + length, header fields in place.
+    // The memory: range sectors 0 .. base + 32 + length, header fields in place. A range
+    // ends at the memory's end.
     void setPartition(const Partition& partition);
     std::vector<std::uint8_t> rangeSectors(std::uint32_t first, std::uint32_t count) const;
 
@@ -42,6 +43,8 @@ public:
     void oversizeBlock(int k) { oversized_ = k; }
     // Block k (from 1) carries one sector fewer than it announces.
     void shortenBlock(int k) { shortened_ = k; }
+    // Every range goes on for this many sectors past its end.
+    void runPastRanges(std::uint32_t sectors) { pastRanges_ = sectors; }
     // Reads after block k (from 1) wait until release().
     void holdAfterBlock(int k);
     void release();
@@ -70,6 +73,7 @@ private:
     std::uint16_t blockSectors_ = 128;
     int oversized_ = 0;
     int shortened_ = 0;
+    std::uint32_t pastRanges_ = 0;
     std::optional<int> holdAfter_;
 
     mutable std::mutex mutex_;

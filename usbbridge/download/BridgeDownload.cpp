@@ -234,6 +234,8 @@ void BridgeDownload::readSegments(int slot, std::uint32_t base, std::uint32_t wr
         return;
     }
     // The ring wrapped: the header, then the older part from the wrap point, then the newer.
+    // A wrap sector past the ring's end would make the older part's length run backwards.
+    wrap = std::min(wrap, length);
     if (readSegment(slot, 0, base + kHeaderSectors) && readSegment(slot, wrap + base + kHeaderSectors, length - wrap)
         && readSegment(slot, base + kHeaderSectors, wrap))
         patchWrappedHeader(slot, written, length);
@@ -285,9 +287,12 @@ bool BridgeDownload::failBlock(int slot, std::int32_t code)
     return false;
 }
 
+// Sectors past the asked range are no answer to it: in the file they would push every later
+// byte out of its place.
 bool BridgeDownload::readBlocks(int slot)
 {
     DownloadRecord& record = records_[static_cast<std::size_t>(slot)];
+    std::uint64_t bytesLeft = std::uint64_t{record.segmentLength} * kSectorBytes;
     std::vector<std::uint8_t> block;
     while (record.state == kReading) {
         shared::SectorReplyHead head{};
@@ -302,8 +307,9 @@ bool BridgeDownload::readBlocks(int slot)
             return true;
         }
         const std::size_t bytes = std::size_t{head.count} * kSectorBytes;
-        if (bytes > kMaxBlockBytes)
+        if (bytes > kMaxBlockBytes || bytes > bytesLeft)
             return failBlock(slot, kBadReply);
+        bytesLeft -= bytes;
         block.resize(bytes);
         if (const std::uint32_t status = parts_.link.read(slot, block, received); status != 0)
             return failBlock(slot, static_cast<std::int32_t>(status));

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,90 @@ public:
     std::vector<std::string> calls;
     std::vector<HandOver> alarms;
 };
+
+// The rule of continuous mode, counted plainly over a whole stream of one channel: an unbroken
+// run of samples over the level reaches its count every `count` samples. The first reaching
+// waits for the next whole second, and one second more when the run that reached by then still
+// goes on there. What reaches meanwhile joins it (at most one alarm a second): the alarm is
+// dated by the last reaching, and its peak is the largest magnitude of its runs up to the
+// hand-over, the negative one on a tie. Runs short of the count and the rest of a run handed
+// over give nothing.
+struct CountedAlarm {
+    std::int32_t handedAt;
+    std::int32_t lastReaching;
+    int peak;
+};
+
+std::vector<CountedAlarm> countAlarms(const std::vector<int>& signal, int level, int count, int frequency)
+{
+    struct Run {
+        int first;
+        int last;
+    };
+    std::vector<Run> runs;
+    for (int i = 0; i < static_cast<int>(signal.size()); ++i) {
+        if (std::abs(signal[static_cast<std::size_t>(i)]) <= level)
+            continue;
+        if (!runs.empty() && runs.back().last == i - 1)
+            runs.back().last = i;
+        else
+            runs.push_back({i, i});
+    }
+    const auto reachedBy = [count](const Run& run, int sample) {
+        return run.last - run.first + 1 >= count && run.first + count - 1 <= sample;
+    };
+    std::vector<CountedAlarm> alarms;
+    std::size_t next = 0;
+    for (;;) {
+        while (next < runs.size() && runs[next].last - runs[next].first + 1 < count)
+            ++next;
+        if (next == runs.size())
+            return alarms;
+        const int firstReaching = runs[next].first + count - 1;
+        int handedAt = (firstReaching + frequency - 1) / frequency * frequency;
+        for (const Run& run : runs) {
+            if (run.first <= handedAt && handedAt <= run.last && reachedBy(run, handedAt)) {
+                handedAt += frequency;
+                break;
+            }
+        }
+        if (handedAt >= static_cast<int>(signal.size()))
+            return alarms;
+        CountedAlarm alarm{handedAt, 0, 0};
+        int maximum = 0;
+        int minimum = 0;
+        for (; next < runs.size() && runs[next].first <= handedAt; ++next) {
+            const Run& run = runs[next];
+            if (!reachedBy(run, handedAt)) {
+                if (run.last >= handedAt)
+                    break;
+                continue;
+            }
+            const int end = std::min(run.last, handedAt);
+            alarm.lastReaching = run.first + (end - run.first + 1) / count * count - 1;
+            for (int i = run.first; i <= end; ++i) {
+                maximum = std::max(maximum, signal[static_cast<std::size_t>(i)]);
+                minimum = std::min(minimum, signal[static_cast<std::size_t>(i)]);
+            }
+        }
+        alarm.peak = std::abs(minimum) >= maximum ? minimum : maximum;
+        alarms.push_back(alarm);
+    }
+}
+
+// A stream of runs over and under the level whose lengths average `meanRun` samples.
+std::vector<int> randomStream(std::mt19937& random, std::size_t samples, int level, unsigned meanRun)
+{
+    std::vector<int> signal(samples);
+    bool over = false;
+    for (int& v : signal) {
+        if (random() % meanRun == 0)
+            over = !over;
+        const int sign = random() % 2 == 0 ? 1 : -1;
+        v = over ? sign * (level + 1 + static_cast<int>(random() % 5000)) : static_cast<int>(random() % (2 * level + 1)) - level;
+    }
+    return signal;
+}
 
 // Three velocity channels at 128 Hz, slot 0 armed; the other channels stay at the zero.
 class DetectionTest : public ::testing::Test {
@@ -205,6 +292,13 @@ TEST_F(DetectionTest, OneExcursionIsOneAlarmWithItsPeakWhereverItEnds)
         {"count of three reached twice in one run", 3, {{638, {200, 300, 400, 500, 400, 300}}},
          {{768, 643.0 / 128, 500}}},
         {"a run of three seconds", 1, {{600, std::vector<int>(384, 250)}}, {{768, 768.0 / 128, 250}}},
+        {"rising after a count of three", 3, {{700, {101, 101, 101, 5000}}}, {{768, 702.0 / 128, 5000}}},
+        {"rising after a count of two", 2, {{700, {101, 101, -3000}}}, {{768, 701.0 / 128, -3000}}},
+        {"rising after a count of four", 4, {{700, {150, 150, 150, 150, 150, 4000}}}, {{768, 703.0 / 128, 4000}}},
+        {"rising across the held whole second", 3, {{638, {200, 200, 200, 300, -700}}}, {{768, 640.0 / 128, -700}}},
+        {"a run short of the count gives nothing", 3, {{700, {5000, 5000}}, {710, {200, 200, 200}}}, {{768, 712.0 / 128, 200}}},
+        {"a run reaching its count after a hand-over keeps its start", 3, {{700, {300, 300, 300}}, {767, {-4000, 200, 200}}},
+         {{768, 702.0 / 128, 300}, {896, 769.0 / 128, -4000}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,6 +319,46 @@ TEST_F(DetectionTest, OneExcursionIsOneAlarmWithItsPeakWhereverItEnds)
         }
         EXPECT_FALSE(detector_.anyPending());
     }
+}
+
+// Fixed seeds: the same streams on every run, cut into blocks of random sizes.
+TEST_F(DetectionTest, RandomStreamsGiveTheAlarmsOfAnIndependentCount)
+{
+    constexpr int kStreams = 300;
+    constexpr std::size_t kSamples = 8 * 128;
+    constexpr unsigned kMeanRuns[] = {2, 4, 8, 64, 300};
+    std::size_t alarms = 0;
+    std::size_t peaksAfterTheReaching = 0;
+    for (std::int16_t count = 1; count <= 4; ++count) {
+        for (unsigned seed = 1; seed <= kStreams; ++seed) {
+            SCOPED_TRACE("count " + std::to_string(count) + ", seed " + std::to_string(seed));
+            std::mt19937 random(seed);
+            const std::vector<int> signal = randomStream(random, kSamples, 100, kMeanRuns[seed % std::size(kMeanRuns)]);
+            const std::vector<CountedAlarm> expected = countAlarms(signal, 100, count, 128);
+            detector_.reset();
+            sink_.alarms.clear();
+            arm(0, 100, count, 1);
+            for (std::size_t first = 0; first < signal.size();) {
+                const std::size_t size = std::min<std::size_t>(1 + random() % 64, signal.size() - first);
+                feed({signal.begin() + static_cast<std::ptrdiff_t>(first), signal.begin() + static_cast<std::ptrdiff_t>(first + size)},
+                     static_cast<std::int32_t>(first));
+                first += size;
+            }
+            ASSERT_EQ(sink_.alarms.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(sink_.alarms[i].sample, expected[i].handedAt) << "alarm " << i;
+                ASSERT_EQ(sink_.alarms[i].alarm.start, expected[i].lastReaching / 128.0) << "alarm " << i;
+                ASSERT_EQ(sink_.alarms[i].alarm.peak, expected[i].peak * kFactor) << "alarm " << i;
+                const auto reached = signal.begin() + expected[i].lastReaching + 1;
+                peaksAfterTheReaching += std::find(reached, signal.begin() + expected[i].handedAt + 1, expected[i].peak)
+                    != signal.begin() + expected[i].handedAt + 1;
+            }
+            alarms += expected.size();
+        }
+    }
+    // The streams hold what the comparison is about.
+    EXPECT_GT(alarms, 4000u);
+    EXPECT_GT(peaksAfterTheReaching, 50u);
 }
 
 TEST_F(DetectionTest, NothingIsRaisedWithoutAlarmLevelsARateOrAnActiveSlot)

@@ -1,7 +1,8 @@
-// Writes the seeds of the live_stream and range_blocks targets from what the stand-in sends:
-// its stream replies, blocks and the remains of a pause, and its range blocks, each in the
-// input format of its target (see LiveStreamFuzz.cpp and RangeBlocksFuzz.cpp), as
-// FOLDER/live_stream/standin-* and FOLDER/range_blocks/standin-*. CTest runs it into a scratch
+// Writes the seeds of the targets on the scripted wire from what the stand-in sends: its stream
+// replies, blocks and the remains of a pause, its range blocks, its status and memory replies
+// and the header region and blocks of a download, each in the input format of its target (see
+// LiveStreamFuzz.cpp, RangeBlocksFuzz.cpp, BridgeQueriesFuzz.cpp and BridgeDownloadFuzz.cpp), as
+// FOLDER/<target>/standin-*. CTest runs it into a scratch
 // folder and compares with the committed corpus, which the seeds must still match.
 
 #include "iozelvark/download/PartitionLayout.h"
@@ -9,6 +10,7 @@
 #include "iozelvark/protocol/ErrorReporter.h"
 #include "iozelvark/protocol/Link.h"
 #include "iozelvark/protocol/StreamPause.h"
+#include "shared/WireRecords.h"
 #include "standin/exports/SimControl.h"
 #include "tests/fuzz/support/SimulatedBus.h"
 #include "tests/support/Simulator.h"
@@ -95,6 +97,14 @@ struct StandIn {
     Link link{d2xx, reporter, stream};
 };
 
+// The bytes behind their 16-bit length (little-endian), as the inputs give them.
+void appendWithLength(Bytes& input, const Bytes& bytes)
+{
+    input.push_back(static_cast<std::uint8_t>(bytes.size() & 0xFF));
+    input.push_back(static_cast<std::uint8_t>(bytes.size() >> 8));
+    input.insert(input.end(), bytes.begin(), bytes.end());
+}
+
 // A live_stream input: the rate's index, the channels, the options, then steps.
 class StreamSeed {
 public:
@@ -103,9 +113,7 @@ public:
     StreamSeed& step(std::uint8_t operation, const Bytes& bytes)
     {
         bytes_.push_back(operation);
-        bytes_.push_back(static_cast<std::uint8_t>(bytes.size() & 0xFF));
-        bytes_.push_back(static_cast<std::uint8_t>(bytes.size() >> 8));
-        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        appendWithLength(bytes_, bytes);
         return *this;
     }
     const Bytes& bytes() const { return bytes_; }
@@ -204,24 +212,35 @@ std::vector<Seed> streamSeeds(StandIn& standIn)
     return seeds;
 }
 
+// The stand-in's answers to a range request: to its last command the first block's head and
+// sectors, to each 41,1 after it the next, the last an empty head.
+std::vector<Bytes> rangeAnswers(StandIn& standIn, std::uint32_t start, std::uint32_t length, int partition)
+{
+    std::vector<Bytes> answers;
+    standIn.link.drainInput();
+    std::recursive_mutex lock;
+    iozelvark::RangeExchange(standIn.link, lock).request(start, length, 17, partition);
+    for (;;) {
+        Bytes answer = standIn.read(kRangeHeadBytes);
+        const std::size_t sectors = answer.size() == kRangeHeadBytes ? std::size_t{answer[2]} | std::size_t{answer[3]} << 8 : 0;
+        if (sectors != 0) {
+            const Bytes payload = standIn.read(sectors * PartitionLayout::kSectorBytes);
+            answer.insert(answer.end(), payload.begin(), payload.end());
+        }
+        answers.push_back(std::move(answer));
+        if (sectors == 0)
+            return answers;
+        standIn.link.sendCommand(41, 1);
+    }
+}
+
 // The range blocks the stand-in answers the layout's requests with, head and sectors as sent.
 Bytes rangeBlocks(StandIn& standIn, const PartitionLayout& layout, int partition)
 {
     Bytes wire;
     for (const iozelvark::RangeRequest& range : layout.requests()) {
-        standIn.link.drainInput();
-        std::recursive_mutex lock;
-        iozelvark::RangeExchange(standIn.link, lock).request(range.start, range.length, 17, partition);
-        for (;;) {
-            const Bytes head = standIn.read(kRangeHeadBytes);
-            wire.insert(wire.end(), head.begin(), head.end());
-            const std::size_t sectors = head.size() == kRangeHeadBytes ? std::size_t{head[2]} | std::size_t{head[3]} << 8 : 0;
-            if (sectors == 0)
-                break;
-            const Bytes payload = standIn.read(sectors * PartitionLayout::kSectorBytes);
-            wire.insert(wire.end(), payload.begin(), payload.end());
-            standIn.link.sendCommand(41, 1);
-        }
+        for (const Bytes& answer : rangeAnswers(standIn, range.start, range.length, partition))
+            wire.insert(wire.end(), answer.begin(), answer.end());
     }
     return wire;
 }
@@ -238,30 +257,103 @@ Bytes fieldBytes(const PartitionLayout::Fields& fields)
     return bytes;
 }
 
-std::vector<Seed> rangeSeeds(StandIn& standIn)
+// The stand-in reset, its partition laid out as the fields say.
+void layOutPartition(StandIn& standIn, int partition, const PartitionLayout::Fields& f)
 {
     using SetPartition = decltype(&ZvSim_SetPartition);
+    standIn.reset();
     void* module = dlopen(zvfuzz::SimulatedBus::libraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
     const auto setPartition = module ? reinterpret_cast<SetPartition>(dlsym(module, "ZvSim_SetPartition")) : nullptr;
-    if (!setPartition)
+    if (!setPartition || setPartition(kNode, partition, f.base, f.written, f.capacity, f.wrap, f.channels) != 0)
         std::abort();
-    struct Layout {
-        std::string name;
-        PartitionLayout::Fields fields;
-    };
-    const std::vector<Layout> layouts{
-        {"standin-range", {2, 3, 8, 0, 3}},
-        {"standin-range-wrapped", {2, 6, 4, 2, 3}},
-    };
-    std::vector<Seed> seeds;
-    for (const Layout& layout : layouts) {
-        standIn.reset();
-        const PartitionLayout::Fields& f = layout.fields;
-        if (setPartition(kNode, 1, f.base, f.written, f.capacity, f.wrap, f.channels) != 0)
-            std::abort();
-        seeds.push_back({"range_blocks", layout.name, joined({fieldBytes(f), rangeBlocks(standIn, PartitionLayout(f), 1)})});
-    }
     dlclose(module);
+}
+
+// A partition's layout and the names of its range_blocks and bridge_download seeds.
+struct Layout {
+    std::string rangeSeed;
+    std::string downloadSeed;
+    PartitionLayout::Fields fields;
+};
+
+const std::vector<Layout>& layouts()
+{
+    static const std::vector<Layout> all{
+        {"standin-range", "standin-download", {2, 3, 8, 0, 3}},
+        {"standin-range-wrapped", "standin-download-wrapped", {2, 6, 4, 2, 3}},
+    };
+    return all;
+}
+
+std::vector<Seed> rangeSeeds(StandIn& standIn)
+{
+    std::vector<Seed> seeds;
+    for (const Layout& layout : layouts()) {
+        layOutPartition(standIn, 1, layout.fields);
+        seeds.push_back({"range_blocks", layout.rangeSeed, joined({fieldBytes(layout.fields), rangeBlocks(standIn, PartitionLayout(layout.fields), 1)})});
+    }
+    return seeds;
+}
+
+// An input of the bridge targets: the answers to the host's writes in their order, each with
+// its 16-bit length.
+class AnswerSeed {
+public:
+    explicit AnswerSeed(Bytes head = {}) : bytes_(std::move(head)) {}
+
+    AnswerSeed& answer(const Bytes& bytes)
+    {
+        appendWithLength(bytes_, bytes);
+        return *this;
+    }
+    const Bytes& bytes() const { return bytes_; }
+
+private:
+    Bytes bytes_;
+};
+
+// partition2Seconds's status record and memory reply, then tictac's memory reply.
+std::vector<Seed> querySeeds(StandIn& standIn)
+{
+    standIn.reset();
+    standIn.simulator.setMemorySectors(kNode, 1'000'096);
+    const Bytes status = standIn.answer(20, 2, sizeof(shared::WordSumRecord));
+    const Bytes memory = standIn.answer(18, 2, sizeof(shared::MemoryReply));
+    const Bytes again = standIn.answer(18, 2, sizeof(shared::MemoryReply));
+    return {{"bridge_queries", "standin-queries", AnswerSeed().answer(status).answer(memory).answer(again).bytes()}};
+}
+
+// The bridge's download of partition 1 of 1: the header region, then for each segment its
+// request (four writes without an answer and the one its first block answers) and the 41,1
+// of each further block.
+Bytes downloadAnswers(StandIn& standIn, const PartitionLayout::Fields& f)
+{
+    constexpr int kPartition = 1;
+    AnswerSeed seed({kPartition, kPartition});
+    Bytes header = standIn.answer(14, kPartition, kRangeHeadBytes);
+    const std::size_t sectors = header.size() == kRangeHeadBytes ? std::size_t{header[2]} | std::size_t{header[3]} << 8 : 0;
+    const Bytes region = standIn.read(sectors * PartitionLayout::kSectorBytes);
+    header.insert(header.end(), region.begin(), region.end());
+    seed.answer(header);
+    const std::uint32_t data = f.base + 32;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> segments{{0, data + f.written}};
+    if (f.written > f.capacity)
+        segments = {{0, data}, {data + f.wrap, f.capacity - f.wrap}, {data, f.wrap}};
+    for (const auto& [start, length] : segments) {
+        seed.answer({}).answer({}).answer({}).answer({});
+        for (const Bytes& answer : rangeAnswers(standIn, start, length, kPartition))
+            seed.answer(answer);
+    }
+    return seed.bytes();
+}
+
+std::vector<Seed> downloadSeeds(StandIn& standIn)
+{
+    std::vector<Seed> seeds;
+    for (const Layout& layout : layouts()) {
+        layOutPartition(standIn, 1, layout.fields);
+        seeds.push_back({"bridge_download", layout.downloadSeed, downloadAnswers(standIn, layout.fields)});
+    }
     return seeds;
 }
 
@@ -275,8 +367,10 @@ int main(int argc, char** argv)
     }
     StandIn standIn;
     std::vector<Seed> seeds = streamSeeds(standIn);
-    for (Seed& seed : rangeSeeds(standIn))
-        seeds.push_back(std::move(seed));
+    for (auto* more : {rangeSeeds, querySeeds, downloadSeeds}) {
+        for (Seed& seed : more(standIn))
+            seeds.push_back(std::move(seed));
+    }
     for (const Seed& seed : seeds) {
         const std::filesystem::path folder = std::filesystem::path(argv[1]) / seed.target;
         std::filesystem::create_directories(folder);

@@ -15,7 +15,7 @@ using platform::d2xx::FT_OK;
 
 struct Instrument {
     std::deque<std::uint8_t> queued;
-    std::vector<std::uint8_t> answer;
+    std::deque<std::vector<std::uint8_t>> answers;
     double clockMs = 0;
 };
 
@@ -57,7 +57,13 @@ void ScriptedWire::arrive(std::span<const std::uint8_t> bytes)
 
 void ScriptedWire::answerNextWrite(std::span<const std::uint8_t> bytes)
 {
-    instrument().answer.assign(bytes.begin(), bytes.end());
+    instrument().answers.clear();
+    answerLaterWrite(bytes);
+}
+
+void ScriptedWire::answerLaterWrite(std::span<const std::uint8_t> bytes)
+{
+    instrument().answers.emplace_back(bytes.begin(), bytes.end());
 }
 
 void ScriptedWire::advanceClock(double milliseconds)
@@ -114,8 +120,10 @@ ZV_WIRE_EXPORT FT_STATUS FT_Write(FT_HANDLE handle, LPVOID, DWORD count, LPDWORD
     if (!known(handle))
         return FT_INVALID_HANDLE;
     Instrument& one = instrument();
-    one.queued.insert(one.queued.end(), one.answer.begin(), one.answer.end());
-    one.answer.clear();
+    if (!one.answers.empty()) {
+        one.queued.insert(one.queued.end(), one.answers.front().begin(), one.answers.front().end());
+        one.answers.pop_front();
+    }
     *written = count;
     return FT_OK;
 }

@@ -19,8 +19,10 @@ public:
     // Nothing queued or waiting, the clock at 0.
     static void reset();
     static void arrive(std::span<const std::uint8_t> bytes);
-    // Replaces what waited for the next write before.
+    // Replaces every answer that waited before.
     static void answerNextWrite(std::span<const std::uint8_t> bytes);
+    // Queued behind the answers waiting: each write takes the first of them.
+    static void answerLaterWrite(std::span<const std::uint8_t> bytes);
     static void advanceClock(double milliseconds);
 };
 
