@@ -25,7 +25,6 @@ SignalledEnd::SignalledEnd(ProgramWiring& wiring, std::function<bool()> starting
 // The work waits for the timer: the signal may come inside a start-up step or a close.
 void SignalledEnd::begin(int signal)
 {
-    requested_ = true;
     wiring_.answerNoBoxes();
     wiring_.context().log().addLogLine(shell::TerminationSignals::name(signal)
         + QStringLiteral(" received: the program ends as on Exit"));

@@ -20,8 +20,6 @@ public:
     // startingUp: start-up has not handed over to the message loop, or the program is busy opening.
     SignalledEnd(ProgramWiring& wiring, std::function<bool()> startingUp);
 
-    bool requested() const { return requested_; }
-
 private:
     void begin(int signal);
     void closeWhenFree();
@@ -29,7 +27,6 @@ private:
     ProgramWiring& wiring_;
     std::function<bool()> startingUp_;
     QTimer poll_;
-    bool requested_ = false;
     // Last: the handlers go in once everything they reach stands, and come out first.
     shell::TerminationSignals signals_;
 };

@@ -168,7 +168,8 @@ void TestPlot::placeReferenceLines()
             segment(j, sources_.points.at(j).reference, sources_.points.at(j + 1).reference);
 }
 
-// The plot's decades follow the shown channels' results; new ones beyond them redraw the frame.
+// The plot's decades follow the results of the channels it can show; a result beyond them
+// redraws the frame with the decades that hold it.
 PlotGeometry::Decades TestPlot::decadesOfResults() const
 {
     std::vector<float> values;
