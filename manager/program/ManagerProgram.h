@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/program/ProgramWiring.h"
+#include "manager/program/SignalledEnd.h"
 #include "manager/shell/startup/Startup.h"
 #include "platform/sync/ConditionWatch.h"
 
@@ -62,6 +63,7 @@ private:
     platform::ConditionWatch startupWait_;
     bool startupWaited_ = false;
     std::optional<shell::Startup::Outcome> outcome_;
+    SignalledEnd signalledEnd_{wiring_, [this] { return startingUp(); }};
 };
 
 }  // namespace manager

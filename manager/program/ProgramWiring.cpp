@@ -95,9 +95,14 @@ ProgramWiring::~ProgramWiring() = default;
 
 void ProgramWiring::runUnattended()
 {
+    answerNoBoxes();
+    context_->settingsStore().setKeepWindowPlaces(true);
+}
+
+void ProgramWiring::answerNoBoxes()
+{
     prompter_.setUnattended(true);
     context_->services().setUnattended(true);
-    context_->settingsStore().setKeepWindowPlaces(true);
 }
 
 shell::VersionInfo ProgramWiring::versionInfo()

@@ -63,6 +63,8 @@ public:
 
     // Nobody will answer a box: see ManagerProgram::Snapshot.
     void runUnattended();
+    // From now on no box waits: each is written to standard error and takes its default answer.
+    void answerNoBoxes();
 
     static shell::VersionInfo versionInfo();
     // The folder of configuration and data, made private to the user when missing.

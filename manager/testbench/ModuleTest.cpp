@@ -144,13 +144,15 @@ bool ModuleTest::prepareTestStep()
 }
 
 // A page holds whole periods of every test point: a second of samples from 1 Hz up, ten below.
+// The results are the response's peak to peak per volt peak to peak of the generator: the
+// bridge's gain of 2 / amplitude would scale a half swing, and the means measure the whole one.
 void ModuleTest::startStepProgress()
 {
     const TestPoint& point = points_.at(testPointIndex);
     shell::DeviceWindowPort& window = windowZero();
     const std::int32_t rate = window.control().frequency();
     const int pageSamples = (rate > 0 ? rate : kFastSamples) * (point.frequency < 1.0f ? kSlowPageSeconds : 1);
-    progress_.start(window, {testPointIndex, 2 / point.amplitude, pageSamples});
+    progress_.start(window, {testPointIndex, 1 / point.amplitude, pageSamples});
 }
 
 void ModuleTest::stopStepProgress()

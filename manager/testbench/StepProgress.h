@@ -23,7 +23,7 @@ class StepProgress {
 public:
     struct Step {
         int point = 0;
-        // Makes the Vpp of a channel a response to the generator's amplitude.
+        // Makes the Vpp of a channel a response per volt peak to peak of the generator.
         float gain = 0;
         int pageSamples = 0;
     };

@@ -9,10 +9,10 @@ namespace testbench {
 
 namespace {
 
-constexpr int kDecadeSteps = 9;
-constexpr float kBelowEverything = -10.0f;
+constexpr int kHeightsBelowForNothing = 2;
 constexpr float kAboveEverything = 10.0f;
-constexpr double kBottomDecade = -4.0;
+// A power of ten that single precision holds a hair off still counts as that power.
+constexpr double kPowerSlack = 1e-6;
 
 int rounded(double value)
 {
@@ -26,11 +26,26 @@ double PlotGeometry::xTick(int k)
     return k < kDecadeSteps ? (k + 1) * 0.1 : k - kDecadeSteps + 1;
 }
 
-double PlotGeometry::yTick(int k)
+PlotGeometry::Decades PlotGeometry::decadesFor(std::span<const float> values)
 {
-    if (k >= 3 * kDecadeSteps)
-        return 0.1;
-    return (k % kDecadeSteps + 1) * std::pow(10.0, kBottomDecade + k / kDecadeSteps);
+    Decades decades;
+    for (const float value : values) {
+        if (!(value > 0) || !std::isfinite(value))
+            continue;
+        const double lg = std::log10(static_cast<double>(value));
+        decades.bottom = std::min(decades.bottom, static_cast<int>(std::floor(lg + kPowerSlack)));
+        decades.top = std::max(decades.top, static_cast<int>(std::ceil(lg - kPowerSlack)));
+    }
+    decades.bottom = std::max(decades.bottom, kLowestBottom);
+    decades.top = std::min(decades.top, kHighestTop);
+    return decades;
+}
+
+double PlotGeometry::yTick(int k) const
+{
+    if (k >= yTicks() - 1)
+        return std::pow(10.0, decades_.top);
+    return (k % kDecadeSteps + 1) * std::pow(10.0, decades_.bottom + k / kDecadeSteps);
 }
 
 void PlotGeometry::fit(int widthTwips, int heightTwips)
@@ -44,15 +59,16 @@ void PlotGeometry::fit(int widthTwips, int heightTwips)
 
 int PlotGeometry::gridY(int k) const
 {
-    return rounded((height_ / 3.0) * (std::log10(yTick(k)) - std::log10(yTick(0))));
+    return rounded(decadeHeight() * (std::log10(yTick(k)) - decades_.bottom));
 }
 
 // A value of a test file that is not a number lies with those at or below 0; one too large for
 // the picture's numbers far above it.
 int PlotGeometry::valueToY(float value) const
 {
-    const float lg = value > 0 ? std::min(std::log10(value), kAboveEverything) : kBelowEverything;
-    return rounded((height_ / 3.0) * (lg - kBottomDecade));
+    if (!(value > 0))
+        return -kHeightsBelowForNothing * height_;
+    return rounded(decadeHeight() * (std::min(std::log10(value), kAboveEverything) - decades_.bottom));
 }
 
 }  // namespace testbench

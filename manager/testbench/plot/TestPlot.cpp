@@ -13,7 +13,9 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace testbench {
 
@@ -27,7 +29,10 @@ constexpr int kBannerPointSize = 20;
 constexpr int kBannerShadow = 20;
 constexpr int kShownTraces = 3;
 constexpr int kMajorXEvery = 9;
-constexpr int kMajorYEvery = 9;
+// Marks of the shown channels beyond the same edge at the same point stand side by side, an
+// arrow head's width and a pixel apart: the first on the point, the others right and left of it.
+constexpr int kEdgeMarkStep = 12 * shell::kTwipsPerPixel;
+constexpr std::array<int, kShownTraces> kEdgeMarkSide{0, 1, -1};
 
 QPoint toPixels(int xTwips, int yTwips)
 {
@@ -58,6 +63,7 @@ TestPlot::TestPlot(PictureTest& picture, PlotOptionsFrame& options, Sources sour
 void TestPlot::drawTestFrame()
 {
     geometry_.fit(shell::pixelsToTwips(picture_.width()), shell::pixelsToTwips(picture_.height()));
+    geometry_.setDecades(decadesOfResults());
     picture_.clearLayer(Qt::white);
     options_.setFixedWidth(picture_.width());
     font_.setPointSizeF(kAxisPointSize);
@@ -87,8 +93,8 @@ void TestPlot::drawVerticalGrid(QPainter& painter)
 void TestPlot::drawHorizontalGrid(QPainter& painter)
 {
     const int left = geometry_.left();
-    for (int k = 0; k < PlotGeometry::kYTicks; ++k) {
-        const bool major = k % kMajorYEvery == 0;
+    for (int k = 0; k < geometry_.yTicks(); ++k) {
+        const bool major = k % PlotGeometry::kDecadeSteps == 0;
         if (!major && !showMinorY_)
             continue;
         const int y = geometry_.bottom() - geometry_.gridY(k);
@@ -98,7 +104,7 @@ void TestPlot::drawHorizontalGrid(QPainter& painter)
             painter.setPen(Qt::black);
             printAt(painter, left / 7, y - left / 5, QStringLiteral("10"));
             printAt(painter, static_cast<int>(left * 0.6), y - left / 2,
-                QString::number(static_cast<int>(std::lround(std::log10(PlotGeometry::yTick(k))))));
+                QString::number(static_cast<int>(std::lround(std::log10(geometry_.yTick(k))))));
         }
     }
 }
@@ -131,7 +137,10 @@ void TestPlot::placeVppPoints()
             point.range = y > bottom ? PictureTest::Range::Below
                 : y < top            ? PictureTest::Range::Above
                                      : PictureTest::Range::Inside;
-            point.twips = QPoint(geometry_.pointX(k), std::clamp(y, top, bottom));
+            const int beside = point.range != PictureTest::Range::Inside && c < kShownTraces
+                ? kEdgeMarkStep * kEdgeMarkSide[static_cast<std::size_t>(c)]
+                : 0;
+            point.twips = QPoint(geometry_.pointX(k) + beside, std::clamp(y, top, bottom));
         }
     }
 }
@@ -159,8 +168,24 @@ void TestPlot::placeReferenceLines()
             segment(j, sources_.points.at(j).reference, sources_.points.at(j + 1).reference);
 }
 
+// The plot's decades follow the results of the channels it can show; a result beyond them
+// redraws the frame with the decades that hold it.
+PlotGeometry::Decades TestPlot::decadesOfResults() const
+{
+    std::vector<float> values;
+    for (int c = 0; c < kShownTraces; ++c) {
+        const auto& vpp = sources_.results.slot(c).vpp;
+        values.insert(values.end(), vpp.begin(), vpp.begin() + PlotGeometry::kPoints);
+    }
+    return PlotGeometry::decadesFor(values);
+}
+
 void TestPlot::drawTestCurves()
 {
+    if (geometry_.decades() != decadesOfResults()) {
+        drawTestFrame();
+        return;
+    }
     placeVppLines();
     placeVppPoints();
     if (showDevStd_)

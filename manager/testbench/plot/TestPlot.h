@@ -39,7 +39,8 @@ public:
     void drawTestFrame();
     void drawTestCurves();
     void placeVppLines();
-    // A mark on every result; one outside the range sits on the edge it passed.
+    // A mark on every result; one outside the range sits on the edge it passed, beside those of
+    // the other shown channels there.
     void placeVppPoints();
     void placeDevStdLines();
     void placeReferenceLines();
@@ -54,6 +55,7 @@ public:
     void resetLines();
 
 private:
+    PlotGeometry::Decades decadesOfResults() const;
     void drawVerticalGrid(QPainter& painter);
     void drawHorizontalGrid(QPainter& painter);
     void showPosition(int trace, bool& showVpp, bool& showDev);

@@ -18,6 +18,7 @@
 #include <QListWidget>
 
 #include <algorithm>
+#include <array>
 
 #include <string>
 #include <vector>
@@ -28,12 +29,19 @@ const char kBenchInstrument[] = "nodes = 1\n"
                                 "node.0.model = 192\n"
                                 "node.0.serial = SIM0001\n";
 // Acquiring from the start, with the generator's 10 Hz on channel 0 (NORTH) as the instrument
-// under test would sample it.
+// under test would sample it, and weaker on EAST and UP, whose results lie below the plot's
+// first three decades as a quiet instrument's do.
 const char kSineInstrument[] = "nodes = 1\n"
                                "node.0.model = 192\n"
                                "node.0.serial = SIM0001\n"
                                "node.0.acquiring = 1\n"
-                               "node.0.sine = 0 10 5000\n";
+                               "node.0.sine = 0 10 5000\n"
+                               "node.0.sine = 1 10 300\n"
+                               "node.0.sine = 2 10 150\n";
+// The coefficient of a velocity channel of model 192: metres a second per count.
+constexpr double kVelocityPerCount = 4.36872e-08;
+// Counts peak to peak of each channel's sine, sampled 128 times a second.
+constexpr std::array<double, 3> kCountsPeakToPeak{10000, 600, 300};
 constexpr int kTenHertz = 18;
 constexpr int kBenchGeneratorPort = 3;
 const std::vector<std::string> kBenchOpening{"syst:error?\n", "*IDN?\n", "*RST\n", "FREQuency 0.1\n",
@@ -46,6 +54,19 @@ bool changedAround(const QImage& before, const QImage& after, QPoint at)
         for (int dx = -1; dx <= 1; ++dx) {
             const QPoint p = at + QPoint(dx, dy);
             if (before.valid(p) && before.pixel(p) != after.pixel(p))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether a pixel within three of at has the colour.
+bool colourAround(const QImage& image, QPoint at, QRgb colour)
+{
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (image.valid(p) && image.pixel(p) == colour)
                 return true;
         }
     }
@@ -228,10 +249,14 @@ TEST_F(TestBenchStepEndToEndTest, ASingleStepOnTheAcquiringInstrumentDrawsItsPoi
         e2etest::kGenerousMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return program_->wiring().testBench().stepProgress().means() >= 2; },
         e2etest::kGenerousMs));
-    const float vpp = program_->wiring().testBench().results().slot(0).vpp[kTenHertz];
-    // 10,000 counts peak to peak of the NORTH channel, with the 10 Hz gain of 2.
-    EXPECT_NEAR(vpp, 2 * 10000 * 4.36872e-08, 2e-5);
-    ASSERT_GT(vpp, 1e-4F) << "the point lies inside the plot";
+    testbench::ModuleTest& module = program_->wiring().testBench();
+    const float vpp = module.results().slot(0).vpp[kTenHertz];
+    // Metres a second peak to peak per volt peak to peak of the generator, 1 Vpp at 10 Hz.
+    for (std::size_t slot = 0; slot < kCountsPeakToPeak.size(); ++slot) {
+        EXPECT_NEAR(module.results().slot(static_cast<int>(slot)).vpp[kTenHertz],
+            kCountsPeakToPeak[slot] * kVelocityPerCount, 0.01 * kCountsPeakToPeak[slot] * kVelocityPerCount)
+            << "slot " << slot;
+    }
     EXPECT_TRUE(step.numMean().text().startsWith(QString::fromUtf8("N° of mean: ")));
     EXPECT_FALSE(step.numMean().text().startsWith(QString::fromUtf8("N° of mean: 0 ")));
     const QImage after = form.picture().grab().toImage();
@@ -241,6 +266,13 @@ TEST_F(TestBenchStepEndToEndTest, ASingleStepOnTheAcquiringInstrumentDrawsItsPoi
     EXPECT_TRUE(changedAround(before, after, result));
     const QPoint above(result.x(), result.y() - shell::twipsToPixels(geometry.bottom()) / 6);
     EXPECT_EQ(after.pixel(above), before.pixel(above));
+    // Every channel's mark shows in its kind's colour, each at its own height.
+    const QImage shown = form.picture().composed();
+    for (int slot = 0; slot < 3; ++slot) {
+        const float value = module.results().slot(slot).vpp[kTenHertz];
+        const QPoint mark(point.x(), shell::twipsToPixels(geometry.bottom() - geometry.valueToY(value)));
+        EXPECT_TRUE(colourAround(shown, mark, module.traceColour(module.kindAt(slot)).rgb())) << "slot " << slot;
+    }
     EXPECT_EQ(window.engine().acquiring(), true) << "the step leaves the instrument acquiring";
 
     QTest::mouseClick(&step.singleTest(), Qt::LeftButton);

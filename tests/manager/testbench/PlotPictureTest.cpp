@@ -4,6 +4,7 @@
 #include "manager/shell/settings/DisplaySettings.h"
 #include "manager/shell/windows/Twips.h"
 #include "manager/testbench/FormTest.h"
+#include "manager/testbench/TestPointTable.h"
 #include "manager/testbench/TestStepFrame.h"
 #include "manager/testbench/plot/PictureTest.h"
 #include "manager/testbench/plot/PlotOptionsFrame.h"
@@ -14,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include <array>
 #include <limits>
 
 namespace benchtest {
@@ -228,10 +230,72 @@ TEST_P(SingleResultTest, ItsMarkShowsOverTheMarker)
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, SingleResultTest,
-    ::testing::Values(SingleResultCase{"BelowTheRange", 4, 5.6e-05f, 0.0},
+    ::testing::Values(SingleResultCase{"BelowEveryDecade", 4, 1e-30f, 0.0},
         SingleResultCase{"InsideAtTenHertz", 18, 0.01f, 2.0 / 3}, SingleResultCase{"InsideAtOneHertz", 9, 0.001f, 1.0 / 3},
-        SingleResultCase{"AboveTheRange", 12, 0.5f, 1.0}),
+        SingleResultCase{"AboveEveryDecade", 12, 1e30f, 1.0}),
     [](const ::testing::TestParamInfo<SingleResultCase>& info) { return std::string(info.param.name); });
+
+// Results of the three shown channels at one point, each its kind's colour.
+class ChannelResultsTest : public SingleResultTest {
+protected:
+    static constexpr int kPoint = 18;
+    static constexpr std::array<QRgb, 3> kKindColours{qRgb(0, 64, 0), qRgb(0, 0, 64), qRgb(64, 0, 64)};
+
+    void setResults(const std::array<float, 3>& values)
+    {
+        for (int slot = 0; slot < 3; ++slot)
+            bench_.results().slot(slot).vpp[kPoint] = values[static_cast<std::size_t>(slot)];
+        form().plot().drawTestCurves();
+    }
+    // The pixels of a colour in the mark's box at the point, in pixels of the picture.
+    int pixelsAround(QPoint centre, QRgb colour)
+    {
+        const QImage picture = image();
+        int found = 0;
+        for (int y = centre.y() - 3; y <= centre.y() + 3; ++y) {
+            for (int x = centre.x() - 3; x <= centre.x() + 3; ++x)
+                found += picture.valid(x, y) && picture.pixel(x, y) == colour ? 1 : 0;
+        }
+        return found;
+    }
+};
+
+// Below the plot's first three decades, as the instruments' quiet signals lie: the range reaches
+// down to them and every channel's mark stands at its own height.
+TEST_F(ChannelResultsTest, ResultsBelowTheFirstDecadesShowEachAtItsHeight)
+{
+    const std::array<float, 3> values{2.2e-5f, 1.1e-5f, 5e-6f};
+    setResults(values);
+    std::array<int, 3> heights{};
+    for (std::size_t slot = 0; slot < values.size(); ++slot) {
+        SCOPED_TRACE(slot);
+        heights[slot] = geometry().valueToY(values[slot]);
+        EXPECT_GE(heights[slot], 0);
+        EXPECT_LE(heights[slot], geometry().height());
+        const QPoint mark(px(geometry().pointX(kPoint)), px(geometry().bottom() - heights[slot]));
+        EXPECT_GT(pixelsAround(mark, kKindColours[slot]), 10);
+    }
+    EXPECT_GT(px(heights[0] - heights[1]), 6);
+    EXPECT_GT(px(heights[1] - heights[2]), 6);
+    // The reference curve stays inside as well.
+    const float reference = bench_.points().at(kPoint).reference;
+    EXPECT_GE(geometry().valueToY(reference), 0);
+    EXPECT_LE(geometry().valueToY(reference), geometry().height());
+}
+
+// Beyond every decade the plot can show, the marks stand side by side on the edge.
+TEST_F(ChannelResultsTest, ResultsBeyondEveryDecadeStandApartOnTheEdge)
+{
+    setResults({1e-30f, 1e-30f, 1e-30f});
+    const int x = px(geometry().pointX(kPoint));
+    const int y = px(geometry().bottom()) - 4;
+    for (std::size_t slot = 0; slot < kKindColours.size(); ++slot) {
+        int found = 0;
+        for (int dx = -20; dx <= 20; ++dx)
+            found += pixelsAround(QPoint(x + dx, y), kKindColours[slot]) > 0 ? 1 : 0;
+        EXPECT_GT(found, 0) << "slot " << slot;
+    }
+}
 
 TEST_F(PlotPictureTest, TheMarkerFollowsTheChosenFrequency)
 {

@@ -85,16 +85,16 @@ TEST_F(StepProgressTest, EveryMeanStoresEachChannelsVppAndDeviationAtThePointAnd
     // Ten periods a second: a whole number in every page; the offset does not count.
     feed({sinePage(0.5f, 10, 3.0f), sinePage(0.01f, 10), std::vector<float>(kOneHertzRate)}, 32);
     EXPECT_EQ(meanLabel(), QString::fromUtf8("N° of mean: 1     [00.00.00]"));
-    // The gain of 10 Hz: 2 / 1 Vpp.
-    EXPECT_NEAR(vpp(0), 2.0f, 1e-3);
-    EXPECT_NEAR(vpp(1), 0.04f, 1e-4);
+    // The response's peak to peak per volt peak to peak of the generator, 1 Vpp at 10 Hz.
+    EXPECT_NEAR(vpp(0), 1.0f, 1e-3);
+    EXPECT_NEAR(vpp(1), 0.02f, 1e-4);
     EXPECT_EQ(vpp(2), 0.0f);
     EXPECT_EQ(deviation(0), 0.0f);
     feed({sinePage(1.5f, 10), sinePage(0.01f, 10), std::vector<float>(kOneHertzRate)}, kOneHertzRate);
     EXPECT_EQ(meanLabel(), QString::fromUtf8("N° of mean: 2     [00.00.00]"));
     // The mean page has an amplitude of 1; the pages' Vpp are 1 and 3.
-    EXPECT_NEAR(vpp(0), 4.0f, 1e-3);
-    EXPECT_NEAR(deviation(0), 2.0f, 1e-3);
+    EXPECT_NEAR(vpp(0), 2.0f, 1e-3);
+    EXPECT_NEAR(deviation(0), 1.0f, 1e-3);
     // The curve of slot 0 ends at the point's height.
     const testbench::PictureTest::LineItem& segment = form().picture().vpp(0 + 7 * (kTenHertz - 1));
     const testbench::PlotGeometry& geometry = form().plot().geometry();
@@ -102,9 +102,9 @@ TEST_F(StepProgressTest, EveryMeanStoresEachChannelsVppAndDeviationAtThePointAnd
     EXPECT_EQ(segment.twips.y2(), geometry.bottom() - geometry.valueToY(vpp(0)));
     // The end of the step tells its result.
     form().step().singleTest().click();
-    EXPECT_EQ(logItems().last(), QStringLiteral("Result: 2 means, Vpp 4 0.04 0."));
+    EXPECT_EQ(logItems().last(), QStringLiteral("Result: 2 means, Vpp 2 0.02 0."));
     EXPECT_EQ(programLogLines(QStringLiteral("Test bench: End test:")),
-        QStringList{QStringLiteral("Test bench: End test:10 Hz. Result: 2 means, Vpp 4 0.04 0. Stopped by the operator.")});
+        QStringList{QStringLiteral("Test bench: End test:10 Hz. Result: 2 means, Vpp 2 0.02 0. Stopped by the operator.")});
 }
 
 TEST_F(StepProgressTest, AChannelBehindHoldsTheMeanBack)

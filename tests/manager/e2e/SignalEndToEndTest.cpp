@@ -1,0 +1,134 @@
+// The program started as main starts it and ended from outside, as a log-out, a closed terminal
+// or Ctrl+C ends it: by a signal, while it records and while a box waits for an answer.
+#include "iozelvark/IOZelvark.h"
+#include "manager/devicewindow/binding/WindowEnginePort.h"
+#include "manager/shell/settings/IniSettingsCodec.h"
+#include "manager/shell/startup/TerminationSignals.h"
+#include "tests/engine/recording/TraceContent.h"
+#include "tests/manager/e2e/ProgramTestSupport.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <csignal>
+#include <optional>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+const char kAcquiringInstrument[] = "nodes = 1\n"
+                                    "node.0.model = 192\n"
+                                    "node.0.serial = SIM0001\n"
+                                    "node.0.acquiring = 1\n";
+const QString kSerial = QStringLiteral("SIM0001");
+
+class SignalEndToEndTest : public e2etest::ProgramFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        e2etest::ProgramFixture::SetUpTestSuite();
+        useInstruments(kAcquiringInstrument);
+    }
+
+    // The window of the instrument records into a file that has begun to fill; its path.
+    QString startRecording()
+    {
+        devicewindow::FormPlotter* window = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = e2etest::deviceWindowOf(main(), kSerial)) != nullptr; },
+            e2etest::kGenerousMs));
+        if (!window)
+            return {};
+        const auto tool = [&](const char* key) -> shell::Tool& { return window->tools().tool(QString::fromLatin1(key)); };
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, e2etest::kGenerousMs));
+        e2etest::clickTool(*window, "ID_Save");
+        devicewindow::WindowEnginePort& engine = window->engine();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return engine.nameTRC().endsWith(QStringLiteral(".trc")); }, e2etest::kGenerousMs));
+        const QString path = QDir(engine.pathFile()).filePath(engine.site().trimmed() + u'/' + engine.partPath())
+            + u'/' + engine.nameTRC();
+        const qint64 header = static_cast<qint64>(iozelvark::protocol::HeaderImage().bytes().size());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path).size() > header; }, e2etest::kGenerousMs))
+            << path.toStdString();
+        return path;
+    }
+
+    static void signalProgram(int signal) { ASSERT_EQ(::kill(::getpid(), signal), 0); }
+
+    std::optional<shell::IniSettings> storedSettings()
+    {
+        QFile file(context().settingsStore().settingsFilePath());
+        return file.open(QIODevice::ReadOnly) ? shell::decodeIniSettings(file.readAll()) : std::nullopt;
+    }
+
+    bool logHas(const QString& text) { return !logLines().filter(text).isEmpty(); }
+};
+
+class SignalRequestTest : public SignalEndToEndTest, public ::testing::WithParamInterface<int> {};
+
+// The end the operator's Exit takes: the recording finished whole, the settings and the places
+// stored.
+TEST_P(SignalRequestTest, EndsARecordingProgramAsExitDoes)
+{
+    startWithWindowOpen(kSerial, e2etest::shortTiming());
+    const QString path = startRecording();
+    ASSERT_FALSE(path.isEmpty());
+    QFile::remove(context().settingsStore().settingsFilePath());
+
+    signalProgram(GetParam());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main().shutDown(); }, e2etest::kGenerousMs));
+    EXPECT_FALSE(main().isVisible());
+    EXPECT_TRUE(context().plotterWindows().empty());
+    const QString name = shell::TerminationSignals::name(GetParam());
+    EXPECT_TRUE(logHas(name + QStringLiteral(" received"))) << logLines().join(u'\n').toStdString();
+
+    const zvtest::TraceContent trace = zvtest::readTraceContent(path);
+    EXPECT_EQ(trace.header.finishedFlag(), 1);
+    const int channels = trace.header.channels();
+    ASSERT_GT(channels, 0);
+    EXPECT_GT(trace.header.samplesPerChannel(), 0u);
+    EXPECT_EQ(trace.samples.size(), trace.header.samplesPerChannel() * static_cast<std::size_t>(channels));
+    iozelvark::IOZelvark reader;
+    const QFileInfo file(path);
+    ASSERT_TRUE(reader.setFileNameTRC(file.path(), file.fileName()));
+    EXPECT_EQ(reader.Open(path, 0), 0);
+    EXPECT_GT(reader.totalLengthTime(), 0.0);
+
+    const std::optional<shell::IniSettings> stored = storedSettings();
+    ASSERT_TRUE(stored) << "the end wrote the settings";
+    const shell::FormGeometry& place = context().settings().mainWindow;
+    EXPECT_GT(place.width, 0);
+    EXPECT_EQ(stored->mainWindow.width, place.width);
+    EXPECT_EQ(stored->mainWindow.height, place.height);
+    EXPECT_EQ(stored->mainWindow.left, place.left);
+    EXPECT_EQ(stored->mainWindow.top, place.top);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRequest, SignalRequestTest, ::testing::ValuesIn(shell::TerminationSignals::kSignals),
+    [](const ::testing::TestParamInfo<int>& info) { return shell::TerminationSignals::name(info.param).toStdString(); });
+
+// Nobody is there: a box that stands when the signal comes is closed with its escape answer, and
+// the end's own box (settings that cannot be saved) does not wait either.
+TEST_F(SignalEndToEndTest, NoBoxHoldsTheEnd)
+{
+    startWithWindowOpen(kSerial, e2etest::shortTiming());
+    const QString settingsFile = context().settingsStore().settingsFilePath();
+    QFile::remove(settingsFile);
+    ASSERT_TRUE(QDir().mkpath(settingsFile));
+
+    std::optional<shell::Prompter::Answer> answer;
+    e2etest::whenShown<QMessageBox>([] { return e2etest::visibleTopLevel<QMessageBox>(); },
+        [](QMessageBox&) { signalProgram(SIGTERM); });
+    QTimer::singleShot(0, [this, &answer] {
+        answer = context().prompter().ask(shell::Prompter::Icon::Question, QStringLiteral("Question"),
+            QStringLiteral("Go on?"), shell::Prompter::Buttons::YesNo);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main().shutDown(); }, e2etest::kGenerousMs));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, shell::Prompter::Answer::No);
+    EXPECT_EQ(e2etest::visibleTopLevel<QMessageBox>(), nullptr);
+    EXPECT_TRUE(logHas(QStringLiteral("The settings could not be saved to"))) << logLines().join(u'\n').toStdString();
+}
+
+}  // namespace
