@@ -72,10 +72,9 @@ PaneGeometry PaneGeometry::compute(const Inputs& in)
     out.plotter = {0, 0, in.scaleWidth, in.isFile ? in.scaleHeight - in.stripHeight - kStripGap : paneHeight};
     if (in.bannerLength > 0)
         out.bannerFont = bannerFontSize(out.plotter.width, out.plotter.height, in.bannerLength);
-    out.progress = in.normalSizeShown
-        ? Rect{in.normalSizeWidth + in.normalSizeLeft + kProgressLeft, 0,
-              in.scaleWidth - in.normalSizeWidth - kProgressBesideButton, 0}
-        : Rect{kProgressLeft, 0, in.scaleWidth - kProgressInset, 0};
+    out.normalSizeLeft = out.plotter.left + out.plotter.width - in.normalSizeWidth;
+    out.progress = Rect{kProgressLeft, 0,
+        in.scaleWidth - (in.normalSizeShown ? in.normalSizeWidth + kProgressBesideButton : kProgressInset), 0};
     out.strip = {0, out.plotter.height + out.plotter.top + kStripTopGap, in.scaleWidth, in.stripHeight};
     out.scrollWidth = out.strip.width - kScrollInset;
     return out;

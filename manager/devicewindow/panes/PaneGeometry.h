@@ -31,7 +31,6 @@ struct PaneGeometry {
         bool isFile = false;
         int stripHeight = 0;
         bool normalSizeShown = false;
-        int normalSizeLeft = 0;
         int normalSizeWidth = 0;
         // Characters of the banner text; 0 when there is no banner.
         int bannerLength = 0;
@@ -50,6 +49,9 @@ struct PaneGeometry {
     Rect plotter;
     // Left and width of the progress bar; its top and height stay as they are.
     Rect progress;
+    // The left of the return button of full screen, in the plotter's top right corner, clear of
+    // the channel names at its left and bottom; its top and size stay as they are.
+    int normalSizeLeft = 0;
     // Top and width of the paging strip; its left and height stay as they are.
     Rect strip;
     int scrollWidth = 0;

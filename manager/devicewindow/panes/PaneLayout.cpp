@@ -71,7 +71,6 @@ PaneGeometry PaneLayout::geometry(int scaleHeight) const
     in.isFile = state.isFile;
     in.stripHeight = shell::pixelsToTwips(frame.PictureScrollHorizontal().height());
     in.normalSizeShown = !normalSize.isHidden();
-    in.normalSizeLeft = shell::pixelsToTwips(normalSize.x());
     in.normalSizeWidth = shell::pixelsToTwips(normalSize.width());
     in.bannerLength = banner.hasLabels() ? static_cast<int>(banner.bannerText().size()) : 0;
     in.kindOfChannels = form_.engine().kindOfChannels();
@@ -140,6 +139,8 @@ void PaneLayout::placeTracePane()
         pane.plotter.height);
     if (pane.bannerFont != -1)
         applyBannerFont(pane.bannerFont);
+    QToolButton& normalSize = frame.CommandNormalSize();
+    normalSize.move(shell::twipsToPixels(pane.normalSizeLeft), normalSize.y());
     QProgressBar& progress = frame.ProgressBarImport();
     WindowFrame::place(progress, pane.progress.left, shell::pixelsToTwips(progress.y()), pane.progress.width,
         shell::pixelsToTwips(progress.height()));

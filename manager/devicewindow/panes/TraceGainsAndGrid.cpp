@@ -162,6 +162,7 @@ void TraceGainsAndGrid::gainMoving()
         plotter_.setTraceGain(i, state_.pixelXdiv / (acceleration ? state_.measureAccXdiv : state_.measureVelXdiv));
     }
     labels_.fitLabels();
+    names_.fitNames();
     plotter_.Redraw();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/devicewindow/panes/AmplitudeLabels.h"
+#include "manager/devicewindow/panes/ChannelNames.h"
 
 #include <QStringList>
 
@@ -19,7 +20,7 @@ class ViewComboTools;
 
 // The amplitude scales of "ID_GainViewVel" and "ID_GainViewAcc" and the trace gains that
 // follow from them, the divisions of "ID_Grid", the time grid of the page length, the grid
-// display and the amplitude labels.
+// display, the amplitude labels and the channel names that fit the traces' bands.
 class TraceGainsAndGrid {
 public:
     static constexpr std::int16_t kVelocityMode = 2;
@@ -33,7 +34,8 @@ public:
         const shell::MessageTable& messages, ViewComboTools& viewTools, const SecondsPerPage& seconds,
         InfoBanner& banner, TimeMarkers& markers, const std::function<shell::DeviceConfig&()>& config)
         : state_(state), tools_(tools), engine_(engine), plotter_(plotter), messages_(messages), viewTools_(viewTools),
-          seconds_(seconds), config_(config), labels_(state, tools, engine, plotter, banner, *this, markers, config)
+          seconds_(seconds), config_(config), labels_(state, tools, engine, plotter, banner, *this, markers, config),
+          names_(plotter)
     {
     }
 
@@ -48,7 +50,8 @@ public:
     // The operator's choice of a scale; an index outside the list is ignored.
     void setIDGainViewVel(std::int32_t index);
     void setIDGainViewAcc(std::int32_t index);
-    // pixelXdiv from the trace rectangle and the gain of every trace.
+    // pixelXdiv from the trace rectangle and the gain of every trace; the amplitude labels and
+    // channel names that fit the new bands.
     void gainMoving();
 
     // Fills "ID_Grid"; its selection reaches the toolbar like an operator's.
@@ -72,6 +75,8 @@ public:
     {
         return labels_.shadowIndex(trace, division, side);
     }
+
+    const ChannelNames& channelNames() const { return names_; }
 
     // Channel-count and first-channel lists.
     void setChannels(std::int32_t totalChannels);
@@ -109,6 +114,7 @@ private:
     const SecondsPerPage& seconds_;
     std::function<shell::DeviceConfig&()> config_;
     AmplitudeLabels labels_;
+    ChannelNames names_;
     std::vector<float> gainVelList_;
     std::vector<float> gainAccList_;
     QStringList gainVelCaptions_;

@@ -10,11 +10,13 @@
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -78,8 +80,22 @@ bool TraceReadouts::eventFilter(QObject* watched, QEvent* event)
             pictureKeyUp(static_cast<QKeyEvent*>(event)->key());
     } else if (watched == &frame.PlotterTraces() && event->type() == QEvent::FocusIn && !form_.subWindow().isHidden()) {
         form_.setFocus();
+    } else if (watched == &frame.PlotterTraces() && event->type() == QEvent::ToolTip) {
+        showChannelName(*static_cast<QHelpEvent*>(event));
+        return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// The full name of the channel beside the pointer, also where the names are thinned out.
+void TraceReadouts::showChannelName(const QHelpEvent& help)
+{
+    const std::int16_t trace = form_.gains().channelNames().traceAt(help.pos());
+    if (trace < 0) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(help.globalPos(), form_.plotter().TraceLabelText(trace), &form_.frame().PlotterTraces());
 }
 
 void TraceReadouts::showThresholdInfo(std::int16_t index)

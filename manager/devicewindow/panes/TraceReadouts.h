@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
+class QHelpEvent;
+
 namespace devicewindow {
 
 class FormPlotter;
 
 // The read-out popup of the trace pane (the threshold of a dragged cursor, the pointer over a
-// band), the trigger line, and the window's handlers of the plotter's pointer events and of the
-// trace picture's keys.
+// band), the trigger line, the tooltip of the channel names, and the window's handlers of the
+// plotter's pointer events and of the trace picture's keys.
 class TraceReadouts : public QObject {
     Q_OBJECT
 
@@ -54,6 +56,8 @@ protected:
 
 private:
     static constexpr int kArmingKey = 2;
+
+    void showChannelName(const QHelpEvent& help);
 
     FormPlotter& form_;
 };

@@ -150,7 +150,9 @@ TEST_F(ViewCommandsEndToEndTest, ChannelsFullScreenPicturesThresholdsFoldersAndP
     for (const char* bar : bars)
         EXPECT_FALSE(live->tools().toolBar(QString::fromLatin1(bar)).isVisible()) << bar;
     ASSERT_TRUE(normalSize.isVisible());
-    EXPECT_EQ(normalSize.mapTo(live, QPoint(0, 0)), live->frame().PictureWindowTraces().mapTo(live, QPoint(0, 0)));
+    // In the top right corner of the traces, away from the channel names along their left.
+    QWidget& traces = live->frame().PictureWindowTraces();
+    EXPECT_EQ(normalSize.mapTo(live, normalSize.rect().topRight()), traces.mapTo(live, traces.rect().topRight()));
     QTest::mouseClick(&normalSize, Qt::LeftButton);
     keep(*live, "5-normal-size");
     for (const char* bar : bars)

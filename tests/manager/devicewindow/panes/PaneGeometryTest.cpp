@@ -51,14 +51,18 @@ TEST(PaneGeometryTest, AFileWindowsPlotterEndsAboveItsPagingStrip)
     EXPECT_EQ(pane.scrollWidth, 11940);
 }
 
+// The button stands in the top right corner, away from the channel names along the left; the
+// progress bar keeps its width and gives way to the button at its right end.
 TEST(PaneGeometryTest, TheProgressBarStandsBesideTheNormalSizeButtonWhenItIsShown)
 {
     PaneGeometry::Inputs in = client();
     in.normalSizeShown = true;
     in.normalSizeWidth = 335;
     const PaneGeometry shown = PaneGeometry::compute(in);
-    EXPECT_EQ(shown.progress.left, 340);
+    EXPECT_EQ(shown.normalSizeLeft, 12000 - 335);
+    EXPECT_EQ(shown.progress.left, 5);
     EXPECT_EQ(shown.progress.width, 11610);
+    EXPECT_LT(shown.progress.left + shown.progress.width, shown.normalSizeLeft);
     in.normalSizeShown = false;
     const PaneGeometry hidden = PaneGeometry::compute(in);
     EXPECT_EQ(hidden.progress.left, 5);
