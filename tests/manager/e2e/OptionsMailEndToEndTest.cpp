@@ -47,7 +47,8 @@ QString codeFromMail(const QByteArray& data)
     return stars < 0 || stars + 1 >= lines.size() ? QString() : lines[stars + 1];
 }
 
-class OptionsMailEndToEndTest : public ProgramFixture {
+// The options dialog's parts, and the program started beside a real SMTP server on loopback.
+class MailProgramFixture : public ProgramFixture {
 protected:
     static void SetUpTestSuite()
     {
@@ -57,6 +58,18 @@ protected:
 
     alarms::OptionsDialog& dialog() { return program_->wiring().options().dialog(); }
     alarms::MailTab& mail() { return program_->wiring().options().mail(); }
+
+    void startBesideServer(mailtest::SmtpServerProcess& server, int width)
+    {
+        ASSERT_TRUE(server.start());
+        ASSERT_EQ(start({QStringLiteral("/nopresentation")}), shell::Startup::Outcome::Running);
+        closeFirstRunBox();
+        main().resize(width, 900);
+    }
+};
+
+class OptionsMailEndToEndTest : public MailProgramFixture {
+protected:
 
     static void typeInto(QLineEdit& box, const QString& text)
     {
@@ -70,10 +83,8 @@ TEST_F(OptionsMailEndToEndTest, VerifyTheSenderThenSendTheTestMail)
     if (!mailtest::SmtpServerProcess::available())
         GTEST_SKIP() << "python3-aiosmtpd is not installed";
     mailtest::SmtpServerProcess server(QStringLiteral("plain"));
-    ASSERT_TRUE(server.start());
-    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), shell::Startup::Outcome::Running);
-    closeFirstRunBox();
-    main().resize(1200, 900);
+    startBesideServer(server, 1200);
+    ASSERT_FALSE(HasFatalFailure());
 
     action("ID_Options").trigger();
     ASSERT_TRUE(dialog().isShown());
@@ -185,17 +196,13 @@ constexpr char kIdleArmedInstrument[] = "nodes = 1\n"
                                         "node.0.alarm_mask = 1 0x1\n";
 constexpr unsigned int kFramesPerSecond = 128;
 
-class MailForOpenWindowEndToEndTest : public ProgramFixture {
+class MailForOpenWindowEndToEndTest : public MailProgramFixture {
 protected:
     static void SetUpTestSuite()
     {
-        ProgramFixture::SetUpTestSuite();
+        MailProgramFixture::SetUpTestSuite();
         useInstruments(kIdleArmedInstrument);
-        static const alarms::CurlGlobal curl;
     }
-
-    alarms::OptionsDialog& dialog() { return program_->wiring().options().dialog(); }
-    alarms::MailTab& mail() { return program_->wiring().options().mail(); }
 
     // A sender address verified in an earlier run, and one event a mail.
     void useVerifiedSender(const mailtest::SmtpServerProcess& server)
@@ -286,10 +293,8 @@ TEST_F(MailForOpenWindowEndToEndTest, AWindowOpenedAfterMailWasSwitchedOnMailsIt
     if (!mailtest::SmtpServerProcess::available())
         GTEST_SKIP() << "python3-aiosmtpd is not installed";
     mailtest::SmtpServerProcess server(QStringLiteral("plain"));
-    ASSERT_TRUE(server.start());
-    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), shell::Startup::Outcome::Running);
-    closeFirstRunBox();
-    main().resize(1400, 900);
+    startBesideServer(server, 1400);
+    ASSERT_FALSE(HasFatalFailure());
     useVerifiedSender(server);
     switchMailOn(false, QStringLiteral("mail-new-window-1-options"));
     ASSERT_FALSE(HasFatalFailure());
