@@ -53,10 +53,7 @@ bool OpenDevicesApply::applyMailValues(
         return false;
     shell::DeviceConfigBlock3& block = configs.slot(index).block3;
     const bool wasOn = block.mailEnabled != 0;
-    block.mailInterval = settings.mailInterval;
-    block.mailEvents = settings.eventsPerMail;
-    block.mailValue3 = settings.mailEventCount;
-    block.mailEnabled = settings.mailEnabled;
+    shell::DeviceConfigStore::copyMailOptions(block, settings);
     window.handOverMailSettings();
     return !wasOn && block.mailEnabled != 0 && window.control().saving();
 }

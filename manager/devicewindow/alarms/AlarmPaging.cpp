@@ -6,16 +6,13 @@
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/DeviceWindowContext.h"
 #include "manager/devicewindow/window/WindowState.h"
-#include "manager/shell/mail/AlarmMailRun.h"
 #include "manager/shell/common/CommonFunctions.h"
 #include "manager/shell/common/HalfEven.h"
 #include "manager/shell/common/ProgramGlobals.h"
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/ports/FleetPort.h"
-#include "manager/shell/ports/MailMessage.h"
 #include "manager/shell/ports/MainFramePort.h"
 #include "manager/shell/settings/DeviceConfig.h"
-#include "manager/shell/settings/IniSettings.h"
 
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,7 +29,7 @@ constexpr int kClockCharacters = 8;
 }  // namespace
 
 AlarmPaging::AlarmPaging(const AlarmPaneLinks& links, AlarmTrack& track, AlarmLegend& legend)
-    : links_(links), track_(track), legend_(legend)
+    : links_(links), track_(track), legend_(legend), mailStart_(links.context, links.logLine)
 {
     QObject::connect(&track.CommandPrec(), &QPushButton::clicked, &track.CommandPrec(), [this] { commandPrecClick(); });
     QObject::connect(&track.CommandSucc(), &QPushButton::clicked, &track.CommandSucc(), [this] { commandSuccClick(); });
@@ -177,8 +174,7 @@ bool AlarmPaging::startAlarms()
     track_.PictureAlarm().setSelectionVisible(false);
     state.alarmsCurrentTime = static_cast<double>(engine.currentSamples()) / static_cast<double>(engine.frequency());
     config.block3.alarmPageCount = std::floor(state.alarmsCurrentTime / config.block3.alarmPageLength) + 1;
-    if (config.block3.mailEnabled != 0)
-        shell::AlarmMailRun::start(context.mailMessage, context.settings, context.mainFrame);
+    mailStart_.start(config, state.windowKey);
     legend_.setCaption(context.messages.message(kCurrentTime) + QStringLiteral(": ")
         + shell::formatSeconds(state.alarmsCurrentTime, false, false));
     config.block3.alarmPageIndex = -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/devicewindow/alarms/AlarmPaneLinks.h"
+#include "manager/devicewindow/events/AlarmMailStart.h"
 
 namespace devicewindow {
 
@@ -36,6 +37,7 @@ private:
     AlarmPaneLinks links_;
     AlarmTrack& track_;
     AlarmLegend& legend_;
+    AlarmMailStart mailStart_;
 };
 
 }  // namespace devicewindow

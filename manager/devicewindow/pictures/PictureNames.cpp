@@ -15,6 +15,14 @@ QString inFolder(const QString& folder, const QString& name)
     return platform::joinUnderRoot(folder, {name});
 }
 
+// A picture's path goes into the ";"-separated attachment list of the alarm e-mails, where a
+// ";" of a site, an alias or a serial would split it in two.
+QString withoutListSeparator(QString part)
+{
+    part.replace(u';', u',');
+    return part;
+}
+
 }  // namespace
 
 QString PictureNames::stamp(const QDateTime& now)
@@ -29,16 +37,17 @@ QString PictureNames::bitmapName(const QString& windowKey)
 
 QString PictureNames::jpegPrefix(const QString& windowKey, bool folderPerDevice)
 {
-    return folderPerDevice ? QStringLiteral("Image ") : shell::DeviceConfigStore::deviceKey(windowKey) + u' ';
+    return folderPerDevice ? QStringLiteral("Image ")
+                           : withoutListSeparator(shell::DeviceConfigStore::deviceKey(windowKey)) + u' ';
 }
 
 QStringList PictureNames::folderParts(const QString& site, const QString& partPath, bool folderPerDevice)
 {
     // The site's folder is named as the engine names it for the recording, a blank site
     // included; a blank part (no recording named yet) names no folder.
-    QStringList parts{iozelvark::FileNames::folderName(site)};
+    QStringList parts{withoutListSeparator(iozelvark::FileNames::folderName(site))};
     if (folderPerDevice && !partPath.trimmed().isEmpty())
-        parts.append(partPath);
+        parts.append(withoutListSeparator(partPath));
     return parts;
 }
 

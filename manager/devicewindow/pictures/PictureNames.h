@@ -9,7 +9,9 @@
 namespace devicewindow {
 
 // The names of a window's pictures: the stamp of its caption, the bitmap that each picture of
-// the window replaces, and the dated JPEG names that never replace one another.
+// the window replaces, and the dated JPEG names that never replace one another. A JPEG's path
+// never holds a ";", the separator of the alarm e-mails' attachment list: a ";" of the site,
+// the alias or the serial stands there as ",".
 class PictureNames {
 public:
     // "dd/mm/yyyy - hh:mm:ss".

@@ -158,6 +158,9 @@ qint16 DeviceConfigStore::findDeviceConfig(const QString& serial)
     } else {
         setDeviceConfigDefaults(config);
         config.key = key;
+        // Otherwise a window opened after e-mail was switched on would record its alarms unmailed.
+        if (settings_.mailEnabled != 0)
+            copyMailOptions(config.block3, settings_);
     }
     // A window opens in the colours stored by the options, whatever its record last showed; the
     // channel names stay the record's.
@@ -174,6 +177,14 @@ bool DeviceConfigStore::hasDefaultsOnly(qint16 slot) const
 qint16 DeviceConfigStore::findFileConfig(const QString& path)
 {
     return findDeviceConfig(fileKey(path));
+}
+
+void DeviceConfigStore::copyMailOptions(DeviceConfigBlock3& block, const IniSettings& settings)
+{
+    block.mailInterval = settings.mailInterval;
+    block.mailEvents = settings.eventsPerMail;
+    block.mailValue3 = settings.mailEventCount;
+    block.mailEnabled = settings.mailEnabled;
 }
 
 void DeviceConfigStore::stampAlarmPane(DeviceConfig& config, bool hasAlarms)

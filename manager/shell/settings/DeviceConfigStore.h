@@ -32,7 +32,8 @@ public:
     void allocDeviceConfigs(qint16 count);
     void setDeviceConfigDefaults(DeviceConfig& config) const;
     // The slot for an instrument, -1 when every slot is open. A slot bound to an open window
-    // is returned as it stands; otherwise it gets a valid stored file or defaults.
+    // is returned as it stands; otherwise it gets a valid stored file or defaults, which take
+    // the options' alarm mail while the options have e-mail on.
     qint16 findDeviceConfig(const QString& serial);
     // Whether the last findDeviceConfig gave that slot defaults, no record being stored for its
     // key: the names then come from what the slot is bound to, not from the defaults.
@@ -40,6 +41,9 @@ public:
     // findDeviceConfig with the file-name part of the recording's path.
     qint16 findFileConfig(const QString& path);
     void fillDeviceConfig(qint16 slot, const DeviceControlValues& values, bool isFile);
+    // The alarm-mail block of a record as the options have it: e-mail on, the minutes between
+    // e-mails, the events per e-mail and the event count.
+    static void copyMailOptions(DeviceConfigBlock3& block, const IniSettings& settings);
     // The alarm-pane bit and the split line of a binding: 0.7 with alarm levels, else 1.0.
     static void stampAlarmPane(DeviceConfig& config, bool hasAlarms);
     // A file that cannot be read leaves a record that is not valid.

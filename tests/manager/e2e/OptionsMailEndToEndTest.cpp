@@ -10,6 +10,9 @@
 #include "tests/manager/alarms/mail/SmtpServerProcess.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "manager/devicewindow/binding/WindowEnginePort.h"
+#include "manager/fleet/grid/Grid.h"
+#include "manager/fleet/list/DeviceList.h"
+#include "manager/fleet/list/FormLink.h"
 #include "manager/shell/common/MailCode.h"
 #include "manager/shell/files/FixedText.h"
 #include "tests/support/Simulator.h"
@@ -44,7 +47,8 @@ QString codeFromMail(const QByteArray& data)
     return stars < 0 || stars + 1 >= lines.size() ? QString() : lines[stars + 1];
 }
 
-class OptionsMailEndToEndTest : public ProgramFixture {
+// The options dialog's parts, and the program started beside a real SMTP server on loopback.
+class MailProgramFixture : public ProgramFixture {
 protected:
     static void SetUpTestSuite()
     {
@@ -54,6 +58,18 @@ protected:
 
     alarms::OptionsDialog& dialog() { return program_->wiring().options().dialog(); }
     alarms::MailTab& mail() { return program_->wiring().options().mail(); }
+
+    void startBesideServer(mailtest::SmtpServerProcess& server, int width)
+    {
+        ASSERT_TRUE(server.start());
+        ASSERT_EQ(start({QStringLiteral("/nopresentation")}), shell::Startup::Outcome::Running);
+        closeFirstRunBox();
+        main().resize(width, 900);
+    }
+};
+
+class OptionsMailEndToEndTest : public MailProgramFixture {
+protected:
 
     static void typeInto(QLineEdit& box, const QString& text)
     {
@@ -67,10 +83,8 @@ TEST_F(OptionsMailEndToEndTest, VerifyTheSenderThenSendTheTestMail)
     if (!mailtest::SmtpServerProcess::available())
         GTEST_SKIP() << "python3-aiosmtpd is not installed";
     mailtest::SmtpServerProcess server(QStringLiteral("plain"));
-    ASSERT_TRUE(server.start());
-    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), shell::Startup::Outcome::Running);
-    closeFirstRunBox();
-    main().resize(1200, 900);
+    startBesideServer(server, 1200);
+    ASSERT_FALSE(HasFatalFailure());
 
     action("ID_Options").trigger();
     ASSERT_TRUE(dialog().isShown());
@@ -182,17 +196,71 @@ constexpr char kIdleArmedInstrument[] = "nodes = 1\n"
                                         "node.0.alarm_mask = 1 0x1\n";
 constexpr unsigned int kFramesPerSecond = 128;
 
-class MailForOpenWindowEndToEndTest : public ProgramFixture {
+class MailForOpenWindowEndToEndTest : public MailProgramFixture {
 protected:
     static void SetUpTestSuite()
     {
-        ProgramFixture::SetUpTestSuite();
+        MailProgramFixture::SetUpTestSuite();
         useInstruments(kIdleArmedInstrument);
-        static const alarms::CurlGlobal curl;
     }
 
-    alarms::OptionsDialog& dialog() { return program_->wiring().options().dialog(); }
-    alarms::MailTab& mail() { return program_->wiring().options().mail(); }
+    // A sender address verified in an earlier run, and one event a mail.
+    void useVerifiedSender(const mailtest::SmtpServerProcess& server)
+    {
+        shell::IniSettings& settings = context().settings();
+        settings.smtpServer = server.server();
+        settings.mailFrom = QStringLiteral("sender@x.test");
+        settings.mailTo = QStringLiteral("reader@y.test");
+        settings.mailSubject = QStringLiteral("Alarm %_SERIAL_% %_LAST_EVENT_%");
+        settings.mailFlags = shell::IniSettings::kMailByEvents | shell::IniSettings::kMailAlarmsInBody;
+        settings.eventsPerMail = 1;
+        shell::codeToDigits(QStringLiteral("Ab3dEf7h"), settings.mailCode);
+        settings.mailCodeEntered = settings.mailCode;
+    }
+
+    // "Enabled e-Mail:" checked in the options, "Apply to open devices" as given, then "OK".
+    void switchMailOn(bool applyToOpenDevices, const QString& pictureName)
+    {
+        action("ID_Options").trigger();
+        ASSERT_TRUE(dialog().isShown());
+        QTabBar* tabs = dialog().SSTabOptions.tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QTest::mouseClick(&mail().CheckEnabledEMail, Qt::LeftButton, {}, QPoint(8, mail().CheckEnabledEMail.height() / 2));
+        ASSERT_TRUE(mail().CheckEnabledEMail.isChecked());
+        if (applyToOpenDevices) {
+            QTest::mouseClick(&dialog().CheckApplyToOpenDevices, Qt::LeftButton, {},
+                QPoint(8, dialog().CheckApplyToOpenDevices.height() / 2));
+        }
+        ASSERT_EQ(dialog().CheckApplyToOpenDevices.isChecked(), applyToOpenDevices);
+        saveGrab(dialog().subWindow(), pictureName);
+        QTest::mouseClick(&dialog().CommandOk, Qt::LeftButton);
+        ASSERT_FALSE(dialog().isShown());
+        ASSERT_NE(context().settings().mailEnabled, 0);
+    }
+
+    // Acquire, "Save", and one sample over the threshold a second later.
+    static void recordOneAlarm(devicewindow::FormPlotter& form)
+    {
+        clickTool(form, "ID_Acquire");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.tools().tool(QStringLiteral("ID_Save")).isEnabled(); }, kGenerousMs));
+        clickTool(form, "ID_Save");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.engine().saving(); }, kGenerousMs));
+        const zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+        ASSERT_TRUE(simulator.loaded());
+        ASSERT_TRUE(simulator.addSpike(
+            0, simulator.streamCounters(0).framesMade + kFramesPerSecond, 1, kSpikeChannel, kSpikeAmplitude));
+    }
+
+    void expectTheAlarmMailed(const mailtest::SmtpServerProcess& server, const QString& pictureName)
+    {
+        ASSERT_TRUE(server.waitForMails(1)) << logLines().join(u'\n').toStdString();
+        saveGrab(main(), pictureName);
+        const mailtest::SmtpServerProcess::StoredMail mailed = server.mails().first();
+        EXPECT_EQ(mailed.to, QStringList{QStringLiteral("reader@y.test")});
+        const mailtest::ReceivedMail received(mailed.data);
+        EXPECT_EQ(received.headerValues(QStringLiteral("Subject")), QStringList{QStringLiteral("Alarm SIM0001 1")});
+        EXPECT_TRUE(QString::fromUtf8(received.textBody()).contains(QStringLiteral("SIM0001"))) << received.textBody().toStdString();
+    }
 };
 
 // E-mail switched on in the options for the window already open, applied to the open devices:
@@ -208,50 +276,67 @@ TEST_F(MailForOpenWindowEndToEndTest, TheNextAlarmOfTheOpenWindowIsMailed)
     ASSERT_FALSE(HasFatalFailure());
     devicewindow::FormPlotter* form = deviceWindowOf(main(), QStringLiteral("SIM0001"));
     ASSERT_NE(form, nullptr);
-    // A sender address verified in an earlier run, and one event a mail.
-    shell::IniSettings& settings = context().settings();
-    settings.smtpServer = server.server();
-    settings.mailFrom = QStringLiteral("sender@x.test");
-    settings.mailTo = QStringLiteral("reader@y.test");
-    settings.mailSubject = QStringLiteral("Alarm %_SERIAL_% %_LAST_EVENT_%");
-    settings.mailFlags = shell::IniSettings::kMailByEvents | shell::IniSettings::kMailAlarmsInBody;
-    settings.eventsPerMail = 1;
-    shell::codeToDigits(QStringLiteral("Ab3dEf7h"), settings.mailCode);
-    settings.mailCodeEntered = settings.mailCode;
-
-    action("ID_Options").trigger();
-    ASSERT_TRUE(dialog().isShown());
-    QTabBar* tabs = dialog().SSTabOptions.tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    QTest::mouseClick(&mail().CheckEnabledEMail, Qt::LeftButton, {}, QPoint(8, mail().CheckEnabledEMail.height() / 2));
-    ASSERT_TRUE(mail().CheckEnabledEMail.isChecked());
-    QTest::mouseClick(&dialog().CheckApplyToOpenDevices, Qt::LeftButton, {},
-        QPoint(8, dialog().CheckApplyToOpenDevices.height() / 2));
-    ASSERT_TRUE(dialog().CheckApplyToOpenDevices.isChecked());
-    saveGrab(dialog().subWindow(), QStringLiteral("mail-open-window-1-options"));
-    QTest::mouseClick(&dialog().CommandOk, Qt::LeftButton);
-    ASSERT_FALSE(dialog().isShown());
-    ASSERT_NE(settings.mailEnabled, 0);
+    useVerifiedSender(server);
+    switchMailOn(true, QStringLiteral("mail-open-window-1-options"));
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(form->deviceConfig().block3.mailEnabled, 0);
 
-    clickTool(*form, "ID_Acquire");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->tools().tool(QStringLiteral("ID_Save")).isEnabled(); },
-        static_cast<int>(std::chrono::milliseconds(kGenerous).count())));
-    clickTool(*form, "ID_Save");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->engine().saving(); },
-        static_cast<int>(std::chrono::milliseconds(kGenerous).count())));
-    const zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
-    ASSERT_TRUE(simulator.loaded());
-    ASSERT_TRUE(simulator.addSpike(
-        0, simulator.streamCounters(0).framesMade + kFramesPerSecond, 1, kSpikeChannel, kSpikeAmplitude));
+    recordOneAlarm(*form);
+    ASSERT_FALSE(HasFatalFailure());
+    expectTheAlarmMailed(server, QStringLiteral("mail-open-window-2-mailed"));
+}
 
-    ASSERT_TRUE(server.waitForMails(1)) << logLines().join(u'\n').toStdString();
-    saveGrab(main(), QStringLiteral("mail-open-window-2-mailed"));
-    const mailtest::SmtpServerProcess::StoredMail mailed = server.mails().first();
-    EXPECT_EQ(mailed.to, QStringList{QStringLiteral("reader@y.test")});
-    const mailtest::ReceivedMail received(mailed.data);
-    EXPECT_EQ(received.headerValues(QStringLiteral("Subject")), QStringList{QStringLiteral("Alarm SIM0001 1")});
-    EXPECT_TRUE(QString::fromUtf8(received.textBody()).contains(QStringLiteral("SIM0001"))) << received.textBody().toStdString();
+// E-mail switched on in the options, then the window of an instrument with no stored record
+// opened from the device list: its first recording's alarm is mailed.
+TEST_F(MailForOpenWindowEndToEndTest, AWindowOpenedAfterMailWasSwitchedOnMailsItsAlarm)
+{
+    if (!mailtest::SmtpServerProcess::available())
+        GTEST_SKIP() << "python3-aiosmtpd is not installed";
+    mailtest::SmtpServerProcess server(QStringLiteral("plain"));
+    startBesideServer(server, 1400);
+    ASSERT_FALSE(HasFatalFailure());
+    useVerifiedSender(server);
+    switchMailOn(false, QStringLiteral("mail-new-window-1-options"));
+    ASSERT_FALSE(HasFatalFailure());
+
+    fleet::FormLink* link = program_->wiring().deviceList().loadedForm();
+    ASSERT_NE(link, nullptr);
+    fleet::Grid& grid = link->MSHFlexGridLink;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.Rows() == 2 && link->subWindow().isVisible(); }, kGenerousMs));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.visualRect(grid.model()->index(1, 2)).center());
+    devicewindow::FormPlotter* form = deviceWindowOf(main(), QStringLiteral("SIM0001"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_NE(form->deviceConfig().block3.mailEnabled, 0);
+
+    recordOneAlarm(*form);
+    ASSERT_FALSE(HasFatalFailure());
+    expectTheAlarmMailed(server, QStringLiteral("mail-new-window-2-mailed"));
+    EXPECT_TRUE(logLines().filter(QStringLiteral("Alarm e-mail is off")).isEmpty());
+}
+
+// E-mail switched on in the options but not applied to the open window, whose record keeps it
+// off: its recording says so, and how to switch it on, in the status bar and once in the log.
+TEST_F(MailForOpenWindowEndToEndTest, AnOpenWindowLeftUnmailedSaysSoWhenItRecords)
+{
+    startWithWindowOpen(QStringLiteral("SIM0001"), shortTiming(),
+        [](shell::DeviceConfig& config) { config.block3.mailEnabled = 0; });
+    ASSERT_FALSE(HasFatalFailure());
+    devicewindow::FormPlotter* form = deviceWindowOf(main(), QStringLiteral("SIM0001"));
+    ASSERT_NE(form, nullptr);
+    shell::codeToDigits(QStringLiteral("Ab3dEf7h"), context().settings().mailCode);
+    context().settings().mailCodeEntered = context().settings().mailCode;
+    switchMailOn(false, QStringLiteral("mail-unapplied-1-options"));
+    ASSERT_FALSE(HasFatalFailure());
+
+    recordOneAlarm(*form);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString notice = QStringLiteral("Alarm e-mail is off for SIM0001 although it is on in the options. To switch it "
+                                          "on: Setup > Options, \"Send e-Mail\", check \"Apply to open devices\", then "
+                                          "\"Apply\" with no window acquiring");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main().statusBarInfo().panel1() == notice; }, kGenerousMs))
+        << main().statusBarInfo().panel1().toStdString();
+    saveGrab(main(), QStringLiteral("mail-unapplied-2-notice"));
+    EXPECT_EQ(logLines().filter(notice).size(), 1) << logLines().join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "iozelvark/control/EngineState.h"
 #include "iozelvark/naming/FileNames.h"
 #include "manager/devicewindow/pictures/ViewSettingsText.h"
+#include "manager/shell/mail/MailPictures.h"
 #include "manager/shell/windows/Twips.h"
 #include "platform/sync/PumpUntil.h"
 #include "plotter/core/PlotterCore.h"
@@ -329,6 +330,35 @@ TEST_F(WindowSnapshotTest, ThePicturesOfARecordingLieBesideItsTraceFile)
         EXPECT_EQ(QFileInfo(picture).path(), QFileInfo(trace).path());
         EXPECT_TRUE(QFile::exists(QFileInfo(trace).path() + QStringLiteral("/12-34lastImage.bmp")));
     }
+}
+
+// The pictures go to the alarm e-mails in a ";"-separated list: a site, an alias or a serial
+// holding ";" must not split a picture's path there, or the picture would be neither attached nor
+// removed once sent.
+TEST_F(WindowSnapshotTest, ASeparatorInTheNamesLeavesEachPictureOneEntryOfTheMailList)
+{
+    engine.siteText = QStringLiteral("North;East");
+    engine.partPathText = QStringLiteral("Bridge;1 (SIM;01)");
+    state.windowKey = QStringLiteral("SIM;01").leftJustified(16);
+    harness.settings.snapshotPath.folder = root();
+    for (const bool folderPerDevice : {true, false}) {
+        engine.defaultNameFlag = folderPerDevice;
+        harness.clock.setSystemNow(at(16, 0, folderPerDevice ? 1 : 2));
+        ASSERT_FALSE(form.Snapshot().isEmpty());
+    }
+    const QString list = form.getAllImages();
+    const QStringList entries = list.split(u';');
+    ASSERT_EQ(entries.size(), 2) << list.toStdString();
+    EXPECT_EQ(entries[0], root() + QStringLiteral("North,East/Bridge,1 (SIM,01)/Image 05-03-2014 16.00.01.jpg"));
+    EXPECT_EQ(entries[1], root() + QStringLiteral("North,East/SIM,01 05-03-2014 16.00.02.jpg"));
+    for (const QString& picture : entries)
+        EXPECT_TRUE(QFile::exists(picture)) << picture.toStdString();
+
+    clearRecords();
+    shell::MailPictures::removeSent(list, root(), harness.log);
+    for (const QString& picture : entries)
+        EXPECT_FALSE(QFile::exists(picture)) << picture.toStdString();
+    EXPECT_TRUE(harness.log.lines.isEmpty()) << harness.log.lines.join(u'\n').toStdString();
 }
 
 TEST_F(WindowSnapshotTest, AWriteThatFailsIsReportedWithItsReason)

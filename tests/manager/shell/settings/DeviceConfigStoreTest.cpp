@@ -253,6 +253,45 @@ TEST_F(DeviceConfigStoreTest, AStoredRecordKeepsItsChannelNamesInTheOptionsColou
     EXPECT_TRUE(sameColours(config.displaySettings(), settings_.display));
 }
 
+// A record made new takes the options' alarm mail while the options have e-mail on; a stored
+// record keeps its own.
+TEST_F(DeviceConfigStoreTest, ANewRecordTakesTheOptionsMailWhileTheyMail)
+{
+    DeviceConfig written;
+    store_.setDeviceConfigDefaults(written);
+    written.key = QStringLiteral("STORED");
+    ASSERT_TRUE(store_.saveDeviceConfig(written));
+    settings_.mailInterval = 5;
+    settings_.eventsPerMail = 3;
+    settings_.mailEventCount = 7;
+
+    const struct {
+        const char* serial;
+        std::int16_t optionsMail;
+        std::int16_t mail;
+        std::int32_t interval;
+        std::int32_t events;
+        std::int32_t count;
+    } cases[] = {
+        {"NEW1", -1, -1, 5, 3, 7},
+        {"NEW2", 0, 0, 1, 1, 1},
+        {"STORED", -1, 0, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        settings_.mailEnabled = c.optionsMail;
+        const shell::DeviceConfigBlock3& block = store_.slot(bind(QString::fromLatin1(c.serial))).block3;
+        EXPECT_EQ(packed(block.mailEnabled), c.mail) << c.serial;
+        EXPECT_EQ(packed(block.mailInterval), c.interval) << c.serial;
+        EXPECT_EQ(packed(block.mailEvents), c.events) << c.serial;
+        EXPECT_EQ(packed(block.mailValue3), c.count) << c.serial;
+    }
+
+    // Bound again in the same run, with no file stored meanwhile: made new once more.
+    store_.releaseDeviceConfig(QStringLiteral("NEW2"));
+    settings_.mailEnabled = -1;
+    EXPECT_EQ(packed(store_.slot(store_.findDeviceConfig(QStringLiteral("NEW2"))).block3.mailEnabled), -1);
+}
+
 struct StoredFileCase {
     const char* name;
     std::function<QByteArray(QByteArray)> change;
