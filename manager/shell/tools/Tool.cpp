@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -83,10 +84,14 @@ void Tool::fitWidth()
         combo_->setFixedWidth(std::max(width_, comboWidthForTexts()));
 }
 
+// In some fonts the last glyph's ink reaches past the text's advance: the label keeps one clear
+// column after the ink, so no letter is cut and the next tool never touches it.
 void Tool::fitCaption()
 {
-    if (kind_ == ToolKind::Label && label_)
-        label_->setFixedWidth(std::max(width_, label_->sizeHint().width()));
+    if (kind_ != ToolKind::Label || !label_)
+        return;
+    const int ink = label_->fontMetrics().boundingRect(label_->text()).right() + 2;
+    label_->setFixedWidth(std::max({width_, label_->sizeHint().width(), ink}));
 }
 
 int Tool::comboWidthForTexts() const

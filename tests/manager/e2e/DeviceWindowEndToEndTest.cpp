@@ -83,7 +83,8 @@ protected:
         storeOpenConfig(QStringLiteral("SIM0001"), [](shell::DeviceConfig& config) {
             config.block2.top = 600;
             config.block2.left = 300;
-            config.block2.height = 4500;
+            // Tall enough for its rows apart and its traces in any of the usual fonts.
+            config.block2.height = 6000;
             config.block2.width = 9000;
         });
         storeOpenConfig(QStringLiteral("SIM0002"), [](shell::DeviceConfig& config) {
@@ -130,7 +131,7 @@ TEST_F(DeviceWindowEndToEndTest, ReopensAnIdleAndAnAcquiringInstrumentAndClosesO
     // The idle instrument's window where its configuration places it.
     QMdiSubWindow& idleSub = idle->subWindow();
     EXPECT_TRUE(idleSub.isVisible());
-    EXPECT_EQ(idleSub.geometry(), QRect(20, 40, 600, 300));
+    EXPECT_EQ(idleSub.geometry(), QRect(20, 40, 600, 400));
     EXPECT_TRUE(idleSub.windowTitle().endsWith(QStringLiteral("(SIM0001)")));
     const QString winKey = QStringLiteral("ID_Win%1").arg(idle->state().indexPlot + 1, 2, 10, QLatin1Char('0'));
     EXPECT_EQ(main().tool(winKey).caption(), idleSub.windowTitle());

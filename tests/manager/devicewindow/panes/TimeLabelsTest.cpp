@@ -78,13 +78,30 @@ protected:
         }
     }
 
-    // Where marker m's time stands: the width of marker 0's label from the marker on, on the
-    // rows of marker 0's label. Needs marker 0's label to hold a time.
+    // Where marker m's time stands: the width of marker 0's label from the marker's pixel on
+    // (the plotter truncates it), on the rows of marker 0's label. Needs marker 0's label to
+    // hold a time.
     QRect timeBox(int m) const
     {
         const QRect first = plotter.findLabel(form.markers().timeLabelIndex[0])->rects().front();
-        const int x = qRound(plotter.offsetToPixelX(static_cast<double>(m) / kMarkers));
+        const int x = static_cast<int>(plotter.offsetToPixelX(static_cast<double>(m) / kMarkers));
         return QRect(x, first.top(), first.width(), first.height());
+    }
+    // Marker m's time with its shadow: the label stands one pixel left of and above it.
+    QRect pairBox(int m) const { return timeBox(m).adjusted(-1, 0, 0, 1); }
+    // Pixels between two markers' times.
+    double markerSpacing() const { return plotter.offsetToPixelX(1.0 / kMarkers) - plotter.offsetToPixelX(0); }
+    // Live traces on a window that wide, their page handed whole, marker 0's time shown.
+    void showLivePageAt(int width)
+    {
+        showLiveTraces();
+        placeWindow(width, 400);
+        for (int piece = 0; piece < kPageSamples / 64; ++piece) {
+            engine.samples = piece * 64;
+            handPiece(64);
+        }
+        ASSERT_TRUE(timeShown(0, true));
+        plotter.Redraw();
     }
     static int blackPixels(const QImage& grab, const QRect& box)
     {
@@ -175,24 +192,26 @@ TEST_F(TimeLabelsTest, APageStartedAgainShowsNoTimeOfTheLastPage)
 }
 
 // In a narrow window the five times would run into each other: a time is shown only clear of
-// the earlier ones shown, so the later ones give way; a wide window shows all five.
+// the earlier ones shown, so the later ones give way; a wide window shows all five. The windows
+// are as wide as the drawn time asks, so the counts hold in any font.
 TEST_F(TimeLabelsTest, TimesThatWouldOverlapGiveWayTheLaterFirst)
 {
+    showLivePageAt(900);
+    const int pairWidth = pairBox(0).width();
+    const int besideTraces = 900 - qRound(markerSpacing() * kMarkers);
     const struct {
-        int width;
-        int shownAtLeast;
-        int shownAtMost;
-    } cases[] = {{1400, 5, 5}, {420, 2, 4}, {200, 1, 2}};
+        double spacing;  // between markers, in times' widths
+        int shown;
+    } cases[] = {
+        {1.25, 5},  // every time clear of the next marker
+        {0.75, 3},  // a time reaches past the next marker only: every other one
+        {0.4, 2},  // a time reaches past the next two: the first and the fourth
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.width);
-        showLiveTraces();
-        placeWindow(c.width, 400);
-        for (int piece = 0; piece < kPageSamples / 64; ++piece) {
-            engine.samples = piece * 64;
-            handPiece(64);
-        }
-        ASSERT_TRUE(timeShown(0, true));
-        plotter.Redraw();
+        const int width = besideTraces + qRound(c.spacing * pairWidth * kMarkers);
+        SCOPED_TRACE(width);
+        showLivePageAt(width);
+        ASSERT_NEAR(markerSpacing() / pairWidth, c.spacing, 0.05);
         std::vector<QRect> shown;
         for (int m = 0; m < kMarkers; ++m) {
             const std::size_t at = static_cast<std::size_t>(m);
@@ -200,17 +219,15 @@ TEST_F(TimeLabelsTest, TimesThatWouldOverlapGiveWayTheLaterFirst)
             const std::int16_t label = form.markers().timeLabelIndex[at];
             const std::int16_t shadow = form.markers().timeShadowIndex[at];
             EXPECT_EQ(plotter.LabelVisible(label), plotter.LabelVisible(shadow)) << m;
-            // Where the time would stand: marker 0's size at marker m.
-            const QRect box = timeBox(m).adjusted(-1, -1, 1, 1);
+            const QRect box = pairBox(m);
             const bool clear = std::none_of(shown.begin(), shown.end(), [&](const QRect& r) { return r.intersects(box); });
             EXPECT_EQ(plotter.LabelVisible(label), clear) << m;
             if (plotter.LabelVisible(label))
                 shown.push_back(box);
         }
-        EXPECT_GE(static_cast<int>(shown.size()), c.shownAtLeast);
-        EXPECT_LE(static_cast<int>(shown.size()), c.shownAtMost);
+        EXPECT_EQ(static_cast<int>(shown.size()), c.shown);
         form.frame().PlotterTraces().grab().save(
-            QStringLiteral(ZV_DEVICEWINDOW_ARTEFACTS "/time-labels-%1px.png").arg(c.width));
+            QStringLiteral(ZV_DEVICEWINDOW_ARTEFACTS "/time-labels-%1px.png").arg(width));
     }
 }
 

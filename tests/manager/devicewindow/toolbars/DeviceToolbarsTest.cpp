@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 using devicewindow::DeviceToolbars;
@@ -184,6 +185,21 @@ int countColour(const QImage& image, const QRect& rect, const QColor& colour)
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         for (int x = rect.left(); x <= rect.right(); ++x)
             count += image.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+    }
+    return count;
+}
+
+// Pixels of a green letter on grey, its smoothed edges with it: however thin the font's strokes,
+// the letter tints them.
+int countGreenTinted(const QImage& image, const QRect& rect)
+{
+    constexpr int kTint = 40;
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.green() - std::max(c.red(), c.blue()) >= kTint ? 1 : 0;
+        }
     }
     return count;
 }
@@ -389,7 +405,7 @@ TEST_F(DeviceToolbarsTest, AGrabShowsTheThreeTopRowsInOrderAndTheLetterPictures)
     const QImage released = window_.grab().toImage();
     released.save(QStringLiteral(ZV_DEVICEWINDOW_ARTEFACTS "/device-toolbars.png"));
     EXPECT_GT(countColour(released, xRect, kGrey), 100);
-    EXPECT_GT(countColour(released, xRect, kGreen), 10) << "the green letter";
+    EXPECT_GT(countGreenTinted(released, xRect), 10) << "the green letter";
 
     tool("ID_X").setPressed(true);
     const QImage pressed = window_.grab().toImage();
