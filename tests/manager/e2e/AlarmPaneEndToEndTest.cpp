@@ -42,8 +42,6 @@ constexpr int kBoxPixels = 4;
 constexpr QRgb kCurrentTimeGreen = qRgb(0, 255, 0);
 constexpr QRgb kAlertRed = qRgb(255, 0, 0);
 constexpr std::uint32_t kNorthColour = 0x4000;
-// A spike of 5,000 counts runs off its row at the window's gains; letters are about 10 high.
-constexpr int kSpikePixels = 20;
 
 QRgb rgb(std::uint32_t oleColour)
 {
@@ -59,23 +57,6 @@ int pixels(double twips)
 bool columnHolds(const QImage& image, int x, QRgb colour)
 {
     return e2etest::hasColour(image.copy(x - 1, 0, 3, image.height()), colour);
-}
-
-// The leftmost column of the trace area where the trace's colour runs unbroken over more than
-// kSpikePixels rows: a spike, not a letter of the amplitude labels in the same colour.
-std::optional<int> spikeColumn(const QImage& image, const plotter::PlotterCore& plotter, std::int16_t trace)
-{
-    const QRgb colour = platform::OleColor::toArgb(plotter.TraceColor(trace));
-    const QRect area = plotter.traceRect().intersected(image.rect());
-    for (int x = area.left(); x <= area.right(); ++x) {
-        int run = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            run = image.pixel(x, y) == colour ? run + 1 : 0;
-            if (run > kSpikePixels)
-                return x;
-        }
-    }
-    return std::nullopt;
 }
 
 class AlarmPaneEndToEndTest : public e2etest::ProgramFixture {
@@ -210,7 +191,7 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     const bool replayed = QTest::qWaitFor([&] { return endReached; }, e2etest::kGenerousMs);
     replay.save(e2etest::artefact(QStringLiteral("alarm-pane-replay")));
     ASSERT_TRUE(replayed) << logLines().join(u'\n').toStdString();
-    const std::optional<int> spike = spikeColumn(replay, plotter, 0);
+    const std::optional<int> spike = e2etest::spikeColumn(replay, plotter, 0);
     ASSERT_TRUE(spike.has_value());
     const double expected = area.left() + area.width() * (*liveAlarm - minute) / kBoxSeconds;
     EXPECT_NEAR(*spike, expected, 0.02 * area.width());
