@@ -226,8 +226,10 @@ void AlarmLegend::resizeZoom()
 {
     const shell::DeviceConfig& config = config_();
     const std::int32_t modules = engine_.activeModules();
-    const auto titleBottom = static_cast<float>(shell::pixelsToTwips(titledContents(frame_->height()).top()));
+    const QRect contents = titledContents(frame_->height());
+    const auto titleBottom = static_cast<float>(shell::pixelsToTwips(contents.top()));
     const auto rowHeight = static_cast<float>(rowHeightTwips());
+    const float lastTop = static_cast<float>(shell::pixelsToTwips(contents.bottom() + 1)) - rowHeight;
     for (int m = 0; m < modules; ++m) {
         int line = 0;
         float nextTop = titleBottom;
@@ -246,8 +248,9 @@ void AlarmLegend::resizeZoom()
             row.slash->setText(QStringLiteral("/"));
             colourRow(row, c);
             if (AlarmRows::isModule(m) && line < AlarmRows::kChannelRows) {
-                const float top = std::max(nextTop, rowsGeometry_.moduleRowTop[static_cast<std::size_t>(m)]
-                        + rowsGeometry_.channelRowOffset[static_cast<std::size_t>(line)]);
+                const float onLine = rowsGeometry_.moduleRowTop[static_cast<std::size_t>(m)]
+                    + rowsGeometry_.channelRowOffset[static_cast<std::size_t>(line)];
+                const float top = std::max(nextTop, std::min(onLine, lastTop));
                 placeRow(row, top);
                 nextTop = top + rowHeight;
             }

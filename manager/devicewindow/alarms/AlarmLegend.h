@@ -53,7 +53,8 @@ public:
     // The caption of module row i; made when missing.
     void placeModuleCaption(int module, int modules, float top);
 
-    // Rows stand at their module lines, yet never over the title or the row above them.
+    // Rows stand at their module lines, yet never over the title or the row above them, and the
+    // first never below the frame's contents.
     void resizeZoom();
     // The height in twips the legend needs for its title and one row, from the fonts they are
     // drawn in.

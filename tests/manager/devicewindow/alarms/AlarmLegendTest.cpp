@@ -72,15 +72,18 @@ TEST_F(AlarmLegendTest, CountersRefreshFromTheEngine)
 // and its first row inside it, the row below the title.
 TEST_F(AlarmLegendTest, AShortWindowKeepsTheFirstRowInsideThePaneBelowTheTitle)
 {
+    // One alarm level puts the module's only line, and the row beside it, three quarters down.
     const struct {
         int height;
         float split;
-    } cases[] = {{700, 0.7F}, {300, 0.7F}, {300, 1.0F}, {200, 0.9F}};
+        std::int32_t levels;
+    } cases[] = {{700, 0.7F, 6}, {300, 0.7F, 6}, {300, 1.0F, 6}, {200, 0.9F, 6}, {300, 0.7F, 1}, {200, 0.9F, 1}};
     pane().legend().setCaption(QStringLiteral("Current time: 00.00.05"));
     const QGroupBox& legend = pane().legend().FrameZoom();
     const QWidget& frame = form.layout().FrameAlarm();
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.height << " px, split " << c.split);
+        SCOPED_TRACE(testing::Message() << c.height << " px, split " << c.split << ", " << c.levels << " levels");
+        engine.alarmLevels = c.levels;
         placeWindow(1000, c.height);
         float split = c.split;
         form.setLineHorizontalValue(split);
