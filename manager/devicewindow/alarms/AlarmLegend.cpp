@@ -10,7 +10,10 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
+#include <algorithm>
 #include <cmath>
 
 namespace devicewindow {
@@ -192,12 +195,44 @@ void AlarmLegend::placeRow(const Row& row, float top) const
     moveTwips(*row.threshold, leftTwips(*row.trace) + widthTwips(*row.trace) + 20, top);
 }
 
+QRect AlarmLegend::titledContents(int height) const
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(frame_);
+    option.rect.setHeight(height);
+    // Every title is one line of the frame's font: the clock's caption comes with a recording.
+    option.text = QStringLiteral(" ");
+    option.textAlignment = frame_->alignment();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return frame_->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, frame_);
+}
+
+int AlarmLegend::rowHeightTwips() const
+{
+    const QLabel* name = rows_[0].trace;
+    return name ? shell::pixelsToTwips(name->sizeHint().height()) : 0;
+}
+
+int AlarmLegend::leastHeight() const
+{
+    constexpr int kProbeHeight = 1000;
+    const QRect contents = titledContents(kProbeHeight);
+    const int below = kProbeHeight - 1 - contents.bottom();
+    return shell::pixelsToTwips(contents.top() + below) + rowHeightTwips();
+}
+
 void AlarmLegend::resizeZoom()
 {
     const shell::DeviceConfig& config = config_();
     const std::int32_t modules = engine_.activeModules();
+    const QRect contents = titledContents(frame_->height());
+    const auto titleBottom = static_cast<float>(shell::pixelsToTwips(contents.top()));
+    const auto rowHeight = static_cast<float>(rowHeightTwips());
+    const float lastTop = static_cast<float>(shell::pixelsToTwips(contents.bottom() + 1)) - rowHeight;
     for (int m = 0; m < modules; ++m) {
         int line = 0;
+        float nextTop = titleBottom;
         for (int c = 0; c < AlarmRows::kAlarmChannels; ++c) {
             const Row& row = rows_[static_cast<std::size_t>(c)];
             if (!engine_.getAlarmActiveChannel(static_cast<std::int16_t>(m), static_cast<std::int16_t>(c))) {
@@ -212,9 +247,13 @@ void AlarmLegend::resizeZoom()
             row.threshold->adjustSize();
             row.slash->setText(QStringLiteral("/"));
             colourRow(row, c);
-            if (AlarmRows::isModule(m) && line < AlarmRows::kChannelRows)
-                placeRow(row, rowsGeometry_.moduleRowTop[static_cast<std::size_t>(m)]
-                        + rowsGeometry_.channelRowOffset[static_cast<std::size_t>(line)]);
+            if (AlarmRows::isModule(m) && line < AlarmRows::kChannelRows) {
+                const float onLine = rowsGeometry_.moduleRowTop[static_cast<std::size_t>(m)]
+                    + rowsGeometry_.channelRowOffset[static_cast<std::size_t>(line)];
+                const float top = std::max(nextTop, std::min(onLine, lastTop));
+                placeRow(row, top);
+                nextTop = top + rowHeight;
+            }
             ++line;
         }
     }

@@ -11,6 +11,7 @@
 
 class QGroupBox;
 class QLabel;
+class QRect;
 class QWidget;
 
 namespace shell {
@@ -52,7 +53,12 @@ public:
     // The caption of module row i; made when missing.
     void placeModuleCaption(int module, int modules, float top);
 
+    // Rows stand at their module lines, yet never over the title or the row above them, and the
+    // first never below the frame's contents.
     void resizeZoom();
+    // The height in twips the legend needs for its title and one row, from the fonts they are
+    // drawn in.
+    int leastHeight() const;
     void updateAlarmCounters();
     void updateSingleAlarm(std::int16_t module, std::int16_t channel, std::int32_t newEvent, std::int32_t oldEvent);
     void updateThresholdLabels();
@@ -61,6 +67,9 @@ public:
 private:
     QLabel& makeLabel(const QString& name, int index);
     void placeRow(const Row& row, float top) const;
+    // Where the legend's rows may stand in a legend of that height in pixels: below a title.
+    QRect titledContents(int height) const;
+    int rowHeightTwips() const;
     void colourRow(const Row& row, int channel) const;
     // The threshold in m/s of a level in counts, unrounded, so that a layout and a refresh
     // write the same caption.

@@ -94,7 +94,13 @@ void AlarmPaging::commandPresentClick()
     if (links_.context.globals.allDevicesMode)
         links_.context.fleet.presentTimeAll();
     else
-        presentTime();
+        showPresent();
+}
+
+void AlarmPaging::showPresent()
+{
+    links_.showLivePages();
+    presentTime();
 }
 
 void AlarmPaging::presentTime()

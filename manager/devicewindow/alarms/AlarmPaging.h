@@ -18,6 +18,8 @@ public:
     void commandPrecClick();
     void commandSuccClick();
     void commandPresentClick();
+    // "Now" in one window: the live traces again, then the page of the current time.
+    void showPresent();
     void presentTime();
     void updateButtonAndLineCurrentTime();
     void plotAlarmFrame(double absoluteTime);

@@ -41,8 +41,10 @@ public:
     }
     void clearPlotAlarm() { track_.clearPlotAlarm(); }
     void resizeAlarm() { track_.resizeAlarm(); }
+    int leastHeight() const { return track_.leastHeight(); }
     bool startAlarms() { return paging_.startAlarms(); }
     void presentTime() { paging_.presentTime(); }
+    void showPresent() { paging_.showPresent(); }
     void unloadAllAlarms() { paging_.unloadAllAlarms(); }
     void updateAlarmCounters() { legend_.updateAlarmCounters(); }
     void resizeZoom() { legend_.resizeZoom(); }

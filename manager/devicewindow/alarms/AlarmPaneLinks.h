@@ -40,6 +40,8 @@ struct AlarmPaneLinks {
     std::function<bool()> isHidden;
     // This window's stored traces of an absolute time (start, length, alarm time line time).
     std::function<void(double, double, double)> plotTraceFrame;
+    // This window's live traces again in place of stored ones.
+    std::function<void()> showLivePages;
 };
 
 }  // namespace devicewindow

@@ -28,6 +28,9 @@ namespace {
 
 constexpr int kMinimumWindowWidth = 6500;
 constexpr int kWindowTop = 200;
+// The legend and the visible window are this much shorter than the pane.
+constexpr int kLegendShorter = 500;
+constexpr int kWindowShorter = 600;
 constexpr int kButtonWidth = 500;
 constexpr int kButtonHeight = 300;
 constexpr int kScrollbarMinimum = 1500;
@@ -278,8 +281,8 @@ void AlarmTrack::resizeAlarm()
     const int frameWidth = trackTwips(links_.frameAlarm.width());
     const int frameHeight = trackTwips(links_.frameAlarm.height());
     QGroupBox& zoom = legend_.FrameZoom();
-    WindowFrame::place(zoom, trackTwips(zoom.x()), trackTwips(zoom.y()), trackTwips(zoom.width()), std::abs(frameHeight - 500));
-    const int windowHeight = std::abs(frameHeight - 600);
+    WindowFrame::place(zoom, trackTwips(zoom.x()), trackTwips(zoom.y()), trackTwips(zoom.width()), std::abs(frameHeight - kLegendShorter));
+    const int windowHeight = std::abs(frameHeight - kWindowShorter);
     WindowFrame::place(*window_, trackTwips(window_->x()), trackTwips(window_->y()), std::abs(frameWidth - trackTwips(zoom.width()) - 300),
         windowHeight);
     timeLine_->setSizeTwips(timeLine_->widthTwips(), windowHeight);
@@ -302,6 +305,11 @@ void AlarmTrack::resizeAlarm()
         replayBoxes();
     legend_.resizeZoom();
     state.enabledScroll = true;
+}
+
+int AlarmTrack::leastHeight() const
+{
+    return legend_.leastHeight() + kLegendShorter;
 }
 
 void AlarmTrack::replayBoxes()

@@ -38,6 +38,8 @@ public:
     void clearPlotAlarm();
     void createVerticalTime(double absoluteTime);
     void resizeAlarm();
+    // The height in twips below which the pane could not show its legend's title and one row.
+    int leastHeight() const;
     void alarmReady(std::int32_t index, std::int16_t modulo, std::int16_t channel, double start, double leng,
         double total, double peak);
     // pos receives the box's index, or the next free one.

@@ -277,10 +277,7 @@ void TransferEvents::plotFileStatus(std::int32_t status, std::int32_t)
     log.addDebugLine(QStringLiteral("Fine del file"));
     if (form_.state().isFile)
         return;
-    form_.setPressedQuietly(QStringLiteral("ID_ViewTraces"), true);
-    form_.engine().setTransmittingToDisplay(true);
-    if (form_.plotter().Panning())
-        form_.timerLabelVisible(false);
+    form_.paging().returnToLiveView();
 }
 
 void TransferEvents::showAborted(std::int32_t code)

@@ -103,6 +103,23 @@ void StoredTracePaging::leaveLiveView()
     platform::pumpOnce();
 }
 
+void StoredTracePaging::returnToLiveView()
+{
+    form_.setPressedQuietly(QStringLiteral("ID_ViewTraces"), true);
+    form_.engine().setTransmittingToDisplay(true);
+    if (form_.plotter().Panning())
+        form_.timerLabelVisible(false);
+}
+
+void StoredTracePaging::showLivePages()
+{
+    const WindowState& state = form_.state();
+    if (state.isFile || state.isCurrentTime || state.downloading || !form_.engine().acquiring())
+        return;
+    clearPage();
+    returnToLiveView();
+}
+
 void StoredTracePaging::writeMarkerTimes(double leng)
 {
     const double start = form_.state().startViewTraces;

@@ -33,6 +33,11 @@ public:
     void nextView();
     void updateScrollSubPage();
     void requestTraceFrame(double start);
+    // The live pages of the instrument again, as the end of a replay brings them.
+    void returnToLiveView();
+    // The operator's way back from stored traces of an acquiring instrument: the live pages at
+    // once, on a cleared pane. A replay wholly inside the recording never reaches its end.
+    void showLivePages();
     // The relative and absolute time tools for a position.
     void showPositionCaptions(double position);
 

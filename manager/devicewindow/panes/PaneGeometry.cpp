@@ -66,7 +66,11 @@ PaneGeometry PaneGeometry::compute(const Inputs& in)
 {
     PaneGeometry out;
     decideStepTools(in, out);
-    out.splitY = in.alarmPaneOn ? static_cast<int>(std::lround(in.scaleHeight * in.lineHorizontalValue)) : in.scaleHeight;
+    out.splitY = in.scaleHeight;
+    if (in.alarmPaneOn) {
+        const auto asked = static_cast<int>(std::lround(in.scaleHeight * in.lineHorizontalValue));
+        out.splitY = std::min(asked, std::max(in.scaleHeight - in.alarmPaneLeast, 0));
+    }
     const int paneHeight = std::abs(out.splitY - kTracePaneGap);
     out.traces = {0, 0, in.scaleWidth, paneHeight};
     out.plotter = {0, 0, in.scaleWidth, in.isFile ? in.scaleHeight - in.stripHeight - kStripGap : paneHeight};

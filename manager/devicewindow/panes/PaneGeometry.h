@@ -28,6 +28,8 @@ struct PaneGeometry {
         int width = 0;
         float lineHorizontalValue = 1.0F;
         bool alarmPaneOn = false;
+        // The alarm pane's height never goes below this while it is on.
+        int alarmPaneLeast = 0;
         bool isFile = false;
         int stripHeight = 0;
         bool normalSizeShown = false;

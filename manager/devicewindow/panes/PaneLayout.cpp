@@ -68,6 +68,7 @@ PaneGeometry PaneLayout::geometry(int scaleHeight) const
     in.width = form_.geometryTwips().width;
     in.lineHorizontalValue = state.lineHorizontalValue;
     in.alarmPaneOn = state.enabledWindowAlarm;
+    in.alarmPaneLeast = state.enabledWindowAlarm ? form_.alarms().leastHeight() : 0;
     in.isFile = state.isFile;
     in.stripHeight = shell::pixelsToTwips(frame.PictureScrollHorizontal().height());
     in.normalSizeShown = !normalSize.isHidden();

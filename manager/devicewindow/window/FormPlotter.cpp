@@ -120,7 +120,8 @@ AlarmPaneLinks FormPlotter::alarmLinks()
             subWindow_->resize((width + shell::kTwipsPerPixel - 1) / shell::kTwipsPerPixel, subWindow_->height());
         },
         [this] { return subWindow_ && subWindow_->isMinimized(); }, [this] { return !subWindow_ || subWindow_->isHidden(); },
-        [this](double start, double leng, double absoluteTime) { plotTraceFrame(start, leng, absoluteTime); }};
+        [this](double start, double leng, double absoluteTime) { plotTraceFrame(start, leng, absoluteTime); },
+        [this] { paging_.showLivePages(); }};
 }
 
 void FormPlotter::TimerSeconds_Timer()

@@ -259,9 +259,10 @@ void FormPlotterWindow::setDuration(std::int32_t seconds)
     form_->setDuration(seconds);
 }
 
+// The fleet's "Now": every window's live traces and its page of the current time.
 void FormPlotterWindow::presentTime()
 {
-    form_->alarms().presentTime();
+    form_->alarms().showPresent();
 }
 
 std::int32_t FormPlotterWindow::setIDDuration(bool apply)

@@ -1,6 +1,7 @@
 // The alarm pane of an acquiring instrument as the operator meets it in the program started as
 // main starts it: saving starts the pane, a spike over the threshold raises the alert and
-// becomes a box, and a click on the box replays the saved minute of the spike.
+// becomes a box, a click on the box replays the saved minute of the spike, and "Now" brings the
+// live traces back.
 
 #include "manager/devicewindow/alarms/AlarmPopup.h"
 #include "manager/devicewindow/alarms/AlarmTimeLine.h"
@@ -35,6 +36,9 @@ constexpr double kSpikeSeconds = 10;
 constexpr qint32 kRecordingFiles = 21;
 constexpr qint32 kFilesMade = 1;
 constexpr double kReplayedSeconds = 25;
+// A box's replayed stretch when it must lie wholly in the recording, and the recording then.
+constexpr std::int32_t kWholeReplaySeconds = 15;
+constexpr double kRecordedPastReplay = 25;
 
 constexpr double kTwipsPerPixel = 15.0;
 constexpr double kBoxSeconds = 60;
@@ -42,8 +46,6 @@ constexpr int kBoxPixels = 4;
 constexpr QRgb kCurrentTimeGreen = qRgb(0, 255, 0);
 constexpr QRgb kAlertRed = qRgb(255, 0, 0);
 constexpr std::uint32_t kNorthColour = 0x4000;
-// A spike of 5,000 counts runs off its row at the window's gains; letters are about 10 high.
-constexpr int kSpikePixels = 20;
 
 QRgb rgb(std::uint32_t oleColour)
 {
@@ -59,23 +61,6 @@ int pixels(double twips)
 bool columnHolds(const QImage& image, int x, QRgb colour)
 {
     return e2etest::hasColour(image.copy(x - 1, 0, 3, image.height()), colour);
-}
-
-// The leftmost column of the trace area where the trace's colour runs unbroken over more than
-// kSpikePixels rows: a spike, not a letter of the amplitude labels in the same colour.
-std::optional<int> spikeColumn(const QImage& image, const plotter::PlotterCore& plotter, std::int16_t trace)
-{
-    const QRgb colour = platform::OleColor::toArgb(plotter.TraceColor(trace));
-    const QRect area = plotter.traceRect().intersected(image.rect());
-    for (int x = area.left(); x <= area.right(); ++x) {
-        int run = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            run = image.pixel(x, y) == colour ? run + 1 : 0;
-            if (run > kSpikePixels)
-                return x;
-        }
-    }
-    return std::nullopt;
 }
 
 class AlarmPaneEndToEndTest : public e2etest::ProgramFixture {
@@ -210,7 +195,7 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     const bool replayed = QTest::qWaitFor([&] { return endReached; }, e2etest::kGenerousMs);
     replay.save(e2etest::artefact(QStringLiteral("alarm-pane-replay")));
     ASSERT_TRUE(replayed) << logLines().join(u'\n').toStdString();
-    const std::optional<int> spike = spikeColumn(replay, plotter, 0);
+    const std::optional<int> spike = e2etest::spikeColumn(replay, plotter, 0);
     ASSERT_TRUE(spike.has_value());
     const double expected = area.left() + area.width() * (*liveAlarm - minute) / kBoxSeconds;
     EXPECT_NEAR(*spike, expected, 0.02 * area.width());
@@ -219,4 +204,79 @@ TEST_F(AlarmPaneEndToEndTest, SavingShowsTheAlarmOfASpikeAndItsBoxReplaysTheSave
     QObject::connect(&engine, &devicewindow::WindowEnginePort::traceReady, &sub, [&pages] { ++pages; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return pages > 3; }, e2etest::kGenerousMs));
     e2etest::saveGrab(sub, QStringLiteral("alarm-pane-live-again"));
+}
+
+// "Now" after a box replayed a stretch wholly inside the recording, whose end the replay never
+// reaches: the live pages are drawn again at once.
+TEST_F(AlarmPaneEndToEndTest, NowAfterABoxsReplayDrawsTheLivePagesAtOnce)
+{
+    zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    startWithWindowOpen(QStringLiteral("SIM0001"), e2etest::shortTiming(),
+        [](shell::DeviceConfig& config) { config.block3.alarmStep = kWholeReplaySeconds; });
+    devicewindow::FormPlotter* form = e2etest::deviceWindowOf(main(), QStringLiteral("SIM0001"));
+    ASSERT_NE(form, nullptr);
+    QMdiSubWindow& sub = form->subWindow();
+    devicewindow::WindowEnginePort& engine = form->engine();
+    devicewindow::AlarmPane& pane = form->alarms();
+    devicewindow::AlarmTimeLine& timeLine = pane.PictureAlarm();
+    plotter::PlotterCore& plotter = form->plotter();
+    plotter::PlotterWidget& traces = form->frame().PlotterTraces();
+    const auto tool = [form](const char* key) -> shell::Tool& { return form->tools().tool(QString::fromLatin1(key)); };
+    QObject::connect(&engine, &devicewindow::WindowEnginePort::statusChange, &sub,
+        [&simulator](qint32 status, qint32 value) {
+            if (status == kRecordingFiles && value == kFilesMade) {
+                EXPECT_TRUE(simulator.addSpike(0, kSpikeFrame, 1, e2etest::kSpikeChannel, e2etest::kSpikeAmplitude));
+            }
+        });
+    std::optional<double> liveAlarm;
+    QObject::connect(&engine, &devicewindow::WindowEnginePort::alarmReady, &sub,
+        [&liveAlarm](qint32 index, qint16, qint16, double start, double, double, double) {
+            if (index == 0)
+                liveAlarm = start;
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, e2etest::kGenerousMs))
+        << logLines().join(u'\n').toStdString();
+    const std::int32_t liveSlot = engine.sizeSlot();
+    e2etest::clickTool(*form, "ID_Save");
+    const devicewindow::AlarmLegend::Row& north = pane.legend().row(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liveAlarm && north.total->text() == QStringLiteral("1"); }, e2etest::kGenerousMs))
+        << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.currentSamples() >= kRecordedPastReplay * engine.frequency(); }, e2etest::kGenerousMs));
+
+    // Maximised, as the operator had it; a click on the spike's box replays the stretch from the
+    // box's start, all of it recorded already.
+    sub.showMaximized();
+    const double minute = std::floor(*liveAlarm / kBoxSeconds) * kBoxSeconds;
+    const devicewindow::AlarmRows& rows = pane.rows();
+    const int boxBottom = pixels(rows.moduleRowTop[0] + rows.channelRowOffset[0]) - 1;
+    const QPoint onBox(pixels(minute) + kBoxPixels / 2, boxBottom);
+    std::optional<std::int32_t> drawnSlot;
+    form->watchPages([&drawnSlot](std::int32_t channel, const float*, std::int32_t count) {
+        if (channel == 0)
+            drawnSlot = count;
+    });
+    QTest::mouseMove(&timeLine, onBox);
+    QTest::mouseClick(&timeLine, Qt::LeftButton, {}, onBox);
+    ASSERT_EQ(form->state().startViewTraces, minute);
+    ASSERT_FALSE(tool("ID_ViewTraces").isPressed());
+    QImage picture;
+    const bool replayed = QTest::qWaitFor([&] {
+        picture = traces.grab().toImage();
+        return e2etest::spikeColumn(picture, plotter, 0).has_value();
+    }, e2etest::kGenerousMs);
+    picture.save(e2etest::artefact(QStringLiteral("replay-then-now-replayed")));
+    ASSERT_TRUE(replayed) << logLines().join(u'\n').toStdString();
+
+    // "Now": live pages drawn on a pane without the replayed stretch, and live view on.
+    drawnSlot.reset();
+    QTest::mouseClick(&pane.track().CommandPresent(), Qt::LeftButton);
+    const bool live = QTest::qWaitFor([&] { return drawnSlot == liveSlot && form->state().isCurrentTime; }, e2etest::kGenerousMs);
+    picture = traces.grab().toImage();
+    picture.save(e2etest::artefact(QStringLiteral("replay-then-now-live")));
+    form->watchPages({});
+    ASSERT_TRUE(live) << "last page drawn: " << drawnSlot.value_or(-1) << " samples\n" << logLines().join(u'\n').toStdString();
+    EXPECT_FALSE(e2etest::spikeColumn(picture, plotter, 0).has_value());
+    EXPECT_TRUE(tool("ID_ViewTraces").isPressed());
+    EXPECT_TRUE(engine.transmittingToDisplay());
 }

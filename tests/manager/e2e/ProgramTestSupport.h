@@ -9,6 +9,8 @@
 #include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/tools/ToolSet.h"
+#include "platform/OleColor.h"
+#include "plotter/core/PlotterCore.h"
 #include "tests/manager/e2e/FreshHome.h"
 #include "tests/manager/e2e/KeptVariables.h"
 #include "tests/manager/e2e/RecordingSchedulePort.h"
@@ -40,6 +42,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace e2etest {
 
@@ -106,6 +109,26 @@ inline bool hasColour(const QImage& image, QRgb colour)
         }
     }
     return false;
+}
+
+// A spike of 5,000 counts runs off its row at the window's gains; letters are about 10 high.
+inline constexpr int kSpikePixels = 20;
+
+// The leftmost column of the trace area where the trace's colour runs unbroken over more than
+// kSpikePixels rows: a spike, not a letter of the amplitude labels in the same colour.
+inline std::optional<int> spikeColumn(const QImage& image, const plotter::PlotterCore& plotter, std::int16_t trace)
+{
+    const QRgb colour = platform::OleColor::toArgb(plotter.TraceColor(trace));
+    const QRect area = plotter.traceRect().intersected(image.rect());
+    for (int x = area.left(); x <= area.right(); ++x) {
+        int run = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            run = image.pixel(x, y) == colour ? run + 1 : 0;
+            if (run > kSpikePixels)
+                return x;
+        }
+    }
+    return std::nullopt;
 }
 
 // A pointer event as the window system delivers it to the widget.

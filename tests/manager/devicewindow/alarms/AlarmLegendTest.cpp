@@ -1,5 +1,8 @@
 #include "tests/manager/devicewindow/alarms/AlarmPaneFixture.h"
 
+#include "manager/devicewindow/window/SplitSurface.h"
+
+#include <QGroupBox>
 #include <QLabel>
 
 #include <cmath>
@@ -63,6 +66,47 @@ TEST_F(AlarmLegendTest, CountersRefreshFromTheEngine)
         EXPECT_EQ(row(channel).part->text(), QStringLiteral("0")) << channel;
         EXPECT_EQ(row(channel).total->text(), QStringLiteral("12")) << channel;
     }
+}
+
+// However short the window and wherever the split asks to be, the pane keeps the legend's title
+// and its first row inside it, the row below the title.
+TEST_F(AlarmLegendTest, AShortWindowKeepsTheFirstRowInsideThePaneBelowTheTitle)
+{
+    // One alarm level puts the module's only line, and the row beside it, three quarters down.
+    const struct {
+        int height;
+        float split;
+        std::int32_t levels;
+    } cases[] = {{700, 0.7F, 6}, {300, 0.7F, 6}, {300, 1.0F, 6}, {200, 0.9F, 6}, {300, 0.7F, 1}, {200, 0.9F, 1}};
+    pane().legend().setCaption(QStringLiteral("Current time: 00.00.05"));
+    const QGroupBox& legend = pane().legend().FrameZoom();
+    const QWidget& frame = form.layout().FrameAlarm();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " px, split " << c.split << ", " << c.levels << " levels");
+        engine.alarmLevels = c.levels;
+        placeWindow(1000, c.height);
+        float split = c.split;
+        form.setLineHorizontalValue(split);
+        const QRect first = row(0).trace->geometry() | row(0).threshold->geometry() | row(0).total->geometry();
+        EXPECT_FALSE(row(0).total->isHidden());
+        EXPECT_GE(first.top(), legend.contentsRect().top());
+        EXPECT_LE(first.bottom(), legend.contentsRect().bottom());
+        EXPECT_LE(legend.geometry().bottom(), frame.height() - 1);
+        EXPECT_LE(frame.geometry().bottom(), form.frame().surface().height() - 1);
+        EXPECT_GT(frame.height(), 0);
+    }
+}
+
+// Rows of several alarm channels in a short pane follow one another below the title.
+TEST_F(AlarmLegendTest, RowsInAShortPaneStandBelowOneAnother)
+{
+    placeWindow(1000, 200);
+    engine.alarmMasks = {0b111};
+    form.resize();
+    const int titleBottom = pane().legend().FrameZoom().contentsRect().top();
+    EXPECT_GE(row(0).trace->y(), titleBottom);
+    for (int channel : {1, 2})
+        EXPECT_GT(row(channel).trace->y(), row(channel - 1).trace->geometry().bottom()) << channel;
 }
 
 TEST_F(AlarmLegendTest, Mask2OrderRanksAChannelAmongTheAlarmChannels)

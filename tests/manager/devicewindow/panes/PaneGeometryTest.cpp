@@ -40,6 +40,26 @@ TEST(PaneGeometryTest, WithoutTheAlarmPaneTheSplitLineIsAtTheBottom)
     EXPECT_EQ(pane.plotter.height, 5900);
 }
 
+TEST(PaneGeometryTest, TheSplitLeavesTheAlarmPaneItsLeastHeight)
+{
+    struct Case {
+        bool paneOn;
+        float value;
+        int least;
+        int splitY;
+    };
+    const Case cases[] = {{true, 0.7F, 0, 4200}, {true, 0.7F, 1500, 4200}, {true, 0.9F, 1500, 4500},
+        {true, 1.0F, 1500, 4500}, {true, 0.5F, 7000, 0}, {false, 0.7F, 1500, 6000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.paneOn << " " << c.value << " " << c.least);
+        PaneGeometry::Inputs in = client();
+        in.alarmPaneOn = c.paneOn;
+        in.lineHorizontalValue = c.value;
+        in.alarmPaneLeast = c.least;
+        EXPECT_EQ(PaneGeometry::compute(in).splitY, c.splitY);
+    }
+}
+
 TEST(PaneGeometryTest, AFileWindowsPlotterEndsAboveItsPagingStrip)
 {
     PaneGeometry::Inputs in = client();
