@@ -178,6 +178,7 @@ void MsgBox::showText(const QString& messaggio)
         moveToRememberedPosition();
     setLeftTwips(labelMsg_, boxWidth / 2 - labelWidth / 2);
 
+    keepOverWindowsOnTop(typeOfMessage_ != 0);
     show();
     bringToFront();
     if (!commandCancel_->isHidden())
@@ -185,8 +186,19 @@ void MsgBox::showText(const QString& messaggio)
     update();
 }
 
+// A box waiting for an answer must not stand behind a window kept on top, the log's by default;
+// the flag is changed only while the box is hidden, since a change takes a shown window down.
+void MsgBox::keepOverWindowsOnTop(bool onTop)
+{
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    setVisible(shown);
+}
+
 // The box stands over the program's windows, even over a main window shown a moment before; a
-// box with buttons also takes the keys, so that Enter and Escape answer it.
+// box with buttons also takes the keys, so that Return, Enter and Escape answer it.
 void MsgBox::bringToFront()
 {
     raise();
@@ -203,9 +215,8 @@ void MsgBox::closeMsg()
         noteInStatusBar_ = true;
         clearNoteFromStatusBar();
     }
-    // A caller may have put the box in front; the next showing starts from behind again.
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    // Put away, the box no longer stands over other programs' windows.
+    keepOverWindowsOnTop(false);
     update();
     askHeldQuestionAgain();
 }
@@ -243,10 +254,17 @@ void MsgBox::closeEvent(QCloseEvent* event)
     closeMsg();
 }
 
+// Return and Enter press the button that has the focus, else the one that takes it at the showing.
 void MsgBox::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && !commandCancel_->isHidden() && commandCancel_->isEnabled()) {
-        commandCancel_->click();
+    QPushButton* pressed = nullptr;
+    if (event->key() == Qt::Key_Escape) {
+        pressed = commandCancel_;
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        pressed = focusWidget() == commandOk_ ? commandOk_ : commandCancel_;
+    }
+    if (pressed && !pressed->isHidden() && pressed->isEnabled()) {
+        pressed->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -56,6 +56,7 @@ private:
     void holdShownQuestion();
     void clearNoteFromStatusBar();
     void showText(const QString& messaggio);
+    void keepOverWindowsOnTop(bool onTop);
     void bringToFront();
     void askHeldQuestionAgain();
     void createControls();
