@@ -2,6 +2,7 @@
 
 #include "manager/shell/ports/FleetPort.h"
 #include "manager/shell/windows/FormGeometry.h"
+#include "manager/shell/windows/StaysOnTop.h"
 #include "manager/shell/ports/MainFramePort.h"
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/ports/OptionsPort.h"
@@ -178,23 +179,13 @@ void MsgBox::showText(const QString& messaggio)
         moveToRememberedPosition();
     setLeftTwips(labelMsg_, boxWidth / 2 - labelWidth / 2);
 
-    keepOverWindowsOnTop(typeOfMessage_ != 0);
+    // Waiting for an answer, the box must not stand behind a window kept on top, the log's by default.
+    StaysOnTop::set(*this, typeOfMessage_ != 0);
     show();
     bringToFront();
     if (!commandCancel_->isHidden())
         commandCancel_->setFocus();
     update();
-}
-
-// A box waiting for an answer must not stand behind a window kept on top, the log's by default;
-// the flag is changed only while the box is hidden, since a change takes a shown window down.
-void MsgBox::keepOverWindowsOnTop(bool onTop)
-{
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
-        return;
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    setVisible(shown);
 }
 
 // The box stands over the program's windows, even over a main window shown a moment before; a
@@ -216,7 +207,7 @@ void MsgBox::closeMsg()
         clearNoteFromStatusBar();
     }
     // Put away, the box no longer stands over other programs' windows.
-    keepOverWindowsOnTop(false);
+    StaysOnTop::set(*this, false);
     update();
     askHeldQuestionAgain();
 }

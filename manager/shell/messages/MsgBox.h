@@ -56,7 +56,6 @@ private:
     void holdShownQuestion();
     void clearNoteFromStatusBar();
     void showText(const QString& messaggio);
-    void keepOverWindowsOnTop(bool onTop);
     void bringToFront();
     void askHeldQuestionAgain();
     void createControls();
