@@ -4,15 +4,34 @@
 
 namespace shell {
 
+namespace {
+
+// The dialog as the static helpers make it, except that, waiting for the answer, it stands over
+// windows kept on top, the log's by default.
+QString askFor(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
 QString QtFileChooser::existingFolder(const QString& title, const QString& startFolder)
 {
-    return QFileDialog::getExistingDirectory(owner_, title, startFolder,
-                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    QFileDialog dialog(owner_, title, startFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return askFor(dialog);
 }
 
 QString QtFileChooser::openFileName(const QString& title, const QString& filter, const QString& startFolder)
 {
-    return QFileDialog::getOpenFileName(owner_, title, startFolder, filter, nullptr, QFileDialog::DontUseNativeDialog);
+    QFileDialog dialog(owner_, title, startFolder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return askFor(dialog);
 }
 
 }  // namespace shell

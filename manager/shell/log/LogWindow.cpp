@@ -2,6 +2,7 @@
 
 #include "manager/shell/log/Log.h"
 #include "manager/shell/log/LogLineDelegate.h"
+#include "manager/shell/windows/StaysOnTop.h"
 #include "manager/shell/windows/Twips.h"
 
 #include <QCheckBox>
@@ -85,11 +86,7 @@ void LogWindow::setCheckBoxes(bool pause, bool onTop)
 
 void LogWindow::setStaysOnTop(bool onTop)
 {
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
-        return;
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    setVisible(shown);
+    StaysOnTop::set(*this, onTop);
 }
 
 void LogWindow::timerLogTick()

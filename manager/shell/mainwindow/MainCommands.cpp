@@ -104,10 +104,17 @@ std::int32_t MainCommands::openRecording(const QString& path)
     return result;
 }
 
+// Under a window manager the main window may not be the active one here: the file dialog or the
+// waiting note had the focus, and the main window gets it back later. It then gives the keys to
+// the widget it remembers, and that widget's sub-window becomes the active one again, so the
+// remembered widget must be the new window's.
 void MainCommands::bringToFront(DeviceWindowPort& window)
 {
     window.focusWindow();
-    window.subWindow().raise();
+    QMdiSubWindow& sub = window.subWindow();
+    sub.raise();
+    QWidget* inside = sub.focusWidget();
+    (inside && inside->isVisible() ? inside : &sub)->setFocus(Qt::OtherFocusReason);
 }
 
 // Recordings go to the trace folder, so the dialog starts there.

@@ -2,6 +2,7 @@
 
 #include "manager/shell/ports/FleetPort.h"
 #include "manager/shell/windows/FormGeometry.h"
+#include "manager/shell/windows/StaysOnTop.h"
 #include "manager/shell/ports/MainFramePort.h"
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/ports/OptionsPort.h"
@@ -178,6 +179,8 @@ void MsgBox::showText(const QString& messaggio)
         moveToRememberedPosition();
     setLeftTwips(labelMsg_, boxWidth / 2 - labelWidth / 2);
 
+    // Waiting for an answer, the box must not stand behind a window kept on top, the log's by default.
+    StaysOnTop::set(*this, typeOfMessage_ != 0);
     show();
     bringToFront();
     if (!commandCancel_->isHidden())
@@ -186,7 +189,7 @@ void MsgBox::showText(const QString& messaggio)
 }
 
 // The box stands over the program's windows, even over a main window shown a moment before; a
-// box with buttons also takes the keys, so that Enter and Escape answer it.
+// box with buttons also takes the keys, so that Return, Enter and Escape answer it.
 void MsgBox::bringToFront()
 {
     raise();
@@ -203,9 +206,8 @@ void MsgBox::closeMsg()
         noteInStatusBar_ = true;
         clearNoteFromStatusBar();
     }
-    // A caller may have put the box in front; the next showing starts from behind again.
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    // Put away, the box no longer stands over other programs' windows.
+    StaysOnTop::set(*this, false);
     update();
     askHeldQuestionAgain();
 }
@@ -243,10 +245,17 @@ void MsgBox::closeEvent(QCloseEvent* event)
     closeMsg();
 }
 
+// Return and Enter press the button that has the focus, else the one that takes it at the showing.
 void MsgBox::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && !commandCancel_->isHidden() && commandCancel_->isEnabled()) {
-        commandCancel_->click();
+    QPushButton* pressed = nullptr;
+    if (event->key() == Qt::Key_Escape) {
+        pressed = commandCancel_;
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        pressed = focusWidget() == commandOk_ ? commandOk_ : commandCancel_;
+    }
+    if (pressed && !pressed->isHidden() && pressed->isEnabled()) {
+        pressed->click();
         return;
     }
     QWidget::keyPressEvent(event);

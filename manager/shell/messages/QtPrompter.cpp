@@ -53,6 +53,8 @@ Prompter::Answer QtPrompter::ask(Icon icon, const QString& title, const QString&
         return answerUnattended(title, text, buttons);
     QMessageBox box(boxIcon(icon), title, text);
     box.setObjectName(QStringLiteral("systemMessageBox"));
+    // Waiting for the answer, it must not stand behind a window kept on top, the log's by default.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

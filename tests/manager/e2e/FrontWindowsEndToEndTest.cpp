@@ -1,21 +1,27 @@
 // Windows the operator opens from the main window's menus come to the front: a recording opened
-// with File > Open over a maximised window, and the log shown with Tools > Log.
+// with File > Open or from the recent files over a maximised window, and the log shown with
+// Tools > Log.
 
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/shell/log/Log.h"
 #include "manager/shell/log/LogWindow.h"
 #include "tests/engine/link/TraceFileBuilder.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
+#include "tests/manager/shell/support/FocusingWindowManager.h"
 #include "tests/manager/shell/support/RaiseWatch.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -49,27 +55,66 @@ protected:
 
 }  // namespace
 
-TEST_F(FrontWindowsEndToEndTest, ARecordingOpenedOverAMaximisedWindowComesToTheFront)
+// How the operator opens the recording: its path typed into File > Open, or its entry among the
+// recent files of the File menu.
+enum class OpenWay { FileOpen, RecentFile };
+
+class OpenedRecordingEndToEndTest : public FrontWindowsEndToEndTest, public ::testing::WithParamInterface<OpenWay> {
+protected:
+    // The operator's click on the File menu's title, then on the entry once the menu is up.
+    void chooseFromFileMenu(QAction& entry)
+    {
+        auto* file = main().findChild<QMenu*>(QStringLiteral("ID_File"));
+        ASSERT_NE(file, nullptr);
+        QMenuBar* bar = main().menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, e2etest::kGenerousMs));
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(&entry).center());
+    }
+};
+
+// Under a window manager the file dialog and the waiting note each take the focus, and the main
+// window gets it back only after the recording's window has been put in front.
+TEST_P(OpenedRecordingEndToEndTest, ComesToTheFrontOverAMaximisedWindowUnderAWindowManager)
 {
     const QString first = writeRecording(QStringLiteral("first.trc"));
     const QString second = writeRecording(QStringLiteral("second.trc"));
     ASSERT_EQ(start({first}), Outcome::Running);
     closeFirstRunBox();
     main().resize(1600, 1000);
+    shelltest::FocusingWindowManager manager(main());
     QMdiSubWindow* firstWindow = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (firstWindow = shownWindowTitled(QStringLiteral("first.trc"))) != nullptr; }, e2etest::kGenerousMs));
-    firstWindow->showMaximized();
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.settled(); }, e2etest::kGenerousMs));
+    // The operator works in the window, then maximises it.
     main().mdiArea().setActiveSubWindow(firstWindow);
+    firstWindow->setFocus();
+    ASSERT_TRUE(firstWindow->isAncestorOf(QApplication::focusWidget()));
+    firstWindow->showMaximized();
     ASSERT_TRUE(inFront(*firstWindow));
 
-    e2etest::typeIntoFileDialogWhenShown(second);
-    action("ID_Open").trigger();
+    if (GetParam() == OpenWay::FileOpen) {
+        e2etest::typeIntoFileDialogWhenShown(second);
+        chooseFromFileMenu(action("ID_Open"));
+    } else {
+        main().addLastFile(second);
+        chooseFromFileMenu(action("ID_File1"));
+    }
     QMdiSubWindow* secondWindow = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (secondWindow = shownWindowTitled(QStringLiteral("second.trc"))) != nullptr; }, e2etest::kGenerousMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.settled(); }, e2etest::kGenerousMs));
     EXPECT_TRUE(inFront(*secondWindow));
+    EXPECT_TRUE(secondWindow->isMaximized());
+    EXPECT_TRUE(main().windowTitle().endsWith(QStringLiteral("[second.trc]"))) << main().windowTitle().toStdString();
     EXPECT_TRUE(firstWindow->isVisible());
     e2etest::saveGrab(main(), QStringLiteral("front-opened-recording"));
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherWay, OpenedRecordingEndToEndTest, ::testing::Values(OpenWay::FileOpen, OpenWay::RecentFile),
+    [](const ::testing::TestParamInfo<OpenWay>& info) {
+        return std::string(info.param == OpenWay::FileOpen ? "FileOpen" : "RecentFile");
+    });
 
 TEST_F(FrontWindowsEndToEndTest, ToolsLogBringsTheLogWindowToTheFrontOnTopAsTicked)
 {

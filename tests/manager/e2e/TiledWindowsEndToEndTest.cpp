@@ -366,3 +366,41 @@ INSTANTIATE_TEST_SUITE_P(OnAFullScreen, TileCommandsEndToEndTest,
     [](const ::testing::TestParamInfo<TileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Window > Cascade with the test bench up: every window keeps a size that shows what it holds,
+// however little its content asks for, and its title bar stays in sight below the one before.
+TEST_F(TileCommandsEndToEndTest, CascadeKeepsEveryWindowAtAUsableSize)
+{
+    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
+    closeFirstRunBox();
+    main().resize(1600, 1000);
+    openWindows(3);
+    action("ID_Test").trigger();
+    QMdiSubWindow& testBench = program_->wiring().testBench().form().subWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testBench.isVisible(); }, kTiledWaitMs));
+
+    action("ID_Cascade").trigger();
+    main().grab().save(e2etest::artefact(QStringLiteral("cascade")));
+
+    QMdiArea& area = main().mdiArea();
+    const QSize space = area.viewport()->size();
+    const QRect room(QPoint(0, 0), space);
+    std::vector<QRect> places;
+    for (QMdiSubWindow* sub : area.subWindowList(QMdiArea::StackingOrder)) {
+        if (!sub->isVisible() || sub->isMinimized())
+            continue;
+        SCOPED_TRACE(sub->windowTitle().toStdString());
+        EXPECT_TRUE(room.contains(sub->geometry())) << describe(sub->geometry()) << " in " << describe(room);
+        EXPECT_GE(sub->width(), std::max(sub->minimumWidth(), space.width() / 2)) << describe(sub->geometry());
+        EXPECT_GE(sub->height(), std::max(sub->minimumHeight(), space.height() / 2)) << describe(sub->geometry());
+        if (!places.empty()) {
+            EXPECT_GT(sub->y(), places.back().y()) << "title bar below the one before";
+        }
+        places.push_back(sub->geometry());
+    }
+    EXPECT_EQ(places.size(), forms_.size() + 1);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ TEST_F(ModuleBrowserTest, EnsureFolderMakesOneLevel)
 }
 
 // The production chooser's dialog takes typed input: the operator's way, and the end-to-end
-// tests' way.
+// tests' way. Waiting for the answer, it stands over windows kept on top, as the log window is.
 TEST(QtFileChooserTest, ATypedPathIsTheAnswerAndEscapeCancels)
 {
     QTemporaryDir root;
@@ -135,11 +136,14 @@ TEST(QtFileChooserTest, ATypedPathIsTheAnswerAndEscapeCancels)
 
     shell::QtFileChooser chooser(nullptr);
     QStringList startFolders;
-    const auto answerWith = [&startFolders](const QString& text) {
-        QTimer::singleShot(0, [text, &startFolders] {
+    int onTop = 0;
+    const auto answerWith = [&startFolders, &onTop](const QString& text) {
+        QTimer::singleShot(0, [text, &startFolders, &onTop] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             startFolders.append(dialog->directory().absolutePath());
+            ASSERT_NE(dialog->windowHandle(), nullptr);
+            onTop += dialog->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint) ? 1 : 0;
             if (text.isEmpty()) {
                 QTest::keyClick(dialog, Qt::Key_Escape);
                 return;
@@ -154,7 +158,10 @@ TEST(QtFileChooserTest, ATypedPathIsTheAnswerAndEscapeCancels)
     EXPECT_EQ(chooser.openFileName("Open TRC File.", "TRC Files (*.trc);;All Files (*)", root.path()), path);
     answerWith({});
     EXPECT_EQ(chooser.openFileName("Open TRC File.", "TRC Files (*.trc);;All Files (*)", root.path()), "");
-    EXPECT_EQ(startFolders, QStringList({root.path(), root.path()})) << "the dialog starts in the folder given";
+    answerWith({});
+    EXPECT_EQ(chooser.existingFolder("Select new Folder", root.path()), "");
+    EXPECT_EQ(startFolders, QStringList({root.path(), root.path(), root.path()})) << "the dialog starts in the folder given";
+    EXPECT_EQ(onTop, 3);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,63 @@ TEST_F(MsgBoxTest, EveryBoxComesToTheFrontOverAnActiveWindowAndABoxWithButtonsTa
         if (type != 0)
             QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(&box_), 20000);
         box_.closeMsg();
+    }
+}
+
+// Return and Enter answer the box with the button that has the focus: the one that takes it at
+// the showing, or the one the operator moved it to.
+TEST_F(MsgBoxTest, ReturnAnswersWithTheFocusedButton)
+{
+    const struct {
+        qint32 type;
+        const char* focus;  // nullptr: as the box shows
+        Qt::Key key;
+        int stops;
+        int restores;
+    } cases[] = {
+        {1, nullptr, Qt::Key_Return, 0, 0},
+        {2, nullptr, Qt::Key_Return, 0, 0},
+        {2, "CommandOk", Qt::Key_Return, 1, 0},
+        {3, "CommandOk", Qt::Key_Enter, 0, 1},
+        {3, "CommandCancel", Qt::Key_Enter, 0, 0},
+    };
+    QWidget mainWindow;
+    mainWindow.resize(400, 300);
+    for (const auto& pressed : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << pressed.type << " focus " << (pressed.focus ? pressed.focus : "-"));
+        fleet_.calls.clear();
+        options_.restores = 0;
+        mainWindow.show();
+        mainWindow.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&mainWindow] { return QApplication::activeWindow() == &mainWindow; }, 20000));
+        show(pressed.type, "Please change configuration and trace folders.");
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &box_; }, 20000));
+        if (pressed.focus)
+            button(pressed.focus)->setFocus(Qt::TabFocusReason);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_TRUE(box_.isAncestorOf(focused));
+
+        QTest::keyClick(focused, pressed.key);
+
+        EXPECT_FALSE(box_.isVisible());
+        EXPECT_EQ(static_cast<int>(fleet_.calls.size()), pressed.stops);
+        EXPECT_EQ(options_.restores, pressed.restores);
+        box_.closeMsg();
+    }
+}
+
+// A box that waits for an answer stands over a window kept on top, as the log window is; a note
+// does not, and a box put away no longer does.
+TEST_F(MsgBoxTest, ABoxWaitingForAnAnswerStandsOverWindowsKeptOnTop)
+{
+    for (const qint32 type : {0, 1, 2, 3}) {
+        SCOPED_TRACE(type);
+        show(type, "Please change configuration and trace folders.");
+        ASSERT_NE(box_.windowHandle(), nullptr);
+        EXPECT_EQ(box_.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), type != 0);
+        box_.closeMsg();
+        EXPECT_FALSE(box_.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
 }
 
