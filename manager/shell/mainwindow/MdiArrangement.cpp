@@ -2,8 +2,6 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
 
 #include <algorithm>
 #include <cmath>
@@ -22,13 +20,6 @@ QList<QMdiSubWindow*> children(QMdiArea& area, bool minimised)
             found.append(child);
     }
     return found;
-}
-
-int titleBarHeight(const QMdiSubWindow& window)
-{
-    QStyleOptionTitleBar option;
-    option.initFrom(&window);
-    return window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &window);
 }
 
 int offset(int length, int count, int index)
@@ -135,7 +126,7 @@ void MdiArrangement::arrange(QMdiArea& area, Kind kind)
 {
     switch (kind) {
     case Kind::Cascade:
-        cascade(area);
+        area.cascadeSubWindows();
         break;
     case Kind::TileHorizontal:
         tile(area, false);
@@ -163,37 +154,6 @@ void MdiArrangement::tile(QMdiArea& area, bool sideBySide)
         if (placeInGrid(windows, least, area.viewport()->size(), sideBySide))
             break;
     }
-}
-
-// Each window a title bar down and right of the one before, the active one last and on top, all
-// as large as the area leaves the last one. The windows' own sizes are not asked: a form laid out
-// by hand tells a size that shows almost none of it. Past half the area the cascade starts again
-// at the top.
-void MdiArrangement::cascade(QMdiArea& area)
-{
-    QList<QMdiSubWindow*> windows = children(area, false);
-    if (windows.isEmpty())
-        return;
-    QMdiSubWindow* active = area.activeSubWindow();
-    if (active && windows.removeOne(active))
-        windows.append(active);
-    const QSize space = area.viewport()->size();
-    const int step = std::max(1, titleBarHeight(*windows.first()));
-    const int steps = std::min(static_cast<int>(windows.size()) - 1, std::min(space.width(), space.height()) / 2 / step);
-    const QSize size(space.width() - steps * step, space.height() - steps * step);
-    for (qsizetype i = 0; i < windows.size(); ++i) {
-        QMdiSubWindow* window = windows[i];
-        if (window->isMaximized())
-            window->showNormal();
-        const int offset = static_cast<int>(i % (steps + 1)) * step;
-        const QSize taken = size.expandedTo(window->minimumSize()).expandedTo(window->minimumSizeHint());
-        const QPoint corner(std::max(0, std::min(offset, space.width() - taken.width())),
-            std::max(0, std::min(offset, space.height() - taken.height())));
-        window->setGeometry(QRect(corner, taken));
-        window->raise();
-    }
-    if (active)
-        area.setActiveSubWindow(active);
 }
 
 void MdiArrangement::arrangeIcons(QMdiArea& area)

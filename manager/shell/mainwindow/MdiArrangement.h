@@ -6,8 +6,7 @@ class QMdiArea;
 
 namespace shell {
 
-// The main window's four ways of arranging its child windows. A cascade gives every window a
-// usable size whatever size its content tells. Tiling shares the area among the
+// The main window's four ways of arranging its child windows. Tiling shares the area among the
 // visible children that are not minimised, as a grid once there are four of them, none smaller
 // than it can be; minimised children line up along the bottom edge.
 class MdiArrangement {
@@ -22,7 +21,6 @@ public:
     static Grid grid(int count, bool sideBySide);
 
 private:
-    static void cascade(QMdiArea& area);
     static void tile(QMdiArea& area, bool sideBySide);
     static void arrangeIcons(QMdiArea& area);
 };
