@@ -22,7 +22,7 @@ const char kAcquiringInstrument[] = "nodes = 1\n"
                                     "node.0.model = 192\n"
                                     "node.0.serial = SIM0001\n"
                                     "node.0.acquiring = 1\n";
-const QString kSerial = QStringLiteral("SIM0001");
+const QString kSignalledSerial = QStringLiteral("SIM0001");
 
 class SignalEndToEndTest : public e2etest::ProgramFixture {
 protected:
@@ -36,7 +36,7 @@ protected:
     QString startRecording()
     {
         devicewindow::FormPlotter* window = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = e2etest::deviceWindowOf(main(), kSerial)) != nullptr; },
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = e2etest::deviceWindowOf(main(), kSignalledSerial)) != nullptr; },
             e2etest::kGenerousMs));
         if (!window)
             return {};
@@ -71,7 +71,7 @@ class SignalRequestTest : public SignalEndToEndTest, public ::testing::WithParam
 // stored.
 TEST_P(SignalRequestTest, EndsARecordingProgramAsExitDoes)
 {
-    startWithWindowOpen(kSerial, e2etest::shortTiming());
+    startWithWindowOpen(kSignalledSerial, e2etest::shortTiming());
     const QString path = startRecording();
     ASSERT_FALSE(path.isEmpty());
     QFile::remove(context().settingsStore().settingsFilePath());
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(EachRequest, SignalRequestTest, ::testing::ValuesIn(she
 // the end's own box (settings that cannot be saved) does not wait either.
 TEST_F(SignalEndToEndTest, NoBoxHoldsTheEnd)
 {
-    startWithWindowOpen(kSerial, e2etest::shortTiming());
+    startWithWindowOpen(kSignalledSerial, e2etest::shortTiming());
     const QString settingsFile = context().settingsStore().settingsFilePath();
     QFile::remove(settingsFile);
     ASSERT_TRUE(QDir().mkpath(settingsFile));

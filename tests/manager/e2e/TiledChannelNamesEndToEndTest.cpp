@@ -27,15 +27,15 @@ namespace {
 
 using Outcome = shell::Startup::Outcome;
 
-constexpr int kInstruments = 12;
+constexpr int kTwelveInstruments = 12;
 constexpr int kChannels = 12;
 
 // quietInstruments with all six channel groups: three of three velocity or acceleration
 // channels, the trigger, the GPS and the marker; every channel at rest.
 QByteArray twelveChannelInstruments()
 {
-    QByteArray text = e2etest::quietInstruments(kInstruments);
-    for (int node = 0; node < kInstruments; ++node) {
+    QByteArray text = e2etest::quietInstruments(kTwelveInstruments);
+    for (int node = 0; node < kTwelveInstruments; ++node) {
         const QByteArray prefix = "node." + QByteArray::number(node) + '.';
         text += prefix + "quiet = 0xFFF\n" + prefix + "status.1 = " + QByteArray::number(kChannels) + '\n';
         for (const int group : {5, 6, 7, 8, 9, 19})
@@ -74,7 +74,7 @@ protected:
     void openWindows()
     {
         shell::WindowManager& windows = program_->wiring().windows();
-        for (int i = 0; i < kInstruments; ++i) {
+        for (int i = 0; i < kTwelveInstruments; ++i) {
             const QString serial = e2etest::quietSerial(i);
             ASSERT_EQ(windows.openWindow(serial, false, true), 0) << serial.toStdString();
             devicewindow::FormPlotter* form = e2etest::deviceWindowOf(main(), serial);
