@@ -126,7 +126,7 @@ void MdiArrangement::arrange(QMdiArea& area, Kind kind)
 {
     switch (kind) {
     case Kind::Cascade:
-        area.cascadeSubWindows();
+        cascade(area);
         break;
     case Kind::TileHorizontal:
         tile(area, false);
@@ -153,6 +153,23 @@ void MdiArrangement::tile(QMdiArea& area, bool sideBySide)
     for (int pass = 0; pass < kPlacings; ++pass) {
         if (placeInGrid(windows, least, area.viewport()->size(), sideBySide))
             break;
+    }
+}
+
+// The platform's cascade sizes each window by what its content asks for, and a window laid out by
+// hand (the test bench) asks for next to nothing: each takes at least the largest size the cascade
+// gave, as far as the area reaches, and never less than its least.
+void MdiArrangement::cascade(QMdiArea& area)
+{
+    area.cascadeSubWindows();
+    const QList<QMdiSubWindow*> windows = children(area, false);
+    QSize usable;
+    for (const QMdiSubWindow* window : windows)
+        usable = usable.expandedTo(window->size());
+    const QSize space = area.viewport()->size();
+    for (QMdiSubWindow* window : windows) {
+        const QSize room(space.width() - window->x(), space.height() - window->y());
+        window->resize(window->size().expandedTo(usable.boundedTo(room)).expandedTo(window->minimumSize()));
     }
 }
 

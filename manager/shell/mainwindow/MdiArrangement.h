@@ -21,6 +21,7 @@ public:
     static Grid grid(int count, bool sideBySide);
 
 private:
+    static void cascade(QMdiArea& area);
     static void tile(QMdiArea& area, bool sideBySide);
     static void arrangeIcons(QMdiArea& area);
 };

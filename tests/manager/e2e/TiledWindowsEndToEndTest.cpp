@@ -366,3 +366,42 @@ INSTANTIATE_TEST_SUITE_P(OnAFullScreen, TileCommandsEndToEndTest,
     [](const ::testing::TestParamInfo<TileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Window > Cascade with the test bench up: the bench, whose content asks for next to nothing,
+// takes the size of the device windows where the area leaves it room, and no window is smaller
+// than it can be.
+TEST_F(TileCommandsEndToEndTest, CascadeKeepsEveryWindowAtAUsableSize)
+{
+    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
+    closeFirstRunBox();
+    main().resize(1600, 1000);
+    openWindows(3);
+    action("ID_Test").trigger();
+    QMdiSubWindow& testBench = program_->wiring().testBench().form().subWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testBench.isVisible(); }, kTiledWaitMs));
+
+    action("ID_Cascade").trigger();
+    main().grab().save(e2etest::artefact(QStringLiteral("cascade")));
+
+    QMdiArea& area = main().mdiArea();
+    const QRect room(QPoint(0, 0), area.viewport()->size());
+    QSize largest;
+    for (const devicewindow::FormPlotter* form : forms_)
+        largest = largest.expandedTo(form->subWindow().size());
+    for (QMdiSubWindow* sub : area.subWindowList(QMdiArea::StackingOrder)) {
+        if (!sub->isVisible() || sub->isMinimized())
+            continue;
+        SCOPED_TRACE(sub->windowTitle().toStdString());
+        EXPECT_TRUE(room.contains(sub->geometry())) << describe(sub->geometry()) << " in " << describe(room);
+        EXPECT_GE(sub->width(), sub->minimumWidth());
+        EXPECT_GE(sub->height(), sub->minimumHeight());
+        const QSize reach(room.width() - sub->x(), room.height() - sub->y());
+        EXPECT_GE(sub->width(), std::min(largest.width(), reach.width())) << describe(sub->geometry());
+        EXPECT_GE(sub->height(), std::min(largest.height(), reach.height())) << describe(sub->geometry());
+    }
+    EXPECT_GE(testBench.width(), room.width() / 2) << describe(testBench.geometry());
+}
+
+}  // namespace

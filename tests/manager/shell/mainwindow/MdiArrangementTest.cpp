@@ -150,4 +150,38 @@ TEST_F(MdiArrangementTest, CascadeStepsEachChildDownAndRight)
     EXPECT_LT(children_[1]->pos().y(), children_[2]->pos().y());
 }
 
+// A form that asks for a size of its own, as a device window's laid-out content does.
+class HintedForm : public QWidget {
+public:
+    QSize sizeHint() const override { return {320, 220}; }
+};
+
+// A child whose content asks for next to nothing (the test bench is laid out by hand) is not left
+// a sliver: each takes the largest size of the cascade where the area leaves room for it.
+TEST_F(MdiArrangementTest, CascadeGivesAChildThatAsksForLittleTheSizeOfTheOthers)
+{
+    QMdiArea area;
+    area.resize(900, 600);
+    std::vector<QMdiSubWindow*> children;
+    for (int i = 0; i < 3; ++i) {
+        QWidget* form = i == 1 ? new QWidget : new HintedForm;
+        if (i == 2)
+            form->setMinimumSize(400, 50);
+        children.push_back(area.addSubWindow(form));
+        children.back()->show();
+    }
+    area.show();
+    MdiArrangement::arrange(area, MdiArrangement::Kind::Cascade);
+
+    const QSize largest = children[2]->size();
+    for (const QMdiSubWindow* child : children) {
+        SCOPED_TRACE(child->widget()->metaObject()->className());
+        EXPECT_EQ(child->size(), largest);
+        EXPECT_TRUE(QRect(QPoint(0, 0), area.viewport()->size()).contains(child->geometry()));
+    }
+    EXPECT_GE(children[2]->widget()->width(), 400) << "no smaller than its least";
+    EXPECT_LT(children[0]->pos().y(), children[1]->pos().y());
+    EXPECT_LT(children[1]->pos().y(), children[2]->pos().y());
+}
+
 }  // namespace
