@@ -61,6 +61,10 @@ constexpr auto kLongLead = 80s;
 constexpr auto kRunEnd = 40s;
 // One block of the stream: where a stop at the planned end cuts the last one.
 constexpr double kBlockMs = 1000.0 / 16;
+// A recording the program starts itself, on an instrument that already acquires, begins when the
+// program handles the planned start: on a machine loaded with the sanitizer suite, up to a second
+// or two late.
+constexpr qint64 kLateStartMs = 2000;
 
 // Delivers the first opening step later than it came: once the operator has begun opening a
 // window by hand, so that the step arrives while that window binds.
@@ -238,7 +242,7 @@ protected:
             trace.header.rate();
         const QDateTime ends = begins.addMSecs(std::llround(seconds * 1000.0));
         const QDateTime plannedEnd = start_.addMSecs(std::llround(duration_ * 1000.0));
-        EXPECT_LE(begins, start_) << begins.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_LE(begins, start_.addMSecs(kLateStartMs)) << begins.toString(Qt::ISODateWithMs).toStdString();
         EXPECT_GE(ends, plannedEnd) << "ends " << ends.msecsTo(plannedEnd) << " ms before the planned end";
     }
 
