@@ -44,13 +44,8 @@ void AcquisitionCommands::askStopAll()
     pressQuietly(tools_, state_.enableKeys, QStringLiteral("ID_Acquire"), true);
     shell::MsgBox& box = context_.msgBox;
     box.setTypeOfMessage(kOkCancelStopsAll);
+    // The box stands on top and in front by itself; the focus on it leaves Return to Cancel.
     box.msgBx(QStringLiteral("Are you sure to stop\r\nall Zelvarks?"));
-    // Changing the window flags hides the box, so it is shown again afterwards.
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    box.show();
-    box.update();
-    box.raise();
-    box.activateWindow();
     box.setFocus();
 }
 
