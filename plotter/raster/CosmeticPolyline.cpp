@@ -43,15 +43,20 @@ bool CosmeticPolyline::stroke(std::span<const QPoint> points) {
         return false;
     }
     joint_ = Joint{};
+    // The pen joins the ends of a closed polyline: its first segment meets its last.
+    if (points.front() == points.back()) {
+        segment(points[points.size() - 2], points.back(), false);
+    }
     for (size_t i = 1; i < points.size(); ++i) {
-        segment(points[i - 1], points[i]);
+        segment(points[i - 1], points[i], true);
     }
     return true;
 }
 
 // The engine clips a segment at one pixel before the image and two past it.
 bool CosmeticPolyline::strokes(std::span<const QPoint> points) const {
-    if (!fastFormat_ || points.size() < 2 || points.front() == points.back()) {
+    const bool closed = points.size() >= 2 && points.front() == points.back();
+    if (!fastFormat_ || points.size() < 2 || (closed && points.size() < 3)) {
         return false;
     }
     return std::all_of(points.begin(), points.end(), [&](QPoint p) {
@@ -59,20 +64,20 @@ bool CosmeticPolyline::strokes(std::span<const QPoint> points) const {
     });
 }
 
-void CosmeticPolyline::segment(QPoint from, QPoint to) {
+void CosmeticPolyline::segment(QPoint from, QPoint to, bool draws) {
     const int32_t x1 = from.x() * 64;
     const int32_t y1 = from.y() * 64;
     const int32_t x2 = to.x() * 64;
     const int32_t y2 = to.y() * 64;
     if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
-        run<true>(y1, x1, y2, x2);
+        run<true>(y1, x1, y2, x2, draws);
     } else if (x1 != x2) {
-        run<false>(x1, y1, x2, y2);
+        run<false>(x1, y1, x2, y2, draws);
     }
 }
 
 template <bool Vertical>
-void CosmeticPolyline::run(int32_t major1, int32_t minor1, int32_t major2, int32_t minor2) {
+void CosmeticPolyline::run(int32_t major1, int32_t minor1, int32_t major2, int32_t minor2, bool draws) {
     const int32_t forward = Vertical ? TopToBottom : LeftToRight;
     const int32_t backward = Vertical ? BottomToTop : RightToLeft;
     const int32_t mask = Vertical ? VerticalMask : HorizontalMask;
@@ -134,7 +139,9 @@ void CosmeticPolyline::run(int32_t major1, int32_t minor1, int32_t major2, int32
     joint_.x = last.first;
     joint_.y = last.second;
     // Like the engine's loop, at least one pixel.
-    drawSteps<Vertical>(major, std::max(majorEnd, major + 1), minor, inc);
+    if (draws) {
+        drawSteps<Vertical>(major, std::max(majorEnd, major + 1), minor, inc);
+    }
 }
 
 // The steps' pixels inside the image: the major range is clipped once, the minor per step.

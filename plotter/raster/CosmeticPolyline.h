@@ -24,8 +24,8 @@ public:
     CosmeticPolyline(QImage& image, QRgb color);
 
     // False, with nothing drawn, where only a painter strokes the same pixels: an image of
-    // another format, a closed polyline (the pen joins its ends) and a point beyond the pixel
-    // the engine clips a segment at.
+    // another format, a single point or a closed one of two, and a point beyond the pixel the
+    // engine clips a segment at.
     bool stroke(std::span<const QPoint> points);
 
 private:
@@ -48,10 +48,11 @@ private:
     };
 
     bool strokes(std::span<const QPoint> points) const;
-    void segment(QPoint from, QPoint to);
+    // Without draws, only the joint the segment leaves.
+    void segment(QPoint from, QPoint to, bool draws);
     // One segment stepping along y (Vertical) or x, in 26.6 fixed point.
     template <bool Vertical>
-    void run(int32_t major1, int32_t minor1, int32_t major2, int32_t minor2);
+    void run(int32_t major1, int32_t minor1, int32_t major2, int32_t minor2, bool draws);
     template <bool Vertical>
     void drawSteps(int32_t major, int32_t majorEnd, int32_t minor, int32_t inc);
 

@@ -97,12 +97,32 @@ TEST_P(CosmeticPolylineShapes, LeavesThePaintersPixels) {
         }
         QImage image = paper(size);
         if (!CosmeticPolyline(image, kPen).stroke(points)) {
+            ASSERT_TRUE(points.size() == 2 && points.front() == points.back()) << listed(points);
             continue;
         }
         ++compared;
         ASSERT_EQ(image, paintedByQt(size, points)) << listed(points);
     }
-    EXPECT_GT(compared, 1800) << "the closed polylines alone are refused";
+    EXPECT_GT(compared, 1800) << "the closed polylines of two points alone are refused";
+}
+
+// The pen joins the ends of a closed polyline: its first pixels follow from its last segment.
+TEST_P(CosmeticPolylineShapes, LeavesThePaintersPixelsOfClosedPolylines) {
+    const Shape& shape = GetParam();
+    const QSize size = shape.size;
+    std::mt19937 random(29);
+    for (int polyline = 0; polyline < 2000; ++polyline) {
+        std::vector<QPoint> points{QPoint(spread(random, 0, size.width() - 1), spread(random, 0, size.height() - 1))};
+        const int count = spread(random, 2, 13);
+        while (static_cast<int>(points.size()) < count) {
+            const QPoint p = shape.step(points.back(), random);
+            points.push_back(QPoint(std::clamp(p.x(), -1, size.width() + 1), std::clamp(p.y(), -1, size.height() + 1)));
+        }
+        points.push_back(points.front());
+        QImage image = paper(size);
+        ASSERT_TRUE(CosmeticPolyline(image, kPen).stroke(points)) << listed(points);
+        ASSERT_EQ(image, paintedByQt(size, points)) << listed(points);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CosmeticPolylineShapes, ::testing::ValuesIn(shapes()),
@@ -123,7 +143,7 @@ TEST(CosmeticPolyline, RefusesWhatOnlyThePainterDrawsTheSame) {
         QImage::Format format;
     } cases[] = {
         {"one point", {QPoint(2, 2)}, QImage::Format_ARGB32_Premultiplied},
-        {"closed", {QPoint(1, 1), QPoint(6, 3), QPoint(1, 1)}, QImage::Format_ARGB32_Premultiplied},
+        {"closed of two points", {QPoint(1, 1), QPoint(1, 1)}, QImage::Format_ARGB32_Premultiplied},
         {"left of the margin", {QPoint(-2, 1), QPoint(6, 3)}, QImage::Format_ARGB32_Premultiplied},
         {"below the margin", {QPoint(1, 1), QPoint(6, 7)}, QImage::Format_ARGB32_Premultiplied},
         {"another format", {QPoint(1, 1), QPoint(6, 3)}, QImage::Format_RGB888},
