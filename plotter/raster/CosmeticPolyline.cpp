@@ -59,16 +59,66 @@ bool CosmeticPolyline::strokes(std::span<const QPoint> points) const {
     if (!fastFormat_ || points.size() < 2 || (closed && points.size() < 3)) {
         return false;
     }
-    return std::all_of(points.begin(), points.end(), [&](QPoint p) {
-        return p.x() >= -1 && p.x() <= width_ + 1 && p.y() >= -1 && p.y() <= height_ + 1;
-    });
+    return !closed || std::all_of(points.begin(), points.end(), [&](QPoint p) { return inMargin(p); });
+}
+
+bool CosmeticPolyline::inMargin(QPoint p) const {
+    return p.x() >= -1 && p.x() <= width_ + 1 && p.y() >= -1 && p.y() <= height_ + 1;
+}
+
+// As the engine clips: in floating point, x first, then y; a segment whose end is clipped
+// away does not join the one before.
+bool CosmeticPolyline::clip(double& x1, double& y1, double& x2, double& y2) {
+    const auto side = [this](double& a1, double& b1, double& a2, double& b2, double low, double high) {
+        if (a1 < low) {
+            if (a2 <= low) {
+                return false;
+            }
+            b1 += (b2 - b1) / (a2 - a1) * (low - a1);
+            a1 = low;
+        } else if (a1 > high) {
+            if (a2 >= high) {
+                return false;
+            }
+            b1 += (b2 - b1) / (a2 - a1) * (high - a1);
+            a1 = high;
+        }
+        if (a2 < low) {
+            joint_.x = INT_MIN;
+            b2 += (b2 - b1) / (a2 - a1) * (low - a2);
+            a2 = low;
+        } else if (a2 > high) {
+            joint_.x = INT_MIN;
+            b2 += (b2 - b1) / (a2 - a1) * (high - a2);
+            a2 = high;
+        }
+        return true;
+    };
+    if (side(x1, y1, x2, y2, -1, width_ + 1) && side(y1, x1, y2, x2, -1, height_ + 1)) {
+        return true;
+    }
+    joint_.x = INT_MIN;
+    return false;
 }
 
 void CosmeticPolyline::segment(QPoint from, QPoint to, bool draws) {
-    const int32_t x1 = from.x() * 64;
-    const int32_t y1 = from.y() * 64;
-    const int32_t x2 = to.x() * 64;
-    const int32_t y2 = to.y() * 64;
+    int32_t x1 = from.x() * 64;
+    int32_t y1 = from.y() * 64;
+    int32_t x2 = to.x() * 64;
+    int32_t y2 = to.y() * 64;
+    if (!inMargin(from) || !inMargin(to)) {
+        double fx1 = from.x();
+        double fy1 = from.y();
+        double fx2 = to.x();
+        double fy2 = to.y();
+        if (!clip(fx1, fy1, fx2, fy2)) {
+            return;
+        }
+        x1 = static_cast<int32_t>(fx1 * 64);
+        y1 = static_cast<int32_t>(fy1 * 64);
+        x2 = static_cast<int32_t>(fx2 * 64);
+        y2 = static_cast<int32_t>(fy2 * 64);
+    }
     if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
         run<true>(y1, x1, y2, x2, draws);
     } else if (x1 != x2) {

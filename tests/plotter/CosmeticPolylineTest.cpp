@@ -54,6 +54,8 @@ struct Shape {
     std::string name;
     QSize size;
     Step step;
+    // Points beyond the clipping margin are kept, not brought back onto it.
+    bool beyondMargin = false;
 };
 
 int spread(std::mt19937& random, int low, int high) {
@@ -74,6 +76,10 @@ std::vector<Shape> shapes() {
          [](QPoint p, std::mt19937& r) { return p + QPoint(spread(r, -2, 2), spread(r, -2, 2)); }},
         {"LongSegments", {120, 90},
          [](QPoint, std::mt19937& r) { return QPoint(spread(r, -1, 121), spread(r, -1, 91)); }},
+        {"FarAroundTheImage", {40, 30},
+         [](QPoint, std::mt19937& r) { return QPoint(spread(r, -300, 340), spread(r, -300, 330)); }, true},
+        {"TimeAlongXBeyondTheEdges", {40, 30},
+         [](QPoint p, std::mt19937& r) { return QPoint(p.x() + spread(r, 0, 2), spread(r, -20, 50)); }, true},
         {"TinyImage", {3, 2},
          [](QPoint p, std::mt19937& r) { return p + QPoint(spread(r, -1, 1), spread(r, -1, 1)); }},
     };
@@ -93,7 +99,9 @@ TEST_P(CosmeticPolylineShapes, LeavesThePaintersPixels) {
         const int count = spread(random, 2, 14);
         while (static_cast<int>(points.size()) < count) {
             const QPoint p = shape.step(points.back(), random);
-            points.push_back(QPoint(std::clamp(p.x(), -1, size.width() + 1), std::clamp(p.y(), -1, size.height() + 1)));
+            points.push_back(shape.beyondMargin ? p
+                                                : QPoint(std::clamp(p.x(), -1, size.width() + 1),
+                                                         std::clamp(p.y(), -1, size.height() + 1)));
         }
         QImage image = paper(size);
         if (!CosmeticPolyline(image, kPen).stroke(points)) {
@@ -144,8 +152,8 @@ TEST(CosmeticPolyline, RefusesWhatOnlyThePainterDrawsTheSame) {
     } cases[] = {
         {"one point", {QPoint(2, 2)}, QImage::Format_ARGB32_Premultiplied},
         {"closed of two points", {QPoint(1, 1), QPoint(1, 1)}, QImage::Format_ARGB32_Premultiplied},
-        {"left of the margin", {QPoint(-2, 1), QPoint(6, 3)}, QImage::Format_ARGB32_Premultiplied},
-        {"below the margin", {QPoint(1, 1), QPoint(6, 7)}, QImage::Format_ARGB32_Premultiplied},
+        {"closed, beyond the margin", {QPoint(-2, 1), QPoint(6, 3), QPoint(3, 4), QPoint(-2, 1)},
+         QImage::Format_ARGB32_Premultiplied},
         {"another format", {QPoint(1, 1), QPoint(6, 3)}, QImage::Format_RGB888},
     };
     for (const auto& c : cases) {
@@ -153,6 +161,25 @@ TEST(CosmeticPolyline, RefusesWhatOnlyThePainterDrawsTheSame) {
         const QImage before = image.copy();
         EXPECT_FALSE(CosmeticPolyline(image, kPen).stroke(c.points)) << c.what;
         EXPECT_EQ(image, before) << c.what;
+    }
+}
+
+// Segments beyond the pixel the engine clips at are clipped as the engine clips them, where
+// they start, where they end, and wholly.
+TEST(CosmeticPolyline, ClipsBeyondTheMarginAsThePainter) {
+    const struct {
+        std::string what;
+        std::vector<QPoint> points;
+    } cases[] = {
+        {"left of the margin", {QPoint(-2, 1), QPoint(6, 3)}},
+        {"below the margin", {QPoint(1, 1), QPoint(6, 7)}},
+        {"through and out at both ends", {QPoint(-30, -7), QPoint(40, 12), QPoint(3, -50)}},
+        {"wholly outside between two inside", {QPoint(2, 2), QPoint(-9, 1), QPoint(-9, 4), QPoint(3, 3)}},
+    };
+    for (const auto& c : cases) {
+        QImage image = paper({8, 5});
+        ASSERT_TRUE(CosmeticPolyline(image, kPen).stroke(c.points)) << c.what;
+        EXPECT_EQ(image, paintedByQt({8, 5}, c.points)) << c.what;
     }
 }
 
