@@ -47,13 +47,18 @@ bool CosmeticPolyline::stroke(std::span<const QPoint> points) {
     if (points.front() == points.back()) {
         segment(points[points.size() - 2], points.back(), false);
     }
+    // A curve wholly on the image, most of them, is stroked without a look at the margin.
+    const bool inside = std::all_of(points.begin(), points.end(), [&](QPoint p) { return inMargin(p); });
     for (size_t i = 1; i < points.size(); ++i) {
-        segment(points[i - 1], points[i], true);
+        if (inside) {
+            segment(points[i - 1], points[i], true);
+        } else {
+            clippedSegment(points[i - 1], points[i]);
+        }
     }
     return true;
 }
 
-// The engine clips a segment at one pixel before the image and two past it.
 bool CosmeticPolyline::strokes(std::span<const QPoint> points) const {
     const bool closed = points.size() >= 2 && points.front() == points.back();
     if (!fastFormat_ || points.size() < 2 || (closed && points.size() < 3)) {
@@ -62,6 +67,7 @@ bool CosmeticPolyline::strokes(std::span<const QPoint> points) const {
     return !closed || std::all_of(points.begin(), points.end(), [&](QPoint p) { return inMargin(p); });
 }
 
+// The engine clips a segment at one pixel before the image and two past it.
 bool CosmeticPolyline::inMargin(QPoint p) const {
     return p.x() >= -1 && p.x() <= width_ + 1 && p.y() >= -1 && p.y() <= height_ + 1;
 }
@@ -102,23 +108,25 @@ bool CosmeticPolyline::clip(double& x1, double& y1, double& x2, double& y2) {
 }
 
 void CosmeticPolyline::segment(QPoint from, QPoint to, bool draws) {
-    int32_t x1 = from.x() * 64;
-    int32_t y1 = from.y() * 64;
-    int32_t x2 = to.x() * 64;
-    int32_t y2 = to.y() * 64;
-    if (!inMargin(from) || !inMargin(to)) {
-        double fx1 = from.x();
-        double fy1 = from.y();
-        double fx2 = to.x();
-        double fy2 = to.y();
-        if (!clip(fx1, fy1, fx2, fy2)) {
-            return;
-        }
-        x1 = static_cast<int32_t>(fx1 * 64);
-        y1 = static_cast<int32_t>(fy1 * 64);
-        x2 = static_cast<int32_t>(fx2 * 64);
-        y2 = static_cast<int32_t>(fy2 * 64);
+    fixedSegment(from.x() * 64, from.y() * 64, to.x() * 64, to.y() * 64, draws);
+}
+
+void CosmeticPolyline::clippedSegment(QPoint from, QPoint to) {
+    if (inMargin(from) && inMargin(to)) {
+        segment(from, to, true);
+        return;
     }
+    double x1 = from.x();
+    double y1 = from.y();
+    double x2 = to.x();
+    double y2 = to.y();
+    if (clip(x1, y1, x2, y2)) {
+        fixedSegment(static_cast<int32_t>(x1 * 64), static_cast<int32_t>(y1 * 64), static_cast<int32_t>(x2 * 64),
+                     static_cast<int32_t>(y2 * 64), true);
+    }
+}
+
+void CosmeticPolyline::fixedSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool draws) {
     if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
         run<true>(y1, x1, y2, x2, draws);
     } else if (x1 != x2) {

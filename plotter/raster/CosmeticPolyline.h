@@ -55,6 +55,9 @@ private:
     bool clip(double& x1, double& y1, double& x2, double& y2);
     // Without draws, only the joint the segment leaves.
     void segment(QPoint from, QPoint to, bool draws);
+    void clippedSegment(QPoint from, QPoint to);
+    // A segment in 26.6 fixed point.
+    void fixedSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool draws);
     // One segment stepping along y (Vertical) or x, in 26.6 fixed point.
     template <bool Vertical>
     void run(int32_t major1, int32_t minor1, int32_t major2, int32_t minor2, bool draws);
