@@ -43,36 +43,99 @@ bool CosmeticPolyline::stroke(std::span<const QPoint> points) {
         return false;
     }
     joint_ = Joint{};
+    // The pen joins the ends of a closed polyline: its first segment meets its last.
+    if (points.front() == points.back()) {
+        segment(points[points.size() - 2], points.back(), false);
+    }
+    // A curve wholly on the image, most of them, is stroked without a look at the margin.
+    const bool inside = std::all_of(points.begin(), points.end(), [&](QPoint p) { return inMargin(p); });
     for (size_t i = 1; i < points.size(); ++i) {
-        segment(points[i - 1], points[i]);
+        if (inside) {
+            segment(points[i - 1], points[i], true);
+        } else {
+            clippedSegment(points[i - 1], points[i]);
+        }
     }
     return true;
 }
 
-// The engine clips a segment at one pixel before the image and two past it.
 bool CosmeticPolyline::strokes(std::span<const QPoint> points) const {
-    if (!fastFormat_ || points.size() < 2 || points.front() == points.back()) {
+    const bool closed = points.size() >= 2 && points.front() == points.back();
+    if (!fastFormat_ || points.size() < 2 || (closed && points.size() < 3)) {
         return false;
     }
-    return std::all_of(points.begin(), points.end(), [&](QPoint p) {
-        return p.x() >= -1 && p.x() <= width_ + 1 && p.y() >= -1 && p.y() <= height_ + 1;
-    });
+    return !closed || std::all_of(points.begin(), points.end(), [&](QPoint p) { return inMargin(p); });
 }
 
-void CosmeticPolyline::segment(QPoint from, QPoint to) {
-    const int32_t x1 = from.x() * 64;
-    const int32_t y1 = from.y() * 64;
-    const int32_t x2 = to.x() * 64;
-    const int32_t y2 = to.y() * 64;
+// The engine clips a segment at one pixel before the image and two past it.
+bool CosmeticPolyline::inMargin(QPoint p) const {
+    return p.x() >= -1 && p.x() <= width_ + 1 && p.y() >= -1 && p.y() <= height_ + 1;
+}
+
+// As the engine clips: in floating point, x first, then y; a segment whose end is clipped
+// away does not join the one before.
+bool CosmeticPolyline::clip(double& x1, double& y1, double& x2, double& y2) {
+    const auto side = [this](double& a1, double& b1, double& a2, double& b2, double low, double high) {
+        if (a1 < low) {
+            if (a2 <= low) {
+                return false;
+            }
+            b1 += (b2 - b1) / (a2 - a1) * (low - a1);
+            a1 = low;
+        } else if (a1 > high) {
+            if (a2 >= high) {
+                return false;
+            }
+            b1 += (b2 - b1) / (a2 - a1) * (high - a1);
+            a1 = high;
+        }
+        if (a2 < low) {
+            joint_.x = INT_MIN;
+            b2 += (b2 - b1) / (a2 - a1) * (low - a2);
+            a2 = low;
+        } else if (a2 > high) {
+            joint_.x = INT_MIN;
+            b2 += (b2 - b1) / (a2 - a1) * (high - a2);
+            a2 = high;
+        }
+        return true;
+    };
+    if (side(x1, y1, x2, y2, -1, width_ + 1) && side(y1, x1, y2, x2, -1, height_ + 1)) {
+        return true;
+    }
+    joint_.x = INT_MIN;
+    return false;
+}
+
+void CosmeticPolyline::segment(QPoint from, QPoint to, bool draws) {
+    fixedSegment(from.x() * 64, from.y() * 64, to.x() * 64, to.y() * 64, draws);
+}
+
+void CosmeticPolyline::clippedSegment(QPoint from, QPoint to) {
+    if (inMargin(from) && inMargin(to)) {
+        segment(from, to, true);
+        return;
+    }
+    double x1 = from.x();
+    double y1 = from.y();
+    double x2 = to.x();
+    double y2 = to.y();
+    if (clip(x1, y1, x2, y2)) {
+        fixedSegment(static_cast<int32_t>(x1 * 64), static_cast<int32_t>(y1 * 64), static_cast<int32_t>(x2 * 64),
+                     static_cast<int32_t>(y2 * 64), true);
+    }
+}
+
+void CosmeticPolyline::fixedSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool draws) {
     if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
-        run<true>(y1, x1, y2, x2);
+        run<true>(y1, x1, y2, x2, draws);
     } else if (x1 != x2) {
-        run<false>(x1, y1, x2, y2);
+        run<false>(x1, y1, x2, y2, draws);
     }
 }
 
 template <bool Vertical>
-void CosmeticPolyline::run(int32_t major1, int32_t minor1, int32_t major2, int32_t minor2) {
+void CosmeticPolyline::run(int32_t major1, int32_t minor1, int32_t major2, int32_t minor2, bool draws) {
     const int32_t forward = Vertical ? TopToBottom : LeftToRight;
     const int32_t backward = Vertical ? BottomToTop : RightToLeft;
     const int32_t mask = Vertical ? VerticalMask : HorizontalMask;
@@ -134,7 +197,9 @@ void CosmeticPolyline::run(int32_t major1, int32_t minor1, int32_t major2, int32
     joint_.x = last.first;
     joint_.y = last.second;
     // Like the engine's loop, at least one pixel.
-    drawSteps<Vertical>(major, std::max(majorEnd, major + 1), minor, inc);
+    if (draws) {
+        drawSteps<Vertical>(major, std::max(majorEnd, major + 1), minor, inc);
+    }
 }
 
 // The steps' pixels inside the image: the major range is clipped once, the minor per step.
