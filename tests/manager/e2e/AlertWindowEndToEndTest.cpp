@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 
 #include <csignal>
+#include <ostream>
 #include <string>
 
 #include <sys/types.h>
@@ -202,6 +203,11 @@ struct RelayEndCase {
     bool bySignal;
     bool boxAnswers;
 };
+
+void PrintTo(const RelayEndCase& end, std::ostream* out)
+{
+    *out << end.name;
+}
 
 class RelayAtTheEndEndToEndTest : public AlertWindowEndToEndTest, public ::testing::WithParamInterface<RelayEndCase> {};
 

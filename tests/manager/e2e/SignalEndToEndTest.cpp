@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <optional>
+#include <ostream>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -125,6 +126,11 @@ struct SignalPairCase {
     int second;
     std::chrono::milliseconds gap;
 };
+
+void PrintTo(const SignalPairCase& pair, std::ostream* out)
+{
+    *out << pair.name;
+}
 
 constexpr int kEndsPerSignalPair = 3;
 
