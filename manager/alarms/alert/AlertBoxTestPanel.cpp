@@ -179,7 +179,7 @@ void AlertBoxTestPanel::askVersion()
 void AlertBoxTestPanel::sendCommand()
 {
     runningTag_ = QString::fromLatin1(kRunning);
-    relay_.link().output(QByteArray(1, command_));
+    relay_.output(QByteArray(1, command_));
     relay_.timerTimeOut().start();
     beginWait(kReplyLength, &AlertBoxTestPanel::commandAnswered);
 }

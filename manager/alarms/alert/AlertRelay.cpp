@@ -51,13 +51,41 @@ void AlertRelay::load()
     openWait_.setInterval(timing.alertBoxOpenWait);
     link_.setCloseLimit(timing.alertBoxCloseLimit);
     retried_ = false;
+    ended_ = false;
 }
 
 bool AlertRelay::setRelay(bool on)
 {
-    if (context_().settings().alertBoxEnabled == 0)
+    if (context_().settings().alertBoxEnabled == 0 || (on && ended_))
         return false;
-    const QByteArray command = on ? kOn : kOff;
+    return sendCommand(on ? kOn : kOff);
+}
+
+bool AlertRelay::switchOffForEnd()
+{
+    ended_ = true;
+    const bool onItsWay = openWait_.isActive() && pendingCommand_ == kOn;
+    if (!switchedOn_ && !onItsWay)
+        return false;
+    return sendCommand(kOff);
+}
+
+bool AlertRelay::exchanging() const
+{
+    return openWait_.isActive() || timerTimeOut_.isActive() || link_.closing();
+}
+
+bool AlertRelay::output(const QByteArray& text)
+{
+    if (!link_.output(text))
+        return false;
+    if (text == kOn || text == kOff)
+        switchedOn_ = text == kOn;
+    return true;
+}
+
+bool AlertRelay::sendCommand(const QByteArray& command)
+{
     if (openWait_.isActive()) {
         pendingCommand_ = command;
         return true;
@@ -74,7 +102,7 @@ void AlertRelay::sendPending()
 {
     link_.discardInput();
     link_.setRThreshold(1);
-    if (!link_.output(std::exchange(pendingCommand_, QByteArray()))) {
+    if (!output(std::exchange(pendingCommand_, QByteArray()))) {
         failureText_ = link_.errorDescription();
         closeUSBAlertBox();
         showFailure();

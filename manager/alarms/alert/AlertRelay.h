@@ -45,6 +45,15 @@ public:
     // command given meanwhile takes the place of the waiting one, so the last word goes to the
     // box. True when the command is on its way.
     bool setRelay(bool on);
+    // At the program's end: a relay that the program switched on (an alarm, the tool or a box
+    // test) is switched off, whether or not the box is still enabled, so that nothing is left
+    // sounding with nobody to stop it; from then on nothing switches it on. True when that "0"
+    // is on its way; exchanging() tells when its exchange is over.
+    bool switchOffForEnd();
+    // The line settling, a reply awaited, or the written bytes still leaving the closed port.
+    bool exchanging() const;
+    // Hands text to the open line, noting a relay command that went; false as the link's output.
+    bool output(const QByteArray& text);
     // The box's port from the settings, or looked up; false when there is none or it would
     // not open (logged, unless there was no port at all); failureText() tells why.
     bool openUSBAlertBox();
@@ -68,6 +77,7 @@ signals:
 private:
     static constexpr char kRedButton = '2';
 
+    bool sendCommand(const QByteArray& command);
     bool tryOpen(int port);
     bool retryWithFreshPort();
     // The port of the settings, looked up when there is none; failureText() tells a failed lookup.
@@ -88,6 +98,10 @@ private:
     QByteArray pendingCommand_;
     QString failureText_;
     bool retried_ = false;
+    // The last relay command that reached the line was "1".
+    bool switchedOn_ = false;
+    // The end switched the relay off: nothing switches it on again.
+    bool ended_ = false;
 };
 
 }  // namespace alarms

@@ -174,6 +174,15 @@ void FormAlert::unload()
     close();
 }
 
+// The alert's timers stop first: their ticks would start further exchanges while the end waits
+// for this one.
+bool FormAlert::switchRelayOffForEnd()
+{
+    automaticStop_.stop();
+    multipleAlarm_.timer().stop();
+    return relay_.switchOffForEnd();
+}
+
 void FormAlert::closeEvent(QCloseEvent* event)
 {
     if (unloading_) {

@@ -46,6 +46,8 @@ public:
     void setAlert(bool alert) override;
     void load() override;
     void unload() override;
+    bool switchRelayOffForEnd() override;
+    bool relayBusy() const override { return relay_.exchanging(); }
     int countMultipleAlarmOnZelvark() const override { return multipleAlarm_.count(); }
     void setCountMultipleAlarmOnZelvark(int count) override { multipleAlarm_.setCount(count); }
     void setMultipleAlarmTimeTemp(std::int32_t seconds) override { multipleAlarm_.setSecondsLeft(seconds); }

@@ -41,6 +41,8 @@ public:
     bool setPortOpen(bool open);
     // False from the close on, even while the written bytes still leave.
     bool portOpen() const { return port_.isOpen() && !closing_; }
+    // Closed, while the written bytes still leave.
+    bool closing() const { return closing_; }
     // 1: onComm() as soon as a character arrived; 0: no such event.
     void setRThreshold(int threshold) { rThreshold_ = threshold; }
     int rThreshold() const { return rThreshold_; }

@@ -16,6 +16,11 @@ public:
     virtual void setAlert(bool alert) = 0;
     virtual void load() = 0;
     virtual void unload() = 0;
+    // At the program's end, before unload: a relay box that the program switched on is switched
+    // off. True when that exchange has begun; relayBusy() holds until it is over (answered,
+    // timed out or failed), after which unload may close the port.
+    virtual bool switchRelayOffForEnd() = 0;
+    virtual bool relayBusy() const = 0;
 
     // The multiple-alarm window: how many device windows alarmed in it, its length in seconds
     // and its count-down.

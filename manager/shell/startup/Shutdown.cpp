@@ -85,7 +85,21 @@ void Shutdown::unloadDeviceWindows()
         }
     }
     windows.clear();
-    finish();
+    switchAlertRelayOff();
+}
+
+// A siren left on would sound with nothing left to switch it off. The exchange ends by its own
+// reply time and close limit; this limit only backs them up.
+void Shutdown::switchAlertRelayOff()
+{
+    AlertPort& alert = context_.neighbours().alert;
+    if (!alert.switchRelayOffForEnd()) {
+        finish();
+        return;
+    }
+    const ShellTiming& timing = context_.timing();
+    const auto limit = 2 * (timing.alertBoxOpenWait + timing.alertBoxTimeOut + timing.alertBoxCloseLimit);
+    relaySwitchedOff_.start([&alert] { return !alert.relayBusy(); }, limit, [this](bool) { finish(); });
 }
 
 void Shutdown::finish()

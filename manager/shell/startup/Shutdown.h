@@ -30,6 +30,8 @@ private:
     // From the next window on; stops at a window that waits for its control and goes on when it
     // has unloaded.
     void unloadDeviceWindows();
+    // Once no window can raise an alarm any more, before the alert window closes the box's port.
+    void switchAlertRelayOff();
     void finish();
     void unloadDialogs();
     // The log's flags and place into the settings; the window stays until the settings are saved.
@@ -43,6 +45,7 @@ private:
     std::size_t nextWindow_ = 0;
     QTimer pause_;
     platform::ConditionWatch windowUnloaded_;
+    platform::ConditionWatch relaySwitchedOff_;
 };
 
 }  // namespace shell

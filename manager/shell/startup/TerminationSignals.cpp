@@ -12,19 +12,29 @@ namespace shell {
 
 namespace {
 
-// What the handler may touch: set before it is installed, cleared after it is removed.
+// What the handler may touch: set before it is installed; a signal is marked unhandled before
+// its handler is removed, and the pipe goes after all of them.
 std::atomic<int> requestPipe{-1};
 std::array<std::atomic<bool>, TerminationSignals::kSignals.size()> handled{};
+
+constexpr std::size_t terminationSignalIndex(int number)
+{
+    std::size_t i = 0;
+    while (i < TerminationSignals::kSignals.size() && TerminationSignals::kSignals[i] != number)
+        ++i;
+    return i;
+}
+
+constexpr std::size_t kInterruptSignalIndex = terminationSignalIndex(SIGINT);
 
 // Only async-signal-safe calls: the end itself runs on the event loop.
 void onTerminationSignal(int number)
 {
     const int savedErrno = errno;
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    for (std::size_t i = 0; i < TerminationSignals::kSignals.size(); ++i) {
-        if (handled[i].load())
-            sigaction(TerminationSignals::kSignals[i], &fallback, nullptr);
+    if (number == SIGINT && handled[kInterruptSignalIndex].load()) {
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        sigaction(SIGINT, &fallback, nullptr);
     }
     const auto byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const ssize_t written = ::write(requestPipe.load(), &byte, 1);
@@ -44,10 +54,11 @@ TerminationSignals::TerminationSignals(std::function<void(int signal)> requested
 
 TerminationSignals::~TerminationSignals()
 {
+    // Marked unhandled first: a handler under way then leaves the restored action alone.
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        handled[i] = false;
         if (installed_[i])
             sigaction(kSignals[i], &previous_[i], nullptr);
-        handled[i] = false;
     }
     requestPipe = -1;
     notifier_.reset();
@@ -72,7 +83,7 @@ void TerminationSignals::install()
 {
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
-    // The other two wait until the handler has put them back to their default.
+    // The others wait until the handler has written its request.
     sigemptyset(&action.sa_mask);
     for (const int number : kSignals)
         sigaddset(&action.sa_mask, number);

@@ -13,10 +13,11 @@ namespace shell {
 
 // The requests to end that come from outside the program: SIGTERM (a desktop log-out or a
 // shutdown), SIGHUP (its terminal closed) and SIGINT (Ctrl+C). The handler does no work: it
-// writes the signal's number into a pipe that the event loop reads, and gives the signals their
-// default action back, so that a second one ends the program at once, whatever the first one's
-// end is waiting for. A signal that was ignored when the program started (nohup) stays ignored.
-// One lives at a time.
+// writes the signal's number into a pipe that the event loop reads. A log-out sends SIGTERM and
+// SIGHUP together, and may repeat them: further SIGTERM and SIGHUP are the same request and stay
+// handled, since the end they asked for is bounded by itself. Only a second Ctrl+C ends the
+// program at once: the first one gives SIGINT its default action back. A signal that was ignored
+// when the program started (nohup) stays ignored. One lives at a time.
 class TerminationSignals {
 public:
     static constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};

@@ -1,7 +1,7 @@
 // The alert window as the operator meets it in the program started as main starts it, with the
 // relay box on a pseudo-terminal as serial port 12: the main tool "ID_Alert" raises the alert and
 // switches the box on, "STOP" ends it, and a live alarm of an acquiring instrument raises it again
-// with the instrument's line in the list.
+// with the instrument's line in the list; whenever the program ends, the box is left switched off.
 
 #include "manager/alarms/alert/AlertList.h"
 #include "manager/alarms/alert/FormAlert.h"
@@ -20,6 +20,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <csignal>
+#include <ostream>
+#include <string>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -186,3 +193,50 @@ TEST_F(AlertWindowEndToEndTest, TheMappedStandInIsFoundAsTheBoardIs)
     e2etest::saveGrab(program_->wiring().options().dialog().subWindow(), QStringLiteral("alert-box-version"));
     EXPECT_TRUE(boxGot("10dv")) << box_.peer().receivedText();
 }
+
+namespace {
+
+// How the program is ended once an alarm has switched the box on, and whether the box still
+// answers then.
+struct RelayEndCase {
+    const char* name;
+    bool bySignal;
+    bool boxAnswers;
+};
+
+void PrintTo(const RelayEndCase& end, std::ostream* out)
+{
+    *out << end.name;
+}
+
+class RelayAtTheEndEndToEndTest : public AlertWindowEndToEndTest, public ::testing::WithParamInterface<RelayEndCase> {};
+
+// The box's last command is "0", sent before its port closed; a box that no longer answers holds
+// the end only for its reply time.
+TEST_P(RelayAtTheEndEndToEndTest, TheRelayAnAlarmSwitchedOnIsSwitchedOffAtTheEnd)
+{
+    startWithAlerts();
+    const zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    ASSERT_TRUE(simulator.addSpike(0, simulator.streamCounters(0).framesMade + kFramesPerSecond, 1,
+        e2etest::kSpikeChannel, e2etest::kSpikeAmplitude));
+    ASSERT_TRUE(boxGot("1")) << box_.peer().receivedText() << "\n" << logLines().join(u'\n').toStdString();
+    if (!GetParam().boxAnswers)
+        box_.setSilent();
+
+    if (GetParam().bySignal)
+        ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    else
+        action("ID_Exit").trigger();
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main().shutDown(); }, e2etest::kGenerousMs));
+    EXPECT_TRUE(boxGot("10")) << box_.peer().receivedText();
+    EXPECT_EQ(box_.peer().closes(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEnd, RelayAtTheEndEndToEndTest,
+    ::testing::Values(RelayEndCase{"Sigterm", true, true}, RelayEndCase{"Exit", false, true},
+        RelayEndCase{"SigtermWithASilentBox", true, false}),
+    [](const ::testing::TestParamInfo<RelayEndCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

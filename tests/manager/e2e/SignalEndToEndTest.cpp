@@ -10,8 +10,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <chrono>
 #include <csignal>
 #include <optional>
+#include <ostream>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -63,6 +65,35 @@ protected:
     }
 
     bool logHas(const QString& text) { return !logLines().filter(text).isEmpty(); }
+
+    // The end the operator's Exit takes: the windows gone, the recording finished whole, the
+    // settings and the places stored.
+    void expectEndedAsExitEnds(const QString& path)
+    {
+        EXPECT_FALSE(main().isVisible());
+        EXPECT_TRUE(context().plotterWindows().empty());
+
+        const zvtest::TraceContent trace = zvtest::readTraceContent(path);
+        EXPECT_EQ(trace.header.finishedFlag(), 1);
+        const int channels = trace.header.channels();
+        ASSERT_GT(channels, 0);
+        EXPECT_GT(trace.header.samplesPerChannel(), 0u);
+        EXPECT_EQ(trace.samples.size(), trace.header.samplesPerChannel() * static_cast<std::size_t>(channels));
+        iozelvark::IOZelvark reader;
+        const QFileInfo file(path);
+        ASSERT_TRUE(reader.setFileNameTRC(file.path(), file.fileName()));
+        EXPECT_EQ(reader.Open(path, 0), 0);
+        EXPECT_GT(reader.totalLengthTime(), 0.0);
+
+        const std::optional<shell::IniSettings> stored = storedSettings();
+        ASSERT_TRUE(stored) << "the end wrote the settings";
+        const shell::FormGeometry& place = context().settings().mainWindow;
+        EXPECT_GT(place.width, 0);
+        EXPECT_EQ(stored->mainWindow.width, place.width);
+        EXPECT_EQ(stored->mainWindow.height, place.height);
+        EXPECT_EQ(stored->mainWindow.left, place.left);
+        EXPECT_EQ(stored->mainWindow.top, place.top);
+    }
 };
 
 class SignalRequestTest : public SignalEndToEndTest, public ::testing::WithParamInterface<int> {};
@@ -78,35 +109,91 @@ TEST_P(SignalRequestTest, EndsARecordingProgramAsExitDoes)
 
     signalProgram(GetParam());
     ASSERT_TRUE(QTest::qWaitFor([this] { return main().shutDown(); }, e2etest::kGenerousMs));
-    EXPECT_FALSE(main().isVisible());
-    EXPECT_TRUE(context().plotterWindows().empty());
     const QString name = shell::TerminationSignals::name(GetParam());
     EXPECT_TRUE(logHas(name + QStringLiteral(" received"))) << logLines().join(u'\n').toStdString();
-
-    const zvtest::TraceContent trace = zvtest::readTraceContent(path);
-    EXPECT_EQ(trace.header.finishedFlag(), 1);
-    const int channels = trace.header.channels();
-    ASSERT_GT(channels, 0);
-    EXPECT_GT(trace.header.samplesPerChannel(), 0u);
-    EXPECT_EQ(trace.samples.size(), trace.header.samplesPerChannel() * static_cast<std::size_t>(channels));
-    iozelvark::IOZelvark reader;
-    const QFileInfo file(path);
-    ASSERT_TRUE(reader.setFileNameTRC(file.path(), file.fileName()));
-    EXPECT_EQ(reader.Open(path, 0), 0);
-    EXPECT_GT(reader.totalLengthTime(), 0.0);
-
-    const std::optional<shell::IniSettings> stored = storedSettings();
-    ASSERT_TRUE(stored) << "the end wrote the settings";
-    const shell::FormGeometry& place = context().settings().mainWindow;
-    EXPECT_GT(place.width, 0);
-    EXPECT_EQ(stored->mainWindow.width, place.width);
-    EXPECT_EQ(stored->mainWindow.height, place.height);
-    EXPECT_EQ(stored->mainWindow.left, place.left);
-    EXPECT_EQ(stored->mainWindow.top, place.top);
+    expectEndedAsExitEnds(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRequest, SignalRequestTest, ::testing::ValuesIn(shell::TerminationSignals::kSignals),
     [](const ::testing::TestParamInfo<int>& info) { return shell::TerminationSignals::name(info.param).toStdString(); });
+
+// What a log-out or a closed terminal sends: a second signal at once or a moment after the
+// first, while the end runs. It is the same request; every end finishes the recording and stores
+// the settings. A few ends per case, each in a program of its own.
+struct SignalPairCase {
+    const char* name;
+    int first;
+    int second;
+    std::chrono::milliseconds gap;
+};
+
+void PrintTo(const SignalPairCase& pair, std::ostream* out)
+{
+    *out << pair.name;
+}
+
+constexpr int kEndsPerSignalPair = 3;
+
+class SignalPairTest : public SignalEndToEndTest, public ::testing::WithParamInterface<SignalPairCase> {
+protected:
+    // The end outlasts the longest gap: the second signal comes while it runs.
+    static shell::ShellTiming endOutlastingTheGaps()
+    {
+        shell::ShellTiming timing = e2etest::shortTiming();
+        timing.shutdownPause = std::chrono::milliseconds(600);
+        return timing;
+    }
+
+    // The second signal, at once or after the gap; true once it went, with whether the end had
+    // finished by then.
+    void signalTwice(const SignalPairCase& pair, QObject& guard, bool& secondSent, bool& endedBeforeSecond)
+    {
+        signalProgram(pair.first);
+        const auto second = [this, pair, &secondSent, &endedBeforeSecond] {
+            endedBeforeSecond = main().shutDown();
+            signalProgram(pair.second);
+            secondSent = true;
+        };
+        if (pair.gap.count() == 0)
+            second();
+        else
+            QTimer::singleShot(pair.gap, &guard, second);
+    }
+};
+
+TEST_P(SignalPairTest, EveryEndFinishesTheRecordingAndStoresTheSettings)
+{
+    const SignalPairCase pair = GetParam();
+    const QString firstReceived = shell::TerminationSignals::name(pair.first) + QStringLiteral(" received");
+    for (int end = 1; end <= kEndsPerSignalPair; ++end) {
+        SCOPED_TRACE(testing::Message() << "end " << end);
+        reloadInstruments();
+        startWithWindowOpen(kSignalledSerial, endOutlastingTheGaps());
+        const QString path = startRecording();
+        ASSERT_FALSE(path.isEmpty());
+        QFile::remove(context().settingsStore().settingsFilePath());
+
+        QObject guard;
+        bool secondSent = false;
+        bool endedBeforeSecond = false;
+        signalTwice(pair, guard, secondSent, endedBeforeSecond);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return secondSent && main().shutDown(); }, e2etest::kGenerousMs));
+        EXPECT_FALSE(endedBeforeSecond);
+        const QStringList requests = logLines().filter(QStringLiteral(" received: the program ends"));
+        ASSERT_EQ(requests.size(), 1) << requests.join(u'\n').toStdString();
+        EXPECT_TRUE(requests.front().contains(firstReceived)) << requests.front().toStdString();
+        expectEndedAsExitEnds(path);
+        if (HasFailure())
+            return;
+        program_.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LogOut, SignalPairTest,
+    ::testing::Values(SignalPairCase{"TermThenHupAtOnce", SIGTERM, SIGHUP, std::chrono::milliseconds(0)},
+        SignalPairCase{"HupThenTermAfter200ms", SIGHUP, SIGTERM, std::chrono::milliseconds(200)},
+        SignalPairCase{"TermTwice50msApart", SIGTERM, SIGTERM, std::chrono::milliseconds(50)}),
+    [](const ::testing::TestParamInfo<SignalPairCase>& info) { return std::string(info.param.name); });
 
 // Nobody is there: a box that stands when the signal comes is closed with its escape answer, and
 // the end's own box (settings that cannot be saved) does not wait either.

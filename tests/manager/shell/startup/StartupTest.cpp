@@ -359,6 +359,46 @@ TEST(StartupTest, ShutdownClosesEachBoundWindowThenPausesOnce)
     EXPECT_EQ(harness.windowCalls.filter(QStringLiteral("unload")).size(), 12);
 }
 
+// The relay box is switched off once no window can alarm any more, and the alert window, which
+// closes its port, goes only when that exchange is over; an exchange that never ends holds the
+// end no longer than the box's own intervals allow.
+TEST(StartupTest, ShutdownLetsTheAlertRelaySwitchOffBeforeTheAlertWindowGoes)
+{
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds boxInterval;
+        bool boxAnswers;
+    };
+    const Case cases[] = {{"the box answers", std::chrono::milliseconds(2000), true},
+        {"the exchange never ends", std::chrono::milliseconds(20), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::ShellTiming timing = ShellHarness::shortTiming();
+        timing.alertBoxOpenWait = c.boxInterval;
+        timing.alertBoxTimeOut = c.boxInterval;
+        timing.alertBoxCloseLimit = c.boxInterval;
+        ShellHarness harness({}, {1024, 768}, timing);
+        ASSERT_EQ(harness.start(), Outcome::Running);
+        QStringList order;
+        harness.alert.journal = &order;
+        harness.windows.journal = &order;
+        harness.alert.busyRelayAtEnd = true;
+        harness.bindWindow(2, QStringLiteral("QM3/1001"));
+        harness.main().close();
+        if (c.boxAnswers) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return order.contains(QStringLiteral("switchRelayOffForEnd()")); }, 30000));
+            EXPECT_FALSE(harness.main().shutDown());
+            EXPECT_FALSE(order.contains(QStringLiteral("unload()")));
+            harness.alert.busyRelayAtEnd = false;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return harness.main().shutDown(); }, 30000));
+        const auto at = [&order](const char* call) { return order.indexOf(QString::fromLatin1(call)); };
+        EXPECT_GE(at("closeWindow(QM3/1001, -1, False)"), 0);
+        EXPECT_LT(at("closeWindow(QM3/1001, -1, False)"), at("switchRelayOffForEnd()"));
+        EXPECT_LT(at("switchRelayOffForEnd()"), at("unload()"));
+    }
+}
+
 TEST(StartupTest, ShutdownWithoutBoundWindowsMakesNoPause)
 {
     shell::ShellTiming timing;

@@ -1,4 +1,5 @@
-// The requests to end from outside reach the event loop, once; a second one ends the process at once.
+// The requests to end from outside reach the event loop, once; only a second Ctrl+C ends the
+// process at once.
 #include "manager/shell/startup/TerminationSignals.h"
 
 #include "tests/support/TestApplication.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -44,31 +47,64 @@ TEST_P(TerminationSignalsTest, TheSignalReachesTheEventLoopOnceAndTheProcessGoes
         ASSERT_EQ(std::raise(GetParam()), 0);
         ASSERT_TRUE(QTest::qWaitFor([&told] { return !told.empty(); }, kWaitMs));
         EXPECT_EQ(told, std::vector<int>{GetParam()});
-        // The handler gave every signal its default action back: a second one would end the process.
-        for (const int signal : shell::TerminationSignals::kSignals)
-            EXPECT_EQ(actionOf(signal).sa_handler, SIG_DFL) << shell::TerminationSignals::name(signal).toStdString();
+        // A log-out's further signals stay handled; only a first Ctrl+C lets a second one end.
+        for (const int signal : shell::TerminationSignals::kSignals) {
+            const bool fallsBack = signal == SIGINT && GetParam() == SIGINT;
+            EXPECT_EQ(actionOf(signal).sa_handler == SIG_DFL, fallsBack)
+                << shell::TerminationSignals::name(signal).toStdString();
+        }
     }
-}
-
-// Killed by the second signal, while the first one's end has not even begun: the event loop
-// never ran in between.
-TEST_P(TerminationSignalsTest, ASecondSignalEndsTheProcessAtOnce)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const int second = GetParam() == SIGTERM ? SIGINT : SIGTERM;
-    EXPECT_EXIT(
-        {
-            zvtest::TestApplication::instance();
-            const shell::TerminationSignals requests([](int) {});
-            std::raise(GetParam());
-            std::raise(second);
-            std::_Exit(0);
-        },
-        ::testing::KilledBySignal(second), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRequest, TerminationSignalsTest, ::testing::ValuesIn(shell::TerminationSignals::kSignals),
     [](const ::testing::TestParamInfo<int>& info) { return shell::TerminationSignals::name(info.param).toStdString(); });
+
+// Two signals in a row, before the event loop has run once: what a log-out sends (SIGTERM and
+// SIGHUP, in either order, or repeated) is one request and the process goes on to its end; a
+// second Ctrl+C ends it at once.
+struct SignalPair {
+    int first = 0;
+    int second = 0;
+    bool endsAtOnce = false;
+};
+
+void PrintTo(const SignalPair& pair, std::ostream* out)
+{
+    *out << shell::TerminationSignals::name(pair.first).toStdString() << " then "
+         << shell::TerminationSignals::name(pair.second).toStdString();
+}
+
+class TwoSignalsTest : public ::testing::TestWithParam<SignalPair> {};
+
+// The child exits 0 when the event loop was told the first request and nothing else.
+TEST_P(TwoSignalsTest, OnlyASecondCtrlCEndsAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const SignalPair pair = GetParam();
+    const auto twoSignals = [pair] {
+        zvtest::TestApplication::instance();
+        std::vector<int> told;
+        const shell::TerminationSignals requests([&told](int signal) { told.push_back(signal); });
+        std::raise(pair.first);
+        std::raise(pair.second);
+        const bool toldOnce = QTest::qWaitFor([&told] { return !told.empty(); }, kWaitMs);
+        QCoreApplication::processEvents();
+        std::_Exit(toldOnce && told == std::vector<int>{pair.first} ? 0 : 1);
+    };
+    if (pair.endsAtOnce)
+        EXPECT_EXIT(twoSignals(), ::testing::KilledBySignal(pair.second), "");
+    else
+        EXPECT_EXIT(twoSignals(), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPair, TwoSignalsTest,
+    ::testing::Values(SignalPair{SIGTERM, SIGHUP, false}, SignalPair{SIGHUP, SIGTERM, false},
+        SignalPair{SIGTERM, SIGTERM, false}, SignalPair{SIGHUP, SIGHUP, false}, SignalPair{SIGTERM, SIGINT, false},
+        SignalPair{SIGINT, SIGTERM, false}, SignalPair{SIGINT, SIGINT, true}),
+    [](const ::testing::TestParamInfo<SignalPair>& info) {
+        return shell::TerminationSignals::name(info.param.first).toStdString() + "then"
+            + shell::TerminationSignals::name(info.param.second).toStdString();
+    });
 
 // nohup's ignored SIGHUP stays ignored; the other requests are still taken.
 TEST(TerminationSignalsActionsTest, ASignalIgnoredBeforeStaysIgnored)

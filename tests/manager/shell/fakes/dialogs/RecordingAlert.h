@@ -12,6 +12,12 @@ public:
     void setAlert(bool alert) override { record(alert ? QStringLiteral("setAlert(true)") : QStringLiteral("setAlert(false)")); }
     void load() override { record(QStringLiteral("load()")); }
     void unload() override { record(QStringLiteral("unload()")); }
+    bool switchRelayOffForEnd() override
+    {
+        record(QStringLiteral("switchRelayOffForEnd()"));
+        return busyRelayAtEnd;
+    }
+    bool relayBusy() const override { return busyRelayAtEnd; }
     int countMultipleAlarmOnZelvark() const override { return multipleCount; }
     void setCountMultipleAlarmOnZelvark(int count) override { multipleCount = count; }
     void setMultipleAlarmTimeTemp(std::int32_t seconds) override { multipleAlarmTimeTemp = seconds; }
@@ -27,6 +33,8 @@ public:
     // Runs inside setAlertName.
     std::function<void()> onAlertName;
     std::int32_t multipleAlarmTimeTemp = 0;
+    // A relay whose switching off at the end goes on until this is cleared.
+    bool busyRelayAtEnd = false;
 };
 
 }  // namespace shelltest
