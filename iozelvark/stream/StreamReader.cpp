@@ -26,6 +26,7 @@ constexpr std::int32_t kStreamSecondsPerMinute = 60;
 constexpr std::int32_t kResultAlreadyTransmitting = 48;
 constexpr std::int32_t kResultNotAcquiring = 36;
 constexpr double kStreamMsPerSecond = 1000.0;
+constexpr double kStreamBlockMs = kStreamMsPerSecond / BlockGeometry::kSlotsPerSecond;
 
 bool streams(std::uint16_t model)
 {
@@ -220,9 +221,43 @@ void StreamReader::takeRead(std::vector<std::uint8_t> block)
         break;
     case StreamAlignment::Verdict::Doubtful:
         break;
+    case StreamAlignment::Verdict::Suspect:
+        judgeSettled();
+        break;
     case StreamAlignment::Verdict::OutOfStep:
         resynchronise(Route::Paced);
         break;
+    }
+}
+
+void StreamReader::judgeSettled()
+{
+    switch (alignment_.recheck(settledQueue())) {
+    case StreamAlignment::Verdict::InStep:
+        releaseDoubtful(Route::Paced);
+        break;
+    case StreamAlignment::Verdict::OutOfStep:
+        resynchronise(Route::Paced);
+        break;
+    case StreamAlignment::Verdict::Doubtful:
+    case StreamAlignment::Verdict::Suspect:
+        break;
+    }
+}
+
+// What the queue holds once no byte came for a poll, or once a block's time has passed on the
+// bus, when blocks still come back to back; bounded by the pause's wait.
+std::uint32_t StreamReader::settledQueue() const
+{
+    const double started = busNow();
+    const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
+    std::uint32_t last = queued();
+    for (;;) {
+        std::this_thread::sleep_for(link_.timing().pausePoll);
+        const std::uint32_t now = queued();
+        if (now == last || busNow() - started >= kStreamBlockMs || std::chrono::steady_clock::now() >= deadline)
+            return now;
+        last = now;
     }
 }
 
@@ -278,7 +313,9 @@ bool StreamReader::resynchronise(Route route)
         deliver({{}, std::nullopt, true}, route);
     for (std::size_t at = split.faultEnd; read && at + blockBytes <= end; at += blockBytes)
         deliver(blockAt(at), route);
-    alignment_.reset(blockBytes, queued());
+    // What waits behind the fault is judged like any block read: a fault found wrongly would
+    // otherwise hand it on out of step.
+    alignment_.reset(blockBytes, queued(), false);
     reportOutOfStep(frame, split.stray, lostBlocks * geometry_.samplesPerSlot);
     return read;
 }
