@@ -27,6 +27,8 @@ constexpr std::int32_t kResultAlreadyTransmitting = 48;
 constexpr std::int32_t kResultNotAcquiring = 36;
 constexpr double kStreamMsPerSecond = 1000.0;
 constexpr double kStreamBlockMs = kStreamMsPerSecond / BlockGeometry::kSlotsPerSecond;
+// Hundreds of bytes' time on the instrument's line: a block on its way shows in it.
+constexpr double kStreamQuietMs = 1.0;
 
 bool streams(std::uint16_t model)
 {
@@ -232,7 +234,10 @@ void StreamReader::takeRead(std::vector<std::uint8_t> block)
 
 void StreamReader::judgeSettled()
 {
-    switch (alignment_.recheck(settledQueue())) {
+    const std::optional<std::uint32_t> settled = settledQueue();
+    if (!settled)
+        return;
+    switch (alignment_.recheck(*settled)) {
     case StreamAlignment::Verdict::InStep:
         releaseDoubtful(Route::Paced);
         break;
@@ -245,20 +250,31 @@ void StreamReader::judgeSettled()
     }
 }
 
-// What the queue holds once no byte came for a poll, or once a block's time has passed on the
-// bus, when blocks still come back to back; bounded by the pause's wait.
-std::uint32_t StreamReader::settledQueue() const
+// The queue once no byte has come for a while on the bus (or while its clock stood), or once a
+// block's time has passed there while blocks still came; none when the pause's wait ends
+// first, and the blocks stay in doubt.
+std::optional<std::uint32_t> StreamReader::settledQueue() const
 {
-    const double started = busNow();
     const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
+    const double started = busNow();
+    double quietSince = started;
+    double lastAt = started;
     std::uint32_t last = queued();
-    for (;;) {
+    while (std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(link_.timing().pausePoll);
         const std::uint32_t now = queued();
-        if (now == last || busNow() - started >= kStreamBlockMs || std::chrono::steady_clock::now() >= deadline)
+        const double at = busNow();
+        if (now == last && at == lastAt)
             return now;
-        last = now;
+        if (now != last) {
+            last = now;
+            quietSince = at;
+        }
+        lastAt = at;
+        if (at - quietSince >= kStreamQuietMs || at - started >= kStreamBlockMs)
+            return now;
     }
+    return std::nullopt;
 }
 
 void StreamReader::releaseDoubtful(Route route)
