@@ -4,11 +4,11 @@
 
 namespace iozelvark {
 
-void StreamAlignment::reset(std::size_t blockBytes, std::size_t queued)
+void StreamAlignment::reset(std::size_t blockBytes, std::size_t queued, bool queuedInStep)
 {
     blockBytes_ = std::max<std::size_t>(blockBytes, 1);
     read_ = 0;
-    clean_ = queued - queued % blockBytes_;
+    clean_ = queuedInStep ? queued - queued % blockBytes_ : 0;
     lastQueued_ = queued;
     rest_ = 0;
     faultEnd_ = 0;
@@ -25,7 +25,17 @@ StreamAlignment::Verdict StreamAlignment::judge(std::size_t queued)
     if (verdict == Verdict::Doubtful && arrived && faultEnd_ < read_ + queued)
         ++confirmations_;
     lastQueued_ = queued;
-    return verdict == Verdict::Doubtful && confirmations_ >= kConfirmations ? Verdict::OutOfStep : verdict;
+    return verdict == Verdict::Doubtful && confirmations_ >= kConfirmations ? Verdict::Suspect : verdict;
+}
+
+StreamAlignment::Verdict StreamAlignment::recheck(std::size_t queued)
+{
+    const std::size_t suspect = rest_;
+    const Verdict verdict = observe(queued);
+    lastQueued_ = queued;
+    if (verdict == Verdict::InStep)
+        return verdict;
+    return rest_ == suspect ? Verdict::OutOfStep : Verdict::Doubtful;
 }
 
 StreamAlignment::Verdict StreamAlignment::judgeQuiet(std::size_t queued)

@@ -10,12 +10,16 @@ namespace iozelvark {
 // bytes no instrument sent (or bytes that went missing) leave a rest that stays the same while
 // whole blocks keep arriving. A rest that changes as bytes arrive is a block still on its way.
 //
+// A rest the reads confirm is only suspect: a reader keeping pace with blocks sent back to back
+// (the catch-up after a gap or a hold) finds the same part of the next block waiting after
+// every read. It is out of step once it is still there after the line has settled.
+//
 // Positions are bytes counted from the start of the first block read since the last one found
 // in step: the queue then held `clean` bytes that came before the fault, and the fault lies
 // before the end of the queue when its rest was first seen.
 class StreamAlignment {
 public:
-    enum class Verdict { InStep, Doubtful, OutOfStep };
+    enum class Verdict { InStep, Doubtful, Suspect, OutOfStep };
 
     // How the bytes read since the last block in step divide once the stream is out of step.
     struct Split {
@@ -25,9 +29,14 @@ public:
         std::size_t stray = 0;    // bytes in the fault that no block holds
     };
 
-    void reset(std::size_t blockBytes, std::size_t queued = 0);
+    // queuedInStep: the whole blocks queued now start where the instrument's do; after a fault
+    // they are judged like the blocks read.
+    void reset(std::size_t blockBytes, std::size_t queued = 0, bool queuedInStep = true);
     // After a block was read, with what the queue then holds.
     Verdict judge(std::size_t queued);
+    // After a Suspect verdict, with what the queue holds once the line has settled: the rest
+    // still there is out of step, a rest gone was a block on its way.
+    Verdict recheck(std::size_t queued);
     // At a block boundary the instrument has reached and gone quiet at: no more bytes come, so
     // a rest there is out of step at once.
     Verdict judgeQuiet(std::size_t queued);

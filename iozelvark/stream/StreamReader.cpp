@@ -26,6 +26,9 @@ constexpr std::int32_t kStreamSecondsPerMinute = 60;
 constexpr std::int32_t kResultAlreadyTransmitting = 48;
 constexpr std::int32_t kResultNotAcquiring = 36;
 constexpr double kStreamMsPerSecond = 1000.0;
+constexpr double kStreamBlockMs = kStreamMsPerSecond / BlockGeometry::kSlotsPerSecond;
+// Hundreds of bytes' time on the instrument's line: a block on its way shows in it.
+constexpr double kStreamQuietMs = 1.0;
 
 bool streams(std::uint16_t model)
 {
@@ -220,10 +223,58 @@ void StreamReader::takeRead(std::vector<std::uint8_t> block)
         break;
     case StreamAlignment::Verdict::Doubtful:
         break;
+    case StreamAlignment::Verdict::Suspect:
+        judgeSettled();
+        break;
     case StreamAlignment::Verdict::OutOfStep:
         resynchronise(Route::Paced);
         break;
     }
+}
+
+void StreamReader::judgeSettled()
+{
+    const std::optional<std::uint32_t> settled = settledQueue();
+    if (!settled)
+        return;
+    switch (alignment_.recheck(*settled)) {
+    case StreamAlignment::Verdict::InStep:
+        releaseDoubtful(Route::Paced);
+        break;
+    case StreamAlignment::Verdict::OutOfStep:
+        resynchronise(Route::Paced);
+        break;
+    case StreamAlignment::Verdict::Doubtful:
+    case StreamAlignment::Verdict::Suspect:
+        break;
+    }
+}
+
+// The queue once no byte has come for a while on the bus (or while its clock stood), or once a
+// block's time has passed there while blocks still came; none when the pause's wait ends
+// first, and the blocks stay in doubt.
+std::optional<std::uint32_t> StreamReader::settledQueue() const
+{
+    const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
+    const double started = busNow();
+    double quietSince = started;
+    double lastAt = started;
+    std::uint32_t last = queued();
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(link_.timing().pausePoll);
+        const std::uint32_t now = queued();
+        const double at = busNow();
+        if (now == last && at == lastAt)
+            return now;
+        if (now != last) {
+            last = now;
+            quietSince = at;
+        }
+        lastAt = at;
+        if (at - quietSince >= kStreamQuietMs || at - started >= kStreamBlockMs)
+            return now;
+    }
+    return std::nullopt;
 }
 
 void StreamReader::releaseDoubtful(Route route)
@@ -278,7 +329,9 @@ bool StreamReader::resynchronise(Route route)
         deliver({{}, std::nullopt, true}, route);
     for (std::size_t at = split.faultEnd; read && at + blockBytes <= end; at += blockBytes)
         deliver(blockAt(at), route);
-    alignment_.reset(blockBytes, queued());
+    // What waits behind the fault is judged like any block read: a fault found wrongly would
+    // otherwise hand it on out of step.
+    alignment_.reset(blockBytes, queued(), false);
     reportOutOfStep(frame, split.stray, lostBlocks * geometry_.samplesPerSlot);
     return read;
 }

@@ -97,6 +97,8 @@ private:
     std::int64_t keptFrames() const;
     std::int64_t nextFrame() const;
     void takeRead(std::vector<std::uint8_t> block);
+    void judgeSettled();
+    std::optional<std::uint32_t> settledQueue() const;
     void releaseDoubtful(Route route);
     void loseDoubtful(Route route);
     bool resynchronise(Route route);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -401,6 +402,45 @@ TEST_F(SynchronisedSavingTest, CloseDuringTheGapEndsItAsAStop)
     EXPECT_EQ(stops_.front()[0].toInt(), 8);
     EXPECT_GT(stops_.front()[1].toInt(), 0) << "stopped before the end of the gap";
     EXPECT_TRUE(inOrder(frames(), {"27,1", "27,0", "close"}));
+}
+
+// A recording one sector and 80 frames long: the gap ends at the sector, and the instrument
+// then sends the ten blocks it has made since back to back.
+constexpr std::uint32_t kFramesPastASector = 512 / 6 + 80;
+// A block of 3 channels at 128 Hz on the stand-in's line of 300,000 bytes a second.
+constexpr double kBlockOnTheLineMs = 48 / 300.0;
+constexpr int kPagesOfTheCatchUp = 6;
+
+// The host takes a block's time on the line over every page of the catch-up: the reader keeps
+// pace with the blocks coming back to back and can find the same part of the next block
+// waiting after every read. That is no fault: nothing is reported out of step and no frame is
+// lost.
+TEST_F(SynchronisedSavingTest, AReaderKeepingPaceWithTheCatchUpLosesNoFrame)
+{
+    openRecording(kCrawlScale, 0, kFramesPastASector);
+    zvtest::PageHost host(control(), true);
+    std::optional<double> firstPageAt;
+    int pagesPaced = 0;
+    host.onPage = [&] {
+        if (!noted("sync 7 0") || host.channelsInOrder().back() != kChannels - 1 || pagesPaced >= kPagesOfTheCatchUp)
+            return;
+        // Half a block after the first page, then a block's time per page.
+        if (!firstPageAt)
+            firstPageAt = sim().now() + kBlockOnTheLineMs / 2;
+        const double until = *firstPageAt + kBlockOnTheLineMs * pagesPaced++;
+        while (sim().now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    };
+    control().setTransmittingToDisplay(true);
+    control().setSaving(true);
+    ASSERT_TRUE(waitFor("status 13 1"));
+    ASSERT_TRUE(pumpFor([&] { return pagesPaced >= kPagesOfTheCatchUp; }));
+    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
+    ASSERT_TRUE(waitForFrames(128));
+    ASSERT_TRUE(stopSaving());
+
+    EXPECT_FALSE(hasLogLine(QStringLiteral("Stream out of step")));
+    expectGeneratorFramesFrom(read(traceFiles().front()), 0);
 }
 
 struct HeadFault {
