@@ -120,8 +120,7 @@ bool WindowManager::errorStillShown()
 
 void WindowManager::closeWaitingNote()
 {
-    if (!errorStillShown())
-        context_.services().msgBox().closeMsg();
+    context_.services().msgBox().closeNote();
 }
 
 // A failure thrown by the window's binding leaves the window free and goes on to the caller.

@@ -146,7 +146,8 @@ TEST_F(MsgBoxTest, EveryBoxComesToTheFrontOverAnActiveWindowAndABoxWithButtonsTa
 }
 
 // Return and Enter answer the box with the button that has the focus: the one that takes it at
-// the showing, or the one the operator moved it to.
+// the showing (OK where the text asks for it, Cancel where OK would stop acquisition), or the one
+// the operator moved it to.
 TEST_F(MsgBoxTest, ReturnAnswersWithTheFocusedButton)
 {
     const struct {
@@ -158,6 +159,8 @@ TEST_F(MsgBoxTest, ReturnAnswersWithTheFocusedButton)
     } cases[] = {
         {1, nullptr, Qt::Key_Return, 0, 0},
         {2, nullptr, Qt::Key_Return, 0, 0},
+        {3, nullptr, Qt::Key_Return, 0, 1},
+        {3, nullptr, Qt::Key_Enter, 0, 1},
         {2, "CommandOk", Qt::Key_Return, 1, 0},
         {3, "CommandOk", Qt::Key_Enter, 0, 1},
         {3, "CommandCancel", Qt::Key_Enter, 0, 0},
