@@ -286,12 +286,38 @@ void WindowManager::countClosed()
     globals.lastOpenedWindow = -2;
 }
 
+// A recording open in two windows keeps its record open for the window that stays, with that
+// window's state, so that it is reopened after a crash.
 void WindowManager::storeConfiguration(DeviceWindowPort& window)
 {
     DeviceWindowMembers& members = window.members();
     if (members.indexDeviceConfig == -1)
         return;
     DeviceConfig& config = context_.deviceConfigs().slot(members.indexDeviceConfig);
+    if (DeviceWindowPort* staying = otherWindowOfRecord(window)) {
+        writeWindowState(*staying, config);
+    } else {
+        writeWindowState(window, config);
+        config.block1.open = 0;
+    }
+    context_.deviceConfigs().saveDeviceConfig(config);
+    members.indexDeviceConfig = -1;
+}
+
+DeviceWindowPort* WindowManager::otherWindowOfRecord(DeviceWindowPort& window) const
+{
+    const std::int16_t record = window.members().indexDeviceConfig;
+    for (const auto& other : context_.plotterWindows()) {
+        const DeviceWindowMembers& members = other->members();
+        if (other.get() != &window && members.binding == BindingState::Bound && members.indexDeviceConfig == record)
+            return other.get();
+    }
+    return nullptr;
+}
+
+void WindowManager::writeWindowState(DeviceWindowPort& window, DeviceConfig& config)
+{
+    const DeviceWindowMembers& members = window.members();
     DeviceConfigBlock2& frame = config.block2;
     if (!context_.settingsStore().keepsWindowPlaces()) {
         const FormGeometry place = window.geometryTwips();
@@ -315,9 +341,6 @@ void WindowManager::storeConfiguration(DeviceWindowPort& window)
         view.samplingFrequency = control.frequency();
         view.duration = static_cast<float>(control.duration());
     }
-    config.block1.open = 0;
-    context_.deviceConfigs().saveDeviceConfig(config);
-    members.indexDeviceConfig = -1;
 }
 
 void WindowManager::setDeviceOpenFlag(const QString& serial, bool open)
