@@ -33,7 +33,7 @@ void WindowInputFilter::handle(const QEvent& event, QWidget& widget)
     if (event.type() == QEvent::MouseMove) {
         if (isOnToolBar(widget))
             handlers_.pointerOverToolBar();
-    } else if (!isSameKeyTravellingUp(event, widget)) {
+    } else if (!window_.isHidden() && !isSameKeyTravellingUp(event, widget)) {
         previewKey(static_cast<const QKeyEvent&>(event), widget);
     }
 }

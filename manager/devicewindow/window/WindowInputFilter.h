@@ -22,7 +22,7 @@ class ProgramInputFilter;
 // key press that carries a Latin-1 character, aimed anywhere inside the window, goes to the
 // window's key handler first, except keys typed into a toolbar text box or combo editor,
 // which belong to that control alone; a pointer moving over any toolbar brings the default
-// arrow back. The program's one filter (ProgramInputFilter) hands it the events of its window.
+// arrow back. A closed window is only hidden: a key aimed inside it is none of its business. The program's one filter (ProgramInputFilter) hands it the events of its window.
 class WindowInputFilter final : public QObject {
     Q_OBJECT
 

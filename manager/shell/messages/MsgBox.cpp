@@ -90,6 +90,9 @@ MsgBox::MsgBox(const MessageTable& messages, FormGeometry& msgWindow, MainFrameP
 
 void MsgBox::setTypeOfMessage(qint32 type)
 {
+    noteBehind_ = type == 0 && waitsForAnswer();
+    if (noteBehind_)
+        return;
     holdShownQuestion();
     if (type != 0)
         clearNoteFromStatusBar();
@@ -126,6 +129,10 @@ void MsgBox::setTypeOfMessage(qint32 type)
 
 void MsgBox::msgBx(const QString& messaggio)
 {
+    if (noteBehind_) {
+        showNoteInStatusBar(messaggio);
+        return;
+    }
     if (typeOfMessage_ != 0 && reporter_)
         reporter_(messaggio);
     showText(messaggio);
@@ -135,6 +142,13 @@ void MsgBox::holdShownQuestion()
 {
     if (isVisible() && isQuestion() && !heldQuestion_)
         heldQuestion_ = Question{typeOfMessage_, labelMsg_->text()};
+}
+
+void MsgBox::showNoteInStatusBar(const QString& note)
+{
+    mainFrame_.setStatusText(note);
+    mainFrame_.refreshStatusBar();
+    noteInStatusBar_ = true;
 }
 
 void MsgBox::clearNoteFromStatusBar()
@@ -164,9 +178,7 @@ void MsgBox::showText(const QString& messaggio)
     if (typeOfMessage_ == 0) {
         setTopTwips(labelMsg_, boxHeight / 2 - labelHeight / 2);
         centreOnMainFrame(boxWidth, boxHeight);
-        mainFrame_.setStatusText(messaggio);
-        mainFrame_.refreshStatusBar();
-        noteInStatusBar_ = true;
+        showNoteInStatusBar(messaggio);
     } else if (typeOfMessage_ == 1) {
         setLeftTwips(commandCancel_, boxWidth / 2 - cancelWidth / 2);
     } else {
@@ -183,9 +195,20 @@ void MsgBox::showText(const QString& messaggio)
     StaysOnTop::set(*this, typeOfMessage_ != 0);
     show();
     bringToFront();
-    if (!commandCancel_->isHidden())
-        commandCancel_->setFocus();
+    if (QPushButton* answer = answerButton()) {
+        // The default look shows which button Return presses.
+        commandOk_->setDefault(answer == commandOk_);
+        commandCancel_->setDefault(answer == commandCancel_);
+        answer->setFocus();
+    }
     update();
+}
+
+QPushButton* MsgBox::answerButton() const
+{
+    if (typeOfMessage_ == 2 || commandOk_->isHidden())
+        return commandCancel_->isHidden() ? nullptr : commandCancel_;
+    return commandOk_;
 }
 
 // The box stands over the program's windows, even over a main window shown a moment before; a
@@ -210,6 +233,15 @@ void MsgBox::closeMsg()
     StaysOnTop::set(*this, false);
     update();
     askHeldQuestionAgain();
+}
+
+void MsgBox::closeNote()
+{
+    noteBehind_ = false;
+    if (isVisible() && typeOfMessage_ == 0)
+        closeMsg();
+    else
+        clearNoteFromStatusBar();
 }
 
 // The question was told when it first showed; it is not told again.
@@ -252,7 +284,8 @@ void MsgBox::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape) {
         pressed = commandCancel_;
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        pressed = focusWidget() == commandOk_ ? commandOk_ : commandCancel_;
+        QWidget* focused = focusWidget();
+        pressed = focused == commandOk_ || focused == commandCancel_ ? static_cast<QPushButton*>(focused) : answerButton();
     }
     if (pressed && !pressed->isHidden() && pressed->isEnabled()) {
         pressed->click();

@@ -24,7 +24,10 @@ struct FormGeometry;
 //   3  Cancel and OK; OK opens the options dialog
 // Types other than 0 stand at the remembered place, which a close writes back.
 // A question (types 2 and 3) that another message replaces comes back when that one closes, and
-// a note's text leaves the status panel as soon as something else takes the box.
+// a note's text leaves the status panel as soon as something else takes the box. A note never
+// takes down a box that waits for the operator: it shows in the status panel alone until its
+// owner closes it. Return answers with the button the text asks for (OK of type 3) or the one
+// that changes nothing (Cancel of type 2, which stops acquisition).
 class MsgBox final : public QWidget {
     Q_OBJECT
 
@@ -35,6 +38,8 @@ public:
     void setTypeOfMessage(qint32 type);
     void msgBx(const QString& messaggio);
     void closeMsg();
+    // The end of what a note announced: takes the note down, never a box that waits for an answer.
+    void closeNote();
     void updateNewLanguage();
     // At program end: the next close request closes the box for good.
     void unloadForShutdown();
@@ -53,6 +58,9 @@ private:
     };
 
     bool isQuestion() const { return typeOfMessage_ == 2 || typeOfMessage_ == 3; }
+    bool waitsForAnswer() const { return isVisible() && typeOfMessage_ != 0; }
+    void showNoteInStatusBar(const QString& note);
+    QPushButton* answerButton() const;
     void holdShownQuestion();
     void clearNoteFromStatusBar();
     void showText(const QString& messaggio);
@@ -82,6 +90,8 @@ private:
     bool unloading_ = false;
     // A note's text stands in the status panel.
     bool noteInStatusBar_ = false;
+    // The note being shown stands behind a box that waits for an answer.
+    bool noteBehind_ = false;
     std::optional<Question> heldQuestion_;
     std::function<void(const QString&)> reporter_;
 };

@@ -7,6 +7,7 @@
 #include "manager/shell/ports/OptionsPort.h"
 #include "manager/shell/ports/SetAlarmPort.h"
 #include "manager/shell/common/ShellContext.h"
+#include "manager/shell/windows/FrontWindow.h"
 #include "manager/shell/windows/WindowLookup.h"
 #include "manager/shell/windows/WindowRoutines.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
@@ -120,8 +121,7 @@ bool WindowManager::errorStillShown()
 
 void WindowManager::closeWaitingNote()
 {
-    if (!errorStillShown())
-        context_.services().msgBox().closeMsg();
+    context_.services().msgBox().closeNote();
 }
 
 // A failure thrown by the window's binding leaves the window free and goes on to the caller.
@@ -136,6 +136,7 @@ std::int32_t WindowManager::bindFreeWindow(const QString& serialOrPath, bool isF
         window.members().indexPlot = -1;
         window.members().binding = BindingState::Free;
         forgetActiveWindow(index);
+        FrontWindow::activateAfterHiding(window.subWindow());
     };
     const BindingGate::Scope binding(gate_);
     window.members().binding = BindingState::Binding;
@@ -221,6 +222,7 @@ bool WindowManager::closeWindow(const QString& key, int unloadMode, bool isFile)
     members.indexPlot = -1;
     members.binding = BindingState::Free;
     forgetActiveWindow(index);
+    FrontWindow::activateAfterHiding(window.subWindow());
     window.control().Close();
     window.redraw();
     return true;
@@ -287,12 +289,38 @@ void WindowManager::countClosed()
     globals.lastOpenedWindow = -2;
 }
 
+// A recording open in two windows keeps its record open for the window that stays, with that
+// window's state, so that it is reopened after a crash.
 void WindowManager::storeConfiguration(DeviceWindowPort& window)
 {
     DeviceWindowMembers& members = window.members();
     if (members.indexDeviceConfig == -1)
         return;
     DeviceConfig& config = context_.deviceConfigs().slot(members.indexDeviceConfig);
+    if (DeviceWindowPort* staying = otherWindowOfRecord(window)) {
+        writeWindowState(*staying, config);
+    } else {
+        writeWindowState(window, config);
+        config.block1.open = 0;
+    }
+    context_.deviceConfigs().saveDeviceConfig(config);
+    members.indexDeviceConfig = -1;
+}
+
+DeviceWindowPort* WindowManager::otherWindowOfRecord(DeviceWindowPort& window) const
+{
+    const std::int16_t record = window.members().indexDeviceConfig;
+    for (const auto& other : context_.plotterWindows()) {
+        const DeviceWindowMembers& members = other->members();
+        if (other.get() != &window && members.binding == BindingState::Bound && members.indexDeviceConfig == record)
+            return other.get();
+    }
+    return nullptr;
+}
+
+void WindowManager::writeWindowState(DeviceWindowPort& window, DeviceConfig& config)
+{
+    const DeviceWindowMembers& members = window.members();
     DeviceConfigBlock2& frame = config.block2;
     if (!context_.settingsStore().keepsWindowPlaces()) {
         const FormGeometry place = window.geometryTwips();
@@ -316,9 +344,6 @@ void WindowManager::storeConfiguration(DeviceWindowPort& window)
         view.samplingFrequency = control.frequency();
         view.duration = static_cast<float>(control.duration());
     }
-    config.block1.open = 0;
-    context_.deviceConfigs().saveDeviceConfig(config);
-    members.indexDeviceConfig = -1;
 }
 
 void WindowManager::setDeviceOpenFlag(const QString& serial, bool open)

@@ -54,6 +54,9 @@ private:
     // The active window's slot goes with the window.
     void forgetActiveWindow(int index);
     void storeConfiguration(DeviceWindowPort& window);
+    // Another bound window showing the same record, or null.
+    DeviceWindowPort* otherWindowOfRecord(DeviceWindowPort& window) const;
+    void writeWindowState(DeviceWindowPort& window, DeviceConfig& config);
     bool isShownInAWindow(const QString& key) const;
     int reopenFrom(const DeviceConfig& config, bool countOnly);
     void notReopened(const DeviceConfig& config, std::int32_t row, const QString& serial);

@@ -16,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionComplex>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -145,3 +147,74 @@ TEST_F(FrontWindowsEndToEndTest, ToolsLogBringsTheLogWindowToTheFrontOnTopAsTick
         EXPECT_EQ((context().log().flags() & shell::Log::kOnTop) != 0, ticked);
     }
 }
+
+// A recording opened over a maximised window, then closed with its close box: the window beneath
+// comes to the front active and takes the keys, alone or in "All devices" mode; the closed,
+// hidden window never gets one.
+class ClosedRecordingEndToEndTest : public FrontWindowsEndToEndTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool allDevices() const { return GetParam(); }
+    // The operator's click on the close button that a maximised window shows at the right of the
+    // menu bar.
+    void clickMenuBarCloseButton()
+    {
+        QWidget* controls = main().menuBar()->cornerWidget(Qt::TopRightCorner);
+        ASSERT_NE(controls, nullptr);
+        QStyleOptionComplex option;
+        option.initFrom(controls);
+        option.subControls = QStyle::SC_All;
+        const QRect close = controls->style()->subControlRect(QStyle::CC_MdiControls, &option, QStyle::SC_MdiCloseButton, controls);
+        ASSERT_TRUE(close.isValid());
+        QTest::mouseClick(controls, Qt::LeftButton, {}, close.center());
+    }
+    int keyLines(const QString& key)
+    {
+        return static_cast<int>(logLines().filter(key + QStringLiteral(": key: 45")).size());
+    }
+};
+
+TEST_P(ClosedRecordingEndToEndTest, TheWindowBeneathTakesTheKeysUnderAWindowManager)
+{
+    const QString first = writeRecording(QStringLiteral("first.trc"));
+    const QString second = writeRecording(QStringLiteral("second.trc"));
+    ASSERT_EQ(start({first}), Outcome::Running);
+    closeFirstRunBox();
+    main().resize(1600, 1000);
+    shelltest::FocusingWindowManager manager(main());
+    QMdiSubWindow* firstWindow = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (firstWindow = shownWindowTitled(QStringLiteral("first.trc"))) != nullptr; }, e2etest::kGenerousMs));
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.settled(); }, e2etest::kGenerousMs));
+    main().mdiArea().setActiveSubWindow(firstWindow);
+    firstWindow->showMaximized();
+    main().addLastFile(second);
+    action("ID_File1").trigger();
+    QMdiSubWindow* secondWindow = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (secondWindow = shownWindowTitled(QStringLiteral("second.trc"))) != nullptr; }, e2etest::kGenerousMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.settled(); }, e2etest::kGenerousMs));
+    ASSERT_TRUE(inFront(*secondWindow));
+    if (allDevices()) {
+        clickOnBar("ID_AllWindows");
+        ASSERT_TRUE(context().globals().allDevicesMode);
+    }
+    auto& firstForm = *qobject_cast<devicewindow::FormPlotter*>(firstWindow->widget());
+    const QString firstKey = firstForm.getSerialNumber();
+    const QString secondKey = qobject_cast<devicewindow::FormPlotter*>(secondWindow->widget())->getSerialNumber();
+    const int gainBefore = firstForm.tools().tool(QStringLiteral("ID_GainViewVel")).index();
+
+    ASSERT_TRUE(secondWindow->isMaximized());
+    clickMenuBarCloseButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !secondWindow->isVisible() && manager.settled(); }, e2etest::kGenerousMs));
+
+    EXPECT_TRUE(inFront(*firstWindow));
+    EXPECT_TRUE(firstWindow->isAncestorOf(QApplication::focusWidget()));
+    // The operator's "-", to whatever the window system sends it.
+    QTest::keyClick(main().windowHandle(), '-');
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keyLines(firstKey) == 1; }, e2etest::kGenerousMs));
+    EXPECT_EQ(keyLines(secondKey), 0);
+    EXPECT_EQ(firstForm.tools().tool(QStringLiteral("ID_GainViewVel")).index(), gainBefore + 1);
+    e2etest::saveGrab(main(), QString::fromLatin1(allDevices() ? "front-after-close-all-devices" : "front-after-close"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherMode, ClosedRecordingEndToEndTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "AllDevices" : "OneWindow"); });

@@ -248,6 +248,41 @@ TEST_F(WindowsEndToEndTest, WindowsLeftOpenByAKilledRunAreReopenedAndANormalExit
     EXPECT_EQ(context().globals().openWindowCount, 0);
 }
 
+// A recording opened again from the recent files while its window stands gets a second window;
+// closing either leaves its record open for the other, which a killed run's next start reopens.
+TEST_F(WindowsEndToEndTest, ARecordingOpenInTwoWindowsIsReopenedAfterAKillWhenOneOfThemClosed)
+{
+    const QString rec1 = recording(QStringLiteral("rec1.trc"));
+    ASSERT_EQ(start({QStringLiteral("/nopresentation"), QStringLiteral("file=") + rec1}), Outcome::Running);
+    closeFirstRunBox();
+    ASSERT_TRUE(sub(0).isVisible());
+    action("ID_File1").trigger();
+    ASSERT_TRUE(sub(1).isVisible());
+    ASSERT_EQ(sub(1).windowTitle(), QStringLiteral("rec1.trc"));
+    sub(1).setGeometry(30, 40, 600, 400);
+
+    clickCloseBox(sub(0));
+    ASSERT_FALSE(sub(0).isVisible());
+    ASSERT_TRUE(sub(1).isVisible());
+    EXPECT_EQ(+storedConfig(QStringLiteral("rec1.trc")).block1.open, -1);
+    // What a kill -9 leaves: the record as it stands now; the shutdown's writing is undone.
+    QFile record(context().deviceConfigs().configFilePath(QStringLiteral("rec1.trc")));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QByteArray leftByTheKill = record.readAll();
+    record.close();
+    ASSERT_TRUE(closeProgram());
+    program_.reset();
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    record.write(leftByTheKill);
+    record.close();
+
+    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
+    EXPECT_EQ(boundWindows(), 1);
+    ASSERT_TRUE(sub(0).isVisible());
+    EXPECT_EQ(sub(0).windowTitle(), QStringLiteral("rec1.trc"));
+    EXPECT_EQ(sub(0).geometry(), QRect(30, 40, 600, 400));
+}
+
 TEST_F(WindowsEndToEndTest, AThirteenthRecordingFindsNoWindow)
 {
     QStringList twelve;

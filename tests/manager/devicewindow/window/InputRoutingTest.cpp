@@ -95,6 +95,19 @@ TEST_F(InputRoutingTest, AKeyReachesTheWindowItIsTypedInAlone)
     }
 }
 
+// A closed window is hidden, not destroyed, and may still hold the focus of its widgets.
+TEST_F(InputRoutingTest, AKeyAimedInsideAHiddenWindowReachesNoWindow)
+{
+    form(1).hideWindow();
+    QTest::keyClick(&form(1).frame().PlotterTraces(), '-');
+    for (std::size_t i = 0; i < kWindows; ++i)
+        EXPECT_TRUE(keyLines(i).isEmpty()) << i;
+
+    form(1).showWindow();
+    QTest::keyClick(&form(1).frame().PlotterTraces(), '-');
+    EXPECT_EQ(keyLines(1).size(), 1);
+}
+
 TEST_F(InputRoutingTest, APointerOverOneWindowsToolBarResetsThatWindowsArrowAlone)
 {
     for (std::size_t i = 0; i < kWindows; ++i)

@@ -2,6 +2,7 @@
 // waiting note leaves the status bar however its wait ends; the active device window is known.
 
 #include "manager/shell/messages/MsgBox.h"
+#include "manager/shell/settings/DeviceConfigStore.h"
 #include "manager/shell/windows/WindowManager.h"
 #include "tests/manager/shell/support/ShellHarness.h"
 
@@ -13,6 +14,9 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 using shelltest::ShellHarness;
 using Outcome = shell::Startup::Outcome;
@@ -52,7 +56,101 @@ protected:
     ShellHarness harness_;
 };
 
+// Counts the times a window is taken off the screen.
+class QuestionBoxHides final : public QObject {
+public:
+    explicit QuestionBoxHides(QWidget& window) : window_(window) { window_.installEventFilter(this); }
+    ~QuestionBoxHides() override { window_.removeEventFilter(this); }
+    QuestionBoxHides(const QuestionBoxHides&) = delete;
+    QuestionBoxHides& operator=(const QuestionBoxHides&) = delete;
+
+    int hides = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::Hide)
+            ++hides;
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+// How a window opens while the first-run question stands.
+struct QuestionOpeningWay {
+    const char* name;
+    std::function<void(ShellHarness&, shell::WindowManager&)> open;
+};
+
+const QuestionOpeningWay kQuestionOpeningWays[] = {
+    {"RowClick",
+        [](ShellHarness&, shell::WindowManager& windows) {
+            EXPECT_EQ(windows.openWindow(QStringLiteral("QMB123"), false, true), 0);
+        }},
+    {"Recording",
+        [](ShellHarness&, shell::WindowManager& windows) {
+            EXPECT_EQ(windows.openWindow(QStringLiteral("/data/a.trc"), true, true), 0);
+        }},
+    // A killed run left two windows marked open.
+    {"ReopenedAfterAKill",
+        [](ShellHarness& harness, shell::WindowManager& windows) {
+            shell::DeviceConfigStore& store = harness.context().deviceConfigs();
+            for (const QString& serial : {QStringLiteral("QMB123"), QStringLiteral("QMB456")}) {
+                shell::DeviceConfig config;
+                store.setDeviceConfigDefaults(config);
+                config.key = serial;
+                config.serial = serial;
+                config.block1.open = -1;
+                ASSERT_TRUE(store.saveDeviceConfig(config));
+            }
+            EXPECT_EQ(windows.reopenLastWindows(false), 2);
+        }},
+};
+
+class QuestionWhileOpeningTest : public MessageBoxReportsTest, public ::testing::WithParamInterface<QuestionOpeningWay> {};
+
 }  // namespace
+
+// The waiting note of an opening shows in the status bar alone: the question stays on the screen
+// all along, unanswered, and the status bar is clear once the window has opened.
+TEST_P(QuestionWhileOpeningTest, TheFirstRunQuestionStandsWhileAWindowOpens)
+{
+    ASSERT_TRUE(box().isVisible());
+    ASSERT_EQ(boxText(), kFirstRunNote);
+    harness_.deviceList.rows = {QStringLiteral("QMB123"), QStringLiteral("QMB456")};
+    shell::WindowManager windows(harness_.context());
+    QStringList duringWait;
+    for (shelltest::FakeDeviceWindow* window : harness_.deviceWindows) {
+        window->duringOpen = [&] {
+            duringWait.append(harness_.main().statusBarInfo().panel1());
+            EXPECT_TRUE(box().isVisible());
+            EXPECT_EQ(boxText(), kFirstRunNote);
+        };
+    }
+    const QuestionBoxHides counter(box());
+
+    GetParam().open(harness_, windows);
+
+    ASSERT_FALSE(duringWait.isEmpty());
+    for (const QString& status : duringWait)
+        EXPECT_EQ(status, QStringLiteral("Please wait ..."));
+    EXPECT_EQ(counter.hides, 0);
+    EXPECT_TRUE(box().isVisible());
+    EXPECT_EQ(boxText(), kFirstRunNote);
+    EXPECT_NE(shownButton(QStringLiteral("Cancel")), nullptr);
+    EXPECT_EQ(harness_.main().statusBarInfo().panel1(), QString());
+
+    QPushButton* ok = shownButton(QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(box().isVisible());
+    EXPECT_EQ(harness_.options.restores, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, QuestionWhileOpeningTest, ::testing::ValuesIn(kQuestionOpeningWays),
+    [](const ::testing::TestParamInfo<QuestionOpeningWay>& info) { return std::string(info.param.name); });
 
 TEST_F(MessageBoxReportsTest, EachOfSeveralBadDroppedFilesReachesTheLog)
 {

@@ -9,6 +9,7 @@
 #include "tests/manager/shell/support/RaiseWatch.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -35,6 +36,19 @@ bool hasInk(const QImage& picture, const QRect& area)
             if (qGray(picture.pixel(x, y)) < 96)
                 return true;
         }
+    }
+    return false;
+}
+
+// True when the button's frame, at the middle of its left edge, is drawn in the highlight's blue,
+// as the button that Return presses is; the others are framed in grey.
+bool framedAsDefault(const QImage& picture, const QPushButton& button)
+{
+    const int y = button.geometry().center().y();
+    for (int x = button.x(); x < button.x() + 3; ++x) {
+        const QColor colour = picture.pixelColor(x, y);
+        if (colour.blue() > colour.red() + 40)
+            return true;
     }
     return false;
 }
@@ -146,7 +160,8 @@ TEST_F(MsgBoxTest, EveryBoxComesToTheFrontOverAnActiveWindowAndABoxWithButtonsTa
 }
 
 // Return and Enter answer the box with the button that has the focus: the one that takes it at
-// the showing, or the one the operator moved it to.
+// the showing (OK where the text asks for it, Cancel where OK would stop acquisition), or the one
+// the operator moved it to.
 TEST_F(MsgBoxTest, ReturnAnswersWithTheFocusedButton)
 {
     const struct {
@@ -158,6 +173,8 @@ TEST_F(MsgBoxTest, ReturnAnswersWithTheFocusedButton)
     } cases[] = {
         {1, nullptr, Qt::Key_Return, 0, 0},
         {2, nullptr, Qt::Key_Return, 0, 0},
+        {3, nullptr, Qt::Key_Return, 0, 1},
+        {3, nullptr, Qt::Key_Enter, 0, 1},
         {2, "CommandOk", Qt::Key_Return, 1, 0},
         {3, "CommandOk", Qt::Key_Enter, 0, 1},
         {3, "CommandCancel", Qt::Key_Enter, 0, 0},
@@ -184,6 +201,31 @@ TEST_F(MsgBoxTest, ReturnAnswersWithTheFocusedButton)
         EXPECT_FALSE(box_.isVisible());
         EXPECT_EQ(static_cast<int>(fleet_.calls.size()), pressed.stops);
         EXPECT_EQ(options_.restores, pressed.restores);
+        box_.closeMsg();
+    }
+}
+
+// The operator sees which button Return presses: the one the text asks for, or, where OK stops
+// acquisition on every device, Cancel.
+TEST_F(MsgBoxTest, TheButtonReturnPressesIsFramedAsTheDefault)
+{
+    const struct {
+        qint32 type;
+        const char* framed;
+        const char* plain;  // nullptr: the only button
+    } cases[] = {
+        {1, "CommandCancel", nullptr},
+        {2, "CommandCancel", "CommandOk"},
+        {3, "CommandOk", "CommandCancel"},
+    };
+    for (const auto& shown : cases) {
+        SCOPED_TRACE(shown.type);
+        show(shown.type, "Please change configuration and trace folders.");
+        const QImage picture = box_.grab().toImage();
+        EXPECT_TRUE(framedAsDefault(picture, *button(shown.framed)));
+        EXPECT_EQ(box_.focusWidget(), button(shown.framed));
+        if (shown.plain)
+            EXPECT_FALSE(framedAsDefault(picture, *button(shown.plain)));
         box_.closeMsg();
     }
 }

@@ -4,11 +4,14 @@
 #include "shared/DevicesInfoLink.h"
 #include "tests/manager/shell/support/ShellHarness.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +422,49 @@ TEST_F(WindowManagerTest, TheViewIsStoredWithTheConfiguration)
         EXPECT_EQ(+stored.block3.subGridDivisions, 5);
         w.pressedTools.clear();
     }
+}
+
+namespace {
+
+// The keys go where the focus is: to the window itself or a widget inside it.
+bool holdsTheKeys(const QWidget& window)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == &window || window.isAncestorOf(focused));
+}
+
+}  // namespace
+
+// As a window manager does when the active window goes: the shown window in front of the others
+// becomes active and takes the keys; with none left, the main window's area takes them.
+TEST_F(WindowManagerTest, AfterTheActiveWindowClosesTheWindowInFrontTakesTheKeys)
+{
+    shell::WindowManager windows(harness_.context());
+    harness_.main().show();
+    harness_.main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &harness_.main(); }, 20000));
+    QMdiArea& area = harness_.main().mdiArea();
+    const auto sub = [this](std::size_t index) -> QMdiSubWindow& { return harness_.deviceWindows.at(index)->subWindow(); };
+    for (const std::size_t index : {2u, 5u, 8u})
+        harness_.bindWindow(static_cast<int>(index), QString::number(index), true);
+    // In front, from the top: 2, 5, 8.
+    area.setActiveSubWindow(&sub(5));
+    area.setActiveSubWindow(&sub(2));
+    ASSERT_TRUE(holdsTheKeys(sub(2)));
+
+    ASSERT_TRUE(windows.closeWindow(QStringLiteral("2"), 0, true));
+    EXPECT_EQ(area.activeSubWindow(), &sub(5));
+    EXPECT_TRUE(holdsTheKeys(sub(5)));
+
+    // A window closed behind the active one changes nothing.
+    ASSERT_TRUE(windows.closeWindow(QStringLiteral("8"), 0, true));
+    EXPECT_EQ(area.activeSubWindow(), &sub(5));
+    EXPECT_TRUE(holdsTheKeys(sub(5)));
+
+    ASSERT_TRUE(windows.closeWindow(QStringLiteral("5"), 0, true));
+    EXPECT_EQ(area.activeSubWindow(), nullptr);
+    EXPECT_FALSE(holdsTheKeys(sub(5)));
+    EXPECT_TRUE(holdsTheKeys(area));
 }
 
 TEST_F(WindowManagerTest, AnUnknownKeyClosesNothing)
