@@ -348,6 +348,23 @@ protected:
         ASSERT_TRUE(simulator_.setTimeScale(1.0));
     }
 
+    // The run ended the recording into memory that it started with the acquisition, which
+    // starts again: the window acquires, records nothing, and offers "Save".
+    void expectAcquiringAgain(int instrument)
+    {
+        const QString serial = kSerials.at(instrument);
+        EXPECT_TRUE(platform::pumpUntil(
+            [&] {
+                devicewindow::FormPlotter* window = deviceWindowOf(main(), serial);
+                return window && window->engine().acquiring() && !window->engine().savingOnZelvark() &&
+                    window->tools().tool(QStringLiteral("ID_Save")).isEnabled();
+            },
+            kGenerous))
+            << logLines().join(u'\n').toStdString();
+        EXPECT_EQ(logLines().filter(serial + QStringLiteral(": the planned recording ended with the acquisition, which starts again")).size(), 1)
+            << logLines().join(u'\n').toStdString();
+    }
+
     static constexpr double kAgeing = 40.0;
 };
 
@@ -391,10 +408,10 @@ TEST_F(ScheduleAcquiringEndToEndTest, AnInstrumentAcquiringForLongerThanTheEntry
 
     expectRecordedEach({kSerials[0], kSerials[1]});
     EXPECT_TRUE(logLines().filter(QStringLiteral("END FOR EXPIRED TIME")).isEmpty()) << logLines().join(u'\n').toStdString();
-    // The instrument that acquired before its entry goes on; the one the entry started stops.
-    EXPECT_TRUE(acquiring(0));
+    // The instrument that acquired before its entry acquires again, no longer recording into
+    // its memory; the one the entry started stops.
+    expectAcquiringAgain(0);
     EXPECT_FALSE(acquiring(1));
-    EXPECT_TRUE(logLines().filter(kSerials[0] + QStringLiteral(" Acquisition stopped")).isEmpty()) << logLines().join(u'\n').toStdString();
     saveGrab(main(), QStringLiteral("schedule-acquiring"));
 }
 
@@ -409,8 +426,7 @@ TEST_F(ScheduleAcquiringEndToEndTest, AnEntryClosingTheWindowOfAnAcquiringInstru
     ASSERT_TRUE(runsEnded()) << logLines().join(u'\n').toStdString();
 
     expectRecordedEach({kSerials[0]});
-    EXPECT_TRUE(acquiring(0));
-    EXPECT_TRUE(logLines().filter(kSerials[0] + QStringLiteral(" Acquisition stopped")).isEmpty()) << logLines().join(u'\n').toStdString();
+    expectAcquiringAgain(0);
     saveGrab(main(), QStringLiteral("schedule-close-while-recording-acquiring"));
 }
 
