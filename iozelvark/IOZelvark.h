@@ -149,6 +149,9 @@ public:
     // returns once that job has ended, posted events flowing meanwhile; then the alarm file
     // follows when thresholds are set. FALSE only clears the flag.
     void setSavingOnZelvark(bool flag);
+    // The instrument was already recording into its memory when this control's recording
+    // joined it, rather than started it.
+    bool joinedRecording() const;
     qint32 channels() const;
     qint32 duration() const;
     QString site() const;

@@ -152,6 +152,11 @@ bool IOZelvark::savingOnZelvark() const
     return state_.savingOnZelvark;
 }
 
+bool IOZelvark::joinedRecording() const
+{
+    return state_.joinedRecording;
+}
+
 void IOZelvark::setSavingOnZelvark(bool flag)
 {
     recordingSetters_.setSavingOnZelvark(flag);

@@ -35,6 +35,7 @@ void EngineState::reset()
     transmittingToDisplay = false;
     savingOnFile = false;
     savingOnZelvark = false;
+    joinedRecording = false;
     exportTrace = false;
     defaultName = true;
     readyToClose = true;

@@ -48,6 +48,8 @@ struct EngineState {
     std::atomic<bool> transmittingToDisplay;
     std::atomic<bool> savingOnFile;
     std::atomic<bool> savingOnZelvark;
+    // The recording into memory was running before this control joined it.
+    std::atomic<bool> joinedRecording;
     std::atomic<bool> exportTrace;
     std::atomic<bool> defaultName;
     std::atomic<bool> readyToClose;

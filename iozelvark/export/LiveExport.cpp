@@ -51,7 +51,6 @@ void LiveExport::installHooks(RecordingHooks& hooks)
 {
     const auto pathOf = [](const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); };
     hooks.startLiveExport = [this, pathOf](const std::string& path) { start(pathOf(path)); };
-    hooks.resumeLiveExport = [this, pathOf](const std::string& path) { resume(pathOf(path)); };
     hooks.liveExportOpen = [this] { return isOpen(); };
     hooks.zeroRows = [this](std::int64_t samples) { writeZeroRows(samples); };
     hooks.finishLiveExport = [this](double seconds) { finish(seconds); };
@@ -89,19 +88,6 @@ void LiveExport::startLocked(const QString& tracePath)
     }
     const auto kinds = static_cast<std::uint16_t>(state_.kindOfChannels.load());
     appendLocked(DatHeader::build(source.header(), DatFileText::shortNameText(tracePath), kinds, std::nullopt));
-    markOpened(tracePath);
-}
-
-void LiveExport::resume(const QString& tracePath)
-{
-    const std::lock_guard lock(mutex_);
-    closeLocked();
-    if (!file_.open(DatFileText::datFileOf(tracePath), platform::File::Mode::OpenAlways) || file_.size() <= 0) {
-        file_.close();
-        startLocked(tracePath);
-        return;
-    }
-    end_ = file_.size();
     markOpened(tracePath);
 }
 

@@ -40,8 +40,6 @@ public:
 
     // Closes the open export file and starts "<tracePath>.dat" anew with the live header.
     void start(const QString& tracePath);
-    // Continues an existing, non-empty "<tracePath>.dat" at its end; otherwise starts it anew.
-    void resume(const QString& tracePath);
 
     bool isOpen() const;
     // Whether the open export file is that of this recording.

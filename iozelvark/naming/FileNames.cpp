@@ -166,6 +166,21 @@ void FileNames::forgetAlarmFiles()
     alarmTextPath_.clear();
 }
 
+QString FileNames::ownTracePath(const QString& built)
+{
+    const QString extension = QStringLiteral(".trc");
+    QString path = built;
+    if (!built.isEmpty() && QFileInfo::exists(built)) {
+        const QString stem = built.endsWith(extension) ? built.chopped(extension.size()) : built;
+        for (int copy = 2; QFileInfo::exists(path); ++copy)
+            path = stem + QStringLiteral(" #%1").arg(copy) + extension;
+    }
+    const std::lock_guard lock(mutex_);
+    tracePath_ = path;
+    nameTRC_ = path.isEmpty() ? QString() : path.section(u'/', -1);
+    return path;
+}
+
 QString FileNames::buildFilePath(int kind, std::string_view folderPart, std::string_view firstWord,
                                  std::string_view secondWord)
 {

@@ -77,6 +77,10 @@ public:
     // their first 22 characters count.
     QString buildFilePath(int kind, std::string_view folderPart, std::string_view firstWord,
                           std::string_view secondWord);
+    // A trace path that no file holds, for a new recording: built as it is when free, otherwise
+    // the first free "<built without .trc> #n.trc" beside it, n from 2. Stores and returns it as
+    // the trace path and name; empty when built is.
+    QString ownTracePath(const QString& built);
 
     // The per-recording alarm text file: alarmTextFolder/site[/partPath]/"first second.alm".
     // Stores and returns alarmTextPath; empty when a folder cannot be made (nothing logged).

@@ -80,6 +80,7 @@ bool MemoryRecordingJob::threadSavingOnZelvark()
     if (!(joined ? joinRecording() : startRecording()) || !waitForRecording())
         return false;
     nameRecording();
+    parts_.state.joinedRecording = joined;
     parts_.state.savingOnZelvark = true;
     if (streaming) {
         parts_.reader.startTransmission();

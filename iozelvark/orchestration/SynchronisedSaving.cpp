@@ -68,8 +68,8 @@ void SynchronisedSaving::threadSaving()
     parts_.status.readStatusBlock();
     const std::int32_t counterRead = state.currentSamples;
     const std::int64_t onDevice = std::int64_t{static_cast<std::uint32_t>(counterRead)} * frameBytes() / kSector;
-    const Plan plan = parts_.traceRecorder.newFile() ? planNewFile(onDevice, room) : planContinuation(onDevice, room);
-    if (!placeFile(plan))
+    const Plan plan = planNewFile(onDevice, room);
+    if (!parts_.traceRecorder.startAtFrame(static_cast<std::uint32_t>(plan.firstFrame)))
         return;
     state.transmittingToDisplay = false;
     parts_.poster.post(EngineEvent::message(numberOf(EngineMessageCode::Synchronising), 0));
@@ -116,31 +116,6 @@ SynchronisedSaving::Plan SynchronisedSaving::planNewFile(std::int64_t onDevice, 
     const std::int64_t first = atLeastZero(onDevice - room);
     const auto firstFrame = static_cast<std::uint64_t>((first * kSector + frameBytes() - 1) / frameBytes());
     return Plan{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(onDevice - first), firstFrame};
-}
-
-// Frames the file holds, counted from the recording's start, are not fetched again: the gap
-// goes on from the file's end, in the sector that holds it. When the instrument's memory no
-// longer holds that sector, the next part of the series starts where the memory does.
-SynchronisedSaving::Plan SynchronisedSaving::planContinuation(std::int64_t onDevice, std::int64_t room) const
-{
-    const auto held = static_cast<std::int64_t>(parts_.traceRecorder.fileSampleCount())
-                      + static_cast<std::int64_t>(static_cast<double>(parts_.state.lostSamples));
-    const std::int64_t inFile = held * frameBytes() / kSector;
-    if (onDevice - inFile < room) {
-        return Plan{static_cast<std::uint32_t>(inFile), static_cast<std::uint32_t>(atLeastZero(onDevice - inFile)),
-                    static_cast<std::uint64_t>(held), false};
-    }
-    Plan plan = planNewFile(onDevice, room);
-    plan.nextPart = true;
-    return plan;
-}
-
-bool SynchronisedSaving::placeFile(const Plan& plan)
-{
-    TraceRecorder& recorder = parts_.traceRecorder;
-    if (plan.nextPart && !recorder.continueInNextPart())
-        return false;
-    return !plan.startsAtFirstFrame || recorder.startAtFrame(static_cast<std::uint32_t>(plan.firstFrame));
 }
 
 }  // namespace iozelvark

@@ -18,9 +18,10 @@ class StreamReader;
 class TraceRecorder;
 struct EngineState;
 
-// threadSaving: the instrument records into its memory and the PC file at once. The file is
-// completed from the instrument's memory for what was recorded before the PC joined, and the
-// stream then goes on into it. One link-thread job, outside the stream's pause.
+// threadSaving: the instrument records into its memory and the PC file at once. The file, always
+// a new one, is completed from the instrument's memory for what was recorded before the PC
+// joined, as far as the memory holds it, and the stream then goes on into it. One link-thread
+// job, outside the stream's pause.
 class SynchronisedSaving {
 public:
     struct Parts {
@@ -41,11 +42,8 @@ public:
     struct Plan {
         std::uint32_t first = 0;
         std::uint32_t sectors = 0;
+        // The file starts at this frame; the frames before it are lost to it.
         std::uint64_t firstFrame = 0;
-        // The file starts at firstFrame; the frames before it are lost to it.
-        bool startsAtFirstFrame = true;
-        // The file lacks more than the instrument's memory holds: the next part takes over.
-        bool nextPart = false;
     };
 
     explicit SynchronisedSaving(const Parts& parts);
@@ -60,8 +58,6 @@ public:
 private:
     bool recordEverywhere();
     Plan planNewFile(std::int64_t onDevice, std::int64_t room) const;
-    Plan planContinuation(std::int64_t onDevice, std::int64_t room) const;
-    bool placeFile(const Plan& plan);
     std::int64_t roomInSectors();
     std::int64_t frameBytes() const;
 

@@ -11,9 +11,6 @@ namespace iozelvark {
 struct RecordingHooks {
     // A new trace file or continuation part: the live export starts its ".dat" anew for it.
     std::function<void(const std::string& tracePath)> startLiveExport = [](const std::string&) {};
-    // A reopened trace file that holds samples: the live export continues its ".dat", or
-    // starts it anew when there is none or it is empty.
-    std::function<void(const std::string& tracePath)> resumeLiveExport = [](const std::string&) {};
     // Whether the live export's file is open.
     std::function<bool()> liveExportOpen = [] { return false; };
     // The zero fill's span as rows of zeros, for this many samples.

@@ -5,7 +5,6 @@
 #include "iozelvark/control/EngineState.h"
 #include "iozelvark/control/EventPoster.h"
 #include "iozelvark/export/DatFileText.h"
-#include "iozelvark/link/HeaderMeasures.h"
 #include "iozelvark/naming/BcdConversion.h"
 #include "iozelvark/naming/FileDate.h"
 #include "iozelvark/naming/FileNames.h"
@@ -79,7 +78,7 @@ void TraceRecorder::threadSavingOnFile()
     completeBuiltHeader();
     if (const shared::SystemTime start = bcdToSystemTime(instrument.header.startTime()); isValidSystemTime(start))
         state_.creationTime = systemTimeToFileTime(start);
-    const QString path = buildTracePath();
+    const QString path = names_.ownTracePath(buildTracePath());
     instrument.header.setSiteTitle(protocol::kSiteTitle);
     instrument.header.setNameData(instrument.nameData);
     instrument.header.setPolyDataSector(kPolyDataSector);
@@ -113,17 +112,17 @@ QString TraceRecorder::buildTracePath()
                                 FileNames::field(instrument.nameData.code));
 }
 
-// Failures leave no file open and recording on file as it was.
+// Failures leave no file behind and recording on file as it was.
 bool TraceRecorder::openTraceFile(const QString& path)
 {
     const std::lock_guard lock(accessLock_);
-    if (path.isEmpty() || !file_.open(localPath(path), platform::File::Mode::OpenAlways))
+    if (path.isEmpty() || !file_.open(localPath(path), platform::File::Mode::CreateNew))
         return false;
-    newFile_ = file_.size() == 0;
-    const bool opened = newFile_ ? startEmptyFile() : continueFile();
-    if (!opened)
-        file_.close();
-    return opened;
+    if (startEmptyFile())
+        return true;
+    file_.close();
+    QFile::remove(path);
+    return false;
 }
 
 bool TraceRecorder::startEmptyFile()
@@ -134,27 +133,9 @@ bool TraceRecorder::startEmptyFile()
     announceRecording();
     file_.setDataOffset(kHeaderSize);
     state_.dataOffset = static_cast<std::uint64_t>(kHeaderSize);
-    fileSampleCount_ = 0;
     timeBasePending_ = !olderFirmware();
     if (state_.exportTrace)
         hooks_.startLiveExport(file_.path());
-    return true;
-}
-
-// A file that already holds a recording goes on after its last whole frame.
-bool TraceRecorder::continueFile()
-{
-    protocol::HeaderImage held;
-    if (!file_.readHeader(held))
-        return false;
-    file_.setDataOffset(static_cast<std::int64_t>(HeaderMeasures::dataOffset(held)));
-    if (file_.size() < file_.dataOffset() || !file_.cutToWholeFrames(state_.channels))
-        return false;
-    announceRecording();
-    fileSampleCount_ = held.samplesPerChannel();
-    setLostSamples(held.lostSamples(), held.rate());
-    if (state_.exportTrace)
-        hooks_.resumeLiveExport(file_.path());
     return true;
 }
 
@@ -296,7 +277,6 @@ bool TraceRecorder::openNextPart(const std::vector<std::uint16_t>& tail, std::in
         return false;
     }
     file_.setDataOffset(kHeaderSize);
-    newFile_ = true;
     poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::NewFileBegun), 0));
     poster_.post(EngineEvent::message(numberOf(EngineMessageCode::ContinuationFileBegun), part));
     if (state_.exportTrace)
@@ -317,15 +297,6 @@ bool TraceRecorder::startAtFrame(std::uint32_t frame)
     timeBasePending_ = false;
     setLostSamples(frame, state_.instrument.frequency);
     if (file_.isOpen() && file_.writeHeader(state_.instrument.header))
-        return true;
-    endSavingAfterFailure();
-    return false;
-}
-
-bool TraceRecorder::continueInNextPart()
-{
-    const std::lock_guard lock(accessLock_);
-    if (newContinuationFile())
         return true;
     endSavingAfterFailure();
     return false;

@@ -23,8 +23,8 @@ class FileNames;
 struct EngineState;
 struct StreamHooks;
 
-// The trace file fed from the live stream, on the link thread: opening or reopening it inside
-// the stream's pause, appending every block, the zero fill of older firmware, the next part of
+// The trace file fed from the live stream, on the link thread: creating it inside the stream's
+// pause, a file of its own for every recording, appending every block, the zero fill of older firmware, the next part of
 // a series past the size limit and the finishing of its header. One access lock, held for the
 // life of the control, serialises the writer with the readers of the open file.
 class TraceRecorder {
@@ -44,12 +44,10 @@ public:
     // Held while the open trace file is written, finished or read by others.
     std::mutex& accessLock() { return accessLock_; }
     bool fileOpen() const { return file_.isOpen(); }
-    // The opened file was empty: this recording starts its file.
-    bool newFile() const { return newFile_; }
-    // Samples per channel the reopened file held.
-    std::uint32_t fileSampleCount() const { return fileSampleCount_; }
 
-    // Creates or reopens the trace file and turns recording on file on; runs inside the pause.
+    // Creates the recording's trace file and turns recording on file on; runs inside the pause.
+    // A file that an earlier recording left under the recording's name is never reopened: the
+    // recording takes a free name beside it.
     void threadSavingOnFile();
     // 0 written; 36 not recording on file; 42 a failed write or no next part, which ends saving.
     int appendTRCBlock(std::span<const std::uint16_t> block);
@@ -65,15 +63,11 @@ public:
     // The open file starts at this frame of the recording; the frames before it are lost to it.
     // A header that cannot be written ends saving.
     bool startAtFrame(std::uint32_t frame);
-    // The open file ends and the recording goes on in the next part of the series; a part that
-    // cannot be opened ends saving.
-    bool continueInNextPart();
 
 private:
     void completeBuiltHeader();
     bool openTraceFile(const QString& path);
     bool startEmptyFile();
-    bool continueFile();
     void announceRecording();
     QString buildTracePath();
     bool olderFirmware() const;
@@ -99,10 +93,8 @@ private:
 
     std::mutex accessLock_;
     TraceFile file_;
-    bool newFile_ = true;
     // A new file's first block names its time base: the frames of the recording before it.
     bool timeBasePending_ = false;
-    std::uint32_t fileSampleCount_ = 0;
 };
 
 }  // namespace iozelvark

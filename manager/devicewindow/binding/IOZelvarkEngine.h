@@ -58,6 +58,7 @@ public:
 
     bool acquiring() const override;
     bool savingOnZelvark() const override;
+    bool joinedRecording() const override;
     bool saving() const override;
     void setSaving(bool on) override;
     bool exportTrace() const override;

@@ -52,19 +52,25 @@ PlannedRuns::~PlannedRuns()
         timers_.stopNamed(stopTimer(timerId));
 }
 
-QDateTime PlannedRuns::beginRun(const ScheduleEntry& entry, bool acquiring)
+QDateTime PlannedRuns::beginRun(const ScheduleEntry& entry, Found found)
 {
     failed_.erase(entry.timerId);
     const QDateTime end = plannedStart(entry, clock_.localNow()).addMSecs(std::llround(entry.duration * 1000.0));
     const QDateTime stop = end.addMSecs(kEndMarginMs);
-    runs_[entry.timerId] = {stop, acquiring};
+    runs_[entry.timerId] = {stop, found};
     return stop;
 }
 
 bool PlannedRuns::acquiredBefore(std::int32_t timerId) const
 {
     const auto run = runs_.find(timerId);
-    return run != runs_.end() && run->second.acquiredBefore;
+    return run != runs_.end() && run->second.found.acquiring;
+}
+
+bool PlannedRuns::recordedBefore(std::int32_t timerId) const
+{
+    const auto run = runs_.find(timerId);
+    return run != runs_.end() && run->second.found.recording;
 }
 
 bool PlannedRuns::stopPending(std::int32_t timerId) const

@@ -34,10 +34,17 @@ public:
 
     static constexpr qint64 kEndMarginMs = 1000;
 
+    // What the instrument was doing as a run began.
+    struct Found {
+        bool acquiring = false;
+        // The program already recorded it, into its memory or on file.
+        bool recording = false;
+    };
+
     // A new run of the entry begins, the one whose start (the entry's first, or a repetition of
-    // it) lies nearest to now, on an instrument that acquires already or not; the moment its
-    // recording is to stop, remembered for the entry.
-    QDateTime beginRun(const ScheduleEntry& entry, bool acquiring);
+    // it) lies nearest to now, on an instrument doing what was found; the moment its recording
+    // is to stop, remembered for the entry.
+    QDateTime beginRun(const ScheduleEntry& entry, Found found);
     // Runs stop at the stop moment of the entry's run, at once when that has passed or no run
     // of the entry is known.
     void stopAtPlannedEnd(std::int32_t timerId, std::function<void()> stop);
@@ -45,6 +52,9 @@ public:
     // The instrument acquired before the run began: the run ends its recording, not the
     // acquisition.
     bool acquiredBefore(std::int32_t timerId) const;
+    // The program recorded the instrument before the run began: the run leaves that recording
+    // as it found it.
+    bool recordedBefore(std::int32_t timerId) const;
     // The run's stop waits for its moment.
     bool stopPending(std::int32_t timerId) const;
     // The run's stop was asked for: it waits or has come.
@@ -61,7 +71,7 @@ private:
     platform::TimerHost& timers_;
     struct Run {
         QDateTime stop;
-        bool acquiredBefore = false;
+        Found found;
         bool stopPending = false;
         bool stops = false;
         std::int32_t site = 0;

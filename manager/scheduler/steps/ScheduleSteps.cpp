@@ -18,15 +18,15 @@ namespace {
 namespace F = shared::ScheduleFlags;
 
 const QString kSaveTool = QStringLiteral("ID_Save");
-// How long an import waits for the acquisition that its run stops to end.
-constexpr std::chrono::milliseconds kImportWaitLimit = std::chrono::minutes(1);
+// How long an import, or a restart, waits for the acquisition that its run stops to end.
+constexpr std::chrono::milliseconds kAcquisitionEndLimit = std::chrono::minutes(1);
 
 }  // namespace
 
 ScheduleSteps::ScheduleSteps(Parts parts)
     : parts_(std::move(parts)),
       runs_(parts_.clock, parts_.timers),
-      endWatch_(parts_.timers, kImportWaitLimit),
+      endWatch_(parts_.timers, kAcquisitionEndLimit),
       wait_(parts_.module, parts_.bridge),
       windowSteps_({parts_.module, parts_.bridge, parts_.log, parts_.messages, wait_, runs_, endWatch_, parts_.neighbours}),
       queue_(parts_.neighbours.opener, parts_.module, [this](std::int64_t step, int slot) { handleEntryStep(step, slot); })
@@ -200,14 +200,44 @@ void ScheduleSteps::stopRecording(const QString& serial, std::int32_t timerId, s
         parts_.neighbours.fleet.setAcquisition(serial, false);
 }
 
-// The instrument watched before the run and goes on watching: only the run's file ends. What it
-// records into its own memory runs with the acquisition.
+// The instrument acquired before the run and goes on acquiring: the run ends what it started and
+// leaves what it found. A recording the program made before the run goes on; a recording into
+// memory that the run joined goes on without the run's file. One that the run started ends with
+// the acquisition, as the instrument has no command that ends it alone: the acquisition starts
+// again once it has ended.
 void ScheduleSteps::endRecordingOnly(const QString& serial, std::int32_t timerId, std::uint32_t flags)
 {
     shell::DeviceWindowPort* window = windowSteps_.findWindow(serial);
-    if (window && ((flags & F::kRecordOnFile) || recordedOnFile(timerId, flags)))
-        window->control().setSavingOnFile(false);
+    if (window && !runs_.recordedBefore(timerId)) {
+        shell::ShellEnginePort& engine = window->control();
+        if (engine.savingOnZelvark() && !engine.joinedRecording()) {
+            restartAcquisition(serial, timerId);
+            return;
+        }
+        if ((flags & F::kRecordOnFile) || recordedOnFile(timerId, flags))
+            engine.setSavingOnFile(false);
+    }
     parts_.log.addLogLine(serial + QStringLiteral(": the planned recording ended; the acquisition it found goes on"));
+}
+
+void ScheduleSteps::restartAcquisition(const QString& serial, std::int32_t timerId)
+{
+    parts_.log.addLogLine(serial + QStringLiteral(": the planned recording ended with the acquisition, which starts again"));
+    parts_.neighbours.fleet.setAcquisition(serial, false);
+    endWatch_.watch(
+        timerId,
+        [this, serial] {
+            shell::DeviceWindowPort* shown = windowSteps_.findWindow(serial);
+            return !shown || !shown->control().acquiring();
+        },
+        [this, serial](bool ended) {
+            if (!ended) {
+                parts_.log.addLogLine(serial + QStringLiteral(": the acquisition did not end; it is not started again"));
+                return;
+            }
+            if (windowSteps_.findWindow(serial))
+                parts_.neighbours.fleet.setAcquisition(serial, true);
+        });
 }
 
 bool ScheduleSteps::stillRecording(const QString& serial, std::int32_t timerId, std::uint32_t flags)

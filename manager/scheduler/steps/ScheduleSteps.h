@@ -65,6 +65,8 @@ private:
     void stopRecording(const QString& serial, std::int32_t timerId, std::uint32_t flags);
     bool stillRecording(const QString& serial, std::int32_t timerId, std::uint32_t flags);
     void endRecordingOnly(const QString& serial, std::int32_t timerId, std::uint32_t flags);
+    // Stops the acquisition and starts it again once it has ended.
+    void restartAcquisition(const QString& serial, std::int32_t timerId);
     void recordOnFileInstead(int slot, shell::DeviceWindowPort& window);
     bool recordedOnFile(std::int32_t timerId, std::uint32_t flags) const;
     // The run records nothing more: the log and the entry's row say so.

@@ -147,7 +147,9 @@ int WindowSteps::durationTime(int slot, shell::DeviceWindowPort& window)
     const ScheduleEntry& entry = parts_.module.entry(slot);
     const QDateTime now = parts_.runs.clock().localNow();
     shell::ShellEnginePort& engine = window.control();
-    const QDateTime stop = parts_.runs.beginRun(entry, engine.acquiring());
+    const bool acquiring = engine.acquiring();
+    const QDateTime stop =
+        parts_.runs.beginRun(entry, {acquiring, acquiring && (engine.savingOnZelvark() || engine.saving())});
     engine.setDuration(instrumentSeconds(engine.acquiring(), now.msecsTo(stop)), 0);
     return slot;
 }

@@ -6,8 +6,10 @@
 #include "standin/exports/SimControl.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -21,8 +23,6 @@ using zvtest::pumpFor;
 constexpr std::uint32_t kRecordedFrames = 2560;
 constexpr std::uint32_t kPatternFrames = 2048;
 constexpr double kSlowScale = 0.1;
-// A sector of 3 channels at 128 Hz takes a minute to record.
-constexpr double kCrawlScale = 0.01;
 // 24 s at 128 Hz and 3 channels besides the header sectors: room for 18 sectors once the
 // instrument's block is set aside, less than the 30 recorded.
 constexpr unsigned kSmallMemorySectors = 96 + 40;
@@ -181,30 +181,60 @@ TEST_F(SynchronisedSavingTest, AGapEndingInsideASlotGivesEachOfItsFramesAnExport
     EXPECT_EQ(rowsOf(path + ".dat"), total) << "one export row per frame";
 }
 
-TEST_F(SynchronisedSavingTest, SavingAgainFillsTheReopenedFileWithExactlyTheMissingFrames)
-{
-    openRecording(kStreamScale);
-    control().setSaving(true);
-    ASSERT_TRUE(waitFor("status 13 1"));
-    ASSERT_TRUE(waitForFrames(256));
-    ASSERT_TRUE(stopSaving());
-    const QString path = traceFiles().front();
-    const std::int64_t before = sizeOf(path);
-    // The instrument records on while the PC does not.
-    ASSERT_TRUE(waitUntilTheInstrumentIsAhead(kSectorsOfAPause));
-    events_.clear();
-    control().setSaving(true);
-    ASSERT_TRUE(waitFor("status 13 1"));
-    ASSERT_TRUE(waitForFrames(256));
-    ASSERT_TRUE(stopSaving());
+// Saving again while the instrument goes on recording into its memory is a new recording on the
+// PC: it never reopens the earlier file, which stays as it was finished, but gets a file of its
+// own beside it that holds the instrument's recording from the oldest frame its memory still
+// holds.
+struct SavingAgainCase {
+    const char* name;
+    unsigned memorySectors;
+    std::int64_t sectorsAhead;
+};
 
-    ASSERT_EQ(traceFiles().size(), 1u);
-    const zvtest::TraceContent trace = read(path);
-    const std::size_t total = trace.samples.size() / kChannels;
-    ASSERT_GT(static_cast<std::int64_t>(trace.size), before);
-    for (std::size_t frame = 0; frame < total; ++frame) {
-        ASSERT_EQ(zvtest::generatorFrame(trace.samples, frame, kChannels), static_cast<std::int64_t>(frame % kPatternFrames))
-            << "frame " << frame;
+TEST_F(SynchronisedSavingTest, SavingAgainRecordsIntoAFileOfItsOwn)
+{
+    for (const SavingAgainCase& c : {SavingAgainCase{"AmpleMemory", 0, kSectorsOfAPause},
+             SavingAgainCase{"SmallMemory", kSmallMemorySectors, kFarMoreThanTheSmallMemory}}) {
+        SCOPED_TRACE(c.name);
+        openRecording(kSlowScale, c.memorySectors);
+        control().setSaving(true);
+        ASSERT_TRUE(waitFor("status 13 1"));
+        ASSERT_TRUE(sim().setTimeScale(kStreamScale));
+        ASSERT_TRUE(waitForFrames(64));
+        ASSERT_TRUE(stopSaving());
+        const QString earlier = traceFiles().front();
+        QFile earlierFile(earlier);
+        ASSERT_TRUE(earlierFile.open(QIODevice::ReadOnly));
+        const QByteArray earlierBytes = earlierFile.readAll();
+        earlierFile.close();
+        // The instrument records on while the PC does not.
+        ASSERT_TRUE(waitUntilTheInstrumentIsAhead(c.sectorsAhead));
+        ASSERT_TRUE(sim().setTimeScale(kSlowScale));
+        events_.clear();
+        sim().clearWireLog(0);
+        control().setSaving(true);
+        ASSERT_TRUE(waitFor("status 13 1"));
+        ASSERT_TRUE(sim().setTimeScale(kStreamScale));
+        ASSERT_TRUE(waitForFrames(64));
+        ASSERT_TRUE(stopSaving());
+
+        const QString own = earlier.chopped(4) + QStringLiteral(" #2.trc");
+        std::vector<QString> both{earlier, own};
+        std::ranges::sort(both);
+        ASSERT_EQ(traceFiles(), both) << own.toStdString();
+        ASSERT_TRUE(earlierFile.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(earlierFile.readAll() == earlierBytes) << "the earlier recording's file changed";
+        earlierFile.close();
+        EXPECT_FALSE(noted("message 17 2")) << "no part of a series";
+        const std::vector<std::uint32_t> firsts = requestedFirstSectors(frames());
+        ASSERT_EQ(firsts.size(), 1u);
+        const std::uint32_t lost = firstWholeFrame(firsts.front(), kFrameBytes);
+        EXPECT_EQ(lost == 0, c.memorySectors == 0) << lost;
+        const zvtest::TraceContent trace = read(own);
+        EXPECT_EQ(trace.header.finishedFlag(), 1);
+        EXPECT_EQ(trace.header.lostSamples(), lost);
+        expectGeneratorFramesFrom(trace, lost);
+        QDir(root()).removeRecursively();
     }
 }
 
@@ -226,41 +256,6 @@ TEST_F(SynchronisedSavingTest, AMemorySmallerThanTheRecordingStartsTheFileAtItsO
     const zvtest::TraceContent trace = read(traceFiles().front());
     EXPECT_EQ(trace.header.lostSamples(), lost);
     expectGeneratorFramesFrom(trace, lost);
-}
-
-// Saving stopped, the instrument records on past what its memory holds: the file cannot be
-// completed, so its series goes on in a second part that starts where the memory does.
-TEST_F(SynchronisedSavingTest, AFileLackingMoreThanTheMemoryHoldsGoesOnInTheNextPart)
-{
-    openRecording(kSlowScale, kSmallMemorySectors);
-    control().setSaving(true);
-    ASSERT_TRUE(waitFor("status 13 1"));
-    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
-    ASSERT_TRUE(waitForFrames(64));
-    ASSERT_TRUE(stopSaving());
-    ASSERT_TRUE(waitUntilTheInstrumentIsAhead(kFarMoreThanTheSmallMemory));
-    ASSERT_TRUE(sim().setTimeScale(kSlowScale));
-    events_.clear();
-    control().setSaving(true);
-    ASSERT_TRUE(waitFor("status 13 1"));
-    EXPECT_TRUE(noted("message 17 2")) << ::testing::PrintToString(events_);
-    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
-    ASSERT_TRUE(waitForFrames(64));
-    ASSERT_TRUE(stopSaving());
-
-    const std::vector<QString> files = traceFiles();
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_TRUE(files[0].endsWith("(1).trc")) << files[0].toStdString();
-    EXPECT_TRUE(files[1].endsWith("(2).trc")) << files[1].toStdString();
-    const std::vector<std::uint32_t> firsts = requestedFirstSectors(frames());
-    ASSERT_EQ(firsts.size(), 2u);
-    const std::uint32_t lost = firstWholeFrame(firsts.back(), kFrameBytes);
-    const zvtest::TraceContent first = read(files[0]);
-    const zvtest::TraceContent second = read(files[1]);
-    EXPECT_LT(first.header.lostSamples() + first.samples.size() / kChannels, lost) << "frames were missing";
-    EXPECT_EQ(second.header.lostSamples(), lost);
-    expectGeneratorFramesFrom(first, first.header.lostSamples());
-    expectGeneratorFramesFrom(second, lost);
 }
 
 // The instrument ends the gap where a sector and a frame end together, further back than its
@@ -292,38 +287,6 @@ TEST_F(SynchronisedSavingTest, APauseAfterTheCounterIsReadLeavesTheStreamAfterTh
     control().setSaving(true);
     ASSERT_TRUE(waitFor("status 13 1"));
     ASSERT_TRUE(waitForFrames(256)) << "the stream after the gap ended";
-    ASSERT_TRUE(stopSaving());
-    expectGeneratorFramesFrom(read(traceFiles().front()), 0);
-}
-
-// Saving stopped and started again before the instrument recorded another sector: nothing is
-// fetched, and the frames the file got from the stream beyond the memory's last whole sector
-// are not written twice when the instrument streams again from that sector, the one that holds
-// the file's end. The instrument crawls from early in that sector until the second plan is
-// made: half a minute at least before its next sector, however long a loaded host takes.
-TEST_F(SynchronisedSavingTest, AFileThatHoldsEverythingFetchesNothing)
-{
-    openRecording();
-    control().setSaving(true);
-    ASSERT_TRUE(waitFor("status 13 1"));
-    const auto sectorOf = [](std::int64_t frames) { return frames * kFrameBytes / 512; };
-    const auto fileFrames = [this] { return (sizeOf(tracePath()) - kHeaderSize) / kFrameBytes; };
-    ASSERT_TRUE(pumpFor([&] {
-        const std::int64_t made = sim().streamCounters(0).framesMade;
-        return made * kFrameBytes % 512 < 256 && sectorOf(fileFrames()) == sectorOf(made);
-    }));
-    ASSERT_TRUE(sim().setTimeScale(kCrawlScale));
-    ASSERT_TRUE(stopSaving());
-    const zvtest::TraceContent held = read(traceFiles().front());
-    const auto heldFrames = static_cast<std::int64_t>(held.samples.size() / kChannels);
-    events_.clear();
-    sim().clearWireLog(0);
-    control().setSaving(true);
-    ASSERT_TRUE(waitFor("status 13 1"));
-    EXPECT_TRUE(noted("sync 3 0")) << ::testing::PrintToString(events_);
-    EXPECT_EQ(requestedFirstSectors(frames()), std::vector<std::uint32_t>{static_cast<std::uint32_t>(sectorOf(heldFrames))});
-    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
-    ASSERT_TRUE(waitForFrames(128));
     ASSERT_TRUE(stopSaving());
     expectGeneratorFramesFrom(read(traceFiles().front()), 0);
 }

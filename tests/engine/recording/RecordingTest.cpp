@@ -127,7 +127,9 @@ TEST_F(RecordingTest, ALateStartDatesTheFirstSampleWhereItWasRecorded)
     EXPECT_EQ(lines[4].trimmed(), expected.toLatin1());
 }
 
-TEST_F(RecordingTest, SavingAgainAppendsToTheSameFile)
+// A recording never reopens the file of an earlier one: saving again in the same acquisition
+// records into a file of its own beside it, and the earlier file stays as it was finished.
+TEST_F(RecordingTest, SavingAgainRecordsIntoAFileOfItsOwn)
 {
     const Watchdog watchdog;
     openAndAcquire();
@@ -136,22 +138,27 @@ TEST_F(RecordingTest, SavingAgainAppendsToTheSameFile)
     ASSERT_TRUE(stopSaving());
     const std::vector<QString> files = traceFiles();
     ASSERT_EQ(files.size(), 1u);
-    const TraceContent firstSpan = read(files[0]);
+    QFile earlier(files[0]);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray firstBytes = earlier.readAll();
+    earlier.close();
 
     clearFired();
     ASSERT_TRUE(startSaving(true));
     ASSERT_TRUE(waitForFrames(80));
     ASSERT_TRUE(stopSaving());
 
-    ASSERT_EQ(traceFiles(), files);
-    const TraceContent both = read(files[0]);
-    ASSERT_GT(both.samples.size(), firstSpan.samples.size());
-    EXPECT_TRUE(std::equal(firstSpan.samples.begin(), firstSpan.samples.end(), both.samples.begin()));
-    EXPECT_EQ(both.header.samplesPerChannel(), both.samples.size() / 3);
-    const std::vector<std::uint16_t> secondSpan(both.samples.begin() + static_cast<std::ptrdiff_t>(firstSpan.samples.size()),
-                                                both.samples.end());
+    const QString second = files[0].chopped(4) + QStringLiteral(" #2.trc");
+    EXPECT_EQ(tracePath(), second);
+    ASSERT_EQ(traceFiles().size(), 2u);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(earlier.readAll() == firstBytes) << "the earlier recording's file changed";
+    const TraceContent own = read(second);
+    EXPECT_EQ(own.header.finishedFlag(), 1);
+    ASSERT_GT(own.samples.size(), 0u);
+    EXPECT_EQ(own.header.samplesPerChannel(), own.samples.size() / 3);
     std::int64_t first = 0;
-    EXPECT_EQ(consecutiveFault(secondSpan, first), "");
+    EXPECT_EQ(consecutiveFault(own.samples, first), "");
 }
 
 TEST_F(RecordingTest, StoppingAcquisitionOrClosingFinishesTheFile)

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <chrono>
 #include <functional>
@@ -65,6 +66,8 @@ constexpr double kBlockMs = 1000.0 / 16;
 // program handles the planned start: on a machine loaded with the sanitizer suite, up to a second
 // or two late.
 constexpr qint64 kLateStartMs = 2000;
+// The second of two entries of one instrument starts once the first has ended.
+constexpr auto kSecondEntryLater = 40s;
 
 // Delivers the first opening step later than it came: once the operator has begun opening a
 // window by hand, so that the step arrives while that window binds.
@@ -124,13 +127,16 @@ protected:
     }
 
     // An entry of the instrument stored as the panel saves one, for the planned second.
-    void storeEntry(int instrument)
+    void storeEntry(int instrument, std::chrono::seconds later = {})
     {
         scheduletest::PackedFields fields;
         fields.flags = flags_;
         fields.serial = kSerials.at(instrument).toLatin1();
-        fields.id = QStringLiteral("2020-01-01 00.00.%1").arg(instrument, 2, 10, QChar(u'0')).toLatin1();
-        fields.start = start_;
+        fields.id = QStringLiteral("2020-01-01 00.%1.%2")
+                        .arg(later.count() % 60, 2, 10, QChar(u'0'))
+                        .arg(instrument, 2, 10, QChar(u'0'))
+                        .toLatin1();
+        fields.start = start_.addSecs(later.count());
         fields.duration = duration_;
         QFile file(folder_ + QStringLiteral("Schedule ") + QString::fromLatin1(fields.id) + QStringLiteral(".schedule"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -234,15 +240,16 @@ protected:
 
     // By the file's own times, its whole-second start and its samples at its rate, the planned
     // interval lies in the recording. The run set the instrument's clock to the program's.
-    void expectPlannedIntervalDated(const zvtest::TraceContent& trace)
+    void expectPlannedIntervalDated(const zvtest::TraceContent& trace, std::chrono::seconds later = {})
     {
+        const QDateTime start = start_.addSecs(later.count());
         const shared::SystemTime t = iozelvark::bcdToSystemTime(trace.header.startTime());
         const QDateTime begins(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
         const double seconds = static_cast<double>(trace.header.lostSamples() + trace.header.samplesPerChannel()) /
             trace.header.rate();
         const QDateTime ends = begins.addMSecs(std::llround(seconds * 1000.0));
-        const QDateTime plannedEnd = start_.addMSecs(std::llround(duration_ * 1000.0));
-        EXPECT_LE(begins, start_.addMSecs(kLateStartMs)) << begins.toString(Qt::ISODateWithMs).toStdString();
+        const QDateTime plannedEnd = start.addMSecs(std::llround(duration_ * 1000.0));
+        EXPECT_LE(begins, start.addMSecs(kLateStartMs)) << begins.toString(Qt::ISODateWithMs).toStdString();
         EXPECT_GE(ends, plannedEnd) << "ends " << ends.msecsTo(plannedEnd) << " ms before the planned end";
     }
 
@@ -348,6 +355,23 @@ protected:
         ASSERT_TRUE(simulator_.setTimeScale(1.0));
     }
 
+    // The run ended the recording into memory that it started with the acquisition, which
+    // starts again: the window acquires, records nothing, and offers "Save".
+    void expectAcquiringAgain(int instrument, int runs = 1)
+    {
+        const QString serial = kSerials.at(instrument);
+        EXPECT_TRUE(platform::pumpUntil(
+            [&] {
+                devicewindow::FormPlotter* window = deviceWindowOf(main(), serial);
+                return window && window->engine().acquiring() && !window->engine().savingOnZelvark() &&
+                    window->tools().tool(QStringLiteral("ID_Save")).isEnabled();
+            },
+            kGenerous))
+            << logLines().join(u'\n').toStdString();
+        EXPECT_EQ(logLines().filter(QStringLiteral(": the planned recording ended with the acquisition, which starts again")).filter(serial).size(), runs)
+            << logLines().join(u'\n').toStdString();
+    }
+
     static constexpr double kAgeing = 40.0;
 };
 
@@ -391,11 +415,52 @@ TEST_F(ScheduleAcquiringEndToEndTest, AnInstrumentAcquiringForLongerThanTheEntry
 
     expectRecordedEach({kSerials[0], kSerials[1]});
     EXPECT_TRUE(logLines().filter(QStringLiteral("END FOR EXPIRED TIME")).isEmpty()) << logLines().join(u'\n').toStdString();
-    // The instrument that acquired before its entry goes on; the one the entry started stops.
-    EXPECT_TRUE(acquiring(0));
+    // The instrument that acquired before its entry acquires again, no longer recording into
+    // its memory; the one the entry started stops.
+    expectAcquiringAgain(0);
     EXPECT_FALSE(acquiring(1));
-    EXPECT_TRUE(logLines().filter(kSerials[0] + QStringLiteral(" Acquisition stopped")).isEmpty()) << logLines().join(u'\n').toStdString();
     saveGrab(main(), QStringLiteral("schedule-acquiring"));
+}
+
+// A second entry after the first has ended: each run ends the recording into memory that it
+// started, so each records a file of its own, dated in its own interval, and between them the
+// instrument acquires without recording into its memory.
+TEST_F(ScheduleAcquiringEndToEndTest, TwoEntriesInARowEachRecordAFileOfTheirOwn)
+{
+    storeEntry(0);
+    storeEntry(0, kSecondEntryLater);
+    startProgram();
+    ASSERT_EQ(entries(), 2);
+
+    ASSERT_TRUE(platform::pumpUntil([&] { return entries() == 1; }, kLead + kRunEnd)) << logLines().join(u'\n').toStdString();
+    expectAcquiringAgain(0);
+    ASSERT_EQ(entries(), 1) << "the second run began before the first had ended";
+    ASSERT_TRUE(platform::pumpUntil([&] { return entries() == 0; }, kSecondEntryLater + kRunEnd))
+        << logLines().join(u'\n').toStdString();
+    expectAcquiringAgain(0, 2);
+
+    ASSERT_TRUE(recordingsFinished({kSerials[0]}));
+    const std::map<QString, QStringList> recordings = newRecordings();
+    ASSERT_EQ(recordings.size(), 1u);
+    const QStringList files = recordings.begin()->second;
+    ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString();
+    std::vector<zvtest::TraceContent> traces;
+    for (const QString& file : files)
+        traces.push_back(zvtest::readTraceContent(file));
+    std::ranges::sort(traces, {}, [](const zvtest::TraceContent& trace) {
+        const shared::SystemTime t = iozelvark::bcdToSystemTime(trace.header.startTime());
+        return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+    });
+    for (std::size_t run = 0; run < traces.size(); ++run) {
+        SCOPED_TRACE(run);
+        const zvtest::TraceContent& trace = traces[run];
+        EXPECT_EQ(trace.header.finishedFlag(), 1);
+        ASSERT_GT(trace.header.channels(), 0);
+        EXPECT_EQ(trace.samples.size(), trace.header.samplesPerChannel() * std::size_t{trace.header.channels()});
+        expectPlannedIntervalDated(trace, run == 0 ? std::chrono::seconds{} : kSecondEntryLater);
+    }
+    EXPECT_TRUE(logLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")).isEmpty()) << logLines().join(u'\n').toStdString();
+    saveGrab(main(), QStringLiteral("schedule-acquiring-two-in-a-row"));
 }
 
 // Its memory cannot be imported while it goes on acquiring: the run records on file instead.
@@ -409,8 +474,7 @@ TEST_F(ScheduleAcquiringEndToEndTest, AnEntryClosingTheWindowOfAnAcquiringInstru
     ASSERT_TRUE(runsEnded()) << logLines().join(u'\n').toStdString();
 
     expectRecordedEach({kSerials[0]});
-    EXPECT_TRUE(acquiring(0));
-    EXPECT_TRUE(logLines().filter(kSerials[0] + QStringLiteral(" Acquisition stopped")).isEmpty()) << logLines().join(u'\n').toStdString();
+    expectAcquiringAgain(0);
     saveGrab(main(), QStringLiteral("schedule-close-while-recording-acquiring"));
 }
 

@@ -354,36 +354,53 @@ TEST_F(StepsWithWindowTest, StopAfterThePlannedEndStopsAtOnce)
     EXPECT_EQ(harness_.fleet.journal, QStringList{QStringLiteral("setAcquisition(%1, 0)").arg(kKey)});
 }
 
-// An instrument that acquired as the run began goes on acquiring after it: the stop ends the
-// run's file alone; one the run started stops acquiring.
+// An instrument that acquired as the run began goes on acquiring after it: the stop ends what
+// the run started and leaves what it found. A recording into memory that the run started ends
+// with the acquisition, which starts again once it has ended; one the run joined goes on without
+// the run's file; a recording made before the run goes on untouched. An acquisition the run
+// started stops.
 struct AcquiredBeforeCase {
     const char* name;
     std::uint32_t flags;
     bool acquiredBefore;
+    bool recordedBefore;
+    bool joined;
     QStringList fleetCalls;
     QStringList engineCalls;
+    QStringList logLines;
+    // The acquisition starts again once it has ended.
+    bool restarts;
 };
 
-TEST_F(StepsWithWindowTest, StopEndsOnlyAnAcquisitionTheRunStarted)
+TEST_F(StepsWithWindowTest, StopEndsWhatTheRunStartedAndLeavesWhatItFound)
 {
     const QString stop = QStringLiteral("setAcquisition(%1, 0)").arg(kKey);
+    const QString start = QStringLiteral("setAcquisition(%1, 1)").arg(kKey);
     const QString goesOn = kKey + QStringLiteral(": the planned recording ended; the acquisition it found goes on");
+    const QString again = kKey + QStringLiteral(": the planned recording ended with the acquisition, which starts again");
+    const std::uint32_t onFile = kRecordedOnInstrument | F::kRecordOnFile;
     const AcquiredBeforeCase cases[] = {
-        {"IdleOnFile", kRecordedOnInstrument | F::kRecordOnFile, false, {stop}, {}},
-        {"IdleOnInstrument", kRecordedOnInstrument, false, {stop}, {}},
-        {"AcquiringOnFile", kRecordedOnInstrument | F::kRecordOnFile, true, {}, {QStringLiteral("savingOnFile=0")}},
-        {"AcquiringOnInstrument", kRecordedOnInstrument, true, {}, {}},
+        {"IdleOnFile", onFile, false, false, false, {stop}, {}, {}, false},
+        {"IdleOnInstrument", kRecordedOnInstrument, false, false, false, {stop}, {}, {}, false},
+        {"AcquiringOnFile", onFile, true, false, false, {stop}, {}, {again}, true},
+        {"AcquiringOnInstrument", kRecordedOnInstrument, true, false, false, {stop}, {}, {again}, true},
+        {"AcquiringWhileClosed", kImportAfterClosing, true, false, false, {stop}, {}, {again}, true},
+        {"JoinedOnFile", onFile, true, false, true, {}, {QStringLiteral("savingOnFile=0")}, {goesOn}, false},
+        {"RecordedBefore", onFile, true, true, false, {}, {}, {goesOn}, false},
     };
     for (const AcquiredBeforeCase& c : cases) {
         SCOPED_TRACE(c.name);
         StepsHarness harness;
         shelltest::FakeDeviceWindow& window = harness.bindWindow();
         window.engine.isAcquiring = c.acquiredBefore;
+        window.engine.isSaving = c.recordedBefore;
+        window.engine.onZelvark = c.recordedBefore;
         const int slot = harness.addEntry(c.flags, std::chrono::hours(1), 60);
         harness.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
         window.engine.isAcquiring = true;
         window.engine.isSaving = true;
         window.engine.onZelvark = true;
+        window.engine.joined = c.joined;
         harness.base.clock.advance(std::chrono::minutes(61) + std::chrono::seconds(2));
         harness.windowCalls.clear();
         harness.newLogLines();
@@ -392,8 +409,17 @@ TEST_F(StepsWithWindowTest, StopEndsOnlyAnAcquisitionTheRunStarted)
 
         EXPECT_EQ(harness.fleet.journal, c.fleetCalls);
         EXPECT_EQ(harness.windowCalls, c.engineCalls);
-        EXPECT_EQ(harness.newLogLines(), c.acquiredBefore ? QStringList{goesOn} : QStringList{});
+        EXPECT_EQ(harness.newLogLines(), c.logLines);
         EXPECT_EQ(harness.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Stopped acquiring ..."));
+        if (!c.restarts)
+            continue;
+        // Not before the acquisition has ended.
+        harness.base.clock.advance(std::chrono::milliseconds(200));
+        EXPECT_FALSE(platform::pumpUntil([&] { return harness.fleet.journal.size() > 1; }, std::chrono::milliseconds(100)));
+        window.engine.isAcquiring = false;
+        harness.base.clock.advance(std::chrono::milliseconds(200));
+        ASSERT_TRUE(platform::pumpUntil([&] { return harness.fleet.journal.size() > 1; }, std::chrono::seconds(30)));
+        EXPECT_EQ(harness.fleet.journal, (QStringList{stop, start}));
     }
 }
 

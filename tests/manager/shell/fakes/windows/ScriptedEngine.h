@@ -20,6 +20,7 @@ public:
     bool isAcquiring = false;
     std::int32_t link = 2;
     bool onZelvark = false;
+    bool joined = false;
     bool toDisplay = false;
     QString siteText;
     std::int32_t siteIndex = 1;
@@ -54,6 +55,7 @@ public:
     bool acquiring() const override { return isAcquiring; }
     std::int32_t statusLink() const override { return link; }
     bool savingOnZelvark() const override { return onZelvark; }
+    bool joinedRecording() const override { return joined; }
     bool transmittingToDisplay() const override { return toDisplay; }
     QString site() const override { return siteText; }
     std::int32_t siteNumber() const override { return siteIndex; }
