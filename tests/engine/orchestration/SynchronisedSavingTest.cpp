@@ -23,6 +23,8 @@ using zvtest::pumpFor;
 constexpr std::uint32_t kRecordedFrames = 2560;
 constexpr std::uint32_t kPatternFrames = 2048;
 constexpr double kSlowScale = 0.1;
+// A sector of 3 channels at 128 Hz takes a minute to record.
+constexpr double kCrawlScale = 0.01;
 // 24 s at 128 Hz and 3 channels besides the header sectors: room for 18 sectors once the
 // instrument's block is set aside, less than the 30 recorded.
 constexpr unsigned kSmallMemorySectors = 96 + 40;
