@@ -49,6 +49,10 @@ MDIFormMain::MDIFormMain(ShellContext& context)
 {
     setObjectName(QStringLiteral("MDIFormMain"));
     area_->setObjectName(QStringLiteral("mdiArea"));
+    // A window that comes forward keeps its own state: the device list and the scheduler hold their
+    // size and would hand a maximised state they were given back as normal, leaving no window
+    // maximised and the area's new room grey when the bars go in full screen.
+    area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(area_);
     setAcceptDrops(true);
     connectTools();
