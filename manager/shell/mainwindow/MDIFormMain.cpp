@@ -63,11 +63,27 @@ MDIFormMain::~MDIFormMain()
 void MDIFormMain::connectTools()
 {
     connect(&tools_.set(), &ToolSet::toolClicked, this, [this](const QString& key) { commands_.toolClick(key); });
+    // Before the sub-windows', which are made later and activate the window the focus enters.
+    connect(qApp, &QApplication::focusChanged, this, &MDIFormMain::keepMaximisedStateFromSizedWindows);
     connect(area_, &QMdiArea::subWindowActivated, this, &MDIFormMain::noteActiveWindow);
+}
+
+// The area hands the maximised state on to the window that comes forward. The device list and the
+// scheduler hold their own size and hand it back as normal, which would leave no window maximised
+// (and the room the bars leave in full screen grey) when the focus enters one of them: they come
+// forward as they are.
+void MDIFormMain::keepMaximisedStateFromSizedWindows(QWidget*, QWidget* now)
+{
+    QWidget* inside = now;
+    while (inside && !(qobject_cast<QMdiSubWindow*>(inside) && inside->parentWidget() == area_->viewport()))
+        inside = inside->parentWidget();
+    const bool holdsItsSize = inside && !inside->property(ShellContext::kDeviceWindowIndex).isValid();
+    area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, holdsItsSize);
 }
 
 void MDIFormMain::noteActiveWindow(QMdiSubWindow* activated)
 {
+    area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
     bool isDeviceWindow = false;
     const int index = activated ? activated->property(ShellContext::kDeviceWindowIndex).toInt(&isDeviceWindow) : -1;
     const auto& windows = context_.plotterWindows();

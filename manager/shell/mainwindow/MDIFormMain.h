@@ -119,6 +119,7 @@ private:
     void connectTools();
     // The slot of a device window that became active; any other window leaves it as it was.
     void noteActiveWindow(QMdiSubWindow* activated);
+    void keepMaximisedStateFromSizedWindows(QWidget* old, QWidget* now);
     void shutdownFinished();
 
     // The whole context: the main window hands it to its commands, notices and shutdown, and

@@ -2,6 +2,8 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +107,59 @@ bool placeInGrid(QList<QMdiSubWindow*>& windows, LeastSizes& least, QSize space,
     return taken;
 }
 
+// A cascaded window is no smaller than these parts of the area, so a long cascade starts again
+// at the top left rather than shrinking every window to a strip.
+constexpr int kCascadeLeastWidthPart = 2;
+constexpr int kCascadeLeastHeightPart = 3;
+
+// The shown windows that are not minimised, the one at the back first; a maximised one is
+// restored, since the cascade sizes it.
+QList<QMdiSubWindow*> cascadedChildren(QMdiArea& area)
+{
+    QList<QMdiSubWindow*> found;
+    for (QMdiSubWindow* child : area.subWindowList(QMdiArea::StackingOrder)) {
+        if (!child->isVisible() || child->isMinimized())
+            continue;
+        if (child->isMaximized())
+            child->showNormal();
+        found.append(child);
+    }
+    return found;
+}
+
+// The least size of every cascaded window. A window whose least length the area cannot hold
+// stands apart and leaves the others' length alone.
+QSize cascadeLeast(const QList<QMdiSubWindow*>& windows, QSize space)
+{
+    QSize least(space.width() / kCascadeLeastWidthPart, space.height() / kCascadeLeastHeightPart);
+    for (const QMdiSubWindow* window : windows) {
+        const QSize own = window->minimumSize();
+        least.rwidth() = std::max(least.width(), own.width() <= space.width() ? own.width() : 0);
+        least.rheight() = std::max(least.height(), own.height() <= space.height() ? own.height() : 0);
+    }
+    return least;
+}
+
+// One title bar: a step down the cascade leaves the title bar of the window behind in sight.
+int cascadeStep(const QMdiSubWindow& window)
+{
+    QStyleOptionTitleBar title;
+    title.initFrom(&window);
+    return std::max(1, window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, &window));
+}
+
+// At the place, or as near it as keeps the window in the area; a window that holds itself larger
+// than the area keeps its title bar and its buttons at the right end in sight.
+void placeCascaded(QMdiSubWindow& window, const QRect& place, QSize space)
+{
+    window.setGeometry(place);
+    const QSize taken = window.size();
+    const int x = std::min(place.x(), space.width() - taken.width());
+    const int y = std::max(0, std::min(place.y(), space.height() - taken.height()));
+    if (window.pos() != QPoint(x, y))
+        window.move(x, y);
+}
+
 }  // namespace
 
 MdiArrangement::Grid MdiArrangement::grid(int count, bool sideBySide)
@@ -156,20 +211,23 @@ void MdiArrangement::tile(QMdiArea& area, bool sideBySide)
     }
 }
 
-// The platform's cascade sizes each window by what its content asks for, and a window laid out by
-// hand (the test bench) asks for next to nothing: each takes at least the largest size the cascade
-// gave, as far as the area reaches, and never less than its least.
+// Each window one step below and right of the one under it, in stacking order so the front one
+// stays in front and every title bar shows; all of one size, the one that lets the last step end
+// in the area's far corner, so the cascade fills the area and runs past none of its edges.
 void MdiArrangement::cascade(QMdiArea& area)
 {
-    area.cascadeSubWindows();
-    const QList<QMdiSubWindow*> windows = children(area, false);
-    QSize usable;
-    for (const QMdiSubWindow* window : windows)
-        usable = usable.expandedTo(window->size());
+    const QList<QMdiSubWindow*> windows = cascadedChildren(area);
+    if (windows.isEmpty())
+        return;
     const QSize space = area.viewport()->size();
-    for (QMdiSubWindow* window : windows) {
-        const QSize room(space.width() - window->x(), space.height() - window->y());
-        window->resize(window->size().expandedTo(usable.boundedTo(room)).expandedTo(window->minimumSize()));
+    const int step = cascadeStep(*windows.first());
+    const QSize least = cascadeLeast(windows, space);
+    const int steps = std::min({static_cast<int>(windows.size()), 1 + (space.width() - least.width()) / step,
+        1 + (space.height() - least.height()) / step});
+    const QSize size(space.width() - (steps - 1) * step, space.height() - (steps - 1) * step);
+    for (int i = 0; i < windows.size(); ++i) {
+        const int offset = (i % steps) * step;
+        placeCascaded(*windows[i], QRect(QPoint(offset, offset), size), space);
     }
 }
 

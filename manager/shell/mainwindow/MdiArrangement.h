@@ -8,7 +8,8 @@ namespace shell {
 
 // The main window's four ways of arranging its child windows. Tiling shares the area among the
 // visible children that are not minimised, as a grid once there are four of them, none smaller
-// than it can be; minimised children line up along the bottom edge.
+// than it can be; the cascade steps them down and right within the area, each with its title bar
+// in sight; minimised children line up along the bottom edge.
 class MdiArrangement {
 public:
     enum class Kind { Cascade = 0, TileHorizontal = 1, TileVertical = 2, ArrangeIcons = 3 };

@@ -2,10 +2,14 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 using shell::MdiArrangement;
@@ -182,6 +186,99 @@ TEST_F(MdiArrangementTest, CascadeGivesAChildThatAsksForLittleTheSizeOfTheOthers
     EXPECT_GE(children[2]->widget()->width(), 400) << "no smaller than its least";
     EXPECT_LT(children[0]->pos().y(), children[1]->pos().y());
     EXPECT_LT(children[1]->pos().y(), children[2]->pos().y());
+}
+
+}  // namespace
+
+namespace {
+
+// A form whose content asks for more than the area holds, as a device window's toolbars do.
+class WideForm : public QWidget {
+public:
+    QSize sizeHint() const override { return {1500, 300}; }
+};
+
+struct FleetCase {
+    const char* name;
+    QSize area;
+    int windows;
+};
+
+class MdiCascadeTest : public ::testing::TestWithParam<FleetCase> {
+protected:
+    void SetUp() override
+    {
+        area_.resize(GetParam().area);
+        for (int i = 0; i < GetParam().windows; ++i) {
+            QMdiSubWindow* child = area_.addSubWindow(new WideForm);
+            child->setWindowTitle(QStringLiteral("window %1").arg(i));
+            child->show();
+        }
+        area_.show();
+    }
+
+    QRect room() const { return QRect(QPoint(0, 0), area_.viewport()->size()); }
+
+    static int titleHeight(const QMdiSubWindow& window)
+    {
+        QStyleOptionTitleBar title;
+        title.initFrom(&window);
+        return window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, &window);
+    }
+
+    QMdiArea area_;
+};
+
+// Every window inside the area, so its title bar buttons show; no title bar under a window in
+// front of it; and the cascade reaches down to the area's bottom rather than leaving it empty.
+TEST_P(MdiCascadeTest, EveryWindowLiesInTheAreaWithItsTitleBarInSight)
+{
+    area_.subWindowList().first()->showMaximized();
+    MdiArrangement::arrange(area_, MdiArrangement::Kind::Cascade);
+    const QList<QMdiSubWindow*> stack = area_.subWindowList(QMdiArea::StackingOrder);
+    int lowest = 0;
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+        const QMdiSubWindow& window = *stack[i];
+        SCOPED_TRACE(window.windowTitle().toStdString());
+        EXPECT_FALSE(window.isMaximized());
+        EXPECT_TRUE(room().contains(window.geometry())) << window.geometry().x() << ',' << window.geometry().y() << ' '
+                                                        << window.width() << 'x' << window.height();
+        EXPECT_GE(window.height(), room().height() / 3);
+        EXPECT_GE(window.width(), room().width() / 2);
+        const QRect titleBar(window.pos(), QSize(window.width(), titleHeight(window)));
+        for (qsizetype j = i + 1; j < stack.size(); ++j)
+            EXPECT_FALSE(titleBar.intersects(stack[j]->geometry())) << "under " << stack[j]->windowTitle().toStdString();
+        lowest = std::max(lowest, window.geometry().bottom());
+    }
+    EXPECT_EQ(lowest, room().bottom());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fleets, MdiCascadeTest,
+    ::testing::Values(FleetCase{"TwelveOnALargeScreen", {1600, 900}, 12}, FleetCase{"ThirteenOnASmallScreen", {1280, 640}, 13},
+        FleetCase{"ThreeOnASmallScreen", {1280, 640}, 3}),
+    [](const ::testing::TestParamInfo<FleetCase>& info) { return std::string(info.param.name); });
+
+// A window that cannot be made as small as the area keeps its title bar and its buttons in the
+// area; the others go on cascading within it.
+TEST(MdiCascadeLeastTest, AWindowLargerThanTheAreaKeepsItsTitleBarButtonsInIt)
+{
+    QMdiArea area;
+    area.resize(800, 500);
+    std::vector<QMdiSubWindow*> children;
+    for (int i = 0; i < 3; ++i) {
+        children.push_back(area.addSubWindow(new WideForm));
+        children.back()->show();
+    }
+    children[1]->setMinimumSize(1000, 600);
+    area.show();
+    MdiArrangement::arrange(area, MdiArrangement::Kind::Cascade);
+
+    const QRect room(QPoint(0, 0), area.viewport()->size());
+    const QRect large = children[1]->geometry();
+    EXPECT_EQ(large.top(), 0);
+    EXPECT_EQ(large.right(), room.right());
+    EXPECT_TRUE(room.contains(children[0]->geometry()));
+    EXPECT_TRUE(room.contains(children[2]->geometry()));
 }
 
 }  // namespace
