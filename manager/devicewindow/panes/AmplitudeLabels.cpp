@@ -32,16 +32,11 @@ bool isAccelerationLabel(std::int32_t kind)
     return kind >= 6 && kind <= 8;
 }
 
-// Pixels along the amplitude axis, end excluded.
-struct Span {
-    double begin;
-    double end;
-
-    bool meets(const Span& other) const { return begin < other.end && other.begin < end; }
-};
+// Rows of air a label keeps on either side of a trace's line.
+constexpr double kLineAir = 1;
 
 // Each label sits centred on its line; its shadow one pixel further.
-Span labelSpan(double centre, double extent)
+AmplitudeLabels::Span labelSpan(double centre, double extent)
 {
     const double begin = centre - std::floor(extent / 2);
     return {begin, begin + extent + 1};
@@ -165,19 +160,23 @@ void AmplitudeLabels::placeLabels(std::int32_t divisionY)
         placed_ = plotter_.findLabel(first);
 }
 
-// Outermost first: a label is kept when it clears every label kept before it and the time
-// labels along the bottom of a horizontal trace area, which are as tall as a line of it.
+// Outermost first: a label is kept when it lies whole on the trace area, clears every trace's
+// line (at the baselines the traces are laid out or moving to) and every label kept before it,
+// and the time labels along the bottom of a horizontal trace area where they stand, which are
+// as tall as a line of it.
 void AmplitudeLabels::fitLabels()
 {
-    markers_.fitLabels();
+    markers_.fitToLayout();
     const std::shared_ptr<plotter::Label> first = firstPlaced();
     if (!first)
         return;
     const double extent = QFontMetrics(first->font()).height();
-    std::vector<Span> kept;
-    if (!plotter_.Vertical()) {
-        const double bottom = plotter_.offsetToPixelY(0);
-        kept.push_back({bottom - extent, bottom + 1});
+    const double top = std::min(plotter_.offsetToPixelY(1), plotter_.offsetToPixelY(0));
+    const double bottom = std::max(plotter_.offsetToPixelY(1), plotter_.offsetToPixelY(0)) + 1;
+    std::vector<Span> kept = traceLines();
+    if (!plotter_.Vertical() && markers_.rowFits()) {
+        const double timesBottom = plotter_.offsetToPixelY(0);
+        kept.push_back({timesBottom - extent, timesBottom + 1});
     }
     for (int k = divisions_ - 2; k >= 0; --k) {
         for (int i = 0; i < traces_; ++i) {
@@ -187,13 +186,26 @@ void AmplitudeLabels::fitLabels()
                     continue;
                 const auto label = static_cast<std::int16_t>(labels_[at]);
                 const Span span = labelSpan(plotter_.offsetToPixelY(plotter_.LabelOffsetY(label)), extent);
-                const bool fits = std::none_of(kept.begin(), kept.end(), [&](const Span& s) { return s.meets(span); });
+                const bool fits = span.begin >= top && span.end <= bottom
+                    && std::none_of(kept.begin(), kept.end(), [&](const Span& s) { return s.meets(span); });
                 if (fits)
                     kept.push_back(span);
                 showPair(at, fits);
             }
         }
     }
+}
+
+// A row of air on either side of each visible trace's line, at the centre of its band.
+std::vector<AmplitudeLabels::Span> AmplitudeLabels::traceLines() const
+{
+    std::vector<Span> lines;
+    const std::int16_t visible = plotter_.NumTracesVisible();
+    for (int k = 0; k < visible; ++k) {
+        const double line = std::round(plotter_.offsetToPixelY(1.0 - (k + 0.5) / visible));
+        lines.push_back({line - kLineAir, line + kLineAir + 1});
+    }
+    return lines;
 }
 
 // The first placed label while the labels placed are still the plotter's: anyone may delete

@@ -28,12 +28,20 @@ struct WindowState;
 
 // The amplitude labels beside each visible trace (a sign, a value and a unit at each inner
 // division line, each with a white shadow) and the amplitude grid that goes with them. A label
-// that would print over another or over the time labels is not shown; the outermost that fit
-// stay.
+// that would print over another, over a trace's line, over the time labels or past the trace
+// area is not shown; the outermost that fit stay.
 class AmplitudeLabels {
 public:
     static constexpr int kPlus = 0;
     static constexpr int kMinus = 1;
+
+    // Pixels along the amplitude axis, end excluded.
+    struct Span {
+        double begin;
+        double end;
+
+        bool meets(const Span& other) const { return begin < other.end && other.begin < end; }
+    };
 
     // config is the bound configuration, whose display settings the labels follow.
     AmplitudeLabels(WindowState& state, const shell::ToolSet& tools, WindowEnginePort& engine, plotter::PlotterCore& plotter,
@@ -46,7 +54,8 @@ public:
     // Nothing without a visible trace. Deletes every plotter label, so the banner and the time
     // markers are made again; stores the three in the configuration.
     void setAmplitudeLabels(std::int32_t divisionY, float velPerDiv, float accPerDiv);
-    // Shows the placed labels that fit the trace area as it is now laid out.
+    // Shows the placed labels that fit the trace area as it is now laid out; the time labels
+    // are judged first.
     void fitLabels();
 
     // The plotter label of a label or of its shadow; -1 for none.
@@ -62,6 +71,7 @@ private:
     void placeLabels(std::int32_t divisionY);
     void showPair(std::size_t at, bool shown);
     std::shared_ptr<plotter::Label> firstPlaced() const;
+    std::vector<Span> traceLines() const;
     std::int16_t firstIndex() const;
 
     WindowState& state_;

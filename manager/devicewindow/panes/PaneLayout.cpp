@@ -78,18 +78,28 @@ PaneGeometry PaneLayout::geometry(int scaleHeight) const
     return PaneGeometry::compute(in);
 }
 
+// The toolbar rows are fitted before the central part's height is judged: a window made too short
+// for its rows apart has no central part at all until they stand in one row.
 void PaneLayout::resize()
 {
     WindowState& state = form_.state();
-    if (!state.resizable || form_.subWindow().isMinimized() || form_.frame().scaleHeight() <= 0)
+    if (!state.resizable || form_.subWindow().isMinimized())
         return;
     fitToolBarRows();
+    if (form_.frame().scaleHeight() <= 0)
+        return;
     resizeTrace();
     resizeLineHorizontal();
     placeAlarmFrame();
     form_.alarms().resizeAlarm();
     if (state.indexDeviceConfig != -1)
         storeGeometry();
+}
+
+void PaneLayout::fitToolBarRowsToWindow()
+{
+    if (form_.state().resizable && !form_.subWindow().isMinimized())
+        fitToolBarRows();
 }
 
 // A short window gives its height to the traces first: two lines of its names' height for each

@@ -19,6 +19,8 @@ public:
     // Nothing while the window is minimised, not resizable or without height; a bound window
     // stores its geometry in its configuration.
     void resize();
+    // The toolbar rows alone, for the window's size; nothing while resize would do nothing.
+    void fitToolBarRowsToWindow();
     // The trace pane, then a redraw and the gains for the new height; holds resizable False
     // while it runs.
     void resizeTrace();

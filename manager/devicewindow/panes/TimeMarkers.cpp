@@ -7,7 +7,10 @@
 #include "plotter/objects/labels/Label.h"
 #include "plotter/objects/traces/Trace.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -18,6 +21,10 @@ namespace {
 constexpr std::uint32_t kShadowColour = 0x00FFFFFF;
 constexpr std::uint32_t kLabelColour = 0x00000000;
 constexpr std::int32_t kFadeInMs = 200;
+// Rows of air a time keeps above the lowest trace's line.
+constexpr int kTimeLineAir = 1;
+// The widest time the engine writes, for a judgement made before the sweep gives the times.
+const char* const kWidestTime = "00:00:00.0";
 
 float markerOffset(int m)
 {
@@ -37,7 +44,7 @@ void TimeMarkers::initTimeMarkers()
         plotter_.setLabelPixelFromOffsetY(timeLabelIndex[at], -1);
     }
     crowded_.fill(false);
-    fitLabels();
+    fitToLayout();
 }
 
 // New markers have not fired, whatever the sweep did before.
@@ -107,6 +114,25 @@ void TimeMarkers::setMarkerText(int m, const QString& text)
     fitLabels();
 }
 
+// The times stand on the bottom of the trace area (offset 0), the lowest trace's line half its band
+// above it; turned with the traces, a time lies across the amplitude axis by its width.
+void TimeMarkers::fitToLayout()
+{
+    rowFits_ = true;
+    const std::int16_t visible = plotter_.NumTracesVisible();
+    const auto shadow = hasLabel(timeShadowIndex[0])
+        ? std::dynamic_pointer_cast<plotter::Label>(plotter_.findLabel(timeShadowIndex[0]))
+        : nullptr;
+    if (visible > 0 && shadow) {
+        const QFontMetrics metrics(shadow->font());
+        const int across = plotter_.Vertical() ? metrics.horizontalAdvance(QString::fromLatin1(kWidestTime)) : metrics.height();
+        const double bottom = plotter_.offsetToPixelY(0);
+        const double lowestLine = plotter_.offsetToPixelY(0.5 / visible);
+        rowFits_ = std::abs(bottom - lowestLine) > across + 1 + kTimeLineAir;
+    }
+    fitLabels();
+}
+
 void TimeMarkers::fitLabels()
 {
     std::vector<QRect> kept;
@@ -114,9 +140,12 @@ void TimeMarkers::fitLabels()
         const QRect area = labelArea(m);
         if (area.isEmpty())
             continue;
-        const bool clear = std::none_of(kept.begin(), kept.end(), [&](const QRect& k) { return k.intersects(area); });
+        // Two times need a gap to read as two.
+        const QRect spaced = area.adjusted(0, 0, area.height() / 2, 0);
+        const bool clear = rowFits_
+            && std::none_of(kept.begin(), kept.end(), [&](const QRect& k) { return k.intersects(spaced); });
         if (clear)
-            kept.push_back(area);
+            kept.push_back(spaced);
         showPair(m, clear);
     }
 }

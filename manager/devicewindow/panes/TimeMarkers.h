@@ -51,9 +51,13 @@ public:
     void clearTexts();
     // Gives marker m the text on both labels, shown unless it would run into an earlier one.
     void setMarkerText(int m, const QString& text);
-    // Shows a time only where it stands clear of the earlier ones shown: in a narrow window a
-    // later time gives way to an earlier one.
-    void fitLabels();
+    // Judges the trace area as it is now laid out, then shows a time only where it stands clear
+    // of the earlier ones shown and of the lowest trace's line: in a narrow window a later time
+    // gives way to an earlier one, and a pane too short for a line of times between its lowest
+    // trace and its bottom shows none.
+    void fitToLayout();
+    // Whether the times may stand along the bottom of the trace area as it was last laid out.
+    bool rowFits() const { return rowFits_; }
 
     std::array<QString, kMarkers> timeLabelText;
     std::array<QString, kMarkers> timeShadowText;
@@ -61,6 +65,9 @@ public:
     std::array<std::int16_t, kMarkers> timeShadowIndex{-1, -1, -1, -1, -1};
 
 private:
+    // Shows a time only where it stands clear of the earlier ones shown, by the judgement of the
+    // last layout: it runs with every time the sweep gives a marker.
+    void fitLabels();
     void addMarkers();
     bool reachedBySweep(int m) const;
     // Whether the sweep has drawn the page's last slot.
@@ -84,6 +91,8 @@ private:
     std::array<bool, kMarkers> crowded_{};
     // The labels are shown at all (the shadows keep theirs).
     bool labelsShown_ = true;
+    // A line of times at the bottom of the trace area stays clear of the lowest trace's line.
+    bool rowFits_ = true;
 };
 
 }  // namespace devicewindow

@@ -37,19 +37,23 @@ void ToolBarRows::setOneRow(bool one)
     }
 }
 
+// Judged from the window's own height, not the central part's place: a window squeezed below its
+// rows apart lays the central part nowhere.
 int ToolBarRows::centralHeightApart() const
 {
-    const QWidget* central = window_.centralWidget();
-    if (!central)
+    if (!window_.centralWidget())
         return 0;
-    int rowsApart = 0;
+    int around = 0;
     for (const char* name : kTopBars) {
         const QToolBar* bar = rowStart(name);
         if (bar && !bar->isHidden())
-            rowsApart += bar->sizeHint().height();
+            around += bar->sizeHint().height();
     }
-    // What the bars take now stands above the central part.
-    return central->height() + central->y() - rowsApart;
+    for (const QToolBar* bar : window_.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+        if (!bar->isHidden() && window_.toolBarArea(bar) == Qt::BottomToolBarArea)
+            around += bar->sizeHint().height();
+    }
+    return window_.height() - around;
 }
 
 }  // namespace devicewindow

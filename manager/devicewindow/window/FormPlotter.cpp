@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QResizeEvent>
 #include <QToolButton>
 
 namespace devicewindow {
@@ -189,6 +190,12 @@ bool FormPlotter::unload(int mode)
     subWindow_->close();
     unloadMode_ = shell::WindowOpener::kClosedByOperator;
     return !lifecycle_.closing();
+}
+
+void FormPlotter::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    layout_.fitToolBarRowsToWindow();
 }
 
 void FormPlotter::closeEvent(QCloseEvent* event)

@@ -304,6 +304,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The toolbar rows follow the window's own size: squeezed below its rows apart, the window
+    // lays its central part nowhere and that part hears of no resize.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void connectEvents(QMdiArea& area);

@@ -254,6 +254,43 @@ TEST_F(GainsAndGridTest, OnlyTheLabelsThatStandApartAreShownTheOutermostFirst)
     }
 }
 
+// However short the pane, a label shown lies whole on it and leaves every trace's line clear; a
+// tall one shows them all.
+TEST_F(GainsAndGridTest, NoLabelIsShownOverATracesLineOrPastThePane)
+{
+    buildTraces();
+    waitForTheTracesToSettle();
+    const devicewindow::TraceGainsAndGrid& gains = form.gains();
+    for (const int height : {900, 400, 300, 250, 200, 180}) {
+        SCOPED_TRACE(height);
+        placeWindow(800, height);
+        const double top = plotter.offsetToPixelY(1);
+        const double bottom = plotter.offsetToPixelY(0) + 1;
+        int shown = 0;
+        for (std::int16_t trace = 0; trace < 3; ++trace) {
+            for (int side : {0, 1}) {
+                for (int k = 0; k < 2; ++k) {
+                    const auto label = static_cast<std::int16_t>(gains.amplitudeLabelIndex(trace, k, side));
+                    if (!plotter.LabelVisible(label))
+                        continue;
+                    SCOPED_TRACE(testing::Message() << trace << side << k);
+                    ++shown;
+                    const auto span = rows(label);
+                    EXPECT_GE(span.first, top);
+                    EXPECT_LE(span.second, bottom);
+                    for (std::int16_t other = 0; other < 3; ++other) {
+                        const int line = qRound(plotter.offsetToPixelY(plotter.TraceBaselinePosition(other)));
+                        EXPECT_FALSE(span.first <= line && line < span.second) << "over the line of trace " << other;
+                    }
+                }
+            }
+        }
+        if (height == 900) {
+            EXPECT_EQ(shown, 12) << "a tall pane shows them all";
+        }
+    }
+}
+
 TEST_F(GainsAndGridTest, TwoVisibleTracesOfThreeDivisionsCarrySixteenLabels)
 {
     buildTraces();

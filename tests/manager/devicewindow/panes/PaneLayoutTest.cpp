@@ -1,9 +1,11 @@
 #include "tests/manager/devicewindow/support/PanesFixture.h"
 
+#include "manager/devicewindow/toolbars/ToolBarRows.h"
 #include "manager/devicewindow/window/SplitSurface.h"
 #include "manager/shell/windows/Twips.h"
 #include "plotter/widget/PlotterWidget.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -22,6 +24,23 @@ protected:
 
     bool toolVisible(const char* key) const { return form.tools().tool(QString::fromLatin1(key)).isVisible(); }
 };
+
+// Made shorter than its toolbars apart, the window has no central part left to judge: the rows
+// stand in one row all the same, and the traces then get the height they gave up.
+TEST_F(PaneLayoutTest, AWindowShorterThanItsToolbarsApartStandsThemInOneRowAndShowsItsTraces)
+{
+    buildTraces();
+    devicewindow::ToolBarRows& rows = form.toolBarRows();
+    ASSERT_FALSE(rows.inOneRow());
+    QMdiSubWindow& sub = form.subWindow();
+    const int aroundTraces = sub.height() - form.centralWidget()->height();
+    sub.resize(sub.width(), aroundTraces - 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(rows.inOneRow());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_GT(form.centralWidget()->height(), 0);
+    EXPECT_GT(form.frame().PlotterTraces().height(), 0);
+}
 
 TEST_F(PaneLayoutTest, TheSplitValueIsClampedForTheCallerWhileTheAlarmPaneIsOn)
 {

@@ -1,6 +1,8 @@
 #include "tests/manager/devicewindow/support/PanesFixture.h"
 
+#include "manager/devicewindow/panes/TimeMarkers.h"
 #include "plotter/objects/GraphicObject.h"
+#include "plotter/objects/labels/Label.h"
 #include "plotter/widget/PlotterWidget.h"
 
 #include <QImage>
@@ -192,7 +194,7 @@ TEST_F(TimeLabelsTest, APageStartedAgainShowsNoTimeOfTheLastPage)
 }
 
 // In a narrow window the five times would run into each other: a time is shown only clear of
-// the earlier ones shown, so the later ones give way; a wide window shows all five. The windows
+// the earlier ones shown, with a gap, so the later ones give way; a wide window shows all five. The windows
 // are as wide as the drawn time asks, so the counts hold in any font.
 TEST_F(TimeLabelsTest, TimesThatWouldOverlapGiveWayTheLaterFirst)
 {
@@ -206,6 +208,7 @@ TEST_F(TimeLabelsTest, TimesThatWouldOverlapGiveWayTheLaterFirst)
         {1.25, 5},  // every time clear of the next marker
         {0.75, 3},  // a time reaches past the next marker only: every other one
         {0.4, 2},  // a time reaches past the next two: the first and the fourth
+        {1.03, 3},  // edge to edge with the next: every other one
     };
     for (const auto& c : cases) {
         const int width = besideTraces + qRound(c.spacing * pairWidth * kMarkers);
@@ -219,7 +222,8 @@ TEST_F(TimeLabelsTest, TimesThatWouldOverlapGiveWayTheLaterFirst)
             const std::int16_t label = form.markers().timeLabelIndex[at];
             const std::int16_t shadow = form.markers().timeShadowIndex[at];
             EXPECT_EQ(plotter.LabelVisible(label), plotter.LabelVisible(shadow)) << m;
-            const QRect box = pairBox(m);
+            // Half a line's height of gap before the next, so that two times read as two.
+            const QRect box = pairBox(m).adjusted(0, 0, pairBox(m).height() / 2, 0);
             const bool clear = std::none_of(shown.begin(), shown.end(), [&](const QRect& r) { return r.intersects(box); });
             EXPECT_EQ(plotter.LabelVisible(label), clear) << m;
             if (plotter.LabelVisible(label))
@@ -228,6 +232,38 @@ TEST_F(TimeLabelsTest, TimesThatWouldOverlapGiveWayTheLaterFirst)
         EXPECT_EQ(static_cast<int>(shown.size()), c.shown);
         form.frame().PlotterTraces().grab().save(
             QStringLiteral(ZV_DEVICEWINDOW_ARTEFACTS "/time-labels-%1px.png").arg(width));
+    }
+}
+
+// The times stand along the bottom of the pane, below the lowest trace's line: a pane too short
+// for a line of them and a row of air above that line shows none, a taller one shows them all.
+// The split line makes the pane short.
+TEST_F(TimeLabelsTest, APaneTooShortForALineOfTimesBelowTheLowestTraceShowsNone)
+{
+    showLivePageAt(900);
+    const devicewindow::TimeMarkers& markers = form.markers();
+    const auto first = std::dynamic_pointer_cast<plotter::Label>(plotter.findLabel(markers.timeLabelIndex[0]));
+    ASSERT_TRUE(first);
+    form.setEnabledWindowAlarm(true);
+    const struct {
+        float split;
+        bool room;
+    } cases[] = {{1.0F, true}, {0.2F, false}, {1.0F, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.split);
+        float split = c.split;
+        form.setLineHorizontalValue(split);
+        const double rowTop = plotter.offsetToPixelY(0) - first->textHeight() - 1;
+        const int lowestLine = qRound(plotter.offsetToPixelY(plotter.TraceBaselinePosition(2)));
+        ASSERT_EQ(lowestLine < rowTop - 1, c.room) << "line at " << lowestLine << ", times from " << rowTop;
+        for (int m = 0; m < kMarkers; ++m) {
+            const std::size_t at = static_cast<std::size_t>(m);
+            ASSERT_FALSE(labelText(m).trimmed().isEmpty()) << m;
+            EXPECT_EQ(plotter.LabelVisible(markers.timeLabelIndex[at]), c.room) << m;
+            EXPECT_EQ(plotter.LabelVisible(markers.timeShadowIndex[at]), c.room) << m;
+        }
+        plotter.Redraw();
+        EXPECT_TRUE(timeShown(0, c.room));
     }
 }
 
