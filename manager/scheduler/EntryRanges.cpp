@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace scheduler {
@@ -23,6 +24,36 @@ QString startText(const shared::SystemTime& start)
     return QStringLiteral("%1-%2-%3 %4:%5:%6")
         .arg(start.year, 4, 10, QChar(u'0'))
         .arg(two(start.month), two(start.day), two(start.hour), two(start.minute), two(start.second));
+}
+
+bool isSerialControlCharacter(QChar c)
+{
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
+}
+
+// The serial as the log can show it: control characters as \xNN.
+QString serialAsLogged(const QString& serial)
+{
+    QString shown;
+    for (const QChar c : serial) {
+        if (isSerialControlCharacter(c))
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+// A path rather than a name: a part of ".", "..", or nothing, between its slashes.
+bool serialIsPathLike(const QString& serial)
+{
+    if (!serial.contains(u'/'))
+        return false;
+    for (const QString& part : serial.split(u'/')) {
+        if (part.isEmpty() || part == u"." || part == u"..")
+            return true;
+    }
+    return false;
 }
 
 // Enough digits for a whole number of seconds up to many years, and nan, inf as such.
@@ -73,6 +104,19 @@ std::optional<QString> EntryRanges::unhonoured(std::uint32_t flags)
     if ((flags & F::kRecordOnFile) || !(flags & F::kRecordOnInstrument) || !(flags & F::kImportTraces))
         return QStringLiteral("closing the window while recording needs the recording on the instrument alone, "
                               "with its traces imported");
+    return std::nullopt;
+}
+
+std::optional<QString> EntryRanges::unusableSerial(const QString& serial)
+{
+    const QString kept = ScheduleEntry::withoutPadding(serial);
+    const QString named = QStringLiteral("serial \"") + serialAsLogged(kept) + QStringLiteral("\" ");
+    if (kept.trimmed().isEmpty())
+        return QStringLiteral("no serial");
+    if (std::any_of(kept.begin(), kept.end(), isSerialControlCharacter))
+        return named + QStringLiteral("holds control characters, which no instrument's serial has");
+    if (serialIsPathLike(kept))
+        return named + QStringLiteral("is a path, not an instrument's serial");
     return std::nullopt;
 }
 

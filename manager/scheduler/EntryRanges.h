@@ -29,6 +29,10 @@ public:
     // while the instrument records leaves the recording in the instrument's memory: only an
     // import of it, recorded there alone, makes it a file.
     static std::optional<QString> unhonoured(std::uint32_t flags);
+    // Why no instrument can answer to the serial, which the bridge would find unlisted at every
+    // start and disable without a word; nothing when one can. The padding at its end is no part
+    // of it; a "/" inside is, as in "QM3/1001".
+    static std::optional<QString> unusableSerial(const QString& serial);
 };
 
 }  // namespace scheduler

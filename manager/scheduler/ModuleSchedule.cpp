@@ -19,6 +19,12 @@ namespace F = shared::ScheduleFlags;
 
 const QString kIdFormat = QStringLiteral("yyyy-MM-dd hh.mm.ss");
 
+bool startsInSameSecond(const shared::SystemTime& a, const shared::SystemTime& b)
+{
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+        a.second == b.second;
+}
+
 QString maxSchedulesLine()
 {
     return QStringLiteral("Max. schedule: ") + QString::number(kScheduleSlots);
@@ -183,6 +189,17 @@ int ModuleSchedule::slotOfTimer(std::int32_t timerId) const
             return slot;
     }
     return -1;
+}
+
+const ScheduleEntry* ModuleSchedule::entryStartingWith(const QString& serial, const shared::SystemTime& start) const
+{
+    const QString wanted = ScheduleEntry::withoutPadding(serial);
+    for (int slot = 0; isDataSlot(slot); ++slot) {
+        const ScheduleEntry& entry = parts_.schedules[static_cast<std::size_t>(slot)];
+        if (ScheduleEntry::withoutPadding(entry.serial) == wanted && startsInSameSecond(entry.start, start))
+            return &entry;
+    }
+    return nullptr;
 }
 
 bool ModuleSchedule::isDataSlot(int slot) const

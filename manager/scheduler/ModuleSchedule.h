@@ -67,6 +67,9 @@ public:
     int slotOfTimer(std::int32_t timerId) const;
     // The entries loaded at the last start.
     std::int16_t countSchedules() const { return countSchedules_; }
+    // The registered entry for the same instrument (its serial without the padding) that starts
+    // at the same second; none when there is none. Two such runs would share one window.
+    const ScheduleEntry* entryStartingWith(const QString& serial, const shared::SystemTime& start) const;
     // A slot with a registered entry and its row.
     bool isDataSlot(int slot) const;
     // The slot now of the entry a step was posted for; nothing when it has been removed since.

@@ -68,6 +68,13 @@ QString ScheduleEntry::id() const
     return names[kIdText].trimmed();
 }
 
+QString ScheduleEntry::withoutPadding(QString serial)
+{
+    while (serial.endsWith(u' ') || serial.endsWith(QChar(u'\0')))
+        serial.chop(1);
+    return serial;
+}
+
 void ScheduleEntry::setId(const QString& id)
 {
     names[kIdText] = id;

@@ -36,6 +36,8 @@ struct ScheduleEntry {
     void takeWrittenBack(const shared::ScheduleEntry& packed);
 
     QString id() const;
+    // The serial without the blanks or NULs that pad it to its field.
+    static QString withoutPadding(QString serial);
     void setId(const QString& id);
     bool has(std::uint32_t flag) const { return (flags & flag) != 0; }
 };

@@ -81,12 +81,8 @@ std::optional<ScheduleEntry> ScheduleFolder::read(const QString& name) const
         logUnreadable(name, QStringLiteral("no valid id"));
         return std::nullopt;
     }
-    if (const std::optional<QString> field = EntryRanges::outOfRange(entry)) {
-        logUnreadable(name, *field);
-        return std::nullopt;
-    }
-    if (const std::optional<QString> why = EntryRanges::unhonoured(entry.flags)) {
-        logUnreadable(name, *why);
+    if (const std::optional<QString> why = refusal(entry)) {
+        log_.addLogLine(QStringLiteral("Schedule file \"") + name + QStringLiteral("\" refused: ") + *why);
         return std::nullopt;
     }
     entry.fileName = name;
@@ -143,6 +139,15 @@ QString ScheduleFolder::pathOf(const QString& name) const
         return {};
     const QString filePath = QDir(folder).filePath(name);
     return platform::isUnderRoot(folder, filePath) ? filePath : QString();
+}
+
+std::optional<QString> ScheduleFolder::refusal(const ScheduleEntry& entry)
+{
+    if (std::optional<QString> field = EntryRanges::outOfRange(entry))
+        return field;
+    if (std::optional<QString> why = EntryRanges::unhonoured(entry.flags))
+        return why;
+    return EntryRanges::unusableSerial(entry.serial);
 }
 
 void ScheduleFolder::logUnreadable(const QString& name, const QString& reason) const

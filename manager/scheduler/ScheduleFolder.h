@@ -36,8 +36,10 @@ public:
     // The names ending in ".schedule", sorted; nothing when the folder cannot be listed (logged).
     std::optional<QStringList> list() const;
     // The entry of a regular file of exactly the packed size whose id is well formed, whose
-    // values are in range and whose recording options a run can carry out, its file name
-    // remembered; nothing otherwise (logged with the name and what is wrong).
+    // values are in range, whose recording options a run can carry out and whose serial can be
+    // an instrument's, its file name remembered; nothing otherwise, logged with the name and
+    // what is wrong: "unreadable" when no entry could be read, "refused" when the entry read
+    // cannot run.
     std::optional<ScheduleEntry> read(const QString& name) const;
     bool contains(const QString& name) const;
     // False with the error logged when the file stays, with why it was to go when given.
@@ -52,6 +54,8 @@ public:
 private:
     // Empty when the name would lead outside the folder.
     QString pathOf(const QString& name) const;
+    // Why an entry read whole cannot be registered; nothing when it can.
+    static std::optional<QString> refusal(const ScheduleEntry& entry);
     void logUnreadable(const QString& name, const QString& reason) const;
 
     const std::function<QString()> folder_;

@@ -5,6 +5,7 @@
 #include "manager/alarms/options/MailTab.h"
 #include "manager/alarms/options/NamedControl.h"
 #include "manager/shell/windows/Twips.h"
+#include "manager/shell/windows/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -57,17 +58,19 @@ void OptionsDialog::buildLayout()
     layout->addLayout(buttons);
 }
 
+// The stored place may come from another screen or a damaged file: it is brought inside what
+// the screen shows, as the other windows' places are, so that the buttons can be reached.
 void OptionsDialog::place(const shell::FormGeometry& stored)
 {
     // Copies: the record is packed.
     const int height = stored.height;
     const int width = stored.width;
-    const QRect frame(shell::twipsToPixels(stored.left), shell::twipsToPixels(stored.top),
-        shell::twipsToPixels(width > 0 ? width : kDesignWidth), shell::twipsToPixels(height > 0 ? height : kDesignHeight));
-    // Never smaller than its controls need in the desktop's type, so that the colour palette
-    // never comes over the preview it changes.
-    subWindow_->setFixedSize(frame.size().expandedTo(subWindow_->minimumSizeHint()));
-    subWindow_->move(frame.topLeft());
+    const QSize least = holdLeastSize();
+    const shell::TwipsBox box = shell::WindowPlacement::fitInside(
+        {stored.top, stored.left, height > 0 ? height : kDesignHeight, width > 0 ? width : kDesignWidth},
+        shell::WindowPlacement::childBounds(*subWindow_), least);
+    subWindow_->setGeometry(shell::twipsToPixels(box.left), shell::twipsToPixels(box.top),
+        shell::twipsToPixels(box.width), shell::twipsToPixels(box.height));
 }
 
 void OptionsDialog::storePlace(shell::FormGeometry& stored) const
@@ -79,9 +82,22 @@ void OptionsDialog::storePlace(shell::FormGeometry& stored) const
     stored.width = shell::pixelsToTwips(frame.width());
 }
 
+// Never smaller than its controls need in the desktop's type, so that the colour palette never
+// comes over the preview it changes; larger as the operator likes. Known once the window shows,
+// and what the tabs hold may have changed it since the last time.
+QSize OptionsDialog::holdLeastSize()
+{
+    const QSize least = subWindow_->minimumSizeHint();
+    subWindow_->setMinimumSize(least);
+    return least;
+}
+
+// The main area may show less than the screen: the whole window, its buttons too, stands in it.
 void OptionsDialog::showAndFocus()
 {
     subWindow_->show();
+    holdLeastSize();
+    shell::WindowPlacement::fitInArea(*subWindow_);
     subWindow_->raise();
     if (QMdiArea* area = subWindow_->mdiArea())
         area->setActiveSubWindow(subWindow_);

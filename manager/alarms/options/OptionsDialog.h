@@ -18,9 +18,9 @@ class AlertTab;
 class GeneralTab;
 class MailTab;
 
-// The window of the options dialog: an MDI child captioned "Options" with a fixed border and
-// only a close box, the four tabs and the buttons under them. Its close box only hides it; it
-// goes for good at unload.
+// The window of the options dialog: an MDI child captioned "Options" with only a close box, the
+// four tabs and the buttons under them, as large as the operator makes it but never smaller than
+// its controls need. Its close box only hides it; it goes for good at unload.
 class OptionsDialog final : public QWidget {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ public:
     OptionsDialog(QMdiArea& area, GeneralTab* general, MailTab* mail, AlertTab* alert);
     ~OptionsDialog() override;
 
-    // Stands where the record says; a size of 0 keeps the design size.
+    // Stands where the record says, inside the screen; a size of 0 keeps the design size.
     void place(const shell::FormGeometry& stored);
     // The place in whole twips.
     void storePlace(shell::FormGeometry& stored) const;
@@ -59,6 +59,7 @@ protected:
 
 private:
     void buildLayout();
+    QSize holdLeastSize();
 
     QMdiSubWindow* subWindow_;
     QPushButton* defaultButton_;

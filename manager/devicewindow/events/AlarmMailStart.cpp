@@ -32,19 +32,19 @@ void AlarmMailStart::start(const shell::DeviceConfig& config, const QString& ser
         tellMailIsOff(config.key, serial);
 }
 
-// The options' "OK" and "Apply" are disabled while any window acquires.
+// The options' "OK" and "Apply" are disabled while any window acquires. The status bar has room
+// for a short form only; the log holds the whole text, with how to switch it on.
 void AlarmMailStart::tellMailIsOff(const QString& key, const QString& serial)
 {
     const shell::MessageTable& messages = context_.messages;
-    const QString text = QStringLiteral("Alarm e-mail is off for %1 although it is on in the options. To switch it on: "
-                                        "%2 > %3, \"Send e-Mail\", check \"Apply to open devices\", then \"Apply\" "
-                                        "with no window acquiring")
-                             .arg(serial.trimmed(), messages.message(kSetupMenu), messages.message(kOptionsEntry));
-    context_.mainFrame.setStatusText(text);
+    const QString offText = QStringLiteral("Alarm e-mail is off for %1 although it is on in the options").arg(serial.trimmed());
+    context_.mainFrame.setStatusText(offText + QStringLiteral(" (the log says how to switch it on)"));
     if (toldKey_ == key)
         return;
     toldKey_ = key;
-    logLine_(text);
+    logLine_(offText + QStringLiteral(". To switch it on: %1 > %2, \"Send e-Mail\", check \"Apply to open devices\", "
+                                      "then \"Apply\" with no window acquiring")
+                           .arg(messages.message(kSetupMenu), messages.message(kOptionsEntry)));
 }
 
 }  // namespace devicewindow

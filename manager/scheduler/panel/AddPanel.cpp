@@ -40,7 +40,10 @@ AddPanel::AddPanel(Parts parts)
       interlocks_(frame_),
       animation_({frame_, parts_.messages, parts_.timers, parts_.tick, parts_.relayout}),
       reader_({frame_, [this](ScheduleEntry& entry) { return parts_.module().addSchedule(entry); }, parts_.readPause,
-          parts_.alert})
+          parts_.alert,
+          [this](const QString& serial, const shared::SystemTime& start) {
+              return parts_.module().entryStartingWith(serial, start);
+          }})
 {
     fleet::TwipsPlace place(frame_);
     place.setLeft(200);

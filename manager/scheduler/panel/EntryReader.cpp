@@ -47,6 +47,8 @@ ScheduleEntry EntryReader::readEntryFromForm()
         FieldPaint::paint(panel.ComboSerialNumber, FieldPaint::kRefused);
         return entry;
     }
+    if (refuseSerial(*serial))
+        return entry;
     importTracesOfExport();
     const std::optional<shared::SystemTime> start = readStart();
     const double duration = readDuration();
@@ -59,9 +61,11 @@ ScheduleEntry EntryReader::readEntryFromForm()
     }
     if (const std::optional<QString> why = EntryRanges::unhonoured(flagsFromOptions())) {
         FieldPaint::paint(panel.CheckAfterSaving, FieldPaint::kRefused);
-        parts_.alert(QStringLiteral("\r\nSchedule not added: ") + *why + QStringLiteral(".\r\n"));
+        alertNotAdded(*why);
         return entry;
     }
+    if (refuseMeeting(*serial, *start))
+        return entry;
     entry.flags = flagsFromOptions();
     entry.serial = *serial;
     entry.start = *start;
@@ -158,6 +162,40 @@ bool EntryReader::repeatAccepted(double repeat, double duration)
         return false;
     }
     return true;
+}
+
+bool EntryReader::refuseSerial(const QString& serial)
+{
+    const std::optional<QString> why = EntryRanges::unusableSerial(serial);
+    if (!why)
+        return false;
+    FieldPaint::paint(parts_.panel.ComboSerialNumber, FieldPaint::kRefused);
+    alertNotAdded(*why);
+    return true;
+}
+
+// Two runs of one instrument from the same second would share its window, and the bridge would
+// go on with only one of them.
+bool EntryReader::refuseMeeting(const QString& serial, const shared::SystemTime& start)
+{
+    const ScheduleEntry* met = parts_.entryMet ? parts_.entryMet(serial, start) : nullptr;
+    if (!met)
+        return false;
+    FieldPaint::paint(parts_.panel.ComboSerialNumber, FieldPaint::kRefused);
+    paintStartBoxes(FieldPaint::kRefused);
+    const auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0')); };
+    const shared::SystemTime& at = met->start;
+    const QString when = QStringLiteral("%1/%2/%3 %4:%5:%6")
+                             .arg(two(at.day), two(at.month), QString::number(at.year), two(at.hour), two(at.minute),
+                                 two(at.second));
+    alertNotAdded(QStringLiteral("entry #%1 (%2) already records %3 from %4")
+                      .arg(QString::number(met->index + 1), met->id(), ScheduleEntry::withoutPadding(met->serial), when));
+    return true;
+}
+
+void EntryReader::alertNotAdded(const QString& why)
+{
+    parts_.alert(QStringLiteral("\r\nSchedule not added: ") + why + QStringLiteral(".\r\n"));
 }
 
 void EntryReader::paintStartBoxes(std::uint32_t oleColor)

@@ -25,6 +25,8 @@ public:
         std::chrono::milliseconds pause;
         // Shows a text in the program's message box with one button.
         std::function<void(const QString&)> alert;
+        // The registered entry for the same instrument that starts at the same second, if any.
+        std::function<const ScheduleEntry*(const QString& serial, const shared::SystemTime& start)> entryMet;
     };
 
     explicit EntryReader(Parts parts);
@@ -42,6 +44,11 @@ private:
     double readRepeat();
     bool repeatAccepted(double repeat, double duration);
     void paintStartBoxes(std::uint32_t oleColor);
+    // Refused with the why shown; false when the serial can be an instrument's.
+    bool refuseSerial(const QString& serial);
+    // Refused with the entry met named; false when no entry starts with it.
+    bool refuseMeeting(const QString& serial, const shared::SystemTime& start);
+    void alertNotAdded(const QString& why);
 
     Parts parts_;
 };

@@ -1,5 +1,7 @@
 #include "manager/shell/mainwindow/MainCommands.h"
 
+#include "manager/shell/mainwindow/AlarmFileExport.h"
+
 #include "manager/shell/ports/AlertPort.h"
 #include "manager/shell/bridge/BridgeApi.h"
 #include "manager/shell/ports/DeviceListPort.h"
@@ -9,6 +11,7 @@
 #include "manager/shell/ports/OptionsPort.h"
 #include "manager/shell/ports/SchedulePort.h"
 #include "manager/shell/common/ShellContext.h"
+#include "manager/shell/common/ShellServices.h"
 #include "manager/shell/ports/TestBenchPort.h"
 #include "manager/shell/windows/WindowOpener.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
@@ -135,7 +138,7 @@ void MainCommands::exportFile()
 {
     const QString path = ModuleBrowser(context_.files(), context_.messages(), window_).showFileDialog(kOpenZvk);
     if (!path.isEmpty())
-        context_.bridge().exportZVK2TXT(path);
+        AlarmFileExport(context_.bridge(), context_.services().msgBox()).exportFile(path);
 }
 
 // The bridge loads the file's instrument as slot 0, so that is the serial shown.

@@ -64,14 +64,24 @@ PictureTest::PictureTest(QWidget* parent)
     layer_.fill(Qt::white);
 }
 
+QRect PictureTest::plotFramePixels() const
+{
+    if (plotFrame_.isNull())
+        return QRect(QPoint(0, 0), layer_.size());
+    return QRect(QPoint(shell::twipsToPixels(plotFrame_.left()), shell::twipsToPixels(plotFrame_.top())),
+        QPoint(shell::twipsToPixels(plotFrame_.right()), shell::twipsToPixels(plotFrame_.bottom())));
+}
+
 QImage PictureTest::composed() const
 {
     QImage image = layer_.copy();
     QPainter painter(&image);
+    painter.setClipRect(plotFramePixels());
     for (const auto* items : {&vpp_, &devUp_, &devDown_, &reference_}) {
         for (const LineItem& item : *items)
             drawItem(painter, item);
     }
+    painter.setClipping(false);
     painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     drawItem(painter, marker_);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

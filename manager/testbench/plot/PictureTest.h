@@ -12,7 +12,8 @@ namespace testbench {
 // The plot's picture: a persistent layer that keeps what is painted into it (background, grid,
 // numbers, retained segments, the error banner) and line and point items drawn over it, which
 // move and show or hide without touching the layer. Item coordinates are twips of the picture.
-// The points come last, over the marker, so that a result at the selected point shows.
+// The points come last, over the marker, so that a result at the selected point shows; the curves
+// are clipped to the plot's frame.
 class PictureTest final : public QWidget {
 public:
     struct LineItem {
@@ -50,6 +51,12 @@ public:
     // Drawn with the inverse of pen XOR picture.
     LineItem& marker() { return marker_; }
 
+    // The plot's frame, twips of the picture: the curves show inside it only, never over the
+    // axes' numbers. The whole picture until a frame is set.
+    void setPlotFrame(const QRect& twips) { plotFrame_ = twips; }
+    // The frame in pixels, its edges included.
+    QRect plotFramePixels() const;
+
     // The layer with the visible items over it, as the picture shows.
     QImage composed() const;
     // The layer filled with colour, at the picture's present size.
@@ -67,6 +74,7 @@ private:
     std::vector<PointItem> points_;
     LineItem marker_;
     QImage layer_;
+    QRect plotFrame_;
 };
 
 }  // namespace testbench

@@ -64,6 +64,8 @@ void TestPlot::drawTestFrame()
 {
     geometry_.fit(shell::pixelsToTwips(picture_.width()), shell::pixelsToTwips(picture_.height()));
     geometry_.setDecades(decadesOfResults());
+    picture_.setPlotFrame(QRect(QPoint(geometry_.left(), geometry_.top()),
+        QPoint(geometry_.left() + geometry_.width(), geometry_.bottom())));
     picture_.clearLayer(Qt::white);
     options_.setFixedWidth(picture_.width());
     font_.setPointSizeF(kAxisPointSize);
@@ -206,6 +208,7 @@ void TestPlot::drawTestCurves()
             line.visible = showVpp;
             if (showVpp && retain) {
                 QPainter painter(&picture_.layer());
+                painter.setClipRect(picture_.plotFramePixels());
                 painter.setPen(QPen(sources_.traceColour(kind), 1, Qt::SolidLine));
                 painter.drawLine(toPixels(line.twips.x1(), line.twips.y1()), toPixels(line.twips.x2(), line.twips.y2()));
             }

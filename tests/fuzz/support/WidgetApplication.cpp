@@ -1,6 +1,15 @@
 #include "tests/fuzz/support/WidgetApplication.h"
 
+#include "tests/fuzz/LeakSuppressions.h"
+
 #include <QApplication>
+
+// Read by LeakSanitizer at start, in every sanitized build of a program that makes widgets. This
+// file is always linked into them, as it makes their application.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return zvfuzz::kLeakSuppressions;
+}
 
 namespace zvfuzz {
 

@@ -333,7 +333,9 @@ TEST_F(MailForOpenWindowEndToEndTest, AnOpenWindowLeftUnmailedSaysSoWhenItRecord
     const QString notice = QStringLiteral("Alarm e-mail is off for SIM0001 although it is on in the options. To switch it "
                                           "on: Setup > Options, \"Send e-Mail\", check \"Apply to open devices\", then "
                                           "\"Apply\" with no window acquiring");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main().statusBarInfo().panel1() == notice; }, kGenerousMs))
+    const QString shortNotice = QStringLiteral(
+        "Alarm e-mail is off for SIM0001 although it is on in the options (the log says how to switch it on)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main().statusBarInfo().panel1() == shortNotice; }, kGenerousMs))
         << main().statusBarInfo().panel1().toStdString();
     saveGrab(main(), QStringLiteral("mail-unapplied-2-notice"));
     EXPECT_EQ(logLines().filter(notice).size(), 1) << logLines().join(u'\n').toStdString();

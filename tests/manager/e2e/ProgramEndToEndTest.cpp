@@ -188,6 +188,39 @@ TEST_F(ProgramEndToEndTest, LinkFromFileAndExportThroughTheFileDialog)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(zvk + QStringLiteral(".txt")); }, e2etest::kGenerousMs));
 }
 
+// The alarm file of a live recording holds the alarms as the detection saw them, not the minute
+// counts the bridge's export reads: the export fails, and the operator reads why, and where the
+// recording's alarms are, in the box and the log.
+TEST_F(ProgramEndToEndTest, ExportOfALiveRecordingsAlarmFileSaysWhyNotAndWhereItsAlarmsAre)
+{
+    QTemporaryDir files;
+    const QString zvk = files.path() + QStringLiteral("/Alarms 31-01-2013 23.30.00.zvk");
+    const QString alm = files.path() + QStringLiteral("/Events 31-01-2013 23.30.00.alm");
+    zvtest::ZvkFileBuilder alarms;
+    alarms.serial("QM3/1001        ").siteAndAlias("SITE 1", "ZELVARK 1").startTime({2013, 1, 4, 31, 23, 30, 0, 0});
+    alarms.alarmEvent({-1, 1, 1, 90.0, 1.0, 1.0, 5000.0}).alarmEvent({-1, 1, 1, 180.0, 1.0, 2.0, 5000.0});
+    alarms.write(zvk.toStdString());
+    QFile texts(alm);
+    ASSERT_TRUE(texts.open(QIODevice::WriteOnly));
+    texts.write("31/01/2013 23:31:30 - QM3/1001 - SITE 1 - ZELVARK 1\r\n");
+    texts.close();
+
+    ASSERT_EQ(start(), Outcome::Running);
+    closeFirstRunBox();
+    typeIntoFileDialogWhenShown(zvk);
+    action("ID_ExportFile").trigger();
+
+    shell::MsgBox& box = context().services().msgBox();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.isVisible(); }, e2etest::kGenerousMs));
+    const QString text = msgBoxLabel(box)->text();
+    EXPECT_EQ(text, QStringLiteral("Alarm file not exported:\r\n\"") + zvk +
+            QStringLiteral("\"\r\nIt holds only the alarms seen live, not the minute counts the export reads.\r\n\r\n"
+                           "The recording's alarms are listed in its alarm text file:\r\n\"") + alm + u'"');
+    EXPECT_FALSE(QFile::exists(zvk + QStringLiteral(".txt")));
+    EXPECT_EQ(logLines().filter(text.simplified()).size(), 1) << logLines().join(u'\n').toStdString();
+    saveGrab(box, QStringLiteral("alarm-export-failed-box"));
+}
+
 TEST_F(ProgramEndToEndTest, AboutShowsTheSplashModalUntilAKey)
 {
     ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);

@@ -7,6 +7,7 @@
 #include "tests/manager/scheduler/WindowFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,6 +106,42 @@ TEST_F(AddScheduleTest, ClosingTheWindowWhileRecordingIsAddedOnlyWithTheImport)
     EXPECT_FALSE(isRed(panel().CheckAfterSaving));
     ASSERT_EQ(grid().Rows(), 2);
     EXPECT_EQ(port.schedules()[0].flags, 0x34162u);
+    EXPECT_EQ(alerts.size(), 1);
+}
+
+// Two runs of one instrument from the same second would share its window and the bridge would
+// go on with one of them: the second is refused at "Add", naming the entry it meets. Another
+// instrument at that second, or the same one a second later, is added.
+TEST_F(AddScheduleTest, ASecondEntryOfTheSameInstrumentAndSecondIsRefusedNamingTheFirst)
+{
+    const QDateTime start = clock.localNow().addDays(1);
+    chooseSerial(1);
+    setStart(start);
+    pressAdd();
+    ASSERT_EQ(grid().Rows(), 2);
+    const QString firstId = port.schedules()[0].id();
+    const int calls = setScheduleCalls();
+
+    chooseSerial(1);
+    setStart(start);
+    pressAdd();
+
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("\r\nSchedule not added: entry #1 (") + firstId +
+                                  QStringLiteral(") already records ZV000101 from ") +
+                                  start.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QStringLiteral(".\r\n")});
+    EXPECT_TRUE(isRed(panel().ComboSerialNumber));
+    EXPECT_TRUE(isRed(panel().TextStartSecond));
+    EXPECT_EQ(setScheduleCalls(), calls);
+    EXPECT_EQ(grid().Rows(), 2);
+    EXPECT_EQ(files().size(), 1);
+
+    chooseSerial(2);
+    setStart(start);
+    pressAdd();
+    chooseSerial(1);
+    setStart(start.addSecs(1));
+    pressAdd();
+    EXPECT_EQ(grid().Rows(), 4);
     EXPECT_EQ(alerts.size(), 1);
 }
 

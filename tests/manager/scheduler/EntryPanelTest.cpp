@@ -137,6 +137,10 @@ TEST_F(EntryPanelTest, SerialIsAListedKeyWholeOrTheTypedText)
         {"typed", [this] { typeSerial(QStringLiteral("XYZ")); }, QStringLiteral("XYZ") + blanks13},
         {"long", [this] { typeSerial(QStringLiteral("ABCDEFGHIJKLMNOPQR")); }, QStringLiteral("ABCDEFGHIJKLMNOP")},
         {"listed", [this] { chooseSerial(2); }, serials[1]},
+        // A path, which no instrument answers to; a "/" inside a serial is an instrument's.
+        {"path", [this] { typeSerial(QStringLiteral("../x")); }, {}},
+        {"rooted", [this] { typeSerial(QStringLiteral("/x")); }, {}},
+        {"slash", [this] { typeSerial(QStringLiteral("QM3/1001")); }, QStringLiteral("QM3/1001") + QString(8, u' ')},
     };
     setStart(tomorrow());
     for (const Case& c : cases) {
@@ -154,6 +158,11 @@ TEST_F(EntryPanelTest, SerialIsAListedKeyWholeOrTheTypedText)
         EXPECT_EQ(port.schedules()[before].serial, c.serial);
     }
     EXPECT_EQ(panel().ComboSerialNumber.itemText(2), QStringLiteral("ZV000202"));
+    const auto notAdded = [](const char* serial) {
+        return QStringLiteral("\r\nSchedule not added: serial \"") + QString::fromLatin1(serial) +
+            QStringLiteral("\" is a path, not an instrument's serial.\r\n");
+    };
+    EXPECT_EQ(alerts, (QStringList{notAdded("../x"), notAdded("/x")})) << alerts.join(u'|').toStdString();
 }
 
 TEST_F(EntryPanelTest, RepeatIsReadInHoursAndHeldToItsLongest)
@@ -179,9 +188,11 @@ TEST_F(EntryPanelTest, RepeatIsReadInHoursAndHeldToItsLongest)
         {"Every Month", "20:00", 2592000.0, "Every Month", false},
     };
     chooseSerial(1);
-    setStart(tomorrow());
+    // A second apart: one instrument's entries never start together.
+    int second = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        setStart(tomorrow().addSecs(second++));
         const std::uint32_t before = bridgeScheduler.scheduleCount();
         panel().ComboDuration.setCurrentIndex(panel().ComboDuration.findText(QString::fromLatin1(c.duration)));
         typeRepeat(QString::fromLatin1(c.typed));

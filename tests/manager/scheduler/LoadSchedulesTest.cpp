@@ -110,6 +110,8 @@ struct StoredCase {
     const char* name;
     std::function<void(ScheduleHarness&, const QString& file)> make;
     QString reason;
+    // "unreadable" when no entry could be read, "refused" when the entry read cannot run.
+    const char* verdict = "refused";
 };
 
 PackedFields validFields()
@@ -141,9 +143,9 @@ std::vector<StoredCase> storedCases()
 {
     return {
         {"Folder", [](ScheduleHarness& h, const QString& file) { QDir().mkpath(h.path(file)); },
-            QStringLiteral("not a regular file")},
+            QStringLiteral("not a regular file"), "unreadable"},
         {"ShortFile", [](ScheduleHarness& h, const QString& file) { h.writeFile(file, QByteArray(100, '\x02')); },
-            QStringLiteral("100 bytes")},
+            QStringLiteral("100 bytes"), "unreadable"},
         {"NegativeRepeat",
             [](ScheduleHarness& h, const QString& file) {
                 h.writeFile(file, packedWith([](PackedFields& f) { f.repeat = -1.0; }));
@@ -186,6 +188,26 @@ std::vector<StoredCase> storedCases()
                 h.writeFile(file, packedWith([](PackedFields& f) { f.flags = 0x34362; }));
             },
             kUnhonouredClose},
+        {"SerialClimbingOutOfAFolder",
+            [](ScheduleHarness& h, const QString& file) {
+                h.writeFile(file, packedWith([](PackedFields& f) { f.serial = "../QM3"; }));
+            },
+            QStringLiteral("serial \"../QM3\" is a path, not an instrument's serial")},
+        {"SerialFromTheRoot",
+            [](ScheduleHarness& h, const QString& file) {
+                h.writeFile(file, packedWith([](PackedFields& f) { f.serial = "/etc"; }));
+            },
+            QStringLiteral("serial \"/etc\" is a path, not an instrument's serial")},
+        {"SerialWithControlCharacters",
+            [](ScheduleHarness& h, const QString& file) {
+                h.writeFile(file, packedWith([](PackedFields& f) { f.serial = QByteArray("QM3\x01\x1b" "1001"); }));
+            },
+            QStringLiteral("serial \"QM3\\x01\\x1b1001\" holds control characters, which no instrument's serial has")},
+        {"BlankSerial",
+            [](ScheduleHarness& h, const QString& file) {
+                h.writeFile(file, packedWith([](PackedFields& f) { f.serial = "    "; }));
+            },
+            QStringLiteral("no serial")},
     };
 }
 
@@ -196,7 +218,8 @@ void PrintTo(const StoredCase& stored, std::ostream* out)
 
 class StoredValueTest : public ::testing::TestWithParam<StoredCase> {};
 
-// The entry is neither registered nor deleted, and its one line names the file and the fault.
+// The entry is neither registered nor deleted, and its one line names the file, whether it was
+// read, and the fault.
 TEST_P(StoredValueTest, IsKeptUnregisteredAndLoggedWithItsNameAndFault)
 {
     ScheduleHarness harness;
@@ -207,7 +230,9 @@ TEST_P(StoredValueTest, IsKeptUnregisteredAndLoggedWithItsNameAndFault)
     harness.module.initSchedules();
 
     EXPECT_EQ(harness.log.lines,
-        QStringList{QStringLiteral("Schedule file \"") + name + QStringLiteral("\" unreadable: ") + GetParam().reason});
+        QStringList{QStringLiteral("Schedule file \"") + name + QStringLiteral("\" ") +
+            QString::fromLatin1(GetParam().verdict) + QStringLiteral(": ") + GetParam().reason})
+        << harness.log.lines.join(u'\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(harness.path(name)));
     ASSERT_EQ(harness.gridWidget.Rows(), 2);
     EXPECT_EQ(harness.table[0].fileName, nameOf(idAt(1)));

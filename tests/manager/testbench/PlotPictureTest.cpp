@@ -167,6 +167,41 @@ TEST_F(PlotPictureTest, RetainedTracesStayUntilTheNextFrame)
     EXPECT_EQ(count(image(), kNorthTrace), 0);
 }
 
+// Outside the frame, away from the marks on its edges: where the axes' numbers stand.
+int countBeyondTheFrame(const QImage& picture, const QRect& frame, QRgb colour)
+{
+    constexpr int kBesideMarks = 10;
+    int found = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool beyond = y > frame.bottom() + kBesideMarks || y < frame.top() - kBesideMarks
+                || x < frame.left() - kBesideMarks || x > frame.right() + kBesideMarks;
+            found += beyond && picture.pixel(x, y) == colour ? 1 : 0;
+        }
+    }
+    return found;
+}
+
+// A missing result lies two plot heights below the frame, a huge one far above it: the segments
+// to them end at the frame, retained or not, and never cross the axes' numbers.
+TEST_F(PlotPictureTest, CurvesToResultsBeyondThePlotEndAtItsFrame)
+{
+    auto& vpp = bench_.results().slot(0).vpp;
+    vpp.fill(0.01f);
+    vpp[3] = 0.0f;
+    vpp[11] = 1e9f;
+    for (const bool retained : {false, true}) {
+        SCOPED_TRACE(retained);
+        options().retainTraces().setChecked(retained);
+        form().plot().drawTestCurves();
+        const QImage picture = image();
+        const QRect frame(QPoint(px(geometry().left()), px(geometry().top())),
+            QPoint(px(geometry().left() + geometry().width()), bottomPx()));
+        EXPECT_GT(count(picture, kNorthTrace), 0);
+        EXPECT_EQ(countBeyondTheFrame(picture, frame, kNorthTrace), 0);
+    }
+}
+
 TEST_F(PlotPictureTest, PhaseErrorBannerIsRedWithABlackShadowAndOverprints)
 {
     const QRgb red = qRgb(255, 0, 0);

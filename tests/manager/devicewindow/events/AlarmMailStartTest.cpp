@@ -17,7 +17,7 @@ public:
     QStringList noticesLogged() const { return harness.log.lines.filter(QStringLiteral("Alarm e-mail is off")); }
 };
 
-TEST_F(AlarmMailStartTest, AnUnmailedDeviceSaysSoOnceInTheLogAndAtEachStartInTheStatusBar)
+TEST_F(AlarmMailStartTest, AnUnmailedDeviceSaysSoOnceInTheLogAndAtEachStartShortlyInTheStatusBar)
 {
     harness.settings.mailEnabled = -1;
     block3().mailEnabled = 0;
@@ -25,7 +25,9 @@ TEST_F(AlarmMailStartTest, AnUnmailedDeviceSaysSoOnceInTheLogAndAtEachStartInThe
     ASSERT_TRUE(pane().startAlarms());
 
     const QString notice = QStringLiteral("Alarm e-mail is off for SN1 although it is on in the options. ") + kHowTo;
-    EXPECT_EQ(harness.mainFrame.statusText, notice);
+    // The status bar's form is short enough for it, and leads to the log.
+    EXPECT_EQ(harness.mainFrame.statusText,
+        QStringLiteral("Alarm e-mail is off for SN1 although it is on in the options (the log says how to switch it on)"));
     ASSERT_EQ(noticesLogged().size(), 1) << harness.log.lines.join(u'\n').toStdString();
     EXPECT_TRUE(noticesLogged().first().endsWith(notice)) << noticesLogged().first().toStdString();
     EXPECT_EQ(harness.mainFrame.mailRunsStarted, 0);

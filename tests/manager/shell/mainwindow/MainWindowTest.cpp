@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -200,6 +202,58 @@ TEST_F(MainWindowTest, ExportFileExportsTheChosenAlarmFileAndNothingWhenCancelle
     click(QStringLiteral("ID_ExportFile"));
     EXPECT_EQ(harness_.bridge.calls.size(), 1);
     EXPECT_EQ(harness_.files.titles.last(), QStringLiteral("Open ZVK File."));
+}
+
+// The export reads the alarm history's minute counts, which a live recording's alarm file lacks:
+// the operator learns why in the box and the log, and where the recording's alarms are.
+TEST_F(MainWindowTest, AFailedAlarmExportIsToldInTheBoxAndTheLogWithTheRecordingsAlarmTexts)
+{
+    const QTemporaryDir folder;
+    const QString zvk = folder.filePath(QStringLiteral("Alarms 05-03-2014 17.04.09.zvk"));
+    const QString alm = folder.filePath(QStringLiteral("Events 05-03-2014 17.04.09.alm"));
+    QFile(alm).open(QIODevice::WriteOnly);
+    const struct {
+        std::int32_t result;
+        const char* reason;
+        QString zvk;
+        const char* where;
+    } cases[] = {
+        {43, "It holds only the alarms seen live, not the minute counts the export reads.", zvk,
+            "The recording's alarms are listed in its alarm text file:"},
+        {35, "It is missing, unreadable, in use or not an alarm file.", zvk,
+            "The recording's alarms are listed in its alarm text file:"},
+        {1, "Its text file could not be written:", zvk, "The recording's alarms are listed in its alarm text file:"},
+        {43, "It holds only the alarms seen live, not the minute counts the export reads.",
+            folder.filePath(QStringLiteral("Site (QM3-1001) 05-03-2014.zvk")),
+            "No alarm text file of the recording lies beside it:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        harness_.bridge.exportResult = c.result;
+        harness_.files.answers = {c.zvk};
+        click(QStringLiteral("ID_ExportFile"));
+        const QString text = harness_.context().services().msgBox().findChild<QLabel*>(QStringLiteral("LabelMsg"))->text();
+        EXPECT_TRUE(harness_.context().services().msgBox().isVisible());
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        ASSERT_GE(lines.size(), 6) << text.toStdString();
+        EXPECT_EQ(lines.at(0), QStringLiteral("Alarm file not exported:"));
+        EXPECT_EQ(lines.at(1), u'"' + c.zvk + u'"');
+        EXPECT_EQ(lines.at(2), QString::fromLatin1(c.reason));
+        EXPECT_EQ(lines.at(lines.size() - 2), QString::fromLatin1(c.where));
+        const QString textFile = c.where[0] == 'T' ? alm : folder.filePath(QStringLiteral("Site (QM3-1001) 05-03-2014.alm"));
+        EXPECT_EQ(lines.last(), u'"' + textFile + u'"');
+        EXPECT_TRUE(harness_.logged(text.simplified())) << harness_.logLines().join(u'\n').toStdString();
+        harness_.context().services().msgBox().closeMsg();
+    }
+}
+
+TEST_F(MainWindowTest, ASuccessfulAlarmExportShowsNoBox)
+{
+    harness_.files.answers = {QStringLiteral("/data/a.zvk")};
+    const qsizetype linesBefore = harness_.logLines().size();
+    click(QStringLiteral("ID_ExportFile"));
+    EXPECT_FALSE(harness_.context().services().msgBox().isVisible());
+    EXPECT_EQ(harness_.logLines().size(), linesBefore);
 }
 
 TEST_F(MainWindowTest, TileVerticalLaysThreeChildrenSideBySideAndHidesTheDialogs)

@@ -169,7 +169,7 @@ std::int32_t RecordingBridge::clearAllAlarmsFile()
 std::int32_t RecordingBridge::exportZVK2TXT(const QString& path)
 {
     record(QStringLiteral("exportZVK2TXT"), {path});
-    return 0;
+    return exportResult;
 }
 
 std::int32_t RecordingBridge::setRangeViewAlarm_ZV(void* record_)

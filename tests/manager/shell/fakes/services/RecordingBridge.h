@@ -27,6 +27,7 @@ public:
     bool loadable = true;
     std::int32_t initResult = 0;
     std::int32_t linkResult = 0;
+    std::int32_t exportResult = 0;
     QString slotZeroSerial = QStringLiteral("QM3/1001");
     std::uint32_t window = 0;
     // The bridge's device-list record, which getDevicesInfoLink copies out when set.
