@@ -44,6 +44,7 @@ public:
     std::int32_t durationSeconds = 0;
     bool acquiringFlag = false;
     bool savingOnZelvarkFlag = false;
+    bool joinedRecordingFlag = false;
     bool savingFlag = false;
     bool exportTraceFlag = false;
     bool transmittingFlag = false;
@@ -156,6 +157,7 @@ public:
 
     bool acquiring() const override { return acquiringFlag; }
     bool savingOnZelvark() const override { return savingOnZelvarkFlag; }
+    bool joinedRecording() const override { return joinedRecordingFlag; }
     bool saving() const override { return savingFlag; }
     void setSaving(bool on) override;
     bool exportTrace() const override { return exportTraceFlag; }
