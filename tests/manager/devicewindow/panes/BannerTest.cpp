@@ -291,6 +291,8 @@ TEST_F(TimeMarkersTest, AFileWindowBlanksTheLaterMarkersWhenAPageBegins)
 
 TEST_F(TimeMarkersTest, AMarkerWithoutLabelsMakesThemFirst)
 {
+    // A pane with room for a line of times below its lowest trace.
+    placeWindow(800, 500);
     plotter.DeleteLabels();
     plotter.fireCursorMarker(1, 0.2F);
     EXPECT_EQ(plotter.NumLabels(), 10);
