@@ -23,11 +23,6 @@ namespace {
 using Outcome = shell::Startup::Outcome;
 using namespace e2etest;
 
-std::string describe(const QRect& rect)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
-}
-
 class FirstPlacesEndToEndTest;
 
 // How the operator brings a window up, and the window once it shows (nullptr before).

@@ -43,6 +43,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace e2etest {
 
@@ -98,6 +99,12 @@ inline QString artefact(const QString& name)
 inline void saveGrab(QWidget& widget, const QString& name)
 {
     widget.grab().save(artefact(name));
+}
+
+// A rectangle as a failure message prints it.
+inline std::string describe(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
 }
 
 inline bool hasColour(const QImage& image, QRgb colour)

@@ -66,10 +66,7 @@ std::string describe(const Arrangement& a)
     return std::string(a.screen) + ' ' + a.command + (a.testBench ? " with the test bench" : " without the test bench");
 }
 
-std::string describe(const QRect& rect)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
-}
+using e2etest::describe;
 
 // A drawn name: what the window shows of one channel's name.
 struct DrawnName {

@@ -166,10 +166,7 @@ TEST_F(TiledWindowsEndToEndTest, EachAmplitudeLabelStandsApartAndTheOutermostSta
     EXPECT_GT(crowded, 0);
 }
 
-std::string describe(const QRect& rect)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
-}
+using e2etest::describe;
 
 // How many pixels of the picture's area have the colour.
 int pixelsOf(const QImage& picture, const QRect& area, QRgb colour)

@@ -34,10 +34,7 @@ using namespace e2etest;
 constexpr int kNodeB = 1;
 constexpr std::uint32_t kWhite = 0xFFFFFFu;
 
-std::string describe(const QRect& rect)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
-}
+using e2etest::describe;
 
 class WindowsEndToEndTest : public ProgramFixture {
 protected:
