@@ -56,6 +56,8 @@ MDIFormMain::MDIFormMain(ShellContext& context)
 
 MDIFormMain::~MDIFormMain()
 {
+    // The children still move the focus as they go, when this window is no longer one.
+    disconnect(qApp, &QApplication::focusChanged, this, &MDIFormMain::keepMaximisedStateFromSizedWindows);
     if (mousePointer_ == kHourglass)
         QApplication::restoreOverrideCursor();
 }

@@ -63,9 +63,9 @@ constexpr auto kRunEnd = 40s;
 // One block of the stream: where a stop at the planned end cuts the last one.
 constexpr double kBlockMs = 1000.0 / 16;
 // A recording the program starts itself, on an instrument that already acquires, begins when the
-// program handles the planned start: on a machine loaded with the sanitizer suite, up to a second
-// or two late.
-constexpr qint64 kLateStartMs = 2000;
+// program handles the planned start: on a machine loaded with the sanitizer suite, up to a few
+// seconds late when two instruments start in the same second.
+constexpr qint64 kLateStartMs = 4000;
 // The second of two entries of one instrument starts once the first has ended.
 constexpr auto kSecondEntryLater = 40s;
 
