@@ -150,8 +150,9 @@ void FormOptions::restore()
     parts_->alert->restore(context.settings());
     if (colours_.restore)
         colours_.restore();
-    window.showAndFocus();
+    // Before the window takes its size, so that the note on waiting commands has its room.
     enabledCommand(shell::WindowRoutines(context).isNoWindowAcquiring());
+    window.showAndFocus();
 }
 
 // A dialog not built yet shows the stored flag when it is built.
@@ -161,11 +162,10 @@ void FormOptions::updateCheckSameFolder(int check)
         general().updateCheckSameFolder(check);
 }
 
+// Folders and the rest are not applied while an instrument acquires; leaving never waits.
 void FormOptions::enabledCommand(bool enabled)
 {
-    OptionsDialog& window = dialog();
-    for (QPushButton* button : {&window.CommandOk, &window.CommandCancel, &window.CommandApply})
-        button->setEnabled(enabled);
+    dialog().enableCommands(enabled);
 }
 
 void FormOptions::hide()

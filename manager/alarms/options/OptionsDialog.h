@@ -5,11 +5,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QCheckBox;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 
 namespace alarms {
@@ -19,8 +22,9 @@ class GeneralTab;
 class MailTab;
 
 // The window of the options dialog: an MDI child captioned "Options" with only a close box, the
-// four tabs and the buttons under them, as large as the operator makes it but never smaller than
-// its controls need. Its close box only hides it; it goes for good at unload.
+// four tabs and the buttons under them. It opens large enough to show its pages whole where the
+// main area has room; in a smaller area the pages scroll and the buttons stay in sight. Its close
+// box only hides it; it goes for good at unload.
 class OptionsDialog final : public QWidget {
     Q_OBJECT
 
@@ -37,6 +41,9 @@ public:
     // The place in whole twips.
     void storePlace(shell::FormGeometry& stored) const;
     void showAndFocus();
+    // OK and Apply follow enabled; while they wait, a note under the tabs says why. Cancel always
+    // leaves.
+    void enableCommands(bool enabled);
     void hideWindow();
     bool isShown() const;
     void unload();
@@ -52,16 +59,21 @@ public:
     QPushButton& CommandCancel;
     QCheckBox& CheckApplyToOpenDevices;
     QPushButton& CommandApply;
+    QLabel& LabelCommandsWait;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void addPage(QWidget* page, const QString& caption);
     void buildLayout();
     QSize holdLeastSize();
+    QSize pagesShortfall() const;
+    void growToShowPages();
 
     QMdiSubWindow* subWindow_;
+    std::vector<QScrollArea*> pages_;
     QPushButton* defaultButton_;
     std::function<void()> onHidden_;
     bool unloading_ = false;

@@ -355,7 +355,9 @@ void Startup::showFirstRunNote()
         return;
     MsgBox& box = context_.services().msgBox();
     box.setTypeOfMessage(3);
-    box.msgBx(QStringLiteral("\r\nPlease change configuration and trace folders.\r\n\r\nPress \"OK\" to change folders.\r\n"));
+    // The options dialog applies nothing while an instrument acquires: the question says so.
+    box.msgBx(QStringLiteral("\r\nPlease change configuration and trace folders.\r\n\r\nPress \"OK\" to change folders.\r\n"
+                             "New folders can be applied only while no instrument acquires.\r\n"));
 }
 
 void Startup::openCommandLineFile()

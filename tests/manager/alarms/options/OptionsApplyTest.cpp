@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
 
 namespace optionstest {
 namespace {
@@ -87,19 +90,41 @@ TEST_F(OptionsTest, AConfigurationFolderThatCannotBeMadeIsReportedAndTheRestStil
     EXPECT_EQ(shell_.bridge.calls.filter(QStringLiteral("setPathFile(")).size(), 1);
 }
 
-TEST_F(OptionsTest, CommandsWaitWhileAnInstrumentAcquires)
+// OK and Apply wait for the acquisitions to stop and the dialog says so; leaving never waits.
+TEST_F(OptionsTest, WhileAnInstrumentAcquiresOkAndApplyWaitWithANoteAndTheDialogCanBeLeft)
 {
+    struct Leave {
+        const char* name;
+        std::function<void(alarms::OptionsDialog&)> act;
+    };
+    const Leave leaves[] = {
+        {"Cancel", [](alarms::OptionsDialog& window) { QTest::mouseClick(&window.CommandCancel, Qt::LeftButton); }},
+        {"Esc", [](alarms::OptionsDialog& window) { QTest::keyClick(&window, Qt::Key_Escape); }},
+    };
     shell_.bindWindow(0, QStringLiteral("QM3/1001"));
-    shell_.deviceWindows[0]->engine.isAcquiring = true;
+    for (const Leave& leave : leaves) {
+        SCOPED_TRACE(leave.name);
+        shell_.deviceWindows[0]->engine.isAcquiring = true;
+        options_.restore();
 
-    options_.restore();
+        EXPECT_FALSE(dialog().CommandOk.isEnabled());
+        EXPECT_FALSE(dialog().CommandApply.isEnabled());
+        EXPECT_TRUE(dialog().CommandCancel.isEnabled());
+        EXPECT_TRUE(dialog().LabelCommandsWait.isVisible());
+        EXPECT_TRUE(dialog().LabelCommandsWait.text().contains(QStringLiteral("acquisition has stopped")));
 
-    for (QPushButton* button : {&dialog().CommandOk, &dialog().CommandCancel, &dialog().CommandApply})
-        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-    shell_.deviceWindows[0]->engine.isAcquiring = false;
-    options_.enabledCommand(shell::WindowRoutines(shell_.context()).isNoWindowAcquiring());
-    for (QPushButton* button : {&dialog().CommandOk, &dialog().CommandCancel, &dialog().CommandApply})
-        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        // The last acquisition ends: the stop reaches the dialog as the device window reports it.
+        shell_.deviceWindows[0]->engine.isAcquiring = false;
+        options_.enabledCommand(shell::WindowRoutines(shell_.context()).isNoWindowAcquiring());
+        for (QPushButton* button : {&dialog().CommandOk, &dialog().CommandCancel, &dialog().CommandApply})
+            EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        EXPECT_FALSE(dialog().LabelCommandsWait.isVisible());
+
+        options_.enabledCommand(false);
+        leave.act(dialog());
+
+        EXPECT_FALSE(dialog().isShown());
+    }
 }
 
 TEST_F(OptionsTest, CloseBoxHidesAndTellsTheHook)

@@ -6,8 +6,11 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <climits>
 
 namespace optionstest {
@@ -26,13 +29,15 @@ void PrintTo(const StoredPlace& place, std::ostream* out)
     *out << place.name;
 }
 
-class OptionsPlaceTest : public OptionsTest, public ::testing::WithParamInterface<StoredPlace> {
+class OptionsRoomTest : public OptionsTest {
 protected:
     QMdiSubWindow& window() { return dialog().subWindow(); }
     QRect inArea(const QWidget& widget) { return QRect(widget.mapTo(&window(), QPoint(0, 0)), widget.size()).translated(window().pos()); }
     // Where the window may stand: what the main area shows.
     QRect room() { return QRect(QPoint(0, 0), window().mdiArea()->viewport()->size()); }
 };
+
+class OptionsPlaceTest : public OptionsRoomTest, public ::testing::WithParamInterface<StoredPlace> {};
 
 TEST_P(OptionsPlaceTest, OpensWhollyInsideTheAreaAndStoresAPlaceOnTheScreen)
 {
@@ -69,6 +74,41 @@ INSTANTIATE_TEST_SUITE_P(Stored, OptionsPlaceTest,
             alarms::OptionsDialog::kDesignWidth},
         StoredPlace{"SmallestCorner", INT_MIN, INT_MIN, INT_MIN, INT_MIN}),
     [](const ::testing::TestParamInfo<StoredPlace>& info) { return std::string(info.param.name); });
+
+// A main area shorter than the tallest page, as on a small screen or in a larger type: every
+// page scrolls whole into sight and the buttons stay inside the area and work.
+TEST_F(OptionsRoomTest, InAnAreaShorterThanItsPagesEveryPageScrollsAndTheButtonsStayInside)
+{
+    QWidget* const pages[] = {&general(), &mail(), &alert(), &dialog().TabLookAndFeel};
+    int tallest = 0;
+    for (const QWidget* page : pages)
+        tallest = std::max(tallest, page->minimumSizeHint().height());
+    QWidget& main = shell_.main();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QWidget& viewport = *window().mdiArea()->viewport();
+    const int shorter = tallest * 2 / 3;
+    main.resize(main.width(), main.height() - viewport.height() + shorter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewport.height() <= shorter; })) << viewport.height() << " > " << shorter;
+
+    options_.restore();
+
+    for (int tab = 0; tab < dialog().SSTabOptions.count(); ++tab) {
+        SCOPED_TRACE(dialog().SSTabOptions.tabText(tab).toStdString());
+        dialog().SSTabOptions.setCurrentIndex(tab);
+        EXPECT_TRUE(room().contains(window().geometry())) << window().geometry().width() << 'x' << window().geometry().height();
+        for (const QWidget* button : {&dialog().CommandOk, &dialog().CommandCancel, &dialog().CommandApply})
+            EXPECT_TRUE(room().contains(inArea(*button))) << button->objectName().toStdString();
+        auto* scroll = qobject_cast<QScrollArea*>(dialog().SSTabOptions.currentWidget());
+        ASSERT_NE(scroll, nullptr);
+        QWidget& page = *pages[tab];
+        ASSERT_EQ(scroll->widget(), &page);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        EXPECT_LE(page.mapTo(scroll->viewport(), QPoint(0, page.height())).y(), scroll->viewport()->height());
+    }
+    QTest::mouseClick(&dialog().CommandCancel, Qt::LeftButton);
+    EXPECT_FALSE(dialog().isShown());
+}
 
 // The operator can make the dialog larger than its controls need, but not smaller.
 TEST_F(OptionsTest, TheOperatorResizesTheDialogDownToWhatItsControlsNeed)

@@ -24,7 +24,7 @@ using Outcome = shell::Startup::Outcome;
 namespace {
 
 const QString kFirstRunNote =
-    QStringLiteral("\r\nPlease change configuration and trace folders.\r\n\r\nPress \"OK\" to change folders.\r\n");
+    QStringLiteral("\r\nPlease change configuration and trace folders.\r\n\r\nPress \"OK\" to change folders.\r\nNew folders can be applied only while no instrument acquires.\r\n");
 
 class MessageBoxReportsTest : public ::testing::Test {
 protected:

@@ -318,7 +318,7 @@ TEST(StartupTest, FirstRunShowsTheFoldersNoteAsAnOkCancelBox)
     const auto* text = box.findChild<QLabel*>();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(),
-        QStringLiteral("\r\nPlease change configuration and trace folders.\r\n\r\nPress \"OK\" to change folders.\r\n"));
+        QStringLiteral("\r\nPlease change configuration and trace folders.\r\n\r\nPress \"OK\" to change folders.\r\nNew folders can be applied only while no instrument acquires.\r\n"));
     harness.main().close();
 }
 
