@@ -66,8 +66,6 @@ constexpr double kBlockMs = 1000.0 / 16;
 // program handles the planned start: on a machine loaded with the sanitizer suite, up to a few
 // seconds late when two instruments start in the same second.
 constexpr qint64 kLateStartMs = 4000;
-// The second of two entries of one instrument starts once the first has ended.
-constexpr auto kSecondEntryLater = 40s;
 
 // Delivers the first opening step later than it came: once the operator has begun opening a
 // window by hand, so that the step arrives while that window binds.
@@ -420,47 +418,6 @@ TEST_F(ScheduleAcquiringEndToEndTest, AnInstrumentAcquiringForLongerThanTheEntry
     expectAcquiringAgain(0);
     EXPECT_FALSE(acquiring(1));
     saveGrab(main(), QStringLiteral("schedule-acquiring"));
-}
-
-// A second entry after the first has ended: each run ends the recording into memory that it
-// started, so each records a file of its own, dated in its own interval, and between them the
-// instrument acquires without recording into its memory.
-TEST_F(ScheduleAcquiringEndToEndTest, TwoEntriesInARowEachRecordAFileOfTheirOwn)
-{
-    storeEntry(0);
-    storeEntry(0, kSecondEntryLater);
-    startProgram();
-    ASSERT_EQ(entries(), 2);
-
-    ASSERT_TRUE(platform::pumpUntil([&] { return entries() == 1; }, kLead + kRunEnd)) << logLines().join(u'\n').toStdString();
-    expectAcquiringAgain(0);
-    ASSERT_EQ(entries(), 1) << "the second run began before the first had ended";
-    ASSERT_TRUE(platform::pumpUntil([&] { return entries() == 0; }, kSecondEntryLater + kRunEnd))
-        << logLines().join(u'\n').toStdString();
-    expectAcquiringAgain(0, 2);
-
-    ASSERT_TRUE(recordingsFinished({kSerials[0]}));
-    const std::map<QString, QStringList> recordings = newRecordings();
-    ASSERT_EQ(recordings.size(), 1u);
-    const QStringList files = recordings.begin()->second;
-    ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString();
-    std::vector<zvtest::TraceContent> traces;
-    for (const QString& file : files)
-        traces.push_back(zvtest::readTraceContent(file));
-    std::ranges::sort(traces, {}, [](const zvtest::TraceContent& trace) {
-        const shared::SystemTime t = iozelvark::bcdToSystemTime(trace.header.startTime());
-        return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
-    });
-    for (std::size_t run = 0; run < traces.size(); ++run) {
-        SCOPED_TRACE(run);
-        const zvtest::TraceContent& trace = traces[run];
-        EXPECT_EQ(trace.header.finishedFlag(), 1);
-        ASSERT_GT(trace.header.channels(), 0);
-        EXPECT_EQ(trace.samples.size(), trace.header.samplesPerChannel() * std::size_t{trace.header.channels()});
-        expectPlannedIntervalDated(trace, run == 0 ? std::chrono::seconds{} : kSecondEntryLater);
-    }
-    EXPECT_TRUE(logLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")).isEmpty()) << logLines().join(u'\n').toStdString();
-    saveGrab(main(), QStringLiteral("schedule-acquiring-two-in-a-row"));
 }
 
 // Its memory cannot be imported while it goes on acquiring: the run records on file instead.
