@@ -26,6 +26,8 @@ constexpr std::uint32_t kBoth = F::kByTime | F::kRecordOnInstrument | F::kRecord
 const QString kKey = StepsHarness::kSerial;
 const QString kFound = QStringLiteral("Traces 2014-03-05 09.07.03.trc");
 const QString kSaveClick = QStringLiteral("click(0,ID_Save,1)");
+const QString kStop = QStringLiteral("setAcquisition(%1, 0)").arg(kKey);
+const QString kStart = QStringLiteral("setAcquisition(%1, 1)").arg(kKey);
 
 class FoundRecordingStepsTest : public ::testing::Test {
 protected:
@@ -102,10 +104,8 @@ struct EndedEarlyCase {
 
 TEST(FoundRecordingEndsFirstTest, TheRunRecordsTheRestItselfAndStopsWhatItStarted)
 {
-    const QString stop = QStringLiteral("setAcquisition(%1, 0)").arg(kKey);
-    const QString start = QStringLiteral("setAcquisition(%1, 1)").arg(kKey);
     const EndedEarlyCase cases[] = {
-        {"AcquisitionEnds", true, false, {start}},
+        {"AcquisitionEnds", true, false, {kStart}},
         {"AcquisitionGoesOn", false, false, {}},
         {"AnotherRunRestartsIt", true, true, {}},
     };
@@ -150,7 +150,7 @@ TEST(FoundRecordingEndsFirstTest, TheRunRecordsTheRestItselfAndStopsWhatItStarte
         harness.base.clock.advance(1h + 62s);
         harness.handle(shared::WEPM_SCHEDULE_STOP_ACQUIRE, slot);
 
-        EXPECT_EQ(harness.fleet.journal, c.startCalls + QStringList{stop});
+        EXPECT_EQ(harness.fleet.journal, c.startCalls + QStringList{kStop});
         const QStringList lines = harness.base.log.lines;
         EXPECT_EQ(lines.filter(QStringLiteral("ended before the planned end; the planned recording records the rest into a file of its own")).size(), 1)
             << lines.join(u'\n').toStdString();
