@@ -1,10 +1,11 @@
 #pragma once
 // The program as main starts it, with entries stored before its start, run by the bridge's
 // scheduler in virtual time on the simulated instruments. Virtual time keeps the wall's pace
-// while a run is under way (from before it opens its window to past its stop) and while the
-// program still owes an instrument something; otherwise it moves on to a second before the
-// bridge's next timer. A run's recording thus lasts as long as planned on the wall, and its
-// planned moments are known on the wall clock the instruments' clocks are set to.
+// while a run is under way (from before it opens its window to past its stop), while the
+// bridge waits for the program's report on an entry and while the program owes an instrument
+// a restart; otherwise it moves on to a second before the bridge's next timer. A run's
+// recording thus lasts as long as planned on the wall, and its planned moments are known on
+// the wall clock the instruments' clocks are set to.
 
 #include "tests/engine/recording/TraceContent.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
@@ -238,7 +239,8 @@ private:
             if (now >= run.start.addMSecs(-kOpensBeforeStartMs) && now <= run.end().addMSecs(kStopsAfterEndMs))
                 return false;
         }
-        return !restartOwed();
+        // An entry without a timer waits for the program's report.
+        return !restartOwed() && bridge_.timers().armedCount() >= bridge_.scheduler().scheduleCount();
     }
 
     // Each passes at the wall's pace: the wall's moment is now less what virtual time passed since.
