@@ -31,12 +31,18 @@ bool isSerialControlCharacter(QChar c)
     return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
 }
 
-// The serial as the log can show it: control characters as \xNN.
+// Shown as a blank, yet no blank: the log shows it as a code.
+bool looksLikeABlank(QChar c)
+{
+    return c.unicode() == 0xA0;
+}
+
+// The serial as the log can show it: control characters and the no-break space as \xNN.
 QString serialAsLogged(const QString& serial)
 {
     QString shown;
     for (const QChar c : serial) {
-        if (isSerialControlCharacter(c))
+        if (isSerialControlCharacter(c) || looksLikeABlank(c))
             shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
         else
             shown += c;
@@ -44,13 +50,12 @@ QString serialAsLogged(const QString& serial)
     return shown;
 }
 
-// A path rather than a name: a part of ".", "..", or nothing, between its slashes.
+// A path rather than a name: "." or "..", alone or between its slashes, or nothing between them.
 bool serialIsPathLike(const QString& serial)
 {
-    if (!serial.contains(u'/'))
-        return false;
+    const bool slashes = serial.contains(u'/');
     for (const QString& part : serial.split(u'/')) {
-        if (part.isEmpty() || part == u"." || part == u"..")
+        if ((slashes && part.isEmpty()) || part == u"." || part == u"..")
             return true;
     }
     return false;
@@ -107,10 +112,15 @@ std::optional<QString> EntryRanges::unhonoured(std::uint32_t flags)
     return std::nullopt;
 }
 
+QString EntryRanges::quotedSerial(const QString& serial)
+{
+    return u'"' + serialAsLogged(ScheduleEntry::withoutPadding(serial)) + u'"';
+}
+
 std::optional<QString> EntryRanges::unusableSerial(const QString& serial)
 {
     const QString kept = ScheduleEntry::withoutPadding(serial);
-    const QString named = QStringLiteral("serial \"") + serialAsLogged(kept) + QStringLiteral("\" ");
+    const QString named = QStringLiteral("serial ") + quotedSerial(kept) + u' ';
     if (kept.trimmed().isEmpty())
         return QStringLiteral("no serial");
     if (std::any_of(kept.begin(), kept.end(), isSerialControlCharacter))

@@ -33,6 +33,9 @@ public:
     // start and disable without a word; nothing when one can. The padding at its end is no part
     // of it; a "/" inside is, as in "QM3/1001".
     static std::optional<QString> unusableSerial(const QString& serial);
+    // The serial in double quotes as a log line shows it, without its padding: what the eye
+    // cannot tell from a blank, or cannot see, as \xNN.
+    static QString quotedSerial(const QString& serial);
 };
 
 }  // namespace scheduler

@@ -17,7 +17,7 @@ struct ProgramSchedule::Loaded {
               {parts.timing.scheduleLabelHold, parts.timing.scheduleTimeToStartTick, parts.timing.schedulePanelTick,
                   parts.timing.scheduleReadPause, parts.timing.scheduleAddPassPause}})),
           module({parts.bridge, parts.log, folder, form->grid(), schedules, parts.clock, parts.alert}),
-          steps({module, form->grid(), parts.bridge, parts.log, parts.messages, parts.neighbours, parts.clock, parts.timers})
+          steps({module, folder, form->grid(), parts.bridge, parts.log, parts.messages, parts.neighbours, parts.clock, parts.timers})
     {
     }
     ~Loaded()
@@ -49,6 +49,7 @@ void ProgramSchedule::initSchedules()
 {
     load();
     loaded_->module.initSchedules();
+    loaded_->steps.resumeOwedRestarts();
 }
 
 void ProgramSchedule::handleScheduleStep(std::int64_t step, std::int64_t slot)

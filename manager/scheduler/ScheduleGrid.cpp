@@ -217,6 +217,13 @@ void ScheduleGrid::showSaveFailed(std::int64_t index)
     writeStatus(static_cast<int>(index + 1), parts_.messages.message(kSaveFailedMessage), true);
 }
 
+void ScheduleGrid::showRecordedIn(std::int64_t index, const QString& file)
+{
+    if (index < 0 || index + 1 >= parts_.grid.Rows())
+        return;
+    writeStatus(static_cast<int>(index + 1), QStringLiteral("In ") + file, false);
+}
+
 void ScheduleGrid::updateStatusLabel(std::int64_t index, std::int64_t step)
 {
     if (index < 0 || index + 1 >= parts_.grid.Rows())

@@ -76,6 +76,9 @@ public:
     void updateStatusLabel(std::int64_t index, std::int64_t step);
     // "Save failed" in the "Status" cell of the entry in slot index: its run records nothing more.
     void showSaveFailed(std::int64_t index);
+    // "In <file>" in the "Status" cell of the entry in slot index: a recording that ran already
+    // holds its run's minutes.
+    void showRecordedIn(std::int64_t index, const QString& file);
     void setRowColor(int row, std::uint32_t oleColor);
     // A one-shot timer that keeps the index and text while it runs; nothing shows.
     void setTimerLabel(int index, const QString& text);

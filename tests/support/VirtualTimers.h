@@ -35,6 +35,7 @@ public:
     std::optional<std::chrono::steady_clock::duration> untilNext() const;
 
     void advance(std::chrono::steady_clock::duration span);
+    std::size_t armedCount() const { return deadlines_.size(); }
 
 private:
     platform::ManualClock& clock_;

@@ -34,6 +34,12 @@ void EndWatch::watch(std::int32_t timerId, std::function<bool()> came, std::func
     look(timerId, looks_, std::move(came), std::move(then));
 }
 
+void EndWatch::watch(std::int32_t timerId, std::function<bool()> came, std::function<void(bool)> then,
+    std::chrono::milliseconds limit)
+{
+    look(timerId, static_cast<int>(limit / kLookEvery), std::move(came), std::move(then));
+}
+
 void EndWatch::look(std::int32_t timerId, int looksLeft, std::function<bool()> came, std::function<void(bool)> then)
 {
     const bool done = came();

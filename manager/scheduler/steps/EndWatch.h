@@ -26,6 +26,9 @@ public:
     // came is asked at once and then at every look; then runs once with its last answer. A
     // new watch of the same entry replaces the one pending.
     void watch(std::int32_t timerId, std::function<bool()> came, std::function<void(bool)> then);
+    // The same, up to a limit of its own.
+    void watch(std::int32_t timerId, std::function<bool()> came, std::function<void(bool)> then,
+        std::chrono::milliseconds limit);
 
 private:
     void look(std::int32_t timerId, int looksLeft, std::function<bool()> came, std::function<void(bool)> then);

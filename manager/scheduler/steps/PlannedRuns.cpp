@@ -73,6 +73,18 @@ bool PlannedRuns::recordedBefore(std::int32_t timerId) const
     return run != runs_.end() && run->second.found.recording;
 }
 
+void PlannedRuns::setFound(std::int32_t timerId, Found found)
+{
+    if (const auto run = runs_.find(timerId); run != runs_.end())
+        run->second.found = found;
+}
+
+QDateTime PlannedRuns::stopMoment(std::int32_t timerId) const
+{
+    const auto run = runs_.find(timerId);
+    return run == runs_.end() ? QDateTime() : run->second.stop;
+}
+
 bool PlannedRuns::stopPending(std::int32_t timerId) const
 {
     const auto run = runs_.find(timerId);

@@ -55,6 +55,13 @@ public:
     // The program recorded the instrument before the run began: the run leaves that recording
     // as it found it.
     bool recordedBefore(std::int32_t timerId) const;
+    // What the run found when it came to record, or when the recording it found ended before
+    // the run's end and the run records the rest of its interval itself.
+    void setFound(std::int32_t timerId, Found found);
+    // The moment the run's recording is to stop; null when no run of the entry is known.
+    QDateTime stopMoment(std::int32_t timerId) const;
+    // The run's stop has come: it asks nothing more of the instrument.
+    bool stopped(std::int32_t timerId) const { return stops(timerId) && !stopPending(timerId); }
     // The run's stop waits for its moment.
     bool stopPending(std::int32_t timerId) const;
     // The run's stop was asked for: it waits or has come.

@@ -1,5 +1,6 @@
 #include "manager/scheduler/steps/ScheduleSteps.h"
 
+#include "manager/scheduler/EntryRanges.h"
 #include "manager/scheduler/ModuleSchedule.h"
 #include "manager/scheduler/ScheduleGrid.h"
 #include "manager/shell/bridge/BridgeApi.h"
@@ -10,6 +11,8 @@
 #include "manager/shell/windows/WindowOpener.h"
 #include "shared/ScheduleFlags.h"
 #include "shared/ScheduleSteps.h"
+
+#include <algorithm>
 
 namespace scheduler {
 
@@ -27,6 +30,7 @@ ScheduleSteps::ScheduleSteps(Parts parts)
     : parts_(std::move(parts)),
       runs_(parts_.clock, parts_.timers),
       endWatch_(parts_.timers, kAcquisitionEndLimit),
+      owed_(parts_.folder, parts_.log),
       wait_(parts_.module, parts_.bridge),
       windowSteps_({parts_.module, parts_.bridge, parts_.log, parts_.messages, wait_, runs_, endWatch_, parts_.neighbours}),
       queue_(parts_.neighbours.opener, parts_.module, [this](std::int64_t step, int slot) { handleEntryStep(step, slot); })
@@ -61,6 +65,10 @@ void ScheduleSteps::handleEntryStep(std::int64_t step, int slot)
     shell::DeviceWindowPort* window = windowSteps_.findWindow(entry.serial);
     switch (step) {
     case shared::WEPM_SCHEDULE_SUSPENDED:
+        // Not disabled here before: the bridge found no instrument of the serial at its start.
+        if (!entry.has(F::kSuspended))
+            parts_.log.addLogLine(QStringLiteral("Schedule: no instrument answers to serial ") +
+                EntryRanges::quotedSerial(entry.serial) + QStringLiteral("; the entry is disabled"));
         entry.flags |= F::kSuspended;
         break;
     case shared::WEPM_SCHEDULE_READY:
@@ -135,6 +143,8 @@ bool ScheduleSteps::handleWindowStep(std::int64_t step, int slot)
     }
     shell::DeviceWindowPort* window = windowSteps_.findWindow(parts_.module.entry(slot).serial);
     if (!window) {
+        parts_.log.addLogLine(QStringLiteral("Schedule: no window shows serial ") +
+            EntryRanges::quotedSerial(parts_.module.entry(slot).serial) + QStringLiteral("; the entry is disabled"));
         parts_.module.markScheduleDone(slot);
         return true;
     }
@@ -158,6 +168,10 @@ bool ScheduleSteps::startSaving(std::int64_t step, int slot, shell::DeviceWindow
     const bool acquiring = window && window->control().acquiring();
     // No step of this chain stops the recording: the run stops it itself.
     const bool closesWhileRecording = step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK && entry.has(F::kCloseWhileRecording);
+    if (acquiring && window->control().saving()) {
+        rideFoundRecording(step, slot, *window);
+        return false;
+    }
     if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE) {
         if (window)
             window->setToolPressed(kSaveTool, true, true);
@@ -177,6 +191,98 @@ bool ScheduleSteps::startSaving(std::int64_t step, int slot, shell::DeviceWindow
         runs_.stopAtPlannedEnd(timerId, [this, serial, timerId, flags] { stopRecording(serial, timerId, flags); });
     }
     return true;
+}
+
+// A recording that runs already, the operator's or another entry's, holds the run's minutes: a
+// second one would cut it. The run leaves it alone and says where its minutes are; should it end
+// before the run's end, the run records the rest itself.
+void ScheduleSteps::rideFoundRecording(std::int64_t step, int slot, shell::DeviceWindowPort& window)
+{
+    const ScheduleEntry& entry = parts_.module.entry(slot);
+    const QString serial = entry.serial;
+    const std::int32_t timerId = entry.timerId;
+    const QString file = window.control().nameTRC();
+    runs_.setFound(timerId, {true, true});
+    parts_.log.addLogLine(serial + QStringLiteral(": recording already, into \"") + file +
+        QStringLiteral("\"; the planned recording's minutes are in that file"));
+    parts_.grid.showRecordedIn(slot, file);
+    if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK && entry.has(F::kCloseWhileRecording)) {
+        parts_.bridge.readyToNextTimer(slot);
+        runs_.stopAtPlannedEnd(timerId, [this, serial, timerId, flags = entry.flags] { stopRecording(serial, timerId, flags); });
+    }
+    const qint64 left = std::max<qint64>(0, runs_.clock().localNow().msecsTo(runs_.stopMoment(timerId)));
+    endWatch_.watch(
+        timerId,
+        [this, serial, timerId] {
+            shell::DeviceWindowPort* shown = windowSteps_.findWindow(serial);
+            return runs_.stopped(timerId) || !shown || !shown->control().saving();
+        },
+        [this, step, serial, timerId, file](bool ended) {
+            if (ended && !runs_.stopped(timerId))
+                recordTheRest(step, serial, timerId, file);
+        },
+        std::chrono::milliseconds(left));
+}
+
+// A recording that ends with the program's Save ends with the acquisition: once that has ended,
+// the run starts its own, unless another run owes the instrument a restart.
+void ScheduleSteps::recordTheRest(std::int64_t step, const QString& serial, std::int32_t timerId, const QString& file)
+{
+    if (!windowSteps_.findWindow(serial)) {
+        failRun(timerId, serial, QStringLiteral("no window"));
+        return;
+    }
+    parts_.log.addLogLine(serial + QStringLiteral(": the recording into \"") + file +
+        QStringLiteral("\" ended before the planned end; the planned recording records the rest into a file of its own"));
+    endWatch_.watch(
+        timerId,
+        [this, serial] {
+            shell::DeviceWindowPort* shown = windowSteps_.findWindow(serial);
+            return !shown || !shown->control().acquiring();
+        },
+        [this, step, serial, timerId](bool ended) {
+            const bool restartOwed = owed_.owed().contains(serial);
+            if (ended && !restartOwed)
+                acquireForTheRest(serial, timerId);
+            runs_.setFound(timerId, {!ended || restartOwed, false});
+            endWatch_.watch(
+                timerId,
+                [this, serial] {
+                    shell::DeviceWindowPort* shown = windowSteps_.findWindow(serial);
+                    return !shown || shown->control().acquiring();
+                },
+                [this, step, serial, timerId](bool) { startOwnRecording(step, serial, timerId); });
+        });
+}
+
+// The instrument's own timed end stands in for a stop that never comes, as for a run that
+// starts the acquisition at its start.
+void ScheduleSteps::acquireForTheRest(const QString& serial, std::int32_t timerId)
+{
+    if (shell::DeviceWindowPort* window = windowSteps_.findWindow(serial)) {
+        const qint64 left = runs_.clock().localNow().msecsTo(runs_.stopMoment(timerId));
+        window->control().setDuration(WindowSteps::instrumentSeconds(false, left), 0);
+    }
+    parts_.neighbours.fleet.setAcquisition(serial, true);
+}
+
+void ScheduleSteps::startOwnRecording(std::int64_t step, const QString& serial, std::int32_t timerId)
+{
+    shell::DeviceWindowPort* window = windowSteps_.findWindow(serial);
+    if (runs_.stopped(timerId))
+        return;
+    if (!window || !window->control().acquiring()) {
+        failRun(timerId, serial, window ? QStringLiteral("not acquiring") : QStringLiteral("no window"));
+        return;
+    }
+    if (step == shared::WEPM_SCHEDULE_SAVING_ON_FILE)
+        parts_.neighbours.fleet.startSavingOnFile(serial, true);
+    else if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK && !window->control().saving())
+        parts_.neighbours.fleet.startSavingOnDevice(serial, true, true);
+    else if (!window->control().saving())
+        window->setToolPressed(kSaveTool, true, true);
+    if (const int slot = parts_.module.slotOfTimer(timerId); slot >= 0)
+        status(step, slot);
 }
 
 // Its memory cannot be imported while the instrument goes on acquiring: the run records on file
@@ -223,6 +329,7 @@ void ScheduleSteps::endRecordingOnly(const QString& serial, std::int32_t timerId
 void ScheduleSteps::restartAcquisition(const QString& serial, std::int32_t timerId)
 {
     parts_.log.addLogLine(serial + QStringLiteral(": the planned recording ended with the acquisition, which starts again"));
+    owed_.owe(serial);
     parts_.neighbours.fleet.setAcquisition(serial, false);
     endWatch_.watch(
         timerId,
@@ -230,14 +337,67 @@ void ScheduleSteps::restartAcquisition(const QString& serial, std::int32_t timer
             shell::DeviceWindowPort* shown = windowSteps_.findWindow(serial);
             return !shown || !shown->control().acquiring();
         },
-        [this, serial](bool ended) {
-            if (!ended) {
-                parts_.log.addLogLine(serial + QStringLiteral(": the acquisition did not end; it is not started again"));
+        [this, serial, timerId](bool ended) {
+            if (ended) {
+                startAgain(serial, timerId);
                 return;
             }
-            if (windowSteps_.findWindow(serial))
-                parts_.neighbours.fleet.setAcquisition(serial, true);
+            parts_.log.addLogLine(serial + QStringLiteral(": the acquisition did not end; it is not started again"));
+            owed_.settle(serial);
         });
+}
+
+void ScheduleSteps::startAgain(const QString& serial, std::int32_t watchId)
+{
+    if (!windowSteps_.findWindow(serial)) {
+        leftStopped(serial, QStringLiteral("no window shows it to start its acquisition again"));
+        return;
+    }
+    parts_.neighbours.fleet.setAcquisition(serial, true);
+    endWatch_.watch(
+        watchId,
+        [this, serial] {
+            shell::DeviceWindowPort* shown = windowSteps_.findWindow(serial);
+            return shown && shown->control().acquiring();
+        },
+        [this, serial](bool started) {
+            if (!started) {
+                leftStopped(serial, QStringLiteral("its acquisition did not start again"));
+                return;
+            }
+            owed_.settle(serial);
+        });
+}
+
+void ScheduleSteps::leftStopped(const QString& serial, const QString& why)
+{
+    parts_.log.addLogLine(serial + QStringLiteral(": a planned recording stopped the acquisition and ") + why +
+        QStringLiteral(": the instrument is left stopped"));
+    owed_.settle(serial);
+}
+
+// Watched under ids below every entry's timer id, which start at 0.
+void ScheduleSteps::resumeOwedRestarts()
+{
+    const QStringList serials = owed_.owed();
+    for (qsizetype i = 0; i < serials.size(); ++i) {
+        const QString serial = serials.at(i);
+        const auto watchId = static_cast<std::int32_t>(-1 - i);
+        parts_.log.addLogLine(serial + QStringLiteral(": the program ended before the acquisition that a planned "
+                                                      "recording stopped started again; it starts once its window shows"));
+        endWatch_.watch(
+            watchId, [this, serial] { return windowSteps_.findWindow(serial) != nullptr; },
+            [this, serial, watchId](bool shown) {
+                if (!shown) {
+                    leftStopped(serial, QStringLiteral("the program ended before starting it again; no window shows it"));
+                    return;
+                }
+                if (windowSteps_.findWindow(serial)->control().acquiring())
+                    owed_.settle(serial);
+                else
+                    startAgain(serial, watchId);
+            });
+    }
 }
 
 bool ScheduleSteps::stillRecording(const QString& serial, std::int32_t timerId, std::uint32_t flags)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/scheduler/steps/EndWatch.h"
+#include "manager/scheduler/steps/OwedRestarts.h"
 #include "manager/scheduler/steps/PlannedRuns.h"
 #include "manager/scheduler/steps/ScheduleWait.h"
 #include "manager/scheduler/steps/StepNeighbours.h"
@@ -26,6 +27,7 @@ class MessageTable;
 namespace scheduler {
 
 class ModuleSchedule;
+class ScheduleFolder;
 class ScheduleGrid;
 
 // Carries out the steps the bridge's scheduler posts for each entry, on the device windows and
@@ -34,6 +36,8 @@ class ScheduleSteps {
 public:
     struct Parts {
         ModuleSchedule& module;
+        // Keeps the restarts owed.
+        const ScheduleFolder& folder;
         ScheduleGrid& grid;
         shell::BridgeApi& bridge;
         shell::LogSink& log;
@@ -50,6 +54,10 @@ public:
     // Every step as posted: a slot without a row is logged and ignored, and a step that arrives
     // while a window binds waits until none does.
     void handleScheduleStep(std::int64_t step, std::int64_t slot);
+    // At start-up: the restarts that the last run of the program owed when it ended are carried
+    // out once the instrument's window shows, else the operator is told the instrument stays
+    // stopped.
+    void resumeOwedRestarts();
     // See ScheduleWait.
     std::int32_t slotAwaitingReport(std::int32_t timerId) { return wait_.slotAwaitingReport(timerId); }
 
@@ -61,12 +69,22 @@ private:
     void status(std::int64_t step, std::int64_t slot);
     // The saving step as posted; false when the run cannot record.
     bool startSaving(std::int64_t step, int slot, shell::DeviceWindowPort* window);
+    // The run finds its instrument recording: it leaves that recording alone and records the
+    // rest of its interval itself should it end first.
+    void rideFoundRecording(std::int64_t step, int slot, shell::DeviceWindowPort& window);
+    void recordTheRest(std::int64_t step, const QString& serial, std::int32_t timerId, const QString& file);
+    void acquireForTheRest(const QString& serial, std::int32_t timerId);
+    void startOwnRecording(std::int64_t step, const QString& serial, std::int32_t timerId);
     // At the planned end: the recording must still run then, or the run failed.
     void stopRecording(const QString& serial, std::int32_t timerId, std::uint32_t flags);
     bool stillRecording(const QString& serial, std::int32_t timerId, std::uint32_t flags);
     void endRecordingOnly(const QString& serial, std::int32_t timerId, std::uint32_t flags);
-    // Stops the acquisition and starts it again once it has ended.
+    // Stops the acquisition and starts it again once it has ended; owed until it runs again.
     void restartAcquisition(const QString& serial, std::int32_t timerId);
+    // Starts the owed acquisition on the serial's window and settles it once it runs; without a
+    // window, or when it does not start, the log says the instrument stays stopped.
+    void startAgain(const QString& serial, std::int32_t watchId);
+    void leftStopped(const QString& serial, const QString& why);
     void recordOnFileInstead(int slot, shell::DeviceWindowPort& window);
     bool recordedOnFile(std::int32_t timerId, std::uint32_t flags) const;
     // The run records nothing more: the log and the entry's row say so.
@@ -75,6 +93,7 @@ private:
     Parts parts_;
     PlannedRuns runs_;
     EndWatch endWatch_;
+    OwedRestarts owed_;
     ScheduleWait wait_;
     WindowSteps windowSteps_;
     StepQueue queue_;

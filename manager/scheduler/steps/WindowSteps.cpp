@@ -150,7 +150,9 @@ int WindowSteps::durationTime(int slot, shell::DeviceWindowPort& window)
     const bool acquiring = engine.acquiring();
     const QDateTime stop =
         parts_.runs.beginRun(entry, {acquiring, acquiring && (engine.savingOnZelvark() || engine.saving())});
-    engine.setDuration(instrumentSeconds(engine.acquiring(), now.msecsTo(stop)), 0);
+    // A recording that runs already keeps the end it has.
+    if (!(acquiring && engine.saving()))
+        engine.setDuration(instrumentSeconds(acquiring, now.msecsTo(stop)), 0);
     return slot;
 }
 
@@ -172,6 +174,12 @@ std::int32_t WindowSteps::instrumentSeconds(bool acquiring, qint64 msToEnd)
 
 int WindowSteps::setClock(int slot, shell::DeviceWindowPort& window)
 {
+    // A recording that runs already keeps the clock it is dated by.
+    if (window.control().acquiring() && window.control().saving()) {
+        parts_.log.addLogLine(parts_.module.entry(slot).serial + QStringLiteral(": recording already; its clock is not set"));
+        parts_.bridge.readyToNextTimer(slot);
+        return slot;
+    }
     awaitReport(window, slot, shared::WEPM_SCHEDULE_SET_CLOCK);
     window.setToolEnabled(kSetClockTool, false);
     window.control().setLocalTime();

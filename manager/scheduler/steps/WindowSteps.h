@@ -51,6 +51,8 @@ public:
     // Begins the entry's run: the instrument's own timed end must not come before the planned end.
     int durationTime(int slot, shell::DeviceWindowPort& window);
     int setClock(int slot, shell::DeviceWindowPort& window);
+    // What the duration step hands the instrument, in seconds; 0 for no timed end.
+    static std::int32_t instrumentSeconds(bool acquiring, qint64 msToEnd);
 
 private:
     // The window reports the end of the step's work; the wait maps the report to the entry.
@@ -66,8 +68,6 @@ private:
     std::int32_t recordedSite(std::int32_t timerId, const shell::ShellEnginePort& engine) const;
     // Lets pending messages be handled: the entry may have moved meanwhile.
     int exportImported(int slot, shell::DeviceWindowPort& window);
-    // What the duration step hands the instrument, in seconds; 0 for no timed end.
-    static std::int32_t instrumentSeconds(bool acquiring, qint64 msToEnd);
     // The text file of the imported recording; empty when it would not lie under pathFile.
     static QString importedExportName(shell::DeviceWindowPort& window);
 

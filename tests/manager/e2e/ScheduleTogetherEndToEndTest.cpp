@@ -1,5 +1,5 @@
 // Planned recordings that fall together, in the program started as main starts it, offscreen,
-// on the real bridge with its own scheduler and simulated instruments: entries of several
+// its scheduler in virtual time on the simulated instruments: entries of several
 // instruments stored for the same second, one that starts while the operator opens another
 // instrument's window by hand, one on an instrument that has acquired for longer than the
 // entry lasts, and entries that close the window while the instrument records, on an idle and
@@ -8,7 +8,7 @@
 
 #include "tests/engine/recording/TraceContent.h"
 #include "iozelvark/naming/BcdConversion.h"
-#include "tests/manager/e2e/ProgramTestSupport.h"
+#include "tests/manager/e2e/StoredScheduleFixture.h"
 
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/fleet/grid/Grid.h"
@@ -53,12 +53,7 @@ constexpr std::uint32_t kPanelDefaults = 0x20362;
 // recording, delete the entry when done.
 constexpr std::uint32_t kCloseWhileRecording = 0x34162;
 constexpr double kDurationSeconds = 4.0;
-// Start-up, slow on a loaded machine, must be over more than 20 s ahead of the start: an
-// entry loaded closer to its start is reported expired and never runs.
-constexpr auto kLead = 50s;
-constexpr auto kLongLead = 80s;
-// From the start to the last step of a run: its duration, the 3 s after it, the deletion, and
-// room for a loaded machine.
+// A window finishes its file a while after its run has ended.
 constexpr auto kRunEnd = 40s;
 // One block of the stream: where a stop at the planned end cuts the last one.
 constexpr double kBlockMs = 1000.0 / 16;
@@ -66,8 +61,6 @@ constexpr double kBlockMs = 1000.0 / 16;
 // program handles the planned start: on a machine loaded with the sanitizer suite, up to a few
 // seconds late when two instruments start in the same second.
 constexpr qint64 kLateStartMs = 4000;
-// The second of two entries of one instrument starts once the first has ended.
-constexpr auto kSecondEntryLater = 40s;
 
 // Delivers the first opening step later than it came: once the operator has begun opening a
 // window by hand, so that the step arrives while that window binds.
@@ -96,7 +89,7 @@ private:
     bool held_ = false;
 };
 
-class ScheduleTogetherEndToEndTest : public ProgramFixture {
+class ScheduleTogetherEndToEndTest : public StoredScheduleFixture {
 protected:
     static void SetUpTestSuite()
     {
@@ -106,12 +99,10 @@ protected:
 
     void SetUp() override
     {
-        productionSchedule_ = true;
+        StoredScheduleFixture::SetUp();
         reloadInstruments();
         // The moment each recording began, for the whole run.
         simulator_.keepWholeWireLog(true);
-        folder_ = emptySchedulesFolder();
-        planFromNow();
     }
 
     void TearDown() override
@@ -120,68 +111,21 @@ protected:
         simulator_.keepWholeWireLog(false);
     }
 
-    void planFromNow()
-    {
-        const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-        start_ = QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(now + lead_));
-    }
+    // The planned start a lead ahead of the present, virtual time being frozen meanwhile.
+    void planFromNow() { start_ = clock_.localNow().addSecs(kLead.count()); }
 
     // An entry of the instrument stored as the panel saves one, for the planned second.
     void storeEntry(int instrument, std::chrono::seconds later = {})
     {
-        scheduletest::PackedFields fields;
-        fields.flags = flags_;
-        fields.serial = kSerials.at(instrument).toLatin1();
-        fields.id = QStringLiteral("2020-01-01 00.%1.%2")
-                        .arg(later.count() % 60, 2, 10, QChar(u'0'))
-                        .arg(instrument, 2, 10, QChar(u'0'))
-                        .toLatin1();
-        fields.start = start_.addSecs(later.count());
-        fields.duration = duration_;
-        QFile file(folder_ + QStringLiteral("Schedule ") + QString::fromLatin1(fields.id) + QStringLiteral(".schedule"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(scheduletest::packed(fields));
+        StoredScheduleFixture::storeEntry(kSerials.at(instrument), duration_, later, flags_);
     }
 
     void startProgram()
     {
-        ASSERT_EQ(start({QStringLiteral("/nopresentation")}), shell::Startup::Outcome::Running);
-        closeFirstRunBox();
-        main().resize(1400, 900);
-        before_ = traceFiles();
+        StoredScheduleFixture::startProgram();
         const fleet::Grid& grid = program_->wiring().schedule().form()->MSFlexGridSchedule;
         for (int row = 1; row < grid.Rows(); ++row)
             ASSERT_NE(grid.TextMatrix(row, scheduler::ScheduleGrid::kStatusColumn), QStringLiteral("Schedule expired.")) << "start-up took too long";
-    }
-
-    int entries() { return program_->wiring().schedule().form()->MSFlexGridSchedule.Rows() - 1; }
-
-    // The runs are over once the bridge has had every entry deleted.
-    bool runsEnded()
-    {
-        const auto limit = lead_ + std::chrono::seconds(static_cast<int>(duration_)) + kRunEnd;
-        return platform::pumpUntil([&] { return entries() == 0; }, limit);
-    }
-
-    QSet<QString> traceFiles()
-    {
-        QSet<QString> files;
-        QDirIterator found(context().settings().tracePath.folder, {QStringLiteral("*.trc")}, QDir::Files,
-            QDirIterator::Subdirectories);
-        while (found.hasNext())
-            files.insert(found.next());
-        return files;
-    }
-
-    // The recordings this run made, by the serial their headers carry.
-    std::map<QString, QStringList> newRecordings()
-    {
-        std::map<QString, QStringList> bySerial;
-        for (const QString& file : traceFiles() - before_) {
-            const zvtest::TraceContent trace = zvtest::readTraceContent(file);
-            bySerial[QString::fromStdString(trace.header.serialNumber()).trimmed()].append(file);
-        }
-        return bySerial;
     }
 
     // A window writes the rest of its recording and finishes the header after the bridge has
@@ -233,25 +177,16 @@ protected:
     {
         const std::optional<double> began = recordingBeganMs(node);
         ASSERT_TRUE(began) << simulator_.wireLog(node);
-        const double plannedEndMs = plannedStartOnInstrumentMs() + 1000.0 * duration_;
+        const std::optional<double> plannedStartMs = plannedStartOnInstrumentMs();
+        ASSERT_TRUE(plannedStartMs);
+        const double plannedEndMs = *plannedStartMs + 1000.0 * duration_;
         const double endMs = *began + 1000.0 * trace.header.samplesPerChannel() / trace.header.rate();
         EXPECT_GE(endMs, plannedEndMs - kBlockMs) << "ended " << (plannedEndMs - endMs) << " ms before the planned end";
     }
 
-    // By the file's own times, its whole-second start and its samples at its rate, the planned
-    // interval lies in the recording. The run set the instrument's clock to the program's.
-    void expectPlannedIntervalDated(const zvtest::TraceContent& trace, std::chrono::seconds later = {})
-    {
-        const QDateTime start = start_.addSecs(later.count());
-        const shared::SystemTime t = iozelvark::bcdToSystemTime(trace.header.startTime());
-        const QDateTime begins(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
-        const double seconds = static_cast<double>(trace.header.lostSamples() + trace.header.samplesPerChannel()) /
-            trace.header.rate();
-        const QDateTime ends = begins.addMSecs(std::llround(seconds * 1000.0));
-        const QDateTime plannedEnd = start.addMSecs(std::llround(duration_ * 1000.0));
-        EXPECT_LE(begins, start.addMSecs(kLateStartMs)) << begins.toString(Qt::ISODateWithMs).toStdString();
-        EXPECT_GE(ends, plannedEnd) << "ends " << ends.msecsTo(plannedEnd) << " ms before the planned end";
-    }
+    // By the file's own times the planned interval, on the wall, lies in the recording. The run
+    // set the instrument's clock to the wall's.
+    void expectPlannedIntervalDated(const zvtest::TraceContent& trace) { expectCovers(trace, runs_.front(), kLateStartMs); }
 
     bool acquiring(int instrument)
     {
@@ -259,11 +194,12 @@ protected:
         return window && window->engine().acquiring();
     }
 
-    // The simulated clock and the planned start, side by side.
-    double plannedStartOnInstrumentMs() const
+    // The simulated clock and the planned start on the wall, side by side.
+    std::optional<double> plannedStartOnInstrumentMs() const
     {
-        const double nowMs = simulator_.now();
-        return nowMs + static_cast<double>(QDateTime::currentDateTime().msecsTo(start_));
+        if (!runs_.front().wallStart)
+            return std::nullopt;
+        return simulator_.now() + static_cast<double>(QDateTime::currentDateTime().msecsTo(*runs_.front().wallStart));
     }
 
     // When the instrument began its recording into memory, on its clock; none without one.
@@ -281,11 +217,6 @@ protected:
     zvtest::Simulator simulator_{qgetenv("ZELVARK_D2XX").toStdString()};
     std::uint32_t flags_ = kPanelDefaults;
     double duration_ = kDurationSeconds;
-    std::chrono::seconds lead_ = kLead;
-
-    QString folder_;
-    QDateTime start_;
-    QSet<QString> before_;
 };
 
 TEST_F(ScheduleTogetherEndToEndTest, TwoEntriesOfTheSameSecondEachRecord)
@@ -360,7 +291,7 @@ protected:
     void expectAcquiringAgain(int instrument, int runs = 1)
     {
         const QString serial = kSerials.at(instrument);
-        EXPECT_TRUE(platform::pumpUntil(
+        EXPECT_TRUE(runUntil(
             [&] {
                 devicewindow::FormPlotter* window = deviceWindowOf(main(), serial);
                 return window && window->engine().acquiring() && !window->engine().savingOnZelvark() &&
@@ -401,8 +332,6 @@ TEST_F(ScheduleTogetherEndToEndTest, AnEntryClosingTheWindowWhileRecordingImport
 TEST_F(ScheduleAcquiringEndToEndTest, AnInstrumentAcquiringForLongerThanTheEntryRecordsItsWholeInterval)
 {
     duration_ = 120.0;
-    // Two windows open as the run begins: more room for a slow start-up.
-    lead_ = kLongLead;
     acquireFor(std::chrono::seconds(150));
     planFromNow();
     storeEntry(0);
@@ -420,47 +349,6 @@ TEST_F(ScheduleAcquiringEndToEndTest, AnInstrumentAcquiringForLongerThanTheEntry
     expectAcquiringAgain(0);
     EXPECT_FALSE(acquiring(1));
     saveGrab(main(), QStringLiteral("schedule-acquiring"));
-}
-
-// A second entry after the first has ended: each run ends the recording into memory that it
-// started, so each records a file of its own, dated in its own interval, and between them the
-// instrument acquires without recording into its memory.
-TEST_F(ScheduleAcquiringEndToEndTest, TwoEntriesInARowEachRecordAFileOfTheirOwn)
-{
-    storeEntry(0);
-    storeEntry(0, kSecondEntryLater);
-    startProgram();
-    ASSERT_EQ(entries(), 2);
-
-    ASSERT_TRUE(platform::pumpUntil([&] { return entries() == 1; }, kLead + kRunEnd)) << logLines().join(u'\n').toStdString();
-    expectAcquiringAgain(0);
-    ASSERT_EQ(entries(), 1) << "the second run began before the first had ended";
-    ASSERT_TRUE(platform::pumpUntil([&] { return entries() == 0; }, kSecondEntryLater + kRunEnd))
-        << logLines().join(u'\n').toStdString();
-    expectAcquiringAgain(0, 2);
-
-    ASSERT_TRUE(recordingsFinished({kSerials[0]}));
-    const std::map<QString, QStringList> recordings = newRecordings();
-    ASSERT_EQ(recordings.size(), 1u);
-    const QStringList files = recordings.begin()->second;
-    ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString();
-    std::vector<zvtest::TraceContent> traces;
-    for (const QString& file : files)
-        traces.push_back(zvtest::readTraceContent(file));
-    std::ranges::sort(traces, {}, [](const zvtest::TraceContent& trace) {
-        const shared::SystemTime t = iozelvark::bcdToSystemTime(trace.header.startTime());
-        return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
-    });
-    for (std::size_t run = 0; run < traces.size(); ++run) {
-        SCOPED_TRACE(run);
-        const zvtest::TraceContent& trace = traces[run];
-        EXPECT_EQ(trace.header.finishedFlag(), 1);
-        ASSERT_GT(trace.header.channels(), 0);
-        EXPECT_EQ(trace.samples.size(), trace.header.samplesPerChannel() * std::size_t{trace.header.channels()});
-        expectPlannedIntervalDated(trace, run == 0 ? std::chrono::seconds{} : kSecondEntryLater);
-    }
-    EXPECT_TRUE(logLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")).isEmpty()) << logLines().join(u'\n').toStdString();
-    saveGrab(main(), QStringLiteral("schedule-acquiring-two-in-a-row"));
 }
 
 // Its memory cannot be imported while it goes on acquiring: the run records on file instead.

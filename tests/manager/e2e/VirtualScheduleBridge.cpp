@@ -84,12 +84,22 @@ void VirtualScheduleBridge::addSecond(void* systemTime, double seconds)
     *static_cast<shared::SystemTime*>(systemTime) = scheduler_.addSecond(seconds);
 }
 
+void VirtualScheduleBridge::setTarget(QObject* window)
+{
+    target_ = window;
+    for (const Posted& step : undelivered_)
+        QCoreApplication::postEvent(target_, new platform::PostedMessage(shared::WEPM_SCHEDULE, step.step, step.slot));
+    undelivered_.clear();
+}
+
 void VirtualScheduleBridge::post(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam)
 {
     if (message == shared::WEPM_SCHEDULE)
         posted_.push_back({nowMs(), wParam, lParam});
     if (target_)
         QCoreApplication::postEvent(target_, new platform::PostedMessage(message, wParam, lParam));
+    else if (message == shared::WEPM_SCHEDULE)
+        undelivered_.push_back({nowMs(), wParam, lParam});
 }
 
 }  // namespace e2etest

@@ -35,8 +35,9 @@ public:
 
     explicit VirtualScheduleBridge(platform::ManualClock& clock);
 
-    // Where the steps go once the main window exists.
-    void setTarget(QObject* window) { target_ = window; }
+    // Where the steps go once the main window exists; those posted before go there then, as
+    // stored entries are registered while the program starts.
+    void setTarget(QObject* window);
     // Runs after each due timer, so that its steps are handled at its moment.
     void setSettle(std::function<void()> settle) { settle_ = std::move(settle); }
     zvtest::VirtualTimers& timers() { return timers_; }
@@ -110,6 +111,7 @@ private:
     QPointer<QObject> target_;
     std::function<void()> settle_;
     std::vector<Posted> posted_;
+    std::vector<Posted> undelivered_;
 };
 
 }  // namespace e2etest

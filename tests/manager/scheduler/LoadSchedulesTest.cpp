@@ -198,6 +198,16 @@ std::vector<StoredCase> storedCases()
                 h.writeFile(file, packedWith([](PackedFields& f) { f.serial = "/etc"; }));
             },
             QStringLiteral("serial \"/etc\" is a path, not an instrument's serial")},
+        {"SerialDot",
+            [](ScheduleHarness& h, const QString& file) {
+                h.writeFile(file, packedWith([](PackedFields& f) { f.serial = "."; }));
+            },
+            QStringLiteral("serial \".\" is a path, not an instrument's serial")},
+        {"SerialDotDot",
+            [](ScheduleHarness& h, const QString& file) {
+                h.writeFile(file, packedWith([](PackedFields& f) { f.serial = ".."; }));
+            },
+            QStringLiteral("serial \"..\" is a path, not an instrument's serial")},
         {"SerialWithControlCharacters",
             [](ScheduleHarness& h, const QString& file) {
                 h.writeFile(file, packedWith([](PackedFields& f) { f.serial = QByteArray("QM3\x01\x1b" "1001"); }));

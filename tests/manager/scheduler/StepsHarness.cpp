@@ -75,6 +75,15 @@ void StepsHarness::unbindWindow()
     base.lists.current().flags[0] &= ~shared::DevicesInfoLink::kFlagOpen;
 }
 
+void StepsHarness::restartProgram()
+{
+    port.unload();
+    base.scheduler.reset();
+    base.steps.clear();
+    port.initSchedules();
+    deliverPosted();
+}
+
 void StepsHarness::handle(std::int64_t step, std::int64_t slot)
 {
     handled.push_back({nowMs(), step, slot});

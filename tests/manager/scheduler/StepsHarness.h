@@ -41,6 +41,9 @@ public:
     // A bound window 0 showing the serial, and the instrument held open in the bridge's list.
     shelltest::FakeDeviceWindow& bindWindow(const QString& serial = kSerial);
     void unbindWindow();
+    // The program ends without a word and starts again on the same schedules folder: the
+    // bridge's scheduler starts empty, and the stored entries are loaded again.
+    void restartProgram();
     // The step as posted, then whatever it posts.
     void handle(std::int64_t step, std::int64_t slot);
     void deliverPosted();

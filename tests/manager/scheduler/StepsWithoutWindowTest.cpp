@@ -40,6 +40,7 @@ struct StepCase {
 
 const QString kStepsKey = StepsHarness::kSerial;
 const QString kNoWindowFailure = QStringLiteral("SCHEDULE_SAVE_FAILED: ") + kStepsKey + QStringLiteral(" (no window)");
+const QString kNoWindowDisabled = QStringLiteral("Schedule: no window shows serial \"QM3/2001\"; the entry is disabled");
 
 const StepCase kStepCases[] = {
     {"close", shared::WEPM_SCHEDULE_CLOSE, 0, QStringLiteral("Closing ..."), {}, {}, false, false},
@@ -54,12 +55,13 @@ const StepCase kStepCases[] = {
         {QStringLiteral("startSavingOnDevice(%1, 1, 1)").arg(kStepsKey)}, false, false},
     {"save on file", shared::WEPM_SCHEDULE_SAVING_ON_FILE, 0, QStringLiteral("Save failed"), {kNoWindowFailure},
         {QStringLiteral("startSavingOnFile(%1, 1)").arg(kStepsKey)}, false, false},
-    {"export", shared::WEPM_SCHEDULE_EXPORT_TRACE, 0, QStringLiteral("Disabled"), {}, {}, true, true},
-    {"import", shared::WEPM_SCHEDULE_IMPORT_TRACE, 0, QStringLiteral("Disabled"), {}, {}, true, true},
-    {"duration", shared::WEPM_SCHEDULE_DURATION_TIME, 0, QStringLiteral("Disabled"), {}, {}, true, true},
-    {"clock", shared::WEPM_SCHEDULE_SET_CLOCK, 0, QStringLiteral("Disabled"), {}, {}, true, true},
+    {"export", shared::WEPM_SCHEDULE_EXPORT_TRACE, 0, QStringLiteral("Disabled"), {kNoWindowDisabled}, {}, true, true},
+    {"import", shared::WEPM_SCHEDULE_IMPORT_TRACE, 0, QStringLiteral("Disabled"), {kNoWindowDisabled}, {}, true, true},
+    {"duration", shared::WEPM_SCHEDULE_DURATION_TIME, 0, QStringLiteral("Disabled"), {kNoWindowDisabled}, {}, true, true},
+    {"clock", shared::WEPM_SCHEDULE_SET_CLOCK, 0, QStringLiteral("Disabled"), {kNoWindowDisabled}, {}, true, true},
     {"full", shared::WEPM_SCHEDULE_FULL, 64, std::nullopt, {QStringLiteral("Max schedule: 64")}, {}, false, false},
-    {"suspended", shared::WEPM_SCHEDULE_SUSPENDED, 0, QStringLiteral("Disabled"), {}, {}, false, true},
+    {"suspended", shared::WEPM_SCHEDULE_SUSPENDED, 0, QStringLiteral("Disabled"),
+        {QStringLiteral("Schedule: no instrument answers to serial \"QM3/2001\"; the entry is disabled")}, {}, false, true},
     {"ready", shared::WEPM_SCHEDULE_READY, 0, QStringLiteral("Ready to start..."), {}, {}, false, false},
     {"no such slot", shared::WEPM_SCHEDULE_CLOSE, 70, std::nullopt,
         {QStringLiteral("Schedule: step 7 for slot 70, which has no entry")}, {}, false, false},
@@ -95,6 +97,46 @@ TEST(StepsWithoutWindowTest, EachStepChangesWhatItOwns)
             EXPECT_EQ(*now, *stored);
         }
     }
+}
+
+// Serials that no listed instrument has, among them ones the eye takes for the listed one.
+TEST(StepsWithoutWindowTest, AnEntryWhoseInstrumentIsNotListedAtItsStartSaysSoAsItIsDisabled)
+{
+    const struct {
+        QString serial;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("QM3/9999"), QStringLiteral("\"QM3/9999\"")},
+        {QStringLiteral(" QM3/2001"), QStringLiteral("\" QM3/2001\"")},
+        {QStringLiteral("QM3\u00A02001"), QStringLiteral("\"QM3\\xa02001\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        StepsHarness harness;
+        ASSERT_EQ(harness.addEntry(kPlan, std::chrono::minutes(2), 60, c.serial), 0);
+        harness.newLogLines();
+
+        harness.advance(std::chrono::minutes(3));
+
+        EXPECT_EQ(harness.newLogLines(),
+            QStringList{QStringLiteral("Schedule: no instrument answers to serial ") + c.shown +
+                QStringLiteral("; the entry is disabled")});
+        EXPECT_EQ(harness.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Disabled"));
+    }
+}
+
+// Disabled by the operator, or marked done by the program: no instrument is missing.
+TEST(StepsWithoutWindowTest, AnEntryDisabledByTheProgramIsNotSaidToMissItsInstrument)
+{
+    StepsHarness harness;
+    harness.addEntry(kPlan | F::kSuspended);
+    harness.addEntry(kPlan);
+    harness.handle(shared::WEPM_SCHEDULE_DURATION_TIME, 1);
+    const QStringList lines = harness.newLogLines();
+
+    EXPECT_TRUE(lines.filter(QStringLiteral("no instrument answers")).isEmpty()) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(harness.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Disabled"));
+    EXPECT_EQ(harness.cell(2, ScheduleGrid::kStatusColumn), QStringLiteral("Disabled"));
 }
 
 TEST(StepsWithoutWindowTest, MarkedDoneEntryIsSuspendedByTheBridge)
