@@ -27,6 +27,11 @@ namespace {
 constexpr int kLoopTime = 149;
 constexpr int kHourglass = 11;
 
+bool isDeviceWindow(const QWidget& child)
+{
+    return child.property(ShellContext::kDeviceWindowIndex).isValid();
+}
+
 }  // namespace
 
 MDIFormMain::MDIFormMain(ShellContext& context)
@@ -35,6 +40,7 @@ MDIFormMain::MDIFormMain(ShellContext& context)
       area_(new QMdiArea(this)),
       tools_(*this, context.messages()),
       status_(*this),
+      front_(*area_, isDeviceWindow, [this](QMdiSubWindow* front) { cameForward(front); }),
       fullScreen_(tools_.toolBarTop(), status_.bar(), tools_.set().tool(QStringLiteral("ID_FullScreen")).action(),
           context.timing().fullScreenDelay),
       recent_(context.settings().recentFiles),
@@ -79,21 +85,28 @@ void MDIFormMain::keepMaximisedStateFromSizedWindows(QWidget*, QWidget* now)
     QWidget* inside = now;
     while (inside && !(qobject_cast<QMdiSubWindow*>(inside) && inside->parentWidget() == area_->viewport()))
         inside = inside->parentWidget();
-    const bool holdsItsSize = inside && !inside->property(ShellContext::kDeviceWindowIndex).isValid();
+    const bool holdsItsSize = inside && !isDeviceWindow(*inside);
     area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, holdsItsSize);
 }
 
 void MDIFormMain::noteActiveWindow(QMdiSubWindow* activated)
 {
     area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
-    bool isDeviceWindow = false;
-    const int index = activated ? activated->property(ShellContext::kDeviceWindowIndex).toInt(&isDeviceWindow) : -1;
+    bool isDevice = false;
+    const int index = activated ? activated->property(ShellContext::kDeviceWindowIndex).toInt(&isDevice) : -1;
     const auto& windows = context_.plotterWindows();
-    if (!isDeviceWindow || index < 0 || index >= static_cast<int>(windows.size()) || !windows[static_cast<std::size_t>(index)])
+    if (!isDevice || index < 0 || index >= static_cast<int>(windows.size()) || !windows[static_cast<std::size_t>(index)])
         return;
     const DeviceWindowMembers& members = windows[static_cast<std::size_t>(index)]->members();
     if (members.indexPlot != -1 || members.binding != BindingState::Free)
         context_.globals().currentWindowIndex = static_cast<std::int16_t>(index);
+}
+
+// A device window coming forward has named itself.
+void MDIFormMain::cameForward(QMdiSubWindow* front)
+{
+    if (!context_.globals().allDevicesMode && !(front && isDeviceWindow(*front)))
+        status_.setPanel2(QString());
 }
 
 int MDIFormMain::top() const

@@ -14,6 +14,7 @@
 #include "manager/shell/mainwindow/MdiArrangement.h"
 #include "manager/shell/bridge/NotificationHandler.h"
 #include "manager/shell/startup/Shutdown.h"
+#include "manager/shell/windows/FrontWindow.h"
 #include "platform/messages/WindowHandle.h"
 
 #include <QMainWindow>
@@ -120,6 +121,8 @@ private:
     // The slot of a device window that became active; any other window leaves it as it was.
     void noteActiveWindow(QMdiSubWindow* activated);
     void keepMaximisedStateFromSizedWindows(QWidget* old, QWidget* now);
+    // Panel 2 never names a window that has gone.
+    void cameForward(QMdiSubWindow* front);
     void shutdownFinished();
 
     // The whole context: the main window hands it to its commands, notices and shutdown, and
@@ -128,6 +131,7 @@ private:
     QMdiArea* area_;
     MainTools tools_;
     MainStatusBar status_;
+    FrontWindow front_;
     FullScreenSwitch fullScreen_;
     RecentFiles recent_;
     MainCommands commands_;

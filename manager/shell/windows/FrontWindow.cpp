@@ -1,35 +1,136 @@
 #include "manager/shell/windows/FrontWindow.h"
 
 #include <QApplication>
+#include <QChildEvent>
+#include <QEvent>
 #include <QList>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
+
+#include <utility>
 
 namespace shell {
 
-void FrontWindow::activateAfterHiding(QMdiSubWindow& hidden)
+namespace {
+
+bool holdsFocus(const QWidget& widget)
 {
-    QMdiArea* area = hidden.mdiArea();
-    if (!area || !hidden.isHidden())
-        return;
     const QWidget* focused = QApplication::focusWidget();
-    const bool heldKeys = focused && (focused == &hidden || hidden.isAncestorOf(focused));
-    if (area->activeSubWindow() != &hidden && !heldKeys)
+    return focused && (focused == &widget || widget.isAncestorOf(focused));
+}
+
+bool isShownInFront(const QMdiSubWindow& child)
+{
+    return !child.isHidden() && !child.isMinimized();
+}
+
+}  // namespace
+
+FrontWindow::FrontWindow(QMdiArea& area, TakesMaximised takesMaximised, CameForward cameForward)
+    : area_(area), takesMaximised_(std::move(takesMaximised)), cameForward_(std::move(cameForward))
+{
+    area.viewport()->installEventFilter(this);
+    for (QMdiSubWindow* child : area.subWindowList())
+        watch(child);
+}
+
+// A child is polished, whole, before it is first shown: only a shown child can hold the front.
+bool FrontWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildPolished:
+        if (watched == area_.viewport())
+            watch(static_cast<QChildEvent*>(event)->child());
+        break;
+    case QEvent::Close:
+        if (auto* child = qobject_cast<QMdiSubWindow*>(watched))
+            closing(*child);
+        break;
+    case QEvent::Hide:
+        // Hidden itself, not with the main window.
+        if (auto* child = qobject_cast<QMdiSubWindow*>(watched); child && child->isHidden() && !event->spontaneous())
+            hiding(*child);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FrontWindow::watch(QObject* child)
+{
+    if (auto* window = qobject_cast<QMdiSubWindow*>(child)) {
+        window->removeEventFilter(this);
+        window->installEventFilter(this);
+    }
+}
+
+// With no child active, the area's own focus belongs to whatever comes forward.
+bool FrontWindow::inFront(const QMdiSubWindow& child) const
+{
+    const QMdiSubWindow* active = area_.activeSubWindow();
+    return active == &child || holdsFocus(child) || (!active && holdsFocus(area_));
+}
+
+void FrontWindow::closing(QMdiSubWindow& child)
+{
+    closing_ = {&child, inFront(child)};
+    settleLater();
+}
+
+// The front is taken before the focus leaves the hidden child and any other child is raised.
+void FrontWindow::hiding(QMdiSubWindow& child)
+{
+    const bool wasClosedInFront = closing_.child == &child && closing_.inFront;
+    if (!wasClosedInFront && !inFront(child))
         return;
-    QMdiSubWindow* front = frontChild(hidden);
-    area->setActiveSubWindow(front);
-    QWidget& takesKeys = front ? static_cast<QWidget&>(*front) : static_cast<QWidget&>(*area);
-    focused = QApplication::focusWidget();
-    if (!focused || (focused != &takesKeys && !takesKeys.isAncestorOf(focused)))
+    const bool maximised = child.isMaximized() || (going_.child && going_.maximised);
+    going_ = {&child, frontChild(), maximised};
+    settleLater();
+}
+
+void FrontWindow::settleLater()
+{
+    if (settling_)
+        return;
+    settling_ = true;
+    QTimer::singleShot(0, this, &FrontWindow::settle);
+}
+
+void FrontWindow::settle()
+{
+    settling_ = false;
+    closing_ = {};
+    const Going going = std::exchange(going_, {});
+    if (!going.child || !going.child->isHidden() || going.child->mdiArea() != &area_)
+        return;
+    QMdiSubWindow* front = comingForward(going);
+    if (area_.activeSubWindow() != front)
+        area_.setActiveSubWindow(front);
+    if (front && going.maximised && !front->isMaximized() && takesMaximised_(*front))
+        front->showMaximized();
+    QWidget& takesKeys = front ? static_cast<QWidget&>(*front) : static_cast<QWidget&>(area_);
+    if (!holdsFocus(takesKeys))
         takesKeys.setFocus(Qt::ActiveWindowFocusReason);
+    cameForward_(front);
+}
+
+QMdiSubWindow* FrontWindow::comingForward(const Going& going) const
+{
+    if (QMdiSubWindow* active = area_.activeSubWindow(); active && !active->isHidden())
+        return active;
+    if (going.front && isShownInFront(*going.front))
+        return going.front;
+    return frontChild();
 }
 
 // Minimised children stay where they are, as the window manager leaves minimised windows.
-QMdiSubWindow* FrontWindow::frontChild(const QMdiSubWindow& hidden)
+QMdiSubWindow* FrontWindow::frontChild() const
 {
-    const QList<QMdiSubWindow*> stacked = hidden.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    const QList<QMdiSubWindow*> stacked = area_.subWindowList(QMdiArea::StackingOrder);
     for (auto child = stacked.crbegin(); child != stacked.crend(); ++child) {
-        if (*child != &hidden && !(*child)->isHidden() && !(*child)->isMinimized())
+        if (isShownInFront(**child))
             return *child;
     }
     return nullptr;

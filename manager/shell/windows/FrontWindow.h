@@ -1,20 +1,62 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QMdiArea;
 class QMdiSubWindow;
 
 namespace shell {
 
-// What a window manager does when the active window goes, done for the main window's children:
-// the main window's area leaves a hidden child active, its focus on the hidden child's widgets,
-// and the child that comes to the front inactive.
-class FrontWindow {
+// What a window manager does when the active window goes, done for the children of the main
+// window's area, whatever hides one (its close box, a close by code, a failed binding, the
+// scheduler): the area itself leaves a hidden child active with the focus on its widgets, and
+// hands a maximised state on only from a shown child. The child in front comes forward once
+// the event that hid the other has been handled: the area hides a child for a moment itself
+// while it maximises or restores it.
+class FrontWindow final : public QObject {
 public:
-    // After hidden was hidden: when it was the active child or held the keys, the shown child in
-    // front of the others becomes active and takes the keys; with none shown, the area takes them.
-    static void activateAfterHiding(QMdiSubWindow& hidden);
+    // Whether a child takes the maximised state of the child that went.
+    using TakesMaximised = std::function<bool(const QMdiSubWindow&)>;
+    // Told once a child that was in front has gone: the child that came forward, or null.
+    using CameForward = std::function<void(QMdiSubWindow* front)>;
+
+    FrontWindow(QMdiArea& area, TakesMaximised takesMaximised, CameForward cameForward);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static QMdiSubWindow* frontChild(const QMdiSubWindow& hidden);
+    // A child closed gives up being active before it hides.
+    struct Closing {
+        QPointer<QMdiSubWindow> child;
+        bool inFront = false;
+    };
+    // How a child in front stood as it went.
+    struct Going {
+        QPointer<QMdiSubWindow> child;
+        QPointer<QMdiSubWindow> front;
+        bool maximised = false;
+    };
+
+    void watch(QObject* child);
+    bool inFront(const QMdiSubWindow& child) const;
+    void closing(QMdiSubWindow& child);
+    void hiding(QMdiSubWindow& child);
+    void settleLater();
+    void settle();
+    // A child that code made active meanwhile stays in front.
+    QMdiSubWindow* comingForward(const Going& going) const;
+    QMdiSubWindow* frontChild() const;
+
+    QMdiArea& area_;
+    const TakesMaximised takesMaximised_;
+    const CameForward cameForward_;
+    Closing closing_;
+    Going going_;
+    bool settling_ = false;
 };
 
 }  // namespace shell

@@ -7,7 +7,6 @@
 #include "manager/shell/ports/OptionsPort.h"
 #include "manager/shell/ports/SetAlarmPort.h"
 #include "manager/shell/common/ShellContext.h"
-#include "manager/shell/windows/FrontWindow.h"
 #include "manager/shell/windows/WindowLookup.h"
 #include "manager/shell/windows/WindowRoutines.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
@@ -136,7 +135,6 @@ std::int32_t WindowManager::bindFreeWindow(const QString& serialOrPath, bool isF
         window.members().indexPlot = -1;
         window.members().binding = BindingState::Free;
         forgetActiveWindow(index);
-        FrontWindow::activateAfterHiding(window.subWindow());
     };
     const BindingGate::Scope binding(gate_);
     window.members().binding = BindingState::Binding;
@@ -222,7 +220,6 @@ bool WindowManager::closeWindow(const QString& key, int unloadMode, bool isFile)
     members.indexPlot = -1;
     members.binding = BindingState::Free;
     forgetActiveWindow(index);
-    FrontWindow::activateAfterHiding(window.subWindow());
     window.control().Close();
     window.redraw();
     return true;

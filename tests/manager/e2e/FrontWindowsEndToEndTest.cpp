@@ -148,12 +148,25 @@ TEST_F(FrontWindowsEndToEndTest, ToolsLogBringsTheLogWindowToTheFrontOnTopAsTick
     }
 }
 
-// A recording opened over a maximised window, then closed with its close box: the window beneath
-// comes to the front active and takes the keys, alone or in "All devices" mode; the closed,
-// hidden window never gets one.
-class ClosedRecordingEndToEndTest : public FrontWindowsEndToEndTest, public ::testing::WithParamInterface<bool> {
+// A recording opened over a maximised window goes, closed with its close box or hidden while
+// bound, as the scheduler hides a window whose instrument records on: the window beneath comes to
+// the front maximised, active, takes the keys and is named in the status bar, alone or in "All
+// devices" mode; the window that went never gets a key.
+enum class Goes { ClosedWithItsBox, HiddenWhileBound };
+
+struct GoingCase {
+    Goes goes;
+    bool allDevices;
+};
+
+std::string caseName(const GoingCase& c)
+{
+    return std::string(c.goes == Goes::ClosedWithItsBox ? "Closed" : "HiddenWhileBound") + (c.allDevices ? "AllDevices" : "OneWindow");
+}
+
+class ClosedRecordingEndToEndTest : public FrontWindowsEndToEndTest, public ::testing::WithParamInterface<GoingCase> {
 protected:
-    bool allDevices() const { return GetParam(); }
+    bool allDevices() const { return GetParam().allDevices; }
     // The operator's click on the close button that a maximised window shows at the right of the
     // menu bar.
     void clickMenuBarCloseButton()
@@ -166,6 +179,17 @@ protected:
         const QRect close = controls->style()->subControlRect(QStyle::CC_MdiControls, &option, QStyle::SC_MdiCloseButton, controls);
         ASSERT_TRUE(close.isValid());
         QTest::mouseClick(controls, Qt::LeftButton, {}, close.center());
+    }
+    void letGo(QMdiSubWindow& window)
+    {
+        if (GetParam().goes == Goes::ClosedWithItsBox) {
+            clickMenuBarCloseButton();
+            return;
+        }
+        for (const auto& port : context().plotterWindows()) {
+            if (&port->subWindow() == &window)
+                port->hideWindow();
+        }
     }
     int keyLines(const QString& key)
     {
@@ -203,18 +227,25 @@ TEST_P(ClosedRecordingEndToEndTest, TheWindowBeneathTakesTheKeysUnderAWindowMana
     const int gainBefore = firstForm.tools().tool(QStringLiteral("ID_GainViewVel")).index();
 
     ASSERT_TRUE(secondWindow->isMaximized());
-    clickMenuBarCloseButton();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !secondWindow->isVisible() && manager.settled(); }, e2etest::kGenerousMs));
-
-    EXPECT_TRUE(inFront(*firstWindow));
+    letGo(*secondWindow);
+    ASSERT_FALSE(secondWindow->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inFront(*firstWindow) && manager.settled(); }, e2etest::kGenerousMs));
+    EXPECT_TRUE(firstWindow->isMaximized());
     EXPECT_TRUE(firstWindow->isAncestorOf(QApplication::focusWidget()));
+    const QString panel2 = main().statusBarInfo().panel2();
+    if (allDevices())
+        EXPECT_TRUE(panel2.startsWith(QStringLiteral("All devices"))) << panel2.toStdString();
+    else
+        EXPECT_EQ(panel2, QString::number(firstKey.toInt() + 1));
     // The operator's "-", to whatever the window system sends it.
     QTest::keyClick(main().windowHandle(), '-');
     EXPECT_TRUE(QTest::qWaitFor([&] { return keyLines(firstKey) == 1; }, e2etest::kGenerousMs));
     EXPECT_EQ(keyLines(secondKey), 0);
     EXPECT_EQ(firstForm.tools().tool(QStringLiteral("ID_GainViewVel")).index(), gainBefore + 1);
-    e2etest::saveGrab(main(), QString::fromLatin1(allDevices() ? "front-after-close-all-devices" : "front-after-close"));
+    e2etest::saveGrab(main(), QStringLiteral("front-after-") + QString::fromStdString(caseName(GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherMode, ClosedRecordingEndToEndTest, ::testing::Bool(),
-    [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "AllDevices" : "OneWindow"); });
+INSTANTIATE_TEST_SUITE_P(EitherWay, ClosedRecordingEndToEndTest,
+    ::testing::Values(GoingCase{Goes::ClosedWithItsBox, false}, GoingCase{Goes::ClosedWithItsBox, true},
+        GoingCase{Goes::HiddenWhileBound, false}),
+    [](const ::testing::TestParamInfo<GoingCase>& info) { return caseName(info.param); });

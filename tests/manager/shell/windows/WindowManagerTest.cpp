@@ -2,6 +2,7 @@
 #include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/windows/WindowManager.h"
 #include "shared/DevicesInfoLink.h"
+#include "tests/manager/shell/support/FocusingWindowManager.h"
 #include "tests/manager/shell/support/ShellHarness.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 using shell::BindingState;
 using shelltest::FakeDeviceWindow;
@@ -435,9 +437,27 @@ bool holdsTheKeys(const QWidget& window)
 
 }  // namespace
 
+// How a window goes: closed by the operator or the shell, or hidden while bound, as the
+// scheduler hides a window whose instrument records.
+enum class Goes { Closed, HiddenWhileBound };
+
+class WindowGoingTest : public WindowManagerTest, public ::testing::WithParamInterface<Goes> {
+protected:
+    void letGo(shell::WindowManager& windows, std::size_t index)
+    {
+        if (GetParam() == Goes::Closed)
+            ASSERT_TRUE(windows.closeWindow(QString::number(index), 0, true));
+        else
+            window(static_cast<int>(index)).hideWindow();
+        // The event that hid it has been handled.
+        QCoreApplication::processEvents();
+    }
+};
+
 // As a window manager does when the active window goes: the shown window in front of the others
-// becomes active and takes the keys; with none left, the main window's area takes them.
-TEST_F(WindowManagerTest, AfterTheActiveWindowClosesTheWindowInFrontTakesTheKeys)
+// becomes active, takes the keys and keeps the maximised layout; with none left, the main
+// window's area takes the keys and the status bar names no window.
+TEST_P(WindowGoingTest, TheWindowInFrontTakesTheKeysAndTheMaximisedLayout)
 {
     shell::WindowManager windows(harness_.context());
     harness_.main().show();
@@ -450,21 +470,52 @@ TEST_F(WindowManagerTest, AfterTheActiveWindowClosesTheWindowInFrontTakesTheKeys
     // In front, from the top: 2, 5, 8.
     area.setActiveSubWindow(&sub(5));
     area.setActiveSubWindow(&sub(2));
+    sub(2).showMaximized();
     ASSERT_TRUE(holdsTheKeys(sub(2)));
+    harness_.main().setStatusWindowText(QStringLiteral("3"));
 
-    ASSERT_TRUE(windows.closeWindow(QStringLiteral("2"), 0, true));
+    letGo(windows, 2);
     EXPECT_EQ(area.activeSubWindow(), &sub(5));
     EXPECT_TRUE(holdsTheKeys(sub(5)));
+    EXPECT_TRUE(sub(5).isMaximized());
+    EXPECT_EQ(harness_.main().statusBarInfo().panel2(), QStringLiteral("3"));
 
-    // A window closed behind the active one changes nothing.
-    ASSERT_TRUE(windows.closeWindow(QStringLiteral("8"), 0, true));
+    // A window going behind the active one changes nothing.
+    letGo(windows, 8);
     EXPECT_EQ(area.activeSubWindow(), &sub(5));
     EXPECT_TRUE(holdsTheKeys(sub(5)));
+    EXPECT_TRUE(sub(5).isMaximized());
 
-    ASSERT_TRUE(windows.closeWindow(QStringLiteral("5"), 0, true));
+    letGo(windows, 5);
     EXPECT_EQ(area.activeSubWindow(), nullptr);
     EXPECT_FALSE(holdsTheKeys(sub(5)));
     EXPECT_TRUE(holdsTheKeys(area));
+    EXPECT_TRUE(harness_.main().statusBarInfo().panel2().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherWay, WindowGoingTest, ::testing::Values(Goes::Closed, Goes::HiddenWhileBound),
+    [](const ::testing::TestParamInfo<Goes>& info) { return std::string(info.param == Goes::Closed ? "Closed" : "HiddenWhileBound"); });
+
+// The window that came forward during its binding leaves the front to the window it came over.
+TEST_F(WindowManagerTest, AFailedBindingLeavesTheKeysToTheWindowItCameOver)
+{
+    harness_.main().show();
+    harness_.main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &harness_.main(); }, 20000));
+    harness_.bindWindow(0, QStringLiteral("0"), true);
+    harness_.main().mdiArea().setActiveSubWindow(&window(0).subWindow());
+    window(1).duringOpen = [this] {
+        window(1).showWindow();
+        window(1).focusWindow();
+    };
+    window(1).openResult = 3;
+    // The waiting note takes the focus while it is up.
+    shelltest::FocusingWindowManager windowManager(harness_.main());
+    EXPECT_EQ(manager_.openWindow(QStringLiteral("/x.trc"), true, false), 3);
+    EXPECT_TRUE(window(1).subWindow().isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([&windowManager] { return windowManager.settled(); }, 20000));
+    EXPECT_EQ(harness_.main().mdiArea().activeSubWindow(), &window(0).subWindow());
+    EXPECT_TRUE(holdsTheKeys(window(0).subWindow()));
 }
 
 TEST_F(WindowManagerTest, AnUnknownKeyClosesNothing)
