@@ -60,6 +60,10 @@ IOZelvark::IOZelvark(QObject* parent, ControlOptions options)
                          [this] { alarmFileCreator_.threadCreateAlarmFile(); }, [this] { return maxAlarms() != 0; }})
     , synchronisedSaving_({link_, state_, poster_, streamReader_, status_, memoryRecording_, traceRecorder_,
                            [this] { alarmFileCreator_.threadCreateAlarmFile(); },
+                           [this] {
+                               acquisition_.threadStopAcquire();
+                               acquisition_.threadStartAcquire(clock_.localNow());
+                           },
                            {link_, state_, poster_, transferState_, download_.lock(), streamReader_}, linkThread_})
     , linkThread_([this](LinkThread::Bracket bracket, const LinkThread::Work& work) { runInBracket(bracket, work); },
                   [this] { return streamReader_.readStep(); })

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cctype>
 
 namespace iozelvark {
@@ -55,6 +56,31 @@ QString childFolder(const QString& parent, const QString& name)
 QString stemOf(std::string_view firstWord, std::string_view secondWord)
 {
     return platform::cleanPathPart(safeWord(firstWord) + u' ' + safeWord(secondWord));
+}
+
+// The root and every missing folder above it: stored settings may name a root whose parents
+// are gone, and a recording still belongs there.
+bool makeRoot(const QString& root)
+{
+    return FileNames::existFolder(root) || (!root.isEmpty() && QDir().mkpath(root));
+}
+
+// Any entry takes a name, a link that leads nowhere too: a new file can be created under none.
+bool nameTaken(const QString& path)
+{
+    const QFileInfo entry(path);
+    return entry.exists() || entry.isSymLink();
+}
+
+// A stem is free when neither its file nor a part of a series of its own lies beside it.
+bool stemTaken(const QString& stem, const QString& extension)
+{
+    if (nameTaken(stem + extension))
+        return true;
+    const QFileInfo where(stem);
+    const QString partPrefix = where.fileName() + QStringLiteral(" (");
+    const QStringList entries = where.dir().entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    return std::ranges::any_of(entries, [&](const QString& name) { return name.startsWith(partPrefix) && name.endsWith(extension); });
 }
 
 // A folder under root, made when missing; false when it would lie outside root.
@@ -170,15 +196,22 @@ QString FileNames::ownTracePath(const QString& built)
 {
     const QString extension = QStringLiteral(".trc");
     QString path = built;
-    if (!built.isEmpty() && QFileInfo::exists(built)) {
+    if (!built.isEmpty()) {
         const QString stem = built.endsWith(extension) ? built.chopped(extension.size()) : built;
-        for (int copy = 2; QFileInfo::exists(path); ++copy)
-            path = stem + QStringLiteral(" #%1").arg(copy) + extension;
+        QString own = stem;
+        for (int copy = 2; stemTaken(own, extension); ++copy)
+            own = stem + QStringLiteral(" #%1").arg(copy);
+        path = own + extension;
     }
+    takeTracePath(path);
+    return path;
+}
+
+void FileNames::takeTracePath(const QString& path)
+{
     const std::lock_guard lock(mutex_);
     tracePath_ = path;
     nameTRC_ = path.isEmpty() ? QString() : path.section(u'/', -1);
-    return path;
 }
 
 QString FileNames::buildFilePath(int kind, std::string_view folderPart, std::string_view firstWord,
@@ -212,7 +245,7 @@ FileNames::Target FileNames::targetOf(int kind)
 QString FileNames::newFilePath(const Target& target, std::string_view folderPart, std::string_view firstWord,
                                std::string_view secondWord)
 {
-    if (!existFolder(target.root)) {
+    if (!makeRoot(target.root)) {
         logFailedFolder(target.root);
         return {};
     }

@@ -66,21 +66,24 @@ public:
     // names its own.
     void forgetAlarmFiles();
 
-    // Forms the path of a new file of the kind under its root, creating the root, the site
-    // folder (folderPart) and, with defaultName TRUE, the partPath folder, one level each:
+    // Forms the path of a new file of the kind under its root, creating the root (with the
+    // folders above it that are missing), then the site folder (folderPart) and, with
+    // defaultName TRUE, the partPath folder, one level each:
     // root + folder + ["/" + partPath] + "/" + "first second[ (n)].ext" (a "/" joins a root that
-    // lacks one), n being the part
-    // number the group carries (from 2 on). Stores and returns the kind's path (and name),
-    // both empty when a folder cannot be made or the path would leave the root; a failed root
-    // or site folder is logged as existFolder("<folder>") => false with debug mode 0. Any other
-    // kind changes nothing and returns an empty text. The words are ANSI (Latin-1) texts; only
-    // their first 22 characters count.
+    // lacks one), n being the part number the group carries (from 2 on). Stores and returns
+    // the kind's path (and name), both empty when a folder cannot be made or the path would
+    // leave the root; a failed root or site folder is logged as existFolder("<folder>") => false
+    // with debug mode 0. Any other kind changes nothing and returns an empty text. The words
+    // are ANSI (Latin-1) texts; only their first 22 characters count.
     QString buildFilePath(int kind, std::string_view folderPart, std::string_view firstWord,
                           std::string_view secondWord);
-    // A trace path that no file holds, for a new recording: built as it is when free, otherwise
-    // the first free "<built without .trc> #n.trc" beside it, n from 2. Stores and returns it as
-    // the trace path and name; empty when built is.
+    // A trace path that no entry holds, for a new recording: built as it is when free, otherwise
+    // the first free "<built without .trc> #n.trc" beside it, n from 2. A stem whose series
+    // parts ("<stem> (n).trc") lie there is taken too, so that the new recording's own series
+    // never meets them. Stores and returns it as the trace path and name; empty when built is.
     QString ownTracePath(const QString& built);
+    // The trace path and name of the file the recording writes now.
+    void takeTracePath(const QString& path);
 
     // The per-recording alarm text file: alarmTextFolder/site[/partPath]/"first second.alm".
     // Stores and returns alarmTextPath; empty when a folder cannot be made (nothing logged).

@@ -13,6 +13,8 @@
 #include "iozelvark/recording/TraceRecorder.h"
 #include "iozelvark/stream/StreamReader.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <thread>
 
@@ -51,10 +53,20 @@ void SynchronisedSaving::threadSaving()
         parts_.poster.post(EngineEvent::message(numberOf(EngineMessageCode::SavingFailed), 0));
         return;
     }
+    if (parts_.traceRecorder.goesOnWithOpenRecording())
+        return;
+    if (const QString problem = parts_.traceRecorder.unusableRoot(); !problem.isEmpty()) {
+        parts_.traceRecorder.reportSaveFailed(problem);
+        parts_.poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::AcquiringNotSaving), 1));
+        return;
+    }
     // Set aside for the catch-up; the stream after it goes on with it.
     const bool pagesToHost = state.transmittingToDisplay;
-    if (!recordEverywhere())
+    const bool recordingBefore = state.savingOnZelvark;
+    if (!recordEverywhere()) {
+        endFailedSave(recordingBefore, pagesToHost);
         return;
+    }
     if (state.instrument.versionDevice < kFirstFirmwareWithGap) {
         parts_.reader.startTransmission();
         state.transmittingToDisplay = true;
@@ -96,6 +108,31 @@ bool SynchronisedSaving::recordEverywhere()
     parts_.createAlarmFile();
     parts_.traceRecorder.threadSavingOnFile();
     return state.savingOnFile;
+}
+
+// A Save that could not open its file leaves nothing it started: a recording into the
+// instrument's memory that it began ends with the acquisition, which starts again at once (the
+// instrument has no other way to end it); otherwise the stream goes on as it was.
+void SynchronisedSaving::endFailedSave(bool recordingBefore, bool pagesToHost)
+{
+    EngineState& state = parts_.state;
+    const bool restart = state.savingOnZelvark && !recordingBefore && !state.joinedRecording;
+    if (restart) {
+        parts_.poster.postLog(QStringLiteral("The recording into the instrument's memory that the failed Save started is "
+                                             "ended: the acquisition starts again"), 0);
+        parts_.restartAcquisition();
+    }
+    if (!state.acquiring)
+        return;
+    if (!parts_.reader.transmitting())
+        parts_.reader.startTransmission();
+    state.transmittingToDisplay = pagesToHost;
+    if (!restart) {
+        const bool memory = state.savingOnZelvark;
+        parts_.poster.post(EngineEvent::statusChange(
+            numberOf(memory ? LinkStatusCode::SavingOnDeviceOnly : LinkStatusCode::AcquiringNotSaving), memory ? 0 : 1));
+    }
+    parts_.poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::PagesToHost), 1));
 }
 
 std::int64_t SynchronisedSaving::roomInSectors()

@@ -34,6 +34,8 @@ public:
         TraceRecorder& traceRecorder;
         // threadCreateAlarmFile.
         std::function<void()> createAlarmFile;
+        // threadStopAcquire, then threadStartAcquire: the only end of a memory recording.
+        std::function<void()> restartAcquisition;
         GapDownload::Parts gap;
         LinkThread& linkThread;
     };
@@ -57,6 +59,7 @@ public:
 
 private:
     bool recordEverywhere();
+    void endFailedSave(bool recordingBefore, bool pagesToHost);
     Plan planNewFile(std::int64_t onDevice, std::int64_t room) const;
     std::int64_t roomInSectors();
     std::int64_t frameBytes() const;

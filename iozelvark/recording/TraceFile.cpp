@@ -5,6 +5,9 @@
 
 #include <QtEndian>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace iozelvark {
@@ -12,6 +15,7 @@ namespace iozelvark {
 namespace {
 
 constexpr std::int64_t kSampleBytes = 2;
+constexpr std::size_t kCopyPiece = 1 << 20;
 constexpr int kLongOperation = 16;
 constexpr int kRecordingOnFile = 8;
 
@@ -41,6 +45,33 @@ bool TraceFile::open(const std::string& path, platform::File::Mode mode)
 void TraceFile::close()
 {
     file_.close();
+}
+
+bool TraceFile::removed() const
+{
+    struct stat status {};
+    return file_.isOpen() && ::fstat(file_.descriptor(), &status) == 0 && status.st_nlink == 0;
+}
+
+bool TraceFile::moveContentTo(const std::string& path)
+{
+    platform::File copy;
+    if (!copy.open(path, platform::File::Mode::CreateNew))
+        return false;
+    std::vector<std::uint8_t> piece(kCopyPiece);
+    const std::int64_t size = file_.size();
+    for (std::int64_t at = 0; at < size;) {
+        const std::int64_t read = file_.readAt(at, piece);
+        if (read <= 0 || copy.writeAt(at, std::span(piece).first(static_cast<std::size_t>(read))) != read) {
+            copy.close();
+            ::unlink(path.c_str());
+            return false;
+        }
+        at += read;
+    }
+    file_ = std::move(copy);
+    path_ = path;
+    return true;
 }
 
 bool TraceFile::writeHeader(const protocol::HeaderImage& header)
@@ -100,7 +131,7 @@ bool TraceFile::writeZeroPiece(std::int64_t samples)
     return samples == 0 || appendSamples(zeros);
 }
 
-TraceFile::Finish TraceFile::finish(protocol::HeaderImage& header, int channels, int rate, const EndTimeOf& endTimeOf)
+TraceFile::Finish TraceFile::complete(protocol::HeaderImage& header, int channels, int rate, const EndTimeOf& endTimeOf)
 {
     Finish done;
     const std::int64_t words = heldBytes() / kSampleBytes;
@@ -123,6 +154,12 @@ TraceFile::Finish TraceFile::finish(protocol::HeaderImage& header, int channels,
         }
         file_.truncate(tailAt);
     }
+    return done;
+}
+
+TraceFile::Finish TraceFile::finish(protocol::HeaderImage& header, int channels, int rate, const EndTimeOf& endTimeOf)
+{
+    Finish done = complete(header, channels, rate, endTimeOf);
     close();
     return done;
 }

@@ -41,7 +41,15 @@ public:
     bool open(const std::string& path, platform::File::Mode mode);
     bool isOpen() const { return file_.isOpen(); }
     const std::string& path() const { return path_; }
+    // errno of the last failed open.
+    int openError() const { return file_.openError(); }
     void close();
+    // Whether no name is left to the open file: removed, alone or with its folder, it is
+    // reachable only through its descriptor.
+    bool removed() const;
+    // Copies the open file, through its descriptor, into a new file at path, which then goes
+    // on as the open one. False, with the open file kept, when path cannot take it.
+    bool moveContentTo(const std::string& path);
     std::int64_t size() const { return file_.size(); }
     std::int64_t dataOffset() const { return dataOffset_; }
     void setDataOffset(std::int64_t offset) { dataOffset_ = offset; }
@@ -59,8 +67,10 @@ public:
     // Appends samples of the zero value; false when a write failed.
     bool appendZeros(std::int64_t samples, const Announce& announce);
 
-    // Fills the closing fields of header, writes it at the start, cuts the file after its last
-    // whole frame and closes it.
+    // Fills the closing fields of header, writes it at the start and cuts the file after its
+    // last whole frame; the file stays open.
+    Finish complete(protocol::HeaderImage& header, int channels, int rate, const EndTimeOf& endTimeOf);
+    // complete, then closed.
     Finish finish(protocol::HeaderImage& header, int channels, int rate, const EndTimeOf& endTimeOf);
 
 private:

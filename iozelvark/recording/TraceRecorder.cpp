@@ -18,9 +18,12 @@
 #include "iozelvark/stream/StreamHooks.h"
 #include "platform/time/Clock.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <system_error>
 
 namespace iozelvark {
 
@@ -59,10 +62,8 @@ void TraceRecorder::installHooks(StreamHooks& hooks)
 
 void TraceRecorder::threadSavingOnFile()
 {
-    {
-        const std::lock_guard lock(accessLock_);
-        file_.close();
-    }
+    if (goesOnWithOpenRecording())
+        return;
     const bool pagesToHost = state_.transmittingToDisplay.exchange(false);
     protocol::DeviceState& instrument = state_.instrument;
     if (state_.model == protocol::kModelWithoutStream) {
@@ -74,6 +75,8 @@ void TraceRecorder::threadSavingOnFile()
     } else {
         protocol::readHeaderSector(link_, instrument, 0);
         protocol::readSiteSector(link_, instrument, 0);
+        // A new file begins its own series, whatever part an earlier recording reached.
+        instrument.nameData.group = shared::NameData::makeText(kRecorderFirstPart);
     }
     completeBuiltHeader();
     if (const shared::SystemTime start = bcdToSystemTime(instrument.header.startTime()); isValidSystemTime(start))
@@ -82,11 +85,40 @@ void TraceRecorder::threadSavingOnFile()
     instrument.header.setSiteTitle(protocol::kSiteTitle);
     instrument.header.setNameData(instrument.nameData);
     instrument.header.setPolyDataSector(kPolyDataSector);
-    if (!openTraceFile(path)) {
-        poster_.post(EngineEvent::message(numberOf(EngineMessageCode::SavingFailed), 0));
-        poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::FileNotCreated), 0));
-    }
+    if (const QString failure = openTraceFile(path); !failure.isEmpty())
+        reportSaveFailed(failure);
     state_.transmittingToDisplay = pagesToHost;
+}
+
+void TraceRecorder::reportSaveFailed(const QString& reason)
+{
+    poster_.postLog(QStringLiteral("Save failed: %1").arg(reason), 0);
+    poster_.post(EngineEvent::message(numberOf(EngineMessageCode::SavingFailed), 0));
+    poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::FileNotCreated), 0));
+}
+
+QString TraceRecorder::unusableRoot() const
+{
+    const QString root = names_.pathFile();
+    if (root.isEmpty())
+        return QStringLiteral("no data folder is set");
+    const QFileInfo folder(root);
+    if (!folder.isDir() && !QDir().mkpath(root))
+        return QStringLiteral("the data folder \"%1\" cannot be made").arg(root);
+    if (!QFileInfo(root).isWritable())
+        return QStringLiteral("the data folder \"%1\" cannot be written").arg(root);
+    return {};
+}
+
+bool TraceRecorder::goesOnWithOpenRecording()
+{
+    const std::lock_guard lock(accessLock_);
+    if (state_.savingOnFile && file_.isOpen()) {
+        announceRecording(Start::GoesOn);
+        return true;
+    }
+    finishFile();
+    return false;
 }
 
 // A header the instrument did not supply names the recording's channels as the instrument's
@@ -112,17 +144,23 @@ QString TraceRecorder::buildTracePath()
                                 FileNames::field(instrument.nameData.code));
 }
 
-// Failures leave no file behind and recording on file as it was.
-bool TraceRecorder::openTraceFile(const QString& path)
+// Failures leave no file behind and recording on file as it was; they answer what stood in
+// the way, naming the file.
+QString TraceRecorder::openTraceFile(const QString& path)
 {
     const std::lock_guard lock(accessLock_);
-    if (path.isEmpty() || !file_.open(localPath(path), platform::File::Mode::CreateNew))
-        return false;
-    if (startEmptyFile())
-        return true;
+    if (path.isEmpty())
+        return QStringLiteral("no folder for the recording file could be made under \"%1\"").arg(names_.pathFile());
+    if (!file_.open(localPath(path), platform::File::Mode::CreateNew))
+        return QStringLiteral("the recording file \"%1\" cannot be created (%2)")
+            .arg(path, QString::fromStdString(std::generic_category().message(file_.openError())));
+    if (startEmptyFile()) {
+        recordingStem_ = path.chopped(kExtensionSize);
+        return {};
+    }
     file_.close();
     QFile::remove(path);
-    return false;
+    return QStringLiteral("the header of the recording file \"%1\" cannot be written").arg(path);
 }
 
 bool TraceRecorder::startEmptyFile()
@@ -139,12 +177,16 @@ bool TraceRecorder::startEmptyFile()
     return true;
 }
 
-void TraceRecorder::announceRecording()
+// A recording that goes on is announced as a synchronised saving resumed, so that the host
+// keeps the traces it shows.
+void TraceRecorder::announceRecording(Start start)
 {
+    constexpr std::int32_t kResumed = 2;
     state_.savingOnFile = true;
     poster_.post(EngineEvent::message(numberOf(EngineMessageCode::RecordingOnFile), 0));
-    const LinkStatusCode code = state_.savingOnZelvark ? LinkStatusCode::SavingOnDeviceAndFile : LinkStatusCode::SavingOnFileOnly;
-    poster_.post(EngineEvent::statusChange(numberOf(code), 0));
+    const bool both = state_.savingOnZelvark;
+    const LinkStatusCode code = both ? LinkStatusCode::SavingOnDeviceAndFile : LinkStatusCode::SavingOnFileOnly;
+    poster_.post(EngineEvent::statusChange(numberOf(code), both && start == Start::GoesOn ? kResumed : 0));
 }
 
 int TraceRecorder::appendTRCBlock(std::span<const std::uint16_t> block)
@@ -152,6 +194,7 @@ int TraceRecorder::appendTRCBlock(std::span<const std::uint16_t> block)
     std::unique_lock lock(accessLock_);
     if (!state_.savingOnFile || !file_.isOpen())
         return kResultNotRecording;
+    keepFileInPlace();
     if (file_.size() > link_.timing().continuationLimit && !newContinuationFile()) {
         endSavingAfterFailure();
         return kResultWriteFailed;
@@ -266,11 +309,14 @@ void TraceRecorder::prepareNextPart(std::uint32_t closedSamples)
 }
 
 // A part that cannot be created, or whose header cannot be written, leaves no file behind.
+// The parts are named after the recording's own first file, " #2" and all, so that a series
+// never meets another recording's parts.
 bool TraceRecorder::openNextPart(const std::vector<std::uint16_t>& tail, std::int32_t part)
 {
-    const QString path = buildTracePath();
-    if (path.isEmpty() || !file_.open(localPath(path), platform::File::Mode::CreateNew))
+    const QString path = recordingStem_ + QStringLiteral(" (%1).trc").arg(part);
+    if (!QDir().mkpath(QFileInfo(path).path()) || !file_.open(localPath(path), platform::File::Mode::CreateNew))
         return false;
+    names_.takeTracePath(path);
     if (!file_.writeHeader(state_.instrument.header) || (!tail.empty() && !file_.appendSamples(tail))) {
         file_.close();
         QFile::remove(path);
@@ -312,6 +358,7 @@ TraceFile::Finish TraceRecorder::finishFile(ExportAfter after)
 {
     if (!file_.isOpen())
         return {};
+    keepFileInPlace();
     const FileTime start = state_.startFileTime;
     const auto endTimeOf = [start](double seconds) { return systemTimeToBCD(secondsToSystemTime(start, seconds)); };
     TraceFile::Finish done = file_.finish(state_.instrument.header, state_.channels, state_.instrument.frequency, endTimeOf);
@@ -322,6 +369,34 @@ TraceFile::Finish TraceRecorder::finishFile(ExportAfter after)
         state_.exportTrace = after == ExportAfter::GoesOn;
     }
     return done;
+}
+
+// A recording removed while it is written, alone or with its folder, is reachable only through
+// its descriptor: it is copied back to its place, the folders made anew, and goes on there. A
+// place that cannot take it sends it to the root, else to the temporary folder; the log says
+// where it went.
+void TraceRecorder::keepFileInPlace()
+{
+    if (!file_.removed() || file_.path() == unplaced_)
+        return;
+    const QString lost = QFile::decodeName(file_.path().c_str());
+    const QString name = QFileInfo(lost).fileName();
+    const QString root = names_.pathFile();
+    const QStringList places{lost, root.isEmpty() ? QString() : QDir(root).filePath(name), QDir(QDir::tempPath()).filePath(name)};
+    for (const QString& place : places) {
+        if (place.isEmpty() || !QDir().mkpath(QFileInfo(place).path()))
+            continue;
+        const QString free = names_.ownTracePath(place);
+        if (!file_.moveContentTo(localPath(free)))
+            continue;
+        const QString where = free == lost ? QStringLiteral("it was put back there") : QStringLiteral("it goes on in \"%1\"").arg(free);
+        poster_.postLog(QStringLiteral("The recording \"%1\" was removed while it was written: %2").arg(lost, where), 0);
+        poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::NewFileBegun), 0));
+        return;
+    }
+    unplaced_ = file_.path();
+    poster_.postLog(QStringLiteral("The recording \"%1\" was removed while it was written and no folder can take it: "
+                                   "what it holds is lost when it ends").arg(lost), 0);
 }
 
 void TraceRecorder::stopSavingOnFile()

@@ -49,6 +49,13 @@ public:
     // A file that an earlier recording left under the recording's name is never reopened: the
     // recording takes a free name beside it.
     void threadSavingOnFile();
+    // A recording on file that is going on goes on: a second start announces it again and
+    // answers true rather than cut it. Another file still open is finished first.
+    bool goesOnWithOpenRecording();
+    // Why no trace file can be made under the root, which is made when missing; empty when one can.
+    QString unusableRoot() const;
+    // Save failed, the reason in the log.
+    void reportSaveFailed(const QString& reason);
     // 0 written; 36 not recording on file; 42 a failed write or no next part, which ends saving.
     int appendTRCBlock(std::span<const std::uint16_t> block);
     // Zeros for frames the stream lost, so that the samples after them keep their times.
@@ -66,9 +73,11 @@ public:
 
 private:
     void completeBuiltHeader();
-    bool openTraceFile(const QString& path);
+    QString openTraceFile(const QString& path);
+    void keepFileInPlace();
     bool startEmptyFile();
-    void announceRecording();
+    enum class Start { New, GoesOn };
+    void announceRecording(Start start = Start::New);
     QString buildTracePath();
     bool olderFirmware() const;
     bool writeBlock(std::span<const std::uint16_t> block);
@@ -93,6 +102,10 @@ private:
 
     std::mutex accessLock_;
     TraceFile file_;
+    // The recording's first file without ".trc": its series' parts are named after it.
+    QString recordingStem_;
+    // An open file whose folder was removed and that no place could take, said once.
+    std::string unplaced_;
     // A new file's first block names its time base: the frames of the recording before it.
     bool timeBasePending_ = false;
 };

@@ -43,6 +43,7 @@ constexpr int kReadyEntry = 186;
 const QString kStreamStopped = QStringLiteral("Stream stopped");
 constexpr std::int32_t kReadySeconds = 5;
 constexpr std::int32_t kBeepSeconds = 1;
+constexpr std::int32_t kSaveFailed = numberOf(iozelvark::EngineMessageCode::SavingFailed);
 
 }  // namespace
 
@@ -319,6 +320,21 @@ void EngineEvents::message(std::int32_t msg, std::int32_t value)
     form_.setInfoLabel(shown->banner, shown->error ? errorColour() : infoColour(), shown->seconds);
     if (!shown->log.isEmpty())
         form_.addLogLine(shown->log);
+    if (msg == kSaveFailed)
+        saveFailed();
+}
+
+// A Save that failed and left the instrument acquiring with nothing recorded: the window is
+// back as acquiring, its Save offered again and the live view as the engine keeps it.
+void EngineEvents::saveFailed()
+{
+    WindowEnginePort& engine = form_.engine();
+    if (!engine.acquiring() || engine.saving() || engine.savingOnZelvark())
+        return;
+    for (const char* key : {"ID_Save", "ID_SaveOnFile", "ID_SaveOnZelvark"})
+        form_.setPressedQuietly(QString::fromLatin1(key), false);
+    offerSaving();
+    form_.checkButton();
 }
 
 void EngineEvents::log(const QString& msg, std::int16_t debugMode)

@@ -62,6 +62,7 @@ private:
     void streamBack();
     // The saving tools as a start offers them.
     void offerSaving();
+    void saveFailed();
     std::int32_t infoColour() const;
     std::int32_t errorColour() const;
 

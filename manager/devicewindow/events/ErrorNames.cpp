@@ -11,7 +11,7 @@ constexpr std::int32_t kDeviceNotReady = 40;
 constexpr std::int32_t kCommandAlreadyEnabled = 48;
 constexpr char kUnknown[] = "UNKNOWN MESSAGE";
 
-// By code; 40 and 48 take a suffix, 49 has no name of its own.
+// By code; 40 and 48 take a suffix.
 constexpr const char* kNames[] = {"OK", "INVALID_HANDLE", "DEVICE_NOT_FOUND", "DEVICE_NOT_OPENED", "IO_ERROR",
     "INSUFFICIENT_RESOURCES", "INVALID_PARAMETER", "INVALID_BAUD_RATE", "DEVICE_NOT_OPENED_FOR_ERASE",
     "DEVICE_NOT_OPENED_FOR_WRITE", "FAILED_TO_WRITE_DEVICE", "EEPROM_READ_FAILED", "EEPROM_WRITE_FAILED",
@@ -21,7 +21,7 @@ constexpr const char* kNames[] = {"OK", "INVALID_HANDLE", "DEVICE_NOT_FOUND", "D
     "DATA_ERROR", "INVALID_COMMAND", "FAILED_TO_START_ACQUIRE", "FAILED_TO_START_SAVE",
     "FAILED_TO_START_TRANSMISSION", "DEVICE_NOT_READY: #", "DEVICE_NOT_SUPPORTED", "FILE_ERROR",
     "ACQUISITION_ERROR", "FOLDER_ERROR", "SERIAL_BUFFER_FULL", "FAILED_THREAD", "INVALID_FILE",
-    "COMMAND ALREADY ENABLED: ", kUnknown, "TRACES NOT FOUND"};
+    "COMMAND ALREADY ENABLED: ", "FILE_NOT_CREATED", "TRACES NOT FOUND"};
 
 // The commands of code 48 by type; 5 has none.
 constexpr const char* kCommands[] = {"OPEN USB", "CLOSE USB", "START ACQUIRE", "STOP ACQUIRE", "PAUSE ON", "-", "SAVE"};

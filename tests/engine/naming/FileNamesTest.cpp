@@ -238,6 +238,45 @@ TEST_F(FileNamesTest, ASiteFolderThatCannotBeMadeIsLogged)
     EXPECT_EQ(logged_, (std::vector<LoggedLine>{{QStringLiteral("existFolder(\"%1/plain/Rome\") => false").arg(tmp_.path()), 0}}));
 }
 
+// A new recording's name is free of every entry, a link that leads nowhere and a series of
+// parts included, so that its file and its own series can be created.
+TEST_F(FileNamesTest, ARecordingTakesANameThatNothingHolds)
+{
+    ASSERT_TRUE(QDir().mkpath(root()));
+    const QString built = root() + QStringLiteral("Rec.trc");
+    const struct {
+        const char* name;
+        QStringList folders;
+        QStringList files;
+        QStringList danglingLinks;
+        const char* expected;
+    } cases[] = {
+        {"Free", {}, {}, {}, "Rec.trc"},
+        {"File", {}, {"Rec.trc"}, {}, "Rec #2.trc"},
+        {"DanglingLink", {}, {}, {"Rec.trc"}, "Rec #2.trc"},
+        {"FoldersOfBoth", {"Rec.trc", "Rec #2.trc"}, {}, {}, "Rec #3.trc"},
+        {"AnEarlierSeries", {}, {"Rec (1).trc", "Rec (2).trc"}, {}, "Rec #2.trc"},
+        {"LinkAfterAFile", {}, {"Rec.trc"}, {"Rec #2.trc"}, "Rec #3.trc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(root()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(root()));
+        for (const QString& folder : c.folders)
+            ASSERT_TRUE(QDir(root()).mkdir(folder));
+        for (const QString& file : c.files) {
+            QFile plain(root() + file);
+            ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        }
+        for (const QString& link : c.danglingLinks)
+            ASSERT_TRUE(QFile::link(root() + QStringLiteral("nowhere"), root() + link));
+        const QString own = names().ownTracePath(built);
+        EXPECT_EQ(own, root() + QString::fromLatin1(c.expected));
+        EXPECT_EQ(names().tracePath(), own);
+        EXPECT_EQ(names().nameTRC(), QString::fromLatin1(c.expected));
+    }
+}
+
 TEST_F(FileNamesTest, ExistFolderMakesOneLevelOnly)
 {
     const QString base = tmp_.path();

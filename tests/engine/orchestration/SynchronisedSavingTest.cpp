@@ -408,6 +408,84 @@ TEST_F(SynchronisedSavingTest, AReaderKeepingPaceWithTheCatchUpLosesNoFrame)
     expectGeneratorFramesFrom(read(traceFiles().front()), 0);
 }
 
+// Save pressed again while the synchronised recording goes on: that recording goes on in its
+// file, nothing is cut unfinished and no frame is fetched again.
+TEST_F(SynchronisedSavingTest, SavingAgainWhileSavingLeavesTheRecordingGoingOn)
+{
+    openRecording();
+    control().setSaving(true);
+    ASSERT_TRUE(waitFor("status 13 1"));
+    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
+    ASSERT_TRUE(waitForFrames(64));
+    const QString path = tracePath();
+    const std::int64_t started = messageCount(8, 0);
+    control().setSaving(true);
+    ASSERT_TRUE(pumpFor([&] { return messageCount(8, 0) > started; }));
+    ASSERT_TRUE(waitForFrames(64));
+    ASSERT_TRUE(stopSaving());
+
+    ASSERT_EQ(traceFiles(), std::vector<QString>{path});
+    EXPECT_EQ(requestedFirstSectors(frames()).size(), 1u) << "the memory is fetched once";
+    const zvtest::TraceContent trace = read(path);
+    EXPECT_EQ(trace.header.finishedFlag(), 1);
+    EXPECT_EQ(trace.header.samplesPerChannel(), trace.samples.size() / kChannels);
+    expectGeneratorFramesFrom(trace, 0);
+}
+
+// A Save whose file cannot be made leaves the instrument acquiring as before the Save, its
+// stream and live view on, and the log names what stood in the way. A data folder that cannot
+// be used refuses the Save before the instrument records anything; a file that turns out
+// impossible once the instrument records into its memory ends that recording with the
+// acquisition, which starts again.
+struct FailedSaveCase {
+    const char* name;
+    const char* blocked;  // a plain file at this place under the temporary folder
+    const char* pathFile;
+    const char* logged;
+    bool memoryRecordingStarted;
+};
+
+TEST_F(SynchronisedSavingTest, AFailedSaveEndsWhatItStarted)
+{
+    const FailedSaveCase cases[] = {
+        {"DataFolderUnusable", "plain", "plain/Data/", "Save failed: the data folder", false},
+        {"SiteFolderBlocked", "Data/Rome", "Data/", "Save failed: no folder for the recording file", true},
+    };
+    for (const FailedSaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        openAndAcquire(std::string(kOne192) + "node.0.site = Rome\n");
+        const zvtest::PageHost host(control(), true);
+        control().setTransmittingToDisplay(true);
+        QFile blocker(dir_.path() + u'/' + QString::fromLatin1(c.blocked));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        control().setPathFile(dir_.path() + u'/' + QString::fromLatin1(c.pathFile));
+        sim().clearWireLog(0);
+        clearFired();
+        control().setSaving(true);
+        ASSERT_TRUE(pumpFor([this] { return messageCount(14, 0) > 0; }));
+        ASSERT_TRUE(pumpFor([this, &c] { return contains(zvtest::kStatusChange, {5, c.memoryRecordingStarted ? 0 : 1}); }));
+        const int pages = host.traceReadyCount();
+        EXPECT_TRUE(pumpFor([&] { return host.traceReadyCount() > pages; })) << "the live view goes on";
+
+        EXPECT_TRUE(hasLogLine(QString::fromLatin1(c.logged)));
+        EXPECT_TRUE(contains(zvtest::kInfoError, {49, 0}));
+        EXPECT_TRUE(control().acquiring());
+        EXPECT_FALSE(control().savingOnZelvark());
+        EXPECT_FALSE(control().savingOnFile());
+        EXPECT_TRUE(control().transmittingToDisplay());
+        const std::vector<std::string> wire = frames();
+        EXPECT_EQ(std::find(wire.begin(), wire.end(), "10,2") != wire.end(), c.memoryRecordingStarted)
+            << ::testing::PrintToString(wire);
+        if (c.memoryRecordingStarted) {
+            EXPECT_TRUE(inOrder(wire, {"10,2", "4,1", "10,1"})) << ::testing::PrintToString(wire);
+        }
+        EXPECT_TRUE(traceFiles().empty());
+        QDir(dir_.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(root()));
+    }
+}
+
 struct HeadFault {
     const char* name;
     int fault;

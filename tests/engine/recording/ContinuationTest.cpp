@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -201,6 +202,50 @@ TEST_F(ContinuationTest, ASeriesOfPartsHoldsEveryFrameOnce)
     for (std::size_t i = 0; i < all.size(); ++i)
         perChannel[i % kChannels].push_back(all[i]);
     EXPECT_EQ(zvtest::patternFault(perChannel), "");
+}
+
+// A second recording of the same acquisition takes a name of its own beside the first one's
+// series, and its own series follows that name: no part meets a part of the first recording,
+// whose files stay as they were finished.
+TEST_F(ContinuationTest, ASecondRecordingsSeriesNeverMeetsTheFirstOnes)
+{
+    const Watchdog watchdog;
+    openAndAcquire(kOne192, optionsWithLimit(kHeaderSize + 30 * kBlockBytes));
+    ASSERT_TRUE(startSaving());
+    const QString first = tracePath();
+    ASSERT_TRUE(pumpFor([this] { return messageCount(17, 3) > 0; }));
+    ASSERT_TRUE(stopSaving());
+    std::map<QString, QByteArray> earlier;
+    for (const QString& path : traceFiles()) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        earlier[path] = file.readAll();
+    }
+
+    const std::int64_t begun = messageCount(17, 3);
+    ASSERT_TRUE(startSaving());
+    const QString second = tracePath();
+    EXPECT_EQ(second.toStdString(), (first.chopped(4) + QStringLiteral(" #2.trc")).toStdString());
+    ASSERT_TRUE(pumpFor([&] { return messageCount(17, 3) > begun; }));
+    ASSERT_TRUE(stopSaving());
+
+    EXPECT_EQ(messageCount(14, 0), 0) << "saving never failed";
+    for (const auto& [path, bytes] : earlier) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_TRUE(file.readAll() == bytes) << path.toStdString() << " changed";
+    }
+    std::vector<std::uint16_t> all;
+    for (int part = 1; part <= 3; ++part) {
+        const TraceContent content = read(partPath(second, part));
+        EXPECT_EQ(content.header.finishedFlag(), 1) << part;
+        all.insert(all.end(), content.samples.begin(), content.samples.end());
+    }
+    const std::size_t frames = all.size() / kChannels;
+    ASSERT_GT(frames, 0u);
+    const std::int64_t start = generatorFrame(all, 0, kChannels);
+    for (std::size_t frame = 1; frame < frames; ++frame)
+        ASSERT_EQ(generatorFrame(all, frame, kChannels), (start + static_cast<std::int64_t>(frame)) % 2048) << frame;
 }
 
 TEST_F(ContinuationTest, AnExistingNextPartIsNeverOverwritten)

@@ -2,6 +2,7 @@
 // windows the last run left open: an idle one and one that acquires from the start.
 
 #include "iozelvark/IOZelvark.h"
+#include "iozelvark/naming/FileNames.h"
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/devicewindow/window/WindowFrame.h"
@@ -616,4 +617,47 @@ TEST_F(DeviceWindowEndToEndTest, ClosingTheProgramWhileOneWindowRecordsClosesEve
     EXPECT_EQ(reader.Open(folder + u'/' + name, 0), 0);
     EXPECT_GT(reader.totalLengthTime(), 0.0);
     EXPECT_EQ(fileSize(folder + u'/' + name), closedSize);
+}
+
+// A Save whose folder cannot be made, a plain file standing where the site's folder goes:
+// the log names what stood in the way, the instrument's memory recording that the Save began
+// ends, and the window is back acquiring with its live view and a Save that works once the
+// way is clear.
+TEST_F(DeviceWindowEndToEndTest, AFailedSaveLeavesTheWindowAcquiringWithAUsableSave)
+{
+    zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    startWithBothWindowsOpen();
+    devicewindow::FormPlotter* acquiring = windowOf(QStringLiteral("SIM0002"));
+    ASSERT_NE(acquiring, nullptr);
+    const auto tool = [&](const char* key) -> shell::Tool& { return acquiring->tools().tool(QString::fromLatin1(key)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, e2etest::kGenerousMs));
+    devicewindow::WindowEnginePort& engine = acquiring->engine();
+    const QString site = QDir(engine.pathFile()).filePath(iozelvark::FileNames::folderName(engine.site()));
+    QDir(site).removeRecursively();
+    QFile blocker(site);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    clickTool(*acquiring, "ID_Save");
+    const QString failedLine = QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Save failed: ");
+    const auto logged = [&](const QString& start) {
+        const QStringList lines = logLines();
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start); });
+    };
+    const bool backToAcquiring = QTest::qWaitFor([&] {
+        return logged(failedLine) && engine.acquiring() && !engine.savingOnZelvark() && tool("ID_Save").isEnabled()
+               && !tool("ID_Save").isPressed() && tool("ID_ViewTraces").isPressed() && tool("ID_Acquire").isPressed();
+    }, e2etest::kGenerousMs);
+    ASSERT_TRUE(backToAcquiring) << logLines().join(u'\n').toStdString();
+    EXPECT_FALSE(logged(QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Error: 49 => UNKNOWN")));
+    const std::vector<std::string> wire = simulator.wireEvents(1);
+    const auto recordingStart = std::find(wire.begin(), wire.end(), std::string("rx frame 10,2"));
+    ASSERT_NE(recordingStart, wire.end());
+    EXPECT_NE(std::find(recordingStart, wire.end(), std::string("rx frame 4,1")), wire.end()) << "the memory recording ended";
+
+    ASSERT_TRUE(QFile::remove(site));
+    clickTool(*acquiring, "ID_Save");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.saving() && tool("ID_FileName").caption().endsWith(QStringLiteral(".trc")); },
+        e2etest::kGenerousMs)) << logLines().join(u'\n').toStdString();
 }

@@ -25,7 +25,7 @@ TEST_F(EngineNoticesTest, ErrorsAreNamedAndLogged)
         {48, 5, "COMMAND ALREADY ENABLED: -"},
         {48, 9, "COMMAND ALREADY ENABLED: -"},
         {48, -1, "COMMAND ALREADY ENABLED: -"},
-        {49, 0, "UNKNOWN MESSAGE"},
+        {49, 0, "FILE_NOT_CREATED"},
         {99, 0, "UNKNOWN MESSAGE"},
         {-3, 0, "UNKNOWN MESSAGE"},
     };
@@ -117,6 +117,36 @@ TEST_F(EngineNoticesTest, AFailedStartShowsTheFailureAndKeepsTheConfiguration)
         QStringList({QStringLiteral("SN1: Error: 37 => FAILED_TO_START_ACQUIRE"), QStringLiteral("SN1: Acquisition failed")}));
     EXPECT_EQ(state.indexDeviceConfig, slot);
     EXPECT_EQ(form.deviceConfig().key, QStringLiteral("SN1"));
+}
+
+// A Save that failed while the instrument goes on acquiring with nothing recorded leaves the
+// window acquiring, Save offered again and the live view as the engine keeps it; a recording
+// the instrument goes on making keeps its tools as they are.
+TEST_F(EngineNoticesTest, AFailedSaveOffersSavingAgain)
+{
+    const struct {
+        const char* name;
+        bool recordingIntoMemory;
+        bool offered;
+    } cases[] = {{"NothingRecorded", false, true}, {"InstrumentRecords", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.acquiringFlag = true;
+        engine.transmittingFlag = true;
+        engine.savingOnZelvarkFlag = c.recordingIntoMemory;
+        form.setPressedQuietly(QStringLiteral("ID_Save"), true);
+        for (const char* key : {"ID_Acquire", "ID_Save", "ID_ExpFile", "ID_ViewTraces"})
+            tool(key).setEnabled(false);
+        emit engine.infoError(49, 0);
+        emit engine.message(14, 0);
+        EXPECT_EQ(pressed("ID_Save"), !c.offered);
+        for (const char* key : {"ID_Acquire", "ID_Save", "ID_ExpFile", "ID_ViewTraces"})
+            EXPECT_EQ(enabled(key), c.offered) << key;
+        if (c.offered) {
+            EXPECT_TRUE(pressed("ID_ViewTraces"));
+        }
+        EXPECT_TRUE(harness.log.lines.contains(QStringLiteral("SN1: Error: 49 => FILE_NOT_CREATED")));
+    }
 }
 
 TEST_F(EngineNoticesTest, EngineLogLinesAndTheLoopLength)
