@@ -15,7 +15,7 @@ namespace manager {
 namespace {
 
 const QString kSnapshotOption = QStringLiteral("--snapshot");
-constexpr std::chrono::minutes kLeastStartupWait{1};
+constexpr std::chrono::minutes kLeastSnapshotWait{1};
 
 }  // namespace
 
@@ -60,6 +60,8 @@ shell::Startup::Outcome ManagerProgram::start()
     outcome_ = shell::Startup(wiring_.context()).run(arguments_);
     if (*outcome_ != shell::Startup::Outcome::Running)
         snapshotTimer_.stop();
+    else if (snapshot_)
+        scene_.openWhenStarted([this] { return startingUp(); }, snapshotWaitLimit());
     return *outcome_;
 }
 
@@ -84,16 +86,21 @@ bool ManagerProgram::startingUp()
     return !outcome_ || wiring_.context().globals().busy;
 }
 
-// A loaded machine can take longer to start than the snapshot's time: the picture is of the
-// started program, so start-up is waited for once. A modal window or a refused close would keep
-// the program: it then ends where it stands. A shutdown that waits for its windows ends the
-// program itself.
+std::chrono::milliseconds ManagerProgram::snapshotWaitLimit() const
+{
+    return std::max<std::chrono::milliseconds>(snapshotTimer_.intervalAsDuration(), kLeastSnapshotWait);
+}
+
+// A loaded machine can take longer to start, or to draw the live traces, than the snapshot's
+// time: the picture is of the started program with its windows drawn, so that is waited for
+// once. A modal window or a refused close would keep the program: it then ends where it stands.
+// A shutdown that waits for its windows ends the program itself.
 void ManagerProgram::endSnapshot(const QString& file)
 {
-    if (!startupWaited_ && startingUp() && !QApplication::activeModalWidget()) {
-        startupWaited_ = true;
-        const auto limit = std::max<std::chrono::milliseconds>(snapshotTimer_.intervalAsDuration(), kLeastStartupWait);
-        startupWait_.start([this] { return !startingUp(); }, limit, [this, file](bool) { endSnapshot(file); });
+    const auto pictured = [this] { return !startingUp() && scene_.ready(); };
+    if (!sceneWaited_ && !pictured() && !QApplication::activeModalWidget()) {
+        sceneWaited_ = true;
+        sceneWait_.start(pictured, snapshotWaitLimit(), [this, file](bool) { endSnapshot(file); });
         return;
     }
     shell::MDIFormMain* window = wiring_.context().loadedMainWindow();

@@ -2,6 +2,7 @@
 
 #include "manager/program/ProgramWiring.h"
 #include "manager/program/SignalledEnd.h"
+#include "manager/program/SnapshotScene.h"
 #include "manager/shell/startup/Startup.h"
 #include "platform/sync/ConditionWatch.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <chrono>
 #include <optional>
 
 namespace manager {
@@ -23,12 +25,14 @@ public:
     static constexpr int kSettingsNotSaved = 3;
     static constexpr int kSnapshotCutShort = 4;
 
-    // "--snapshot SECONDS:FILE": that long after the program starts the main window is saved as
-    // a picture and the program shuts down as the operator's Exit would. A start-up or an opening
-    // still running is waited for first, at most as long again and never under a minute; a
-    // modal window, or a close still refused then, ends the program at once. No box waits: each is
-    // written to standard error and takes its default answer, and the stored window places
-    // stay as they were.
+    // "--snapshot SECONDS:FILE": once start-up has ended the device list's "Open ALL" opens the
+    // listed instruments' windows and they are tiled; that long after the program starts, the
+    // main window is saved as a picture and the program shuts down as the operator's Exit would.
+    // A start-up or an opening still running, or a window that receives live traces and has not
+    // drawn a few seconds of them, is waited for first, at most as long again and never under a
+    // minute; a modal window, or a close still refused then, ends the program at once. No box
+    // waits: each is written to standard error and takes its default answer, and the stored
+    // window places stay as they were.
     struct Snapshot {
         int seconds = 0;
         QString file;
@@ -52,6 +56,7 @@ public:
 private:
     void armSnapshot(const Snapshot& snapshot);
     void endSnapshot(const QString& file);
+    std::chrono::milliseconds snapshotWaitLimit() const;
     // Start-up has not handed over to the message loop, or the program is busy opening.
     bool startingUp();
 
@@ -60,8 +65,9 @@ private:
     std::optional<Snapshot> snapshot_;
     QString optionError_;
     QTimer snapshotTimer_;
-    platform::ConditionWatch startupWait_;
-    bool startupWaited_ = false;
+    SnapshotScene scene_{wiring_};
+    platform::ConditionWatch sceneWait_;
+    bool sceneWaited_ = false;
     std::optional<shell::Startup::Outcome> outcome_;
     SignalledEnd signalledEnd_{wiring_, [this] { return startingUp(); }};
 };

@@ -15,17 +15,65 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 namespace {
 
 // Generous: an ASAN build on a loaded machine, whose start-up the snapshot waits for; a run that
 // waits for a box never ends in it.
 constexpr int kRunLimitMs = 240000;
-// The snapshot waits for start-up, however long it takes on a loaded machine.
-constexpr int kCleanRunSeconds = 5;
-// The full fleet runs on past its start, the live traces coming in.
-constexpr int kFleetRunSeconds = 20;
+// The snapshot waits for start-up and for the live traces, however long they take on a loaded
+// machine: a picture due at once is taken as soon as they are there.
+constexpr int kCleanRunSeconds = 0;
+// The live traces' sweep bar and the samples before it, as the device windows draw them.
+const QRgb kSweepBar = qRgb(0xC0, 0xFF, 0xC0);
+const QRgb kFirstTraceColours[] = {qRgb(0, 64, 0), qRgb(0, 0, 64), qRgb(64, 0, 64)};
+// The bar stands over a whole trace pane; no letter or toolbar of that colour is as tall.
+constexpr int kLeastBarPixels = 100;
+// The newest samples lie just before the bar.
+constexpr int kBesideBarColumns = 3;
+
+// The columns where a bar of the sweep bar's colour stands, each with the rows it covers.
+struct Bar {
+    int x;
+    int top;
+    int bottom;
+};
+
+std::vector<Bar> sweepBars(const QImage& picture)
+{
+    std::vector<Bar> bars;
+    for (int x = 0; x < picture.width(); ++x) {
+        int run = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            run = (picture.pixel(x, y) | 0xFF000000u) == kSweepBar ? run + 1 : 0;
+            if (run != kLeastBarPixels)
+                continue;
+            const bool sameBar = !bars.empty() && bars.back().x == x - 1 && bars.back().top == y - run + 1;
+            if (!sameBar)
+                bars.push_back({x, y - run + 1, y});
+            else
+                bars.back().x = x;
+        }
+    }
+    return bars;
+}
+
+// Trace pixels in the columns just before the bar's left edge, over the rows it covers.
+int tracePixelsBefore(const QImage& picture, const Bar& bar, int leftEdge)
+{
+    int count = 0;
+    for (int x = std::max(0, leftEdge - kBesideBarColumns); x < leftEdge; ++x) {
+        for (int y = bar.top; y <= bar.bottom; ++y) {
+            const QRgb pixel = picture.pixel(x, y) | 0xFF000000u;
+            count += static_cast<int>(std::count(std::begin(kFirstTraceColours), std::end(kFirstTraceColours), pixel));
+        }
+    }
+    return count;
+}
 
 struct Finished {
     int exitCode = -1;
@@ -157,7 +205,9 @@ TEST_F(UnattendedRunEndToEndTest, ACleanRunEndsWithZeroAndLeavesTheStoredWindowP
     EXPECT_EQ(second.exitCode, manager::ManagerProgram::kCleanRun) << second.errors.toStdString();
     const std::optional<shell::IniSettings> kept = storedSettings();
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->applicationState, 6);
+    // The end stored its state, then closed the windows the picture opened: the last one's close
+    // leaves "no window open".
+    EXPECT_EQ(kept->applicationState, 3);
     const shell::FormGeometry main = kept->mainWindow;
     const shell::FormGeometry log = kept->logWindow;
     EXPECT_EQ(static_cast<int>(main.top), 1500);
@@ -203,9 +253,35 @@ TEST_F(UnattendedRunEndToEndTest, AStartOnTwelveAcquiringInstrumentsRunsCleanToI
 {
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("ZELVARK_SIM_CONFIG"), fleetConfiguration(12));
-    const Finished result = run(kFleetRunSeconds, env);
+    const Finished result = run(kCleanRunSeconds, env);
     ASSERT_TRUE(result.ended) << result.errors.toStdString();
     EXPECT_EQ(result.exitCode, manager::ManagerProgram::kCleanRun) << result.errors.toStdString();
     EXPECT_FALSE(result.errors.contains(QStringLiteral("event pump"))) << result.errors.toStdString();
     EXPECT_TRUE(QFile::exists(picture()));
+}
+
+// What scripts/run writes without a display: the demonstration's windows opened from the device
+// list and tiled, each acquiring instrument's with its live traces drawn up to the sweep bar.
+TEST_F(UnattendedRunEndToEndTest, ThePictureShowsTheAcquiringInstrumentsLiveTraces)
+{
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("ZELVARK_SIM_CONFIG"), QStringLiteral(ZV_DEMO_INSTRUMENTS));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=" ZV_OFFSCREEN_SCREEN));
+    const Finished result = run(kCleanRunSeconds, env);
+    ASSERT_TRUE(result.ended) << result.errors.toStdString();
+    ASSERT_EQ(result.exitCode, manager::ManagerProgram::kCleanRun) << result.errors.toStdString();
+    const QImage shot(picture());
+    ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(QStringLiteral(ZV_E2E_ARTEFACTS));
+    shot.save(QStringLiteral(ZV_E2E_ARTEFACTS "/unattended-picture.png"));
+
+    // One bar a window; a bar's columns end where the samples begin again on the left.
+    std::vector<Bar> bars = sweepBars(shot);
+    ASSERT_EQ(bars.size(), 2u) << "the two acquiring instruments' windows";
+    for (const Bar& bar : bars) {
+        int left = bar.x;
+        while (left > 0 && (shot.pixel(left - 1, bar.top) | 0xFF000000u) == kSweepBar)
+            --left;
+        EXPECT_GT(tracePixelsBefore(shot, bar, left), 0) << "no trace before the bar at x " << left;
+    }
 }
