@@ -8,6 +8,7 @@
 #include "manager/shell/settings/DeviceConfig.h"
 #include "manager/shell/windows/Twips.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStyle>
@@ -25,9 +26,16 @@ constexpr int kFrameLeft = 100;
 constexpr int kFrameTop = 100;
 // The gap between the counters, 200 / 2.2 twips.
 constexpr double kCounterGap = 200.0 / 2.2;
+// The gap between a row's name and its level.
+constexpr int kNameGap = 20;
 // Millimetres per second of one count of a high-gain channel.
 constexpr double kMillimetresPerCount = 0.000036406;
 constexpr int kFirstLowGainChannel = 3;
+
+int twipsToPixels(double twips)
+{
+    return static_cast<int>(std::lround(twips / shell::kTwipsPerPixel));
+}
 
 int widthTwips(const QLabel& label)
 {
@@ -99,6 +107,9 @@ void AlarmLegend::loadRows()
     templ.part->setText(QStringLiteral("0"));
     templ.part->hide();
     rows_[0] = templ;
+    partRight_ = templ.part->geometry().right() + 1;
+    slashLeft_ = templ.slash->x();
+    totalLeft_ = templ.total->x();
     for (int c = 1; c < AlarmRows::kAlarmChannels; ++c) {
         Row row{&makeLabel(QStringLiteral("LabelTrace"), c), &makeLabel(QStringLiteral("LabelAlarmSoglia"), c),
             &makeLabel(QStringLiteral("LabelAlarmPart"), c), &makeLabel(QStringLiteral("LabelSlash"), c),
@@ -123,9 +134,12 @@ void AlarmLegend::setCaption(const QString& caption)
 
 void AlarmLegend::zeroCounters()
 {
-    for (const Row& row : rows_) {
-        row.part->setText(QStringLiteral("0"));
-        row.total->setText(QStringLiteral("0"));
+    for (int c = 0; c < AlarmRows::kAlarmChannels; ++c) {
+        const Row& r = row(c);
+        r.part->setText(QStringLiteral("0"));
+        r.total->setText(QStringLiteral("0"));
+        r.total->adjustSize();
+        fitRow(c);
     }
 }
 
@@ -134,12 +148,14 @@ void AlarmLegend::addToTotal(int channel, double total)
     QLabel& label = *row(channel).total;
     label.setText(QString::number(label.text().toDouble() + total));
     label.adjustSize();
+    fitRow(channel);
 }
 
 void AlarmLegend::setPart(int channel, double count)
 {
     QLabel& label = *row(channel).part;
     label.setText(QString::number(count));
+    fitRow(channel);
 }
 
 void AlarmLegend::placeModuleCaption(int module, int modules, float top)
@@ -192,7 +208,35 @@ void AlarmLegend::placeRow(const Row& row, float top) const
 {
     for (QLabel* label : {row.trace, row.threshold, row.part, row.slash, row.total})
         moveTwips(*label, leftTwips(*label), top);
-    moveTwips(*row.threshold, leftTwips(*row.trace) + widthTwips(*row.trace) + 20, top);
+    moveTwips(*row.threshold, leftTwips(*row.trace) + widthTwips(*row.trace) + kNameGap, top);
+}
+
+void AlarmLegend::fitRow(int channel)
+{
+    const QString& name = names_[static_cast<std::size_t>(channel)];
+    if (name.isEmpty())
+        return;
+    const Row& r = row(channel);
+    const auto showName = [&r](const QString& text) {
+        r.trace->setText(text);
+        r.trace->adjustSize();
+        r.threshold->move(r.trace->geometry().right() + 1 + twipsToPixels(kNameGap), r.threshold->y());
+    };
+    showName(name);
+    const int gap = twipsToPixels(kCounterGap);
+    const int partInk = QFontMetrics(r.part->font()).horizontalAdvance(r.part->text());
+    const int wanted = r.threshold->geometry().right() + 1 + gap - (partRight_ - partInk);
+    // The total keeps the columns' margin to the legend's edge.
+    const int room = std::max(0, frame_->width() - gap - (totalLeft_ + r.total->width()));
+    const int shift = std::clamp(wanted, 0, room);
+    if (wanted > room) {
+        const QFontMetrics metrics(r.trace->font());
+        showName(metrics.elidedText(name, Qt::ElideRight, metrics.horizontalAdvance(name) - (wanted - room)));
+    }
+    r.trace->setToolTip(wanted > room ? name : QString());
+    r.part->move(partRight_ + shift - r.part->width(), r.part->y());
+    r.slash->move(slashLeft_ + shift, r.slash->y());
+    r.total->move(totalLeft_ + shift, r.total->y());
 }
 
 QRect AlarmLegend::titledContents(int height) const
@@ -240,7 +284,8 @@ void AlarmLegend::resizeZoom()
                     label->hide();
                 continue;
             }
-            row.trace->setText(config.channelNames[2 * c] + QStringLiteral(" - ") + config.channelNames[2 * c + 1] + u':');
+            names_[static_cast<std::size_t>(c)] = config.channelNames[2 * c] + QStringLiteral(" - ") + config.channelNames[2 * c + 1] + u':';
+            row.trace->setText(names_[static_cast<std::size_t>(c)]);
             row.trace->adjustSize();
             const std::int32_t level = engine_.getAlarmLevel(static_cast<std::int16_t>(m + 1), static_cast<std::int16_t>(c));
             row.threshold->setText(thresholdCaption(thresholdOf(level, c)));
@@ -252,6 +297,7 @@ void AlarmLegend::resizeZoom()
                     + rowsGeometry_.channelRowOffset[static_cast<std::size_t>(line)];
                 const float top = std::max(nextTop, std::min(onLine, lastTop));
                 placeRow(row, top);
+                fitRow(c);
                 nextTop = top + rowHeight;
             }
             ++line;
@@ -276,6 +322,7 @@ void AlarmLegend::updateSingleAlarm(std::int16_t, std::int16_t channel, std::int
     r.part->setText(QString::number(newEvent - oldEvent));
     r.total->setText(QString::number(oldEvent));
     r.total->adjustSize();
+    fitRow(channel);
 }
 
 void AlarmLegend::updateThresholdLabels()
@@ -285,6 +332,7 @@ void AlarmLegend::updateThresholdLabels()
         QLabel& label = *row(c).threshold;
         label.setText(thresholdCaption(thresholdOf(level, c)));
         label.adjustSize();
+        fitRow(c);
     });
 }
 

@@ -71,6 +71,10 @@ private:
     QRect titledContents(int height) const;
     int rowHeightTwips() const;
     void colourRow(const Row& row, int channel) const;
+    // Keeps a blank between the row's level and its counters: the counters stand in their
+    // columns, further right where the level reaches them, and the name gives up its end when the
+    // legend's width cannot hold the whole row.
+    void fitRow(int channel);
     // The threshold in m/s of a level in counts, unrounded, so that a layout and a refresh
     // write the same caption.
     double thresholdOf(std::int32_t level, int channel) const;
@@ -84,6 +88,12 @@ private:
     const AlarmRows& rowsGeometry_;
     QGroupBox* frame_;
     std::array<Row, AlarmRows::kAlarmChannels> rows_{};
+    std::array<QString, AlarmRows::kAlarmChannels> names_{};
+    // The counters' columns in pixels: the right edge of the part counter, the slash's and the
+    // total's left edges.
+    int partRight_ = 0;
+    int slashLeft_ = 0;
+    int totalLeft_ = 0;
     std::vector<QLabel*> moduleLabels_;
 };
 

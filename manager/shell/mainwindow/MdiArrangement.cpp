@@ -197,6 +197,8 @@ void MdiArrangement::arrange(QMdiArea& area, Kind kind)
 
 void MdiArrangement::tile(QMdiArea& area, bool sideBySide)
 {
+    // The tiles share what the row of minimised windows leaves, so every icon stays in sight.
+    const QSize space(area.viewport()->width(), arrangeIcons(area));
     QList<QMdiSubWindow*> windows = children(area, false);
     LeastSizes least;
     for (QMdiSubWindow* window : windows) {
@@ -206,7 +208,7 @@ void MdiArrangement::tile(QMdiArea& area, bool sideBySide)
     }
     // A window that holds itself larger than it tells is placed again at the size it took.
     for (int pass = 0; pass < kPlacings; ++pass) {
-        if (placeInGrid(windows, least, area.viewport()->size(), sideBySide))
+        if (placeInGrid(windows, least, space, sideBySide))
             break;
     }
 }
@@ -231,20 +233,23 @@ void MdiArrangement::cascade(QMdiArea& area)
     }
 }
 
-void MdiArrangement::arrangeIcons(QMdiArea& area)
+int MdiArrangement::arrangeIcons(QMdiArea& area)
 {
     const QSize space = area.viewport()->size();
     int left = 0;
     int bottom = space.height();
+    int top = space.height();
     for (QMdiSubWindow* icon : children(area, true)) {
         const QSize size = icon->size();
         if (left > 0 && left + size.width() > space.width()) {
             left = 0;
-            bottom -= size.height();
+            bottom = top;
         }
         icon->move(left, bottom - size.height());
+        top = std::min(top, bottom - size.height());
         left += size.width();
     }
+    return std::max(0, top);
 }
 
 }  // namespace shell

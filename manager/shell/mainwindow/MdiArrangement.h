@@ -6,10 +6,10 @@ class QMdiArea;
 
 namespace shell {
 
-// The main window's four ways of arranging its child windows. Tiling shares the area among the
-// visible children that are not minimised, as a grid once there are four of them, none smaller
-// than it can be; the cascade steps them down and right within the area, each with its title bar
-// in sight; minimised children line up along the bottom edge.
+// The main window's four ways of arranging its child windows. Minimised children line up along
+// the bottom edge; tiling lines them up so and shares the area above them among the visible
+// children that are not minimised, as a grid once there are four of them, none smaller than it
+// can be; the cascade steps them down and right within the area, each with its title bar in sight.
 class MdiArrangement {
 public:
     enum class Kind { Cascade = 0, TileHorizontal = 1, TileVertical = 2, ArrangeIcons = 3 };
@@ -24,7 +24,9 @@ public:
 private:
     static void cascade(QMdiArea& area);
     static void tile(QMdiArea& area, bool sideBySide);
-    static void arrangeIcons(QMdiArea& area);
+    // Lines the minimised windows up in rows from the bottom edge up; the top of the highest row,
+    // the area's height when none is minimised.
+    static int arrangeIcons(QMdiArea& area);
 };
 
 }  // namespace shell

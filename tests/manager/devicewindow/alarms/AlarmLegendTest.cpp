@@ -2,6 +2,7 @@
 
 #include "manager/devicewindow/window/SplitSurface.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -107,6 +108,41 @@ TEST_F(AlarmLegendTest, RowsInAShortPaneStandBelowOneAnother)
     EXPECT_GE(row(0).trace->y(), titleBottom);
     for (int channel : {1, 2})
         EXPECT_GT(row(channel).trace->y(), row(channel - 1).trace->geometry().bottom()) << channel;
+}
+
+// Where a label's text is drawn in the legend, as its alignment places it.
+QRect inkOf(const QLabel& label)
+{
+    const int width = QFontMetrics(label.font()).horizontalAdvance(label.text());
+    const QRect box = label.geometry();
+    const int left = label.alignment() & Qt::AlignRight ? box.right() + 1 - width : box.left();
+    return QRect(left, box.top(), width, box.height());
+}
+
+// Name, level, count, slash and total read apart, at least a blank between each two, whatever
+// the level and the counts, and the row stays inside the legend.
+TEST_F(AlarmLegendTest, EachPartOfARowStandsApartFromTheNext)
+{
+    const struct {
+        std::int32_t level;
+        std::int32_t newEvent;
+        std::int32_t oldEvent;
+    } cases[] = {{1000, 0, 0}, {20000, 0, 0}, {20000, 17, 5}, {20000, 11110, 9876}, {27000, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.level << " counts, " << c.newEvent << " / " << c.oldEvent);
+        engine.alarmLevelTable = {{c.level, 0, 0, 0, 0, 0}};
+        layOut(0b1);
+        pane().legend().updateSingleAlarm(0, 0, c.newEvent, c.oldEvent);
+        const devicewindow::AlarmLegend::Row& north = row(0);
+        const int blank = QFontMetrics(north.threshold->font()).horizontalAdvance(u' ');
+        const QLabel* const parts[] = {north.trace, north.threshold, north.part, north.slash, north.total};
+        for (std::size_t i = 0; i + 1 < std::size(parts); ++i) {
+            SCOPED_TRACE(parts[i]->text().toStdString() + " then " + parts[i + 1]->text().toStdString());
+            EXPECT_FALSE(parts[i]->isHidden());
+            EXPECT_GE(inkOf(*parts[i + 1]).left() - (inkOf(*parts[i]).right() + 1), i == 0 ? 0 : blank);
+        }
+        EXPECT_LE(inkOf(*north.total).right(), pane().legend().FrameZoom().contentsRect().right());
+    }
 }
 
 TEST_F(AlarmLegendTest, Mask2OrderRanksAChannelAmongTheAlarmChannels)

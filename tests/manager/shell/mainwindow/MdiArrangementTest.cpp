@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,13 +63,16 @@ TEST_F(MdiArrangementTest, TileVerticalMakesEqualColumnsOfTheVisibleChildren)
     EXPECT_EQ(children_[3]->size(), QSize(150, 100)) << "a hidden child keeps its place";
 }
 
-TEST_F(MdiArrangementTest, TileHorizontalMakesEqualRowsAndSkipsMinimisedChildren)
+TEST_F(MdiArrangementTest, TileHorizontalMakesEqualRowsAboveTheMinimisedChildren)
 {
     children_[1]->showMinimized();
     MdiArrangement::arrange(area_, MdiArrangement::Kind::TileHorizontal);
-    const int height = space().height() / 2;
+    const QRect icon = children_[1]->geometry();
+    EXPECT_EQ(icon.bottomLeft(), QPoint(0, space().height() - 1));
+    const int above = icon.top();
+    const int height = above / 2;
     EXPECT_EQ(children_[0]->geometry(), QRect(0, 0, space().width(), height));
-    EXPECT_EQ(children_[2]->geometry(), QRect(0, height, space().width(), space().height() - height));
+    EXPECT_EQ(children_[2]->geometry(), QRect(0, height, space().width(), above - height));
     EXPECT_TRUE(children_[1]->isMinimized());
 }
 
@@ -280,5 +284,114 @@ TEST(MdiCascadeLeastTest, AWindowLargerThanTheAreaKeepsItsTitleBarButtonsInIt)
     EXPECT_TRUE(room.contains(children[0]->geometry()));
     EXPECT_TRUE(room.contains(children[2]->geometry()));
 }
+
+}  // namespace
+
+namespace {
+
+struct IconCase {
+    const char* name;
+    QSize area;
+    std::vector<int> minimised;
+};
+
+void PrintTo(const IconCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// A fleet of twelve windows, some minimised, tiled either way, then tiled again after the
+// operator closes a tiled one.
+class MdiTileAboveIconsTest : public ::testing::TestWithParam<IconCase> {
+protected:
+    static constexpr int kWindows = 12;
+
+    void SetUp() override
+    {
+        area_.resize(GetParam().area);
+        for (int i = 0; i < kWindows; ++i) {
+            QMdiSubWindow* child = area_.addSubWindow(new QWidget);
+            child->setWindowTitle(QStringLiteral("window %1").arg(i));
+            child->resize(300, 200);
+            child->show();
+            children_.emplace_back(child);
+        }
+        area_.show();
+        for (const int i : GetParam().minimised)
+            children_[static_cast<std::size_t>(i)]->showMinimized();
+    }
+
+    std::vector<QMdiSubWindow*> shown(bool minimised) const
+    {
+        std::vector<QMdiSubWindow*> found;
+        for (QMdiSubWindow* child : area_.subWindowList()) {
+            if (child->isVisible() && child->isMinimized() == minimised)
+                found.push_back(child);
+        }
+        return found;
+    }
+
+    // Every window inside the area, none over another, the icons along the bottom and the tiles
+    // down to the highest of them.
+    void expectTilesAboveIcons() const
+    {
+        const QRect room(QPoint(0, 0), area_.viewport()->size());
+        const std::vector<QMdiSubWindow*> icons = shown(true);
+        const std::vector<QMdiSubWindow*> tiles = shown(false);
+        std::vector<QMdiSubWindow*> all = icons;
+        all.insert(all.end(), tiles.begin(), tiles.end());
+        int iconsTop = room.bottom() + 1;
+        int lowestIcon = -1;
+        for (const QMdiSubWindow* icon : icons) {
+            iconsTop = std::min(iconsTop, icon->y());
+            lowestIcon = std::max(lowestIcon, icon->geometry().bottom());
+        }
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            SCOPED_TRACE(all[i]->windowTitle().toStdString());
+            EXPECT_TRUE(room.contains(all[i]->geometry()));
+            for (std::size_t j = i + 1; j < all.size(); ++j)
+                EXPECT_FALSE(all[i]->geometry().intersects(all[j]->geometry())) << all[j]->windowTitle().toStdString();
+        }
+        if (!icons.empty()) {
+            EXPECT_EQ(lowestIcon, room.bottom());
+        }
+        int lowestTile = -1;
+        for (const QMdiSubWindow* tile : tiles)
+            lowestTile = std::max(lowestTile, tile->geometry().bottom());
+        if (!tiles.empty()) {
+            EXPECT_EQ(lowestTile, iconsTop - 1) << "the area above the icons left empty";
+        }
+    }
+
+    QMdiArea area_;
+    std::vector<QMdiSubWindow*> children_;
+};
+
+TEST_P(MdiTileAboveIconsTest, EveryMinimisedWindowStaysInSightAfterATileAndAfterACloseAndAnother)
+{
+    for (const auto kind : {MdiArrangement::Kind::TileHorizontal, MdiArrangement::Kind::TileVertical}) {
+        SCOPED_TRACE(kind == MdiArrangement::Kind::TileHorizontal ? "horizontally" : "vertically");
+        MdiArrangement::arrange(area_, kind);
+        expectTilesAboveIcons();
+    }
+    const std::vector<QMdiSubWindow*> tiles = shown(false);
+    if (!tiles.empty())
+        tiles.front()->close();
+    for (const auto kind : {MdiArrangement::Kind::TileHorizontal, MdiArrangement::Kind::TileVertical}) {
+        SCOPED_TRACE(kind == MdiArrangement::Kind::TileHorizontal ? "horizontally after a close" : "vertically after a close");
+        MdiArrangement::arrange(area_, kind);
+        expectTilesAboveIcons();
+    }
+    EXPECT_EQ(shown(true).size(), GetParam().minimised.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fleets, MdiTileAboveIconsTest,
+    ::testing::Values(IconCase{"ThreeMinimisedOnALargeScreen", {1600, 900}, {2, 5, 9}},
+        IconCase{"ThreeMinimisedOnASmallScreen", {1280, 640}, {0, 6, 11}},
+        IconCase{"OneMinimisedOnALargeScreen", {1600, 900}, {4}},
+        IconCase{"OneMinimisedOnASmallScreen", {1280, 640}, {11}},
+        IconCase{"AllMinimisedOnALargeScreen", {1600, 900}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        IconCase{"AllMinimisedOnASmallScreen", {1280, 640}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}),
+    [](const ::testing::TestParamInfo<IconCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
