@@ -168,7 +168,7 @@ bool ScheduleSteps::startSaving(std::int64_t step, int slot, shell::DeviceWindow
     const bool acquiring = window && window->control().acquiring();
     // No step of this chain stops the recording: the run stops it itself.
     const bool closesWhileRecording = step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK && entry.has(F::kCloseWhileRecording);
-    if (acquiring && window->control().saving()) {
+    if (acquiring && WindowSteps::recordsAlready(*window)) {
         rideFoundRecording(step, slot, *window);
         return false;
     }
@@ -201,7 +201,8 @@ void ScheduleSteps::rideFoundRecording(std::int64_t step, int slot, shell::Devic
     const ScheduleEntry& entry = parts_.module.entry(slot);
     const QString serial = entry.serial;
     const std::int32_t timerId = entry.timerId;
-    const QString file = window.control().nameTRC();
+    const QString named = window.control().nameTRC();
+    const QString file = named.isEmpty() ? QStringLiteral("the recording the window begins") : named;
     runs_.setFound(timerId, {true, true});
     parts_.log.addLogLine(serial + QStringLiteral(": recording already, into \"") + file +
         QStringLiteral("\"; the planned recording's minutes are in that file"));
@@ -215,7 +216,7 @@ void ScheduleSteps::rideFoundRecording(std::int64_t step, int slot, shell::Devic
         timerId,
         [this, serial, timerId] {
             shell::DeviceWindowPort* shown = windowSteps_.findWindow(serial);
-            return runs_.stopped(timerId) || !shown || !shown->control().saving();
+            return runs_.stopped(timerId) || !shown || !WindowSteps::recordsAlready(*shown);
         },
         [this, step, serial, timerId, file](bool ended) {
             if (ended && !runs_.stopped(timerId))
@@ -279,7 +280,7 @@ void ScheduleSteps::startOwnRecording(std::int64_t step, const QString& serial, 
         parts_.neighbours.fleet.startSavingOnFile(serial, true);
     else if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK && !window->control().saving())
         parts_.neighbours.fleet.startSavingOnDevice(serial, true, true);
-    else if (!window->control().saving())
+    else if (!WindowSteps::recordsAlready(*window))
         window->setToolPressed(kSaveTool, true, true);
     if (const int slot = parts_.module.slotOfTimer(timerId); slot >= 0)
         status(step, slot);
@@ -291,7 +292,7 @@ void ScheduleSteps::recordOnFileInstead(int slot, shell::DeviceWindowPort& windo
 {
     const ScheduleEntry& entry = parts_.module.entry(slot);
     parts_.log.addLogLine(entry.serial + QStringLiteral(": acquiring before the planned recording, which records on file"));
-    if (!window.control().saving())
+    if (!WindowSteps::recordsAlready(window))
         window.setToolPressed(kSaveTool, true, true);
     parts_.bridge.readyToNextTimer(slot);
 }
