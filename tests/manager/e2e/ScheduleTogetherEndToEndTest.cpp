@@ -7,6 +7,7 @@
 // into one readable trace file, and the instrument goes back to what it was doing.
 
 #include "tests/engine/recording/TraceContent.h"
+#include "tests/manager/e2e/ScheduleRecordings.h"
 #include "iozelvark/naming/BcdConversion.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
 
@@ -161,26 +162,10 @@ protected:
         return platform::pumpUntil([&] { return entries() == 0; }, limit);
     }
 
-    QSet<QString> traceFiles()
-    {
-        QSet<QString> files;
-        QDirIterator found(context().settings().tracePath.folder, {QStringLiteral("*.trc")}, QDir::Files,
-            QDirIterator::Subdirectories);
-        while (found.hasNext())
-            files.insert(found.next());
-        return files;
-    }
+    QSet<QString> traceFiles() { return traceFilesUnder(context().settings().tracePath.folder); }
 
     // The recordings this run made, by the serial their headers carry.
-    std::map<QString, QStringList> newRecordings()
-    {
-        std::map<QString, QStringList> bySerial;
-        for (const QString& file : traceFiles() - before_) {
-            const zvtest::TraceContent trace = zvtest::readTraceContent(file);
-            bySerial[QString::fromStdString(trace.header.serialNumber()).trimmed()].append(file);
-        }
-        return bySerial;
-    }
+    std::map<QString, QStringList> newRecordings() { return recordingsBySerial(traceFiles() - before_); }
 
     // A window writes the rest of its recording and finishes the header after the bridge has
     // deleted the entry: on a loaded machine that takes a while.
