@@ -13,6 +13,7 @@
 #include "shared/ScheduleSteps.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace scheduler {
 
@@ -168,7 +169,7 @@ bool ScheduleSteps::startSaving(std::int64_t step, int slot, shell::DeviceWindow
     const bool acquiring = window && window->control().acquiring();
     // No step of this chain stops the recording: the run stops it itself.
     const bool closesWhileRecording = step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK && entry.has(F::kCloseWhileRecording);
-    if (acquiring && window->control().saving()) {
+    if (acquiring && WindowSteps::recordsAlready(*window)) {
         rideFoundRecording(step, slot, *window);
         return false;
     }
@@ -201,11 +202,9 @@ void ScheduleSteps::rideFoundRecording(std::int64_t step, int slot, shell::Devic
     const ScheduleEntry& entry = parts_.module.entry(slot);
     const QString serial = entry.serial;
     const std::int32_t timerId = entry.timerId;
-    const QString file = window.control().nameTRC();
     runs_.setFound(timerId, {true, true});
-    parts_.log.addLogLine(serial + QStringLiteral(": recording already, into \"") + file +
-        QStringLiteral("\"; the planned recording's minutes are in that file"));
-    parts_.grid.showRecordedIn(slot, file);
+    // A Save just pressed names its file a moment later.
+    auto told = std::make_shared<bool>(tellMinutesIn(serial, timerId, window.control().nameTRC()));
     if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK && entry.has(F::kCloseWhileRecording)) {
         parts_.bridge.readyToNextTimer(slot);
         runs_.stopAtPlannedEnd(timerId, [this, serial, timerId, flags = entry.flags] { stopRecording(serial, timerId, flags); });
@@ -213,27 +212,40 @@ void ScheduleSteps::rideFoundRecording(std::int64_t step, int slot, shell::Devic
     const qint64 left = std::max<qint64>(0, runs_.clock().localNow().msecsTo(runs_.stopMoment(timerId)));
     endWatch_.watch(
         timerId,
-        [this, serial, timerId] {
+        [this, serial, timerId, told] {
             shell::DeviceWindowPort* shown = windowSteps_.findWindow(serial);
-            return runs_.stopped(timerId) || !shown || !shown->control().saving();
+            if (shown && !*told)
+                *told = tellMinutesIn(serial, timerId, shown->control().nameTRC());
+            return runs_.stopped(timerId) || !shown || !WindowSteps::recordsAlready(*shown);
         },
-        [this, step, serial, timerId, file](bool ended) {
+        [this, step, serial, timerId](bool ended) {
             if (ended && !runs_.stopped(timerId))
-                recordTheRest(step, serial, timerId, file);
+                recordTheRest(step, serial, timerId);
         },
         std::chrono::milliseconds(left));
 }
 
+bool ScheduleSteps::tellMinutesIn(const QString& serial, std::int32_t timerId, const QString& file)
+{
+    if (file.isEmpty())
+        return false;
+    parts_.log.addLogLine(serial + QStringLiteral(": recording already, into \"") + file +
+        QStringLiteral("\"; the planned recording's minutes are in that file"));
+    if (const int slot = parts_.module.slotOfTimer(timerId); slot >= 0)
+        parts_.grid.showRecordedIn(slot, file);
+    return true;
+}
+
 // A recording that ends with the program's Save ends with the acquisition: once that has ended,
 // the run starts its own, unless another run owes the instrument a restart.
-void ScheduleSteps::recordTheRest(std::int64_t step, const QString& serial, std::int32_t timerId, const QString& file)
+void ScheduleSteps::recordTheRest(std::int64_t step, const QString& serial, std::int32_t timerId)
 {
     if (!windowSteps_.findWindow(serial)) {
         failRun(timerId, serial, QStringLiteral("no window"));
         return;
     }
-    parts_.log.addLogLine(serial + QStringLiteral(": the recording into \"") + file +
-        QStringLiteral("\" ended before the planned end; the planned recording records the rest into a file of its own"));
+    parts_.log.addLogLine(serial + QStringLiteral(": the recording it found ended before the planned end; the planned "
+                                                  "recording records the rest into a file of its own"));
     endWatch_.watch(
         timerId,
         [this, serial] {
@@ -279,7 +291,7 @@ void ScheduleSteps::startOwnRecording(std::int64_t step, const QString& serial, 
         parts_.neighbours.fleet.startSavingOnFile(serial, true);
     else if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK && !window->control().saving())
         parts_.neighbours.fleet.startSavingOnDevice(serial, true, true);
-    else if (!window->control().saving())
+    else if (!WindowSteps::recordsAlready(*window))
         window->setToolPressed(kSaveTool, true, true);
     if (const int slot = parts_.module.slotOfTimer(timerId); slot >= 0)
         status(step, slot);
@@ -291,7 +303,7 @@ void ScheduleSteps::recordOnFileInstead(int slot, shell::DeviceWindowPort& windo
 {
     const ScheduleEntry& entry = parts_.module.entry(slot);
     parts_.log.addLogLine(entry.serial + QStringLiteral(": acquiring before the planned recording, which records on file"));
-    if (!window.control().saving())
+    if (!WindowSteps::recordsAlready(window))
         window.setToolPressed(kSaveTool, true, true);
     parts_.bridge.readyToNextTimer(slot);
 }

@@ -72,7 +72,9 @@ private:
     // The run finds its instrument recording: it leaves that recording alone and records the
     // rest of its interval itself should it end first.
     void rideFoundRecording(std::int64_t step, int slot, shell::DeviceWindowPort& window);
-    void recordTheRest(std::int64_t step, const QString& serial, std::int32_t timerId, const QString& file);
+    // The log and the entry's row name the file once the window has one; false before.
+    bool tellMinutesIn(const QString& serial, std::int32_t timerId, const QString& file);
+    void recordTheRest(std::int64_t step, const QString& serial, std::int32_t timerId);
     void acquireForTheRest(const QString& serial, std::int32_t timerId);
     void startOwnRecording(std::int64_t step, const QString& serial, std::int32_t timerId);
     // At the planned end: the recording must still run then, or the run failed.

@@ -35,6 +35,7 @@ constexpr qint64 kSecondsPerMinute = 60;
 constexpr qint64 kMostMinutes = 1'200;
 const QString kExportTool = QStringLiteral("ID_ExpFile");
 const QString kSetClockTool = QStringLiteral("ID_SetClock");
+const QString kSaveTool = QStringLiteral("ID_Save");
 
 }  // namespace
 
@@ -151,7 +152,7 @@ int WindowSteps::durationTime(int slot, shell::DeviceWindowPort& window)
     const QDateTime stop =
         parts_.runs.beginRun(entry, {acquiring, acquiring && (engine.savingOnZelvark() || engine.saving())});
     // A recording that runs already keeps the end it has.
-    if (!(acquiring && engine.saving()))
+    if (!recordsAlready(window))
         engine.setDuration(instrumentSeconds(acquiring, now.msecsTo(stop)), 0);
     return slot;
 }
@@ -172,10 +173,16 @@ std::int32_t WindowSteps::instrumentSeconds(bool acquiring, qint64 msToEnd)
     return static_cast<std::int32_t>(minutes * kSecondsPerMinute);
 }
 
+bool WindowSteps::recordsAlready(shell::DeviceWindowPort& window)
+{
+    const shell::ShellEnginePort& engine = window.control();
+    return engine.acquiring() && (engine.saving() || window.isToolPressed(kSaveTool));
+}
+
 int WindowSteps::setClock(int slot, shell::DeviceWindowPort& window)
 {
     // A recording that runs already keeps the clock it is dated by.
-    if (window.control().acquiring() && window.control().saving()) {
+    if (recordsAlready(window)) {
         parts_.log.addLogLine(parts_.module.entry(slot).serial + QStringLiteral(": recording already; its clock is not set"));
         parts_.bridge.readyToNextTimer(slot);
         return slot;

@@ -51,6 +51,9 @@ public:
     // Begins the entry's run: the instrument's own timed end must not come before the planned end.
     int durationTime(int slot, shell::DeviceWindowPort& window);
     int setClock(int slot, shell::DeviceWindowPort& window);
+    // The window records already, or has begun to: its Save is pressed before its engine reports
+    // the recording.
+    static bool recordsAlready(shell::DeviceWindowPort& window);
     // What the duration step hands the instrument, in seconds; 0 for no timed end.
     static std::int32_t instrumentSeconds(bool acquiring, qint64 msToEnd);
 

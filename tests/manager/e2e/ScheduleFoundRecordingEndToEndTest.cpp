@@ -23,6 +23,9 @@ QString listKey(const QString& serial)
     return serial.leftJustified(16, u' ');
 }
 constexpr double kDurationSeconds = 4.0;
+// The panel's defaults without setting the clock: the first entry of the instrument sets it,
+// and the window reports one setting at a time.
+constexpr std::uint32_t kWithoutClock = 0x362;
 // A recording the program starts itself, on an instrument that already acquires, begins when the
 // program handles the planned start: on a machine loaded with the sanitizer suite, a few seconds
 // late.
@@ -140,7 +143,7 @@ TEST_F(ScheduleFoundRecordingEndToEndTest, AnEntryStartingWhileTheOperatorsSaveR
 TEST_F(ScheduleFoundRecordingEndToEndTest, AnEntryInsideAnotherEntrysIntervalRecordsIntoItsFile)
 {
     storeEntry(kIdle, 12.0);
-    storeEntry(kIdle, kDurationSeconds, 4s);
+    storeEntry(kIdle, kDurationSeconds, 4s, kWithoutClock);
     startProgram();
     ASSERT_EQ(entries(), 2);
 
@@ -161,7 +164,7 @@ TEST_F(ScheduleFoundRecordingEndToEndTest, AnEntryInsideAnotherEntrysIntervalRec
 TEST_F(ScheduleFoundRecordingEndToEndTest, AnEntryOutlastingTheRecordingItFoundRecordsTheRestItself)
 {
     storeEntry(kIdle, 6.0);
-    storeEntry(kIdle, 10.0, 3s);
+    storeEntry(kIdle, 10.0, 3s, kWithoutClock);
     startProgram();
     ASSERT_EQ(entries(), 2);
 

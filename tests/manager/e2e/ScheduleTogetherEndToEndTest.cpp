@@ -1,5 +1,5 @@
 // Planned recordings that fall together, in the program started as main starts it, offscreen,
-// its scheduler in virtual time on the simulated instruments: entries of several
+// on the real bridge with its own scheduler and simulated instruments: entries of several
 // instruments stored for the same second, one that starts while the operator opens another
 // instrument's window by hand, one on an instrument that has acquired for longer than the
 // entry lasts, and entries that close the window while the instrument records, on an idle and
@@ -7,8 +7,9 @@
 // into one readable trace file, and the instrument goes back to what it was doing.
 
 #include "tests/engine/recording/TraceContent.h"
+#include "tests/manager/e2e/ScheduleRecordings.h"
 #include "iozelvark/naming/BcdConversion.h"
-#include "tests/manager/e2e/StoredScheduleFixture.h"
+#include "tests/manager/e2e/ProgramTestSupport.h"
 
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/fleet/grid/Grid.h"
@@ -53,7 +54,12 @@ constexpr std::uint32_t kPanelDefaults = 0x20362;
 // recording, delete the entry when done.
 constexpr std::uint32_t kCloseWhileRecording = 0x34162;
 constexpr double kDurationSeconds = 4.0;
-// A window finishes its file a while after its run has ended.
+// Start-up, slow on a loaded machine, must be over more than 20 s ahead of the start: an
+// entry loaded closer to its start is reported expired and never runs.
+constexpr auto kLead = 50s;
+constexpr auto kLongLead = 80s;
+// From the start to the last step of a run: its duration, the 3 s after it, the deletion, and
+// room for a loaded machine.
 constexpr auto kRunEnd = 40s;
 // One block of the stream: where a stop at the planned end cuts the last one.
 constexpr double kBlockMs = 1000.0 / 16;
@@ -89,7 +95,7 @@ private:
     bool held_ = false;
 };
 
-class ScheduleTogetherEndToEndTest : public StoredScheduleFixture {
+class ScheduleTogetherEndToEndTest : public ProgramFixture {
 protected:
     static void SetUpTestSuite()
     {
@@ -99,10 +105,12 @@ protected:
 
     void SetUp() override
     {
-        StoredScheduleFixture::SetUp();
+        productionSchedule_ = true;
         reloadInstruments();
         // The moment each recording began, for the whole run.
         simulator_.keepWholeWireLog(true);
+        folder_ = emptySchedulesFolder();
+        planFromNow();
     }
 
     void TearDown() override
@@ -111,22 +119,53 @@ protected:
         simulator_.keepWholeWireLog(false);
     }
 
-    // The planned start a lead ahead of the present, virtual time being frozen meanwhile.
-    void planFromNow() { start_ = clock_.localNow().addSecs(kLead.count()); }
+    void planFromNow()
+    {
+        const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+        start_ = QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(now + lead_));
+    }
 
     // An entry of the instrument stored as the panel saves one, for the planned second.
     void storeEntry(int instrument, std::chrono::seconds later = {})
     {
-        StoredScheduleFixture::storeEntry(kSerials.at(instrument), duration_, later, flags_);
+        scheduletest::PackedFields fields;
+        fields.flags = flags_;
+        fields.serial = kSerials.at(instrument).toLatin1();
+        fields.id = QStringLiteral("2020-01-01 00.%1.%2")
+                        .arg(later.count() % 60, 2, 10, QChar(u'0'))
+                        .arg(instrument, 2, 10, QChar(u'0'))
+                        .toLatin1();
+        fields.start = start_.addSecs(later.count());
+        fields.duration = duration_;
+        QFile file(folder_ + QStringLiteral("Schedule ") + QString::fromLatin1(fields.id) + QStringLiteral(".schedule"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(scheduletest::packed(fields));
     }
 
     void startProgram()
     {
-        StoredScheduleFixture::startProgram();
+        ASSERT_EQ(start({QStringLiteral("/nopresentation")}), shell::Startup::Outcome::Running);
+        closeFirstRunBox();
+        main().resize(1400, 900);
+        before_ = traceFiles();
         const fleet::Grid& grid = program_->wiring().schedule().form()->MSFlexGridSchedule;
         for (int row = 1; row < grid.Rows(); ++row)
             ASSERT_NE(grid.TextMatrix(row, scheduler::ScheduleGrid::kStatusColumn), QStringLiteral("Schedule expired.")) << "start-up took too long";
     }
+
+    int entries() { return program_->wiring().schedule().form()->MSFlexGridSchedule.Rows() - 1; }
+
+    // The runs are over once the bridge has had every entry deleted.
+    bool runsEnded()
+    {
+        const auto limit = lead_ + std::chrono::seconds(static_cast<int>(duration_)) + kRunEnd;
+        return platform::pumpUntil([&] { return entries() == 0; }, limit);
+    }
+
+    QSet<QString> traceFiles() { return traceFilesUnder(context().settings().tracePath.folder); }
+
+    // The recordings this run made, by the serial their headers carry.
+    std::map<QString, QStringList> newRecordings() { return recordingsBySerial(traceFiles() - before_); }
 
     // A window writes the rest of its recording and finishes the header after the bridge has
     // deleted the entry: on a loaded machine that takes a while.
@@ -177,16 +216,25 @@ protected:
     {
         const std::optional<double> began = recordingBeganMs(node);
         ASSERT_TRUE(began) << simulator_.wireLog(node);
-        const std::optional<double> plannedStartMs = plannedStartOnInstrumentMs();
-        ASSERT_TRUE(plannedStartMs);
-        const double plannedEndMs = *plannedStartMs + 1000.0 * duration_;
+        const double plannedEndMs = plannedStartOnInstrumentMs() + 1000.0 * duration_;
         const double endMs = *began + 1000.0 * trace.header.samplesPerChannel() / trace.header.rate();
         EXPECT_GE(endMs, plannedEndMs - kBlockMs) << "ended " << (plannedEndMs - endMs) << " ms before the planned end";
     }
 
-    // By the file's own times the planned interval, on the wall, lies in the recording. The run
-    // set the instrument's clock to the wall's.
-    void expectPlannedIntervalDated(const zvtest::TraceContent& trace) { expectCovers(trace, runs_.front(), kLateStartMs); }
+    // By the file's own times, its whole-second start and its samples at its rate, the planned
+    // interval lies in the recording. The run set the instrument's clock to the program's.
+    void expectPlannedIntervalDated(const zvtest::TraceContent& trace, std::chrono::seconds later = {})
+    {
+        const QDateTime start = start_.addSecs(later.count());
+        const shared::SystemTime t = iozelvark::bcdToSystemTime(trace.header.startTime());
+        const QDateTime begins(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+        const double seconds = static_cast<double>(trace.header.lostSamples() + trace.header.samplesPerChannel()) /
+            trace.header.rate();
+        const QDateTime ends = begins.addMSecs(std::llround(seconds * 1000.0));
+        const QDateTime plannedEnd = start.addMSecs(std::llround(duration_ * 1000.0));
+        EXPECT_LE(begins, start.addMSecs(kLateStartMs)) << begins.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_GE(ends, plannedEnd) << "ends " << ends.msecsTo(plannedEnd) << " ms before the planned end";
+    }
 
     bool acquiring(int instrument)
     {
@@ -194,12 +242,11 @@ protected:
         return window && window->engine().acquiring();
     }
 
-    // The simulated clock and the planned start on the wall, side by side.
-    std::optional<double> plannedStartOnInstrumentMs() const
+    // The simulated clock and the planned start, side by side.
+    double plannedStartOnInstrumentMs() const
     {
-        if (!runs_.front().wallStart)
-            return std::nullopt;
-        return simulator_.now() + static_cast<double>(QDateTime::currentDateTime().msecsTo(*runs_.front().wallStart));
+        const double nowMs = simulator_.now();
+        return nowMs + static_cast<double>(QDateTime::currentDateTime().msecsTo(start_));
     }
 
     // When the instrument began its recording into memory, on its clock; none without one.
@@ -217,6 +264,11 @@ protected:
     zvtest::Simulator simulator_{qgetenv("ZELVARK_D2XX").toStdString()};
     std::uint32_t flags_ = kPanelDefaults;
     double duration_ = kDurationSeconds;
+    std::chrono::seconds lead_ = kLead;
+
+    QString folder_;
+    QDateTime start_;
+    QSet<QString> before_;
 };
 
 TEST_F(ScheduleTogetherEndToEndTest, TwoEntriesOfTheSameSecondEachRecord)
@@ -291,7 +343,7 @@ protected:
     void expectAcquiringAgain(int instrument, int runs = 1)
     {
         const QString serial = kSerials.at(instrument);
-        EXPECT_TRUE(runUntil(
+        EXPECT_TRUE(platform::pumpUntil(
             [&] {
                 devicewindow::FormPlotter* window = deviceWindowOf(main(), serial);
                 return window && window->engine().acquiring() && !window->engine().savingOnZelvark() &&
@@ -332,6 +384,8 @@ TEST_F(ScheduleTogetherEndToEndTest, AnEntryClosingTheWindowWhileRecordingImport
 TEST_F(ScheduleAcquiringEndToEndTest, AnInstrumentAcquiringForLongerThanTheEntryRecordsItsWholeInterval)
 {
     duration_ = 120.0;
+    // Two windows open as the run begins: more room for a slow start-up.
+    lead_ = kLongLead;
     acquireFor(std::chrono::seconds(150));
     planFromNow();
     storeEntry(0);

@@ -8,6 +8,7 @@
 // the wall clock the instruments' clocks are set to.
 
 #include "tests/engine/recording/TraceContent.h"
+#include "tests/manager/e2e/ScheduleRecordings.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "tests/manager/e2e/VirtualScheduleBridge.h"
 #include "tests/manager/scheduler/PackedBuilder.h"
@@ -133,26 +134,10 @@ protected:
         return QFileInfo::exists(folder_ + scheduler::OwedRestarts::kFileName);
     }
 
-    QSet<QString> traceFiles()
-    {
-        QSet<QString> files;
-        QDirIterator found(context().settings().tracePath.folder, {QStringLiteral("*.trc")}, QDir::Files,
-            QDirIterator::Subdirectories);
-        while (found.hasNext())
-            files.insert(found.next());
-        return files;
-    }
+    QSet<QString> traceFiles() { return traceFilesUnder(context().settings().tracePath.folder); }
 
     // The recordings made since the start, by the serial their headers carry.
-    std::map<QString, QStringList> newRecordings()
-    {
-        std::map<QString, QStringList> bySerial;
-        for (const QString& file : traceFiles() - before_) {
-            const zvtest::TraceContent trace = zvtest::readTraceContent(file);
-            bySerial[QString::fromStdString(trace.header.serialNumber()).trimmed()].append(file);
-        }
-        return bySerial;
-    }
+    std::map<QString, QStringList> newRecordings() { return recordingsBySerial(traceFiles() - before_); }
 
     // A window finishes its file a while after the run has ended.
     bool recordingsFinished()
