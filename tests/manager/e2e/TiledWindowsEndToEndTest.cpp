@@ -204,15 +204,17 @@ struct TileCase {
 };
 
 // The main window's tile commands with the device list, the options, the scheduler and the test
-// bench up beside the device windows.
+// bench up beside the device windows; a fleet's tiles are tried again with some of it minimised.
 class TileCommandsEndToEndTest : public e2etest::ProgramFixture, public ::testing::WithParamInterface<TileCase> {
 protected:
     TileCommandsEndToEndTest() { productionSchedule_ = true; }
 
+    static constexpr std::size_t kFleet = 12;
+
     static void SetUpTestSuite()
     {
         e2etest::ProgramFixture::SetUpTestSuite();
-        useInstruments(e2etest::quietInstruments(12));
+        useInstruments(e2etest::quietInstruments(kFleet));
     }
 
     void openWindows(int count)
@@ -354,6 +356,28 @@ TEST_P(TileCommandsEndToEndTest, EveryWindowShowsItsTracesAndNamesAndNoneCoversA
     }
     for (devicewindow::FormPlotter* form : forms_)
         expectTracesAndNamesSeen(*form, picture);
+
+    // Tiled again with three windows minimised: the tiles stand above their row, each in sight.
+    if (forms_.size() < kFleet)
+        return;
+    std::vector<QMdiSubWindow*> icons;
+    for (const std::size_t i : {2, 5, 9}) {
+        icons.push_back(&forms_[i]->subWindow());
+        icons.back()->showMinimized();
+    }
+    action(tiling.command).trigger();
+    main().grab().save(e2etest::artefact(QStringLiteral("tile-") + QString::fromLatin1(tiling.name) + QStringLiteral("-minimised")));
+    for (const QMdiSubWindow* icon : icons) {
+        SCOPED_TRACE(icon->windowTitle().toStdString());
+        EXPECT_TRUE(icon->isMinimized());
+        EXPECT_TRUE(room.contains(icon->geometry())) << describe(icon->geometry()) << " in " << describe(room);
+        for (QMdiSubWindow* sub : area.subWindowList()) {
+            if (sub == icon || !sub->isVisible())
+                continue;
+            EXPECT_FALSE(sub->geometry().intersects(icon->geometry()))
+                << sub->windowTitle().toStdString() << " at " << describe(sub->geometry());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OnAFullScreen, TileCommandsEndToEndTest,
