@@ -1,5 +1,6 @@
 # zv_add_test_suite(<target> LABELS <label>... SOURCES <file>... LIBS <target>...
-#                   [COST <seconds> [SLOW <regex>]] [PER_PROCESS <count>] [TIMEOUT <seconds>])
+#                   [COST <seconds> [SLOW <regex> [SLOW_COST <seconds>]]] [PER_PROCESS <count>]
+#                   [TIMEOUT <seconds>])
 # One GoogleTest executable per suite; every test carries the suite's labels.
 # In a ThreadSanitizer build only suites labelled "threads" are built.
 # PER_PROCESS: how many tests of one GoogleTest suite CTest runs in one process (8 by default).
@@ -7,11 +8,12 @@
 # exit, more than most tests take; tests of one suite share their fixture and start from it anyway.
 # COST: what the suite's tests, or those whose names match SLOW, take on a loaded machine, so that
 # a run without CTest's measured costs (a fresh clone) still starts them first. A test that
-# matches SLOW runs in a process of its own.
+# matches SLOW runs in a process of its own. With SLOW_COST, the tests that match SLOW cost that
+# and the others COST.
 # TIMEOUT: the limit of one test on the most loaded machine (120 s by default); a group's limit is
 # the sum of its tests'.
 function(zv_add_test_suite target)
-  cmake_parse_arguments(ARG "" "COST;SLOW;PER_PROCESS;TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST;SLOW;SLOW_COST;PER_PROCESS;TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
   if(ZV_SANITIZE STREQUAL "thread" AND NOT "threads" IN_LIST ARG_LABELS)
     return()
   endif()
@@ -22,6 +24,9 @@ function(zv_add_test_suite target)
   endif()
   if(NOT ARG_COST)
     set(ARG_COST 0)
+  endif()
+  if(NOT ARG_SLOW_COST)
+    set(ARG_SLOW_COST 0)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
@@ -38,6 +43,7 @@ set(ZV_CHUNK_PER_PROCESS ${ARG_PER_PROCESS})
 set(ZV_CHUNK_COST ${ARG_COST})
 set(ZV_CHUNK_TIMEOUT ${ARG_TIMEOUT})
 set(ZV_CHUNK_SLOW \"${ARG_SLOW}\")
+set(ZV_CHUNK_SLOW_COST ${ARG_SLOW_COST})
 include(\"${PROJECT_SOURCE_DIR}/cmake/ZvTestChunks.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")

@@ -15,7 +15,7 @@ namespace manager {
 namespace {
 
 const QString kSnapshotOption = QStringLiteral("--snapshot");
-constexpr std::chrono::minutes kLeastSnapshotWait{1};
+constexpr std::chrono::minutes kLeastSnapshotWait{2};
 
 }  // namespace
 

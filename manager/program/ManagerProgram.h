@@ -29,8 +29,8 @@ public:
     // listed instruments' windows and they are tiled; that long after the program starts, the
     // main window is saved as a picture and the program shuts down as the operator's Exit would.
     // A start-up or an opening still running, or a window that receives live traces and has not
-    // drawn a few seconds of them, is waited for first, at most as long again and never under a
-    // minute; a modal window, or a close still refused then, ends the program at once. No box
+    // drawn a few seconds of them, is waited for first, at most as long again and never under two
+    // minutes; a modal window, or a close still refused then, ends the program at once. No box
     // waits: each is written to standard error and takes its default answer, and the stored
     // window places stay as they were.
     struct Snapshot {

@@ -59,9 +59,12 @@ bool SnapshotScene::ready()
     for (std::size_t i = 0; i < std::min(windows.size(), drawn_.size()); ++i) {
         shell::DeviceWindowPort& window = *windows[i];
         const shell::DeviceWindowMembers& members = window.members();
-        if (members.binding != shell::BindingState::Bound || members.isFile || !window.control().transmittingToDisplay())
+        // An idle instrument's window may have its live view on: it receives nothing.
+        shell::ShellEnginePort& control = window.control();
+        if (members.binding != shell::BindingState::Bound || members.isFile || !control.acquiring()
+            || !control.transmittingToDisplay())
             continue;
-        if (drawn_[i] < kShownSeconds * window.control().frequency())
+        if (drawn_[i] < kShownSeconds * control.frequency())
             return false;
     }
     stopWatching();

@@ -31,34 +31,50 @@ constexpr int kCleanRunSeconds = 0;
 // The live traces' sweep bar and the samples before it, as the device windows draw them.
 const QRgb kSweepBar = qRgb(0xC0, 0xFF, 0xC0);
 const QRgb kFirstTraceColours[] = {qRgb(0, 64, 0), qRgb(0, 0, 64), qRgb(64, 0, 64)};
-// The bar stands over a whole trace pane; no letter or toolbar of that colour is as tall.
+// A bar stands over a whole trace pane; no letter or toolbar of that colour is as tall. Text over
+// the traces (a banner) may cut it into pieces, each at least a few pixels long.
 constexpr int kLeastBarPixels = 100;
+constexpr int kLeastPiecePixels = 4;
 // The newest samples lie just before the bar.
 constexpr int kBesideBarColumns = 3;
 
-// The columns where a bar of the sweep bar's colour stands, each with the rows it covers.
+// A bar of the sweep bar's colour: its columns and the rows it covers.
 struct Bar {
-    int x;
+    int left;
+    int right;
     int top;
     int bottom;
 };
 
+// Pieces of the bar's colour in one column join the bar of the column before, or of their own
+// column, whose rows they overlap or come near.
 std::vector<Bar> sweepBars(const QImage& picture)
 {
-    std::vector<Bar> bars;
+    std::vector<Bar> pieces;
+    const auto join = [&pieces](int x, int top, int bottom) {
+        for (Bar& bar : pieces) {
+            if (bar.right >= x - 1 && top <= bar.bottom + kLeastBarPixels && bottom >= bar.top - kLeastBarPixels) {
+                bar = {bar.left, x, std::min(bar.top, top), std::max(bar.bottom, bottom)};
+                return;
+            }
+        }
+        pieces.push_back({x, x, top, bottom});
+    };
     for (int x = 0; x < picture.width(); ++x) {
         int run = 0;
-        for (int y = 0; y < picture.height(); ++y) {
-            run = (picture.pixel(x, y) | 0xFF000000u) == kSweepBar ? run + 1 : 0;
-            if (run != kLeastBarPixels)
+        for (int y = 0; y <= picture.height(); ++y) {
+            if (y < picture.height() && (picture.pixel(x, y) | 0xFF000000u) == kSweepBar) {
+                ++run;
                 continue;
-            const bool sameBar = !bars.empty() && bars.back().x == x - 1 && bars.back().top == y - run + 1;
-            if (!sameBar)
-                bars.push_back({x, y - run + 1, y});
-            else
-                bars.back().x = x;
+            }
+            if (run >= kLeastPiecePixels)
+                join(x, y - run, y - 1);
+            run = 0;
         }
     }
+    std::vector<Bar> bars;
+    std::copy_if(pieces.begin(), pieces.end(), std::back_inserter(bars),
+        [](const Bar& bar) { return bar.bottom - bar.top + 1 >= kLeastBarPixels; });
     return bars;
 }
 
@@ -275,13 +291,9 @@ TEST_F(UnattendedRunEndToEndTest, ThePictureShowsTheAcquiringInstrumentsLiveTrac
     QDir().mkpath(QStringLiteral(ZV_E2E_ARTEFACTS));
     shot.save(QStringLiteral(ZV_E2E_ARTEFACTS "/unattended-picture.png"));
 
-    // One bar a window; a bar's columns end where the samples begin again on the left.
-    std::vector<Bar> bars = sweepBars(shot);
+    // One bar a window, the newest samples just before it.
+    const std::vector<Bar> bars = sweepBars(shot);
     ASSERT_EQ(bars.size(), 2u) << "the two acquiring instruments' windows";
-    for (const Bar& bar : bars) {
-        int left = bar.x;
-        while (left > 0 && (shot.pixel(left - 1, bar.top) | 0xFF000000u) == kSweepBar)
-            --left;
-        EXPECT_GT(tracePixelsBefore(shot, bar, left), 0) << "no trace before the bar at x " << left;
-    }
+    for (const Bar& bar : bars)
+        EXPECT_GT(tracePixelsBefore(shot, bar, bar.left), 0) << "no trace before the bar at x " << bar.left;
 }
