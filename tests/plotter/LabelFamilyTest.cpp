@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 
 namespace plotter {
 namespace {
@@ -134,9 +133,12 @@ TEST_F(LabelFamily, HideLabelNowLeavesThePictureAtOnceWhileTracesAnimate) {
     const struct {
         const char* what;
         bool shownFirst;
-        int fadeOut;
-    } cases[] = {{"shown", true, 1000}, {"fading in", false, 0}, {"fading out", true, 1000}};
+        bool hiding;
+    } cases[] = {{"shown", true, false}, {"fading in", false, false}, {"fading out", true, true}};
     for (const auto& c : cases) {
+        while (core->traces()[0]->isAnimating()) {
+            core->tick();
+        }
         const int16_t n = core->AddLabel(QStringLiteral("Gone"));
         core->setLabelPositionX(n, 40);
         core->setLabelPositionY(n, 40);
@@ -144,8 +146,8 @@ TEST_F(LabelFamily, HideLabelNowLeavesThePictureAtOnceWhileTracesAnimate) {
         core->setLabelVisible(n, true);
         core->tick();
         core->tick();
-        core->setLabelTimeFadeOut(n, c.fadeOut);
-        if (std::string(c.what) == "fading out") {
+        core->setLabelTimeFadeOut(n, 1000);
+        if (c.hiding) {
             core->setLabelVisible(n, false);
         }
         ASSERT_NE(core->frontBuffer(), bare) << c.what;
