@@ -44,6 +44,15 @@ void LabelProperties::setLabelVisible(int16_t Index, bool value) {
     }
 }
 
+void LabelProperties::hideLabelNow(int16_t Index) {
+    const std::shared_ptr<Label> label = labelFor(QStringLiteral("hideLabelNow"), Index);
+    if (label->isHidden()) {
+        return;
+    }
+    label->hideNow();
+    core_.recomposeObject(label);
+}
+
 uint32_t LabelProperties::LabelColor(int16_t Index) const {
     return labelFor(QStringLiteral("LabelColor"), Index)->getColor();
 }

@@ -21,6 +21,9 @@ public:
     void setLabelText(int16_t Index, const QString& value);
     bool LabelVisible(int16_t Index) const;
     void setLabelVisible(int16_t Index, bool value);
+    // Takes the label off the picture at once, without its fade: user labels fade only while no
+    // trace animates, and a host whose layout has no room left for a label cannot wait for that.
+    void hideLabelNow(int16_t Index);
     uint32_t LabelColor(int16_t Index) const;
     void setLabelColor(int16_t Index, uint32_t value);
     // Stored as put; the blend clamps it to 0..1.

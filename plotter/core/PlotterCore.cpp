@@ -468,6 +468,7 @@ void PlotterCore::setLabelText(int16_t Index, const QString& value) {
     labelProperties_.setLabelText(Index, value);
 }
 bool PlotterCore::LabelVisible(int16_t Index) const { return labelProperties_.LabelVisible(Index); }
+void PlotterCore::hideLabelNow(int16_t Index) { labelProperties_.hideLabelNow(Index); }
 void PlotterCore::setLabelVisible(int16_t Index, bool value) {
     labelProperties_.setLabelVisible(Index, value);
 }

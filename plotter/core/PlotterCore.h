@@ -355,6 +355,8 @@ public:
     void setLabelText(int16_t Index, const QString& value);
     bool LabelVisible(int16_t Index) const;
     void setLabelVisible(int16_t Index, bool value);
+    // Hidden at once and recomposed, without the fade, which waits while traces animate.
+    void hideLabelNow(int16_t Index);
     uint32_t LabelColor(int16_t Index) const;
     void setLabelColor(int16_t Index, uint32_t value);
     // Stored as put; the blend clamps it to 0..1.

@@ -2,6 +2,7 @@
 
 #include "plotter/dispatch/PlotterDispatch.h"
 #include "plotter/objects/labels/Label.h"
+#include "plotter/objects/traces/Trace.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,51 @@ TEST_F(LabelFamily, DeleteLabelsWithoutLabelsDoesNothing) {
     QImage black(300, 200, QImage::Format_ARGB32_Premultiplied);
     black.fill(test::kBlack);
     EXPECT_EQ(core->frontBuffer(), black) << "nothing recomposed";
+}
+
+// A fade waits while the traces animate; a label hidden now leaves the picture at once, the
+// picture beneath it whole again, whichever fade it was in.
+TEST_F(LabelFamily, HideLabelNowLeavesThePictureAtOnceWhileTracesAnimate) {
+    core->AddTrace(100);
+    core->setTraceGain(0, 1.0f);
+    core->Redraw();
+    const QImage bare = core->frontBuffer().copy();
+    float gain = 1.0f;
+    const struct {
+        const char* what;
+        bool shownFirst;
+        bool hiding;
+    } cases[] = {{"shown", true, false}, {"fading in", false, false}, {"fading out", true, true}};
+    for (const auto& c : cases) {
+        while (core->traces()[0]->isAnimating()) {
+            core->tick();
+        }
+        const int16_t n = core->AddLabel(QStringLiteral("Gone"));
+        core->setLabelPositionX(n, 40);
+        core->setLabelPositionY(n, 40);
+        core->setLabelTimeFadeIn(n, c.shownFirst ? 0 : 1000);
+        core->setLabelVisible(n, true);
+        core->tick();
+        core->tick();
+        core->setLabelTimeFadeOut(n, 1000);
+        if (c.hiding) {
+            core->setLabelVisible(n, false);
+        }
+        ASSERT_NE(core->frontBuffer(), bare) << c.what;
+        core->setTraceGain(0, gain += 1.0f);
+        core->tick();
+        ASSERT_NE(core->animSteps() + core->traces()[0]->isAnimating(), 0) << c.what;
+        core->hideLabelNow(n);
+        EXPECT_EQ(label(n).visibility(), GraphicObject::Hidden) << c.what;
+        EXPECT_EQ(core->frontBuffer(), bare) << c.what;
+        core->tick();
+        EXPECT_EQ(core->frontBuffer(), bare) << c.what << ": nothing comes back at the next tick";
+        core->DeleteLabels();
+    }
+    const auto error = raisedBy([&] { core->hideLabelNow(3); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->description(),
+              "Source: class [Plotter], property [hideLabelNow].\nError: invalid index.");
 }
 
 TEST_F(LabelFamily, FadeReversedWithinOneTickEndsAtTheNextTick) {

@@ -226,12 +226,16 @@ std::int16_t AmplitudeLabels::firstIndex() const
 }
 
 // Only a change is passed on: showing a shown label again would start its fade anew.
+// A label with no room goes at once: its fade would wait for the traces' gains, which a new layout
+// sets moving, and leave it over them meanwhile.
 void AmplitudeLabels::showPair(std::size_t at, bool shown)
 {
     for (const std::int32_t index : {shadows_[at], labels_[at]}) {
         const auto label = static_cast<std::int16_t>(index);
-        if (plotter_.LabelVisible(label) != shown)
-            plotter_.setLabelVisible(label, shown);
+        if (!shown)
+            plotter_.hideLabelNow(label);
+        else if (!plotter_.LabelVisible(label))
+            plotter_.setLabelVisible(label, true);
     }
 }
 

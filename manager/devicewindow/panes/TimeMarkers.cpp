@@ -173,11 +173,20 @@ void TimeMarkers::showPair(int m, bool shown)
     crowded_[at] = !shown;
     if (shown && !wasCrowded)
         return;
-    if (hasLabel(timeShadowIndex[at]) && plotter_.LabelVisible(timeShadowIndex[at]) != shown)
-        plotter_.setLabelVisible(timeShadowIndex[at], shown);
-    const bool labelShown = shown && labelsShown_;
-    if (hasLabel(timeLabelIndex[at]) && plotter_.LabelVisible(timeLabelIndex[at]) != labelShown)
-        plotter_.setLabelVisible(timeLabelIndex[at], labelShown);
+    showLabel(timeShadowIndex[at], shown);
+    showLabel(timeLabelIndex[at], shown && labelsShown_);
+}
+
+// A time with no room goes at once: its fade would wait for the traces' gains, which a new layout
+// sets moving, and leave it over them meanwhile.
+void TimeMarkers::showLabel(std::int16_t index, bool shown)
+{
+    if (!hasLabel(index))
+        return;
+    if (!shown)
+        plotter_.hideLabelNow(index);
+    else if (!plotter_.LabelVisible(index))
+        plotter_.setLabelVisible(index, true);
 }
 
 QString TimeMarkers::markerTime(std::int16_t index)

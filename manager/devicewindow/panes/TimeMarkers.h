@@ -76,6 +76,7 @@ private:
     // Where marker m's label and its shadow draw, in pixels; empty without a text to show.
     QRect labelArea(int m) const;
     void showPair(int m, bool shown);
+    void showLabel(std::int16_t index, bool shown);
     bool hasLabel(std::int16_t index) const;
     void setLabel(std::int16_t index, const QString& text, bool shown);
     std::int16_t addLabel(const QString& text, int m, std::uint32_t colour);

@@ -362,6 +362,13 @@ void Label::hide() {
     startFade(fadeOutMs_, Hiding);
 }
 
+void Label::hideNow() {
+    fadeStep_ = 0;
+    fadeSteps_ = 0;
+    setVisibility(Hidden);
+    alpha_ = 0;
+}
+
 // A fade that reverses a running one starts from the level that one reached.
 void Label::startFade(int32_t durationMs, int32_t fadeState) {
     const int32_t n = durationMs / PlotterCore::kTickIntervalMs;

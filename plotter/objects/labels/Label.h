@@ -86,6 +86,8 @@ public:
     bool hitTest(int32_t x, int32_t y) const override;
     void show() override;
     void hide() override;
+    // Hidden at once, whatever fade runs: nothing of it is blended from now on.
+    void hideNow();
     bool tick() override;
     int blendAlpha() const override;
 
