@@ -16,6 +16,8 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
+#include <utility>
+
 namespace devicewindow {
 
 namespace {
@@ -206,12 +208,27 @@ void FormPlotter::closeEvent(QCloseEvent* event)
         event->accept();
 }
 
+// A window left maximised comes up maximised over a maximised window, as the area shows a window
+// opened there.
 void FormPlotter::showWindow()
 {
     show();
-    if (subWindow_->isMinimized())
+    if (const std::optional<QRect> place = std::exchange(placeWhenShown_, std::nullopt)) {
+        if (!subWindow_->isMaximized() || !maximisedWindowInFront()) {
+            subWindow_->showNormal();
+            subWindow_->setGeometry(*place);
+        }
+    } else if (subWindow_->isMinimized()) {
         subWindow_->showNormal();
+    }
     subWindow_->show();
+}
+
+bool FormPlotter::maximisedWindowInFront() const
+{
+    const QMdiArea* area = subWindow_->mdiArea();
+    const QMdiSubWindow* front = area ? area->activeSubWindow() : nullptr;
+    return front && front != subWindow_ && front->isVisible() && front->isMaximized();
 }
 
 void FormPlotter::hideWindow()
@@ -230,10 +247,18 @@ shell::FormGeometry FormPlotter::geometryTwips() const
 void FormPlotter::setBoundsQuietly(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width)
 {
     state_.resizable = false;
-    if (subWindow_->isMinimized() || subWindow_->isMaximized())
-        subWindow_->showNormal();
-    subWindow_->setGeometry(shell::twipsToPixels(left), shell::twipsToPixels(top), shell::twipsToPixels(width),
+    const QRect place(shell::twipsToPixels(left), shell::twipsToPixels(top), shell::twipsToPixels(width),
         shell::twipsToPixels(height));
+    const bool normal = !subWindow_->isMinimized() && !subWindow_->isMaximized();
+    // Restoring a hidden window shows it, halfway through its binding, and takes the maximised
+    // state from the window in front.
+    if (subWindow_->isHidden() && !normal) {
+        placeWhenShown_ = place;
+        return;
+    }
+    if (!normal)
+        subWindow_->showNormal();
+    subWindow_->setGeometry(place);
 }
 
 }  // namespace devicewindow

@@ -43,8 +43,11 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <QRect>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 class QMdiArea;
@@ -309,6 +312,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool maximisedWindowInFront() const;
     void connectEvents(QMdiArea& area);
     void showFullScreenToolOnReturnButton();
     // The bound configuration as the parts look it up when they use it.
@@ -370,6 +374,8 @@ private:
     WindowInputFilter* inputFilter_ = nullptr;
     int unloadMode_ = shell::WindowOpener::kClosedByOperator;
     QPointer<QMdiSubWindow> subWindow_;
+    // The place a hidden window left maximised or minimised takes when it is shown.
+    std::optional<QRect> placeWhenShown_;
     platform::WindowHandle handle_{this};
 };
 

@@ -118,6 +118,42 @@ INSTANTIATE_TEST_SUITE_P(EitherWay, OpenedRecordingEndToEndTest, ::testing::Valu
         return std::string(info.param == OpenWay::FileOpen ? "FileOpen" : "RecentFile");
     });
 
+// The window closed maximised is the one the next recording binds: it comes up maximised, in front.
+TEST_F(FrontWindowsEndToEndTest, ARecordingOpenedInAWindowClosedMaximisedComesUpMaximised)
+{
+    const QString first = writeRecording(QStringLiteral("first.trc"));
+    const QString second = writeRecording(QStringLiteral("second.trc"));
+    ASSERT_EQ(start({first}), Outcome::Running);
+    closeFirstRunBox();
+    main().resize(1600, 1000);
+    shelltest::FocusingWindowManager manager(main());
+    QMdiSubWindow* firstWindow = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (firstWindow = shownWindowTitled(QStringLiteral("first.trc"))) != nullptr; }, e2etest::kGenerousMs));
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.settled(); }, e2etest::kGenerousMs));
+    main().mdiArea().setActiveSubWindow(firstWindow);
+    firstWindow->showMaximized();
+    const auto openSecond = [&]() -> QMdiSubWindow* {
+        main().addLastFile(second);
+        action("ID_File1").trigger();
+        QMdiSubWindow* window = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = shownWindowTitled(QStringLiteral("second.trc"))) != nullptr && manager.settled(); }, e2etest::kGenerousMs));
+        return window;
+    };
+    QMdiSubWindow* secondWindow = openSecond();
+    ASSERT_NE(secondWindow, nullptr);
+    ASSERT_TRUE(secondWindow->isMaximized());
+    secondWindow->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inFront(*firstWindow) && manager.settled(); }, e2etest::kGenerousMs));
+    ASSERT_TRUE(firstWindow->isMaximized());
+
+    QMdiSubWindow* again = openSecond();
+    ASSERT_EQ(again, secondWindow);
+    EXPECT_TRUE(inFront(*again));
+    EXPECT_TRUE(again->isMaximized());
+    EXPECT_TRUE(firstWindow->isVisible());
+}
+
 TEST_F(FrontWindowsEndToEndTest, ToolsLogBringsTheLogWindowToTheFrontOnTopAsTicked)
 {
     ASSERT_EQ(start({QStringLiteral("/nopresentation")}), Outcome::Running);
