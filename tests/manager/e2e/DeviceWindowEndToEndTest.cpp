@@ -641,15 +641,17 @@ TEST_F(DeviceWindowEndToEndTest, AFailedSaveLeavesTheWindowAcquiringWithAUsableS
 
     clickTool(*acquiring, "ID_Save");
     const QString failedLine = QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Save failed: ");
-    const auto logged = [&](const QString& start) {
+    const auto logged = [&](const QString& text) {
         const QStringList lines = logLines();
-        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start); });
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
     };
     const bool backToAcquiring = QTest::qWaitFor([&] {
         return logged(failedLine) && engine.acquiring() && !engine.savingOnZelvark() && tool("ID_Save").isEnabled()
                && !tool("ID_Save").isPressed() && tool("ID_ViewTraces").isPressed() && tool("ID_Acquire").isPressed();
     }, e2etest::kGenerousMs);
-    ASSERT_TRUE(backToAcquiring) << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(backToAcquiring) << engine.acquiring() << engine.savingOnZelvark() << tool("ID_Save").isEnabled()
+                                 << tool("ID_Save").isPressed() << tool("ID_ViewTraces").isPressed()
+                                 << tool("ID_Acquire").isPressed() << '\n' << logLines().join(u'\n').toStdString();
     EXPECT_FALSE(logged(QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Error: 49 => UNKNOWN")));
     const std::vector<std::string> wire = simulator.wireEvents(1);
     const auto recordingStart = std::find(wire.begin(), wire.end(), std::string("rx frame 10,2"));
