@@ -16,6 +16,7 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace devicewindow {
@@ -224,11 +225,17 @@ void FormPlotter::showWindow()
     subWindow_->show();
 }
 
+// The area keeps one child maximised at most; while the main window is not active it has no
+// active child, so the stacking tells.
 bool FormPlotter::maximisedWindowInFront() const
 {
     const QMdiArea* area = subWindow_->mdiArea();
-    const QMdiSubWindow* front = area ? area->activeSubWindow() : nullptr;
-    return front && front != subWindow_ && front->isVisible() && front->isMaximized();
+    if (!area)
+        return false;
+    const QList<QMdiSubWindow*> children = area->subWindowList();
+    return std::any_of(children.cbegin(), children.cend(), [this](const QMdiSubWindow* child) {
+        return child != subWindow_ && child->isVisible() && child->isMaximized();
+    });
 }
 
 void FormPlotter::hideWindow()
