@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 namespace iozelvark {
@@ -32,8 +33,10 @@ public:
     std::size_t blocksInDoubt() const { return doubtful_; }
     // A block in doubt handed on as lost, unjudged.
     void forgetDoubtful() { doubtful_ = 0; }
-    // Whole blocks read or queued since the stream was last in step, at a quiet moment.
+    // Whole blocks read or queued since the stream was last in step, at a quiet moment, and
+    // the queued ones known in step before them.
     std::size_t blocksSinceInStep(std::size_t queued) const;
+    std::size_t blocksInStep(std::size_t queued) const { return std::min(confirmed_, queued) / blockBytes_; }
     // At a quiet moment, with what the queue holds then, and how many of the blocks since the
     // stream was last in step are known to be no instrument's.
     Verdict judgeQuiet(std::size_t queued, std::size_t foreignBlocks = 0);

@@ -1,6 +1,7 @@
 #include "iozelvark/stream/StreamCadence.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace iozelvark {
 
@@ -26,19 +27,22 @@ double StreamCadence::framesEarly(std::int64_t endFrame, double nowMs) const
     return static_cast<double>(endFrame - counter_ - 1) - made;
 }
 
-double StreamCadence::framesTooSoon(std::int64_t endFrame, double nowMs, double tolerance, double endedEarly)
+std::int64_t StreamCadence::blocksTooMany(std::int64_t first, std::int64_t blocks, std::int64_t blockFrames, double nowMs,
+                                          double tolerance, bool blockEndedEarly)
 {
-    if (!running_)
+    if (!running_ || blocks <= 0 || blockFrames <= 0)
         return 0;
     const double made = std::max(nowMs - startMs_, 0.0) * framesPerMs_;
-    const auto frames = static_cast<double>(endFrame - counter_ - 1);
-    const double behind = (endedEarly > 0 ? std::max(made, endedEarlyAt_) + endedEarly : made) - frames;
-    if (behind < floor_ - tolerance)
-        return floor_ - behind;
-    if (endedEarly > 0)
-        endedEarlyAt_ = std::max(endedEarlyAt_, frames);
+    const double reached = blockEndedEarly ? std::max(made, endedEarlyAt_) + static_cast<double>(blockFrames) : made;
+    const double sentEnd = static_cast<double>(counter_ + 1) + reached - floor_ + tolerance;
+    const auto sent = static_cast<std::int64_t>(std::floor((sentEnd - static_cast<double>(first)) / static_cast<double>(blockFrames)));
+    if (blocks > sent)
+        return blocks - std::max<std::int64_t>(sent, 0);
+    const auto end = static_cast<double>(first + blocks * blockFrames - counter_ - 1);
+    if (blockEndedEarly)
+        endedEarlyAt_ = std::max(endedEarlyAt_, end);
     else
-        floor_ = std::min(floor_, behind);
+        floor_ = std::min(floor_, made - end);
     return 0;
 }
 

@@ -17,14 +17,14 @@ public:
     // How many frames the block that ends before endFrame came too soon; 0 or less when it can
     // have been made by nowMs.
     double framesEarly(std::int64_t endFrame, double nowMs) const;
-    // How many frames sooner than the stream's own pace allows the frames up to endFrame came:
-    // 0 for frames on time or late. The pace follows the soonest the stream has come by itself,
-    // so a clock of the instrument a little fast moves it; frames that came whole blocks too soon
-    // hold bytes the instrument never sent, and move it not. Where the instrument ended the
-    // block in progress early (held or stopped), its last frames may come up to endedEarly
-    // frames sooner, counted from the latest such end when that lies ahead, and say nothing of
-    // its pace.
-    double framesTooSoon(std::int64_t endFrame, double nowMs, double tolerance, double endedEarly);
+    // How many of `blocks` blocks of `blockFrames` frames from frame `first` on the instrument
+    // cannot have sent by nowMs: bytes it never sent, in whole blocks, which the count of bytes
+    // cannot see. Its pace is the soonest the stream has come by itself, within `tolerance`
+    // frames, so that a clock of the instrument a little fast moves it and blocks that came
+    // whole blocks too soon do not. Where the instrument ended its block in progress early (held
+    // or stopped) one more block may have come, and says nothing of its pace.
+    std::int64_t blocksTooMany(std::int64_t first, std::int64_t blocks, std::int64_t blockFrames, double nowMs, double tolerance,
+                               bool blockEndedEarly);
 
 private:
     static constexpr double kDrift = 1e-3;
@@ -35,7 +35,7 @@ private:
     double startMs_ = 0;
     // The least the stream has been seen behind its instrument, in frames.
     double floor_ = 0;
-    // Frames since the start that ended early at the latest boundary.
+    // The end of the frames that ended early at the latest boundary, counted from the start.
     double endedEarlyAt_ = 0;
 };
 

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
 #include <thread>
 #include <utility>
 
@@ -294,19 +293,16 @@ bool StreamReader::judge(Route route, std::size_t queuedBytes, std::size_t& take
     return resynchronise(route, taken);
 }
 
-// Whole blocks that came sooner than the instrument can have made them: bytes it never sent,
-// which the count alone cannot see.
+// Whole blocks the instrument cannot have sent by now hold bytes it never sent, which the count
+// alone cannot see. Which of the blocks since the stream was last in step they are is not
+// known; as many as it can have sent since are counted lost, so that what follows keeps its time.
 std::size_t StreamReader::foreignBlocks(std::size_t queuedBytes, bool blockEndedEarly)
 {
-    const auto blocks = static_cast<std::int64_t>(alignment_.blocksSinceInStep(queuedBytes));
+    const auto since = static_cast<std::int64_t>(alignment_.blocksSinceInStep(queuedBytes));
     const std::int64_t spb = geometry_.samplesPerSlot;
-    const std::int64_t endFrame = nextFrame() - skipFrames_ + blocks * spb;
-    const double tooSoon = cadence_.framesTooSoon(endFrame, busNow(), std::max(1.0, spb * kPaceTolerance),
-                                                  blockEndedEarly ? static_cast<double>(spb) : 0.0);
-    if (tooSoon <= 0)
-        return 0;
-    fprintf(stderr, "DBG tooSoon %f blocks %ld end %ld early %d now %f\n", tooSoon, (long)blocks, (long)endFrame, (int)blockEndedEarly, busNow());
-    return static_cast<std::size_t>(std::clamp<std::int64_t>(std::llround(tooSoon / static_cast<double>(spb)), 1, blocks));
+    const std::int64_t first = nextFrame() - skipFrames_ + static_cast<std::int64_t>(alignment_.blocksInStep(queuedBytes)) * spb;
+    return static_cast<std::size_t>(
+        cadence_.blocksTooMany(first, since, spb, busNow(), std::max(1.0, static_cast<double>(spb) * kPaceTolerance), blockEndedEarly));
 }
 
 void StreamReader::releaseDoubtful(Route route)
@@ -654,7 +650,6 @@ bool StreamReader::readWholeBlocks(bool keepForReader, const Boundary& boundary)
 
 void StreamReader::reportOutOfStep(std::int64_t frame, std::size_t strayBytes, std::int64_t lostFrames)
 {
-    fprintf(stderr, "DBG out of step %ld %zu %ld\n", (long)frame, strayBytes, (long)lostFrames);
     if (outOfStep_.faults == 0)
         outOfStep_.frame = frame;
     ++outOfStep_.faults;
@@ -683,20 +678,25 @@ void StreamReader::flushOutOfStep()
 }
 
 // The counter of a resume counts the frames the instrument sent before it. Firmware that keeps
-// the frames made while held never counts fewer than were handed on, unless frames it never
-// sent were taken for its own: as many that follow are dropped, so that every later frame
-// keeps its time. A counter further back than the ring holds is no answer to trust.
+// the frames made while held counts more than were handed on only for frames the stream lost
+// unseen, which stand in their place as zeros; and fewer only when frames it never sent were
+// taken for its own: as many that follow are dropped, so that every later frame keeps its
+// time. A counter further off than the ring holds is no answer to trust.
 void StreamReader::takeResumeCounter(std::int32_t counter)
 {
     const std::int64_t handed = state_.currentSamples;
-    const std::int64_t excess = handed - counter;
-    if (excess <= 0 || state_.instrument.versionDevice < kFirstFirmwareWithBacklog || excess > geometry_.ringWords / geometry_.channels) {
+    const std::int64_t off = std::int64_t{counter} - handed;
+    const bool trusted = state_.instrument.versionDevice >= kFirstFirmwareWithBacklog && off != 0
+                         && std::abs(off) <= geometry_.ringWords / std::max(geometry_.channels, 1);
+    if (trusted && off > 0)
+        hooks_.fillLostFrames(off);
+    if (!trusted || off > 0) {
         takeCounter(counter);
         return;
     }
-    skipFrames_ = excess;
+    skipFrames_ = -off;
     poster_.postLog(QStringLiteral("Stream: %1 frames before frame %2 were not sent by the instrument; as many frames after them are dropped")
-                        .arg(excess)
+                        .arg(-off)
                         .arg(handed),
                     0);
 }
