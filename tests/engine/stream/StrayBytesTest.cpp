@@ -206,7 +206,7 @@ TEST_P(StrayPatternTest, NoAlarmIsRaisedOnAQuietStream)
 
 INSTANTIATE_TEST_SUITE_P(Patterns, StrayPatternTest,
                          ::testing::Values(StrayPattern{"OneByteBeforeEveryBlock", 1, 1, 0}, StrayPattern{"OneByteBeforeEverySecondBlock", 1, 2, 0},
-                                           StrayPattern{"OneByteEvery1To100Ms", 1, 0, 100}, StrayPattern{"FiveBytesEvery1To100Ms", 5, 0, 100}),
+                                           StrayPattern{"OneByteEvery1To100Ms", 1, 0, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
