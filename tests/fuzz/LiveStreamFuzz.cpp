@@ -4,11 +4,11 @@
 // then each step is an operation byte, a 16-bit length (little-endian) and that many bytes,
 // which arrive at once or as the answer to the operation's command. The operation byte's high
 // bits move the bus clock on by that many sixteenths of a second first, for the reader's
-// judgement of the stream's pace. A stray step's bytes arrive at once and are none of the
-// stream's. What the reader hands on must be whole frames of at most one block, each the
-// instrument's frame at its own frame number (lost frames go on as zero fill). The options: judge the stream's pace (1), recording into the instrument's memory (2),
-// pages to the host (4), the ASCII export (8), an exchange inside the handling of every block
-// (16).
+// judgement of the stream's pace. A stray step's bytes, and those past a step's whole blocks,
+// are none of the stream's. What the reader hands on must be whole frames of at most one
+// block, each the instrument's frame at its own frame number (lost frames go on as zero fill).
+// The options: judge the stream's pace (1), recording into the instrument's memory (2), pages
+// to the host (4), the ASCII export (8), an exchange inside the handling of every block (16).
 
 #include "iozelvark/channels/ChannelModel.h"
 #include "iozelvark/control/EngineState.h"
@@ -94,13 +94,20 @@ int checkBlock(const BlockGeometry& geometry, const StreamOracle& oracle, std::i
     return 0;
 }
 
+StreamOracle oracleFor(std::int32_t rate, std::int32_t channels)
+{
+    BlockGeometry geometry;
+    if (BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, rate, channels, geometry) != 0)
+        return StreamOracle(0, 0);
+    return StreamOracle(2 * static_cast<std::size_t>(channels), static_cast<std::size_t>(geometry.bytesPerBlock()));
+}
+
 // One control's stream parts, as the control wires them.
 struct Rig {
     Rig(std::int32_t rate, std::int32_t channels, std::uint8_t options)
-        : link(d2xx(), reporter, pause, fastTiming(options & 1)), poster(receiver, [](const EngineEvent&) {}, logRing),
+        : oracle(oracleFor(rate, channels)), link(d2xx(), reporter, pause, fastTiming(options & 1)), poster(receiver, [](const EngineEvent&) {}, logRing),
           handshake(poster), status(link, state, poster),
-          reader(link, state, poster, handshake, status, channelModel, hooks), transmissionPause(reader),
-          oracle(2 * static_cast<std::size_t>(std::max(channels, 0)))
+          reader(link, state, poster, handshake, status, channelModel, hooks), transmissionPause(reader)
     {
         pause.pause = &transmissionPause;
         FT_HANDLE handle = nullptr;
@@ -135,6 +142,7 @@ struct Rig {
     Rig(const Rig&) = delete;
     Rig& operator=(const Rig&) = delete;
 
+    StreamOracle oracle;
     NoReporter reporter;
     ReaderPause pause;
     Link link;
@@ -148,7 +156,6 @@ struct Rig {
     StreamHooks hooks;
     StreamReader reader;
     TransmissionPause transmissionPause;
-    StreamOracle oracle;
 };
 
 enum class Operation { Start, Feed, Pause, Resume, Stop, Gap, Quiet, Stray, Count };

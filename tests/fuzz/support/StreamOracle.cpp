@@ -22,14 +22,11 @@ bool wrote(std::span<const std::uint8_t> written, int argument)
 
 void StreamOracle::streamBytes(std::span<const std::uint8_t> bytes)
 {
-    if (!next_ || frameBytes_ == 0)
+    if (!next_ || frameBytes_ == 0 || blockBytes_ == 0)
         return;
-    partial_.insert(partial_.end(), bytes.begin(), bytes.end());
-    std::size_t at = 0;
-    for (; at + frameBytes_ <= partial_.size(); at += frameBytes_)
-        frames_[(*next_)++].emplace(partial_.begin() + static_cast<std::ptrdiff_t>(at),
-                                    partial_.begin() + static_cast<std::ptrdiff_t>(at + frameBytes_));
-    partial_.erase(partial_.begin(), partial_.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::size_t whole = bytes.size() / blockBytes_ * blockBytes_;
+    memoryFrames(*next_, bytes.first(whole));
+    *next_ += static_cast<std::int64_t>(whole / frameBytes_);
 }
 
 void StreamOracle::answerTaken(std::span<const std::uint8_t> written, std::span<const std::uint8_t> answer)
@@ -44,7 +41,6 @@ void StreamOracle::answerTaken(std::span<const std::uint8_t> written, std::span<
 
 void StreamOracle::replyBytes(std::span<const std::uint8_t> answer)
 {
-    partial_.clear();
     shared::StreamReply reply{};
     if (answer.size() < sizeof reply) {
         next_.reset();
@@ -58,7 +54,11 @@ void StreamOracle::replyBytes(std::span<const std::uint8_t> answer)
         return;
     }
     next_ = std::int64_t{std::uint32_t{reply.counterHigh} << 16 | reply.counterLow};
-    streamBytes(answer.subspan(sizeof reply));
+    // What follows a reply starts at its counter: frames held before it come again one by one.
+    const std::span<const std::uint8_t> tail = answer.subspan(sizeof reply);
+    const std::size_t frames = frameBytes_ == 0 ? 0 : tail.size() / frameBytes_;
+    memoryFrames(*next_, tail.first(frames * frameBytes_));
+    *next_ += static_cast<std::int64_t>(frames);
 }
 
 void StreamOracle::memoryFrames(std::int64_t first, std::span<const std::uint8_t> bytes)

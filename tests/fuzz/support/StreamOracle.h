@@ -12,18 +12,18 @@ namespace zvfuzz {
 // What the scripted instrument sent of its stream, frame by frame at the frame numbers its
 // stream replies give, so that every frame the reader hands on can be judged: one the
 // instrument sent at that number, never bytes it did not send or one of another place.
-// Bytes that come before any reply, or after one the reader refuses, have no known place and
-// are not judged.
+// The instrument sends whole blocks, after a reply whole frames: bytes past them are stray. Bytes that come before any reply, or after one the reader refuses, have no known
+// place and are not judged.
 class StreamOracle {
 public:
-    explicit StreamOracle(std::size_t frameBytes) : frameBytes_(frameBytes) {}
+    StreamOracle(std::size_t frameBytes, std::size_t blockBytes) : frameBytes_(frameBytes), blockBytes_(blockBytes) {}
 
-    // Bytes of the stream in wire order after what came before.
+    // Blocks of the stream in wire order after what came before, and bytes past them.
     void streamBytes(std::span<const std::uint8_t> bytes);
     // An answer a write took: a start or a resume begins with its reply, a hold's or a stop's
     // is the rest of the stream; any other is no stream.
     void answerTaken(std::span<const std::uint8_t> written, std::span<const std::uint8_t> answer);
-    // A stream reply, then the stream after it.
+    // A stream reply, then the frames after it.
     void replyBytes(std::span<const std::uint8_t> bytes);
     // Frames of the instrument's memory at their own numbers, as the saving's gap fetches them.
     void memoryFrames(std::int64_t first, std::span<const std::uint8_t> bytes);
@@ -33,8 +33,8 @@ public:
 
 private:
     std::size_t frameBytes_;
+    std::size_t blockBytes_;
     std::optional<std::int64_t> next_;
-    std::vector<std::uint8_t> partial_;
     // A frame number can be sent twice, by a resume further back: each is that frame.
     std::map<std::int64_t, std::set<std::vector<std::uint8_t>>> frames_;
     bool judged_ = true;
