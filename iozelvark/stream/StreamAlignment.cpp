@@ -7,74 +7,46 @@ namespace iozelvark {
 void StreamAlignment::reset(std::size_t blockBytes, std::size_t queued, bool queuedInStep)
 {
     blockBytes_ = std::max<std::size_t>(blockBytes, 1);
-    read_ = 0;
-    clean_ = queuedInStep ? queued - queued % blockBytes_ : 0;
-    lastQueued_ = queued;
-    rest_ = 0;
-    faultEnd_ = 0;
-    confirmations_ = 0;
+    confirmed_ = queuedInStep ? queued - queued % blockBytes_ : 0;
+    doubtful_ = 0;
+    split_ = {};
 }
 
-StreamAlignment::Verdict StreamAlignment::judge(std::size_t queued)
+bool StreamAlignment::takeBlock()
 {
-    read_ += blockBytes_;
-    // Bytes came in while the block was read when the queue lost less than the block.
-    const bool arrived = queued + blockBytes_ > lastQueued_;
-    const Verdict verdict = observe(queued);
-    // The rest seen before, kept while bytes arrived after it was first seen.
-    if (verdict == Verdict::Doubtful && arrived && faultEnd_ < read_ + queued)
-        ++confirmations_;
-    lastQueued_ = queued;
-    return verdict == Verdict::Doubtful && confirmations_ >= kConfirmations ? Verdict::Suspect : verdict;
-}
-
-StreamAlignment::Verdict StreamAlignment::recheck(std::size_t queued)
-{
-    const std::size_t suspect = rest_;
-    const Verdict verdict = observe(queued);
-    lastQueued_ = queued;
-    if (verdict == Verdict::InStep)
-        return verdict;
-    return rest_ == suspect ? Verdict::OutOfStep : Verdict::Doubtful;
-}
-
-StreamAlignment::Verdict StreamAlignment::judgeQuiet(std::size_t queued)
-{
-    const Verdict verdict = observe(queued);
-    lastQueued_ = queued;
-    return verdict == Verdict::InStep ? verdict : Verdict::OutOfStep;
-}
-
-StreamAlignment::Verdict StreamAlignment::observe(std::size_t queued)
-{
-    const std::size_t rest = queued % blockBytes_;
-    if (rest == 0 && rest_ == 0) {
-        read_ = 0;
-        clean_ = queued;
-        return Verdict::InStep;
+    if (confirmed_ >= blockBytes_) {
+        confirmed_ -= blockBytes_;
+        return true;
     }
-    if (rest == 0) {
-        // The rest went: a block was on its way, and what was read is in step.
+    confirmed_ = 0;
+    ++doubtful_;
+    return false;
+}
+
+std::size_t StreamAlignment::blocksSinceInStep(std::size_t queued) const
+{
+    return doubtful_ + (queued - std::min(confirmed_, queued)) / blockBytes_;
+}
+
+StreamAlignment::Verdict StreamAlignment::judgeQuiet(std::size_t queued, std::size_t foreignBlocks)
+{
+    const std::size_t confirmed = std::min(confirmed_, queued);
+    const std::size_t rest = (queued - confirmed) % blockBytes_;
+    const std::size_t since = blocksSinceInStep(queued);
+    foreignBlocks = std::min(foreignBlocks, since);
+    if (rest == 0 && foreignBlocks == 0) {
         reset(blockBytes_, queued);
         return Verdict::InStep;
     }
-    if (rest != rest_) {
-        rest_ = rest;
-        faultEnd_ = read_ + queued;
-        confirmations_ = 0;
-    }
-    return Verdict::Doubtful;
-}
-
-StreamAlignment::Split StreamAlignment::split() const
-{
-    Split split;
-    split.clean = std::min(clean_, faultEnd_ - rest_);
-    split.faultEnd = faultEnd_;
-    split.stray = rest_;
-    const std::size_t beyond = faultEnd_ > read_ + rest_ ? faultEnd_ - read_ - rest_ : 0;
-    split.toRead = rest_ + (beyond + blockBytes_ - 1) / blockBytes_ * blockBytes_;
-    return split;
+    // Where the stray bytes lie among the blocks since the last quiet moment in step is not
+    // known: none of those blocks can be trusted.
+    split_.confirmed = confirmed;
+    split_.dropped = queued - confirmed;
+    split_.stray = rest + foreignBlocks * blockBytes_;
+    split_.lostBlocks = since - foreignBlocks;
+    confirmed_ = 0;
+    doubtful_ = 0;
+    return Verdict::OutOfStep;
 }
 
 }  // namespace iozelvark

@@ -1,60 +1,53 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <cstdint>
 
 namespace iozelvark {
 
 // Whether the blocks read from the live stream still start where the instrument's blocks do.
-// The instrument sends whole blocks, so after a block is read the queue holds whole blocks;
-// bytes no instrument sent (or bytes that went missing) leave a rest that stays the same while
-// whole blocks keep arriving. A rest that changes as bytes arrive is a block still on its way.
+// The instrument sends whole blocks, each as one burst of bytes, so at a moment when the line
+// is quiet everything that came since the stream was last in step makes whole blocks. A rest
+// seen there is bytes no instrument sent (or bytes that went missing), somewhere in what came
+// since. A rest, or its absence, seen while bytes still come proves nothing: the stray bytes
+// and a block on its way can add up to whole blocks.
 //
-// A rest the reads confirm is only suspect: a reader keeping pace with blocks sent back to back
-// (the catch-up after a gap or a hold) finds the same part of the next block waiting after
-// every read. It is out of step once it is still there after the line has settled.
-//
-// Positions are bytes counted from the start of the first block read since the last one found
-// in step: the queue then held `clean` bytes that came before the fault, and the fault lies
-// before the end of the queue when its rest was first seen.
+// Blocks read since the last quiet moment in step are in doubt until the next one judges them;
+// the whole blocks queued at a quiet moment in step need no judgement of their own.
 class StreamAlignment {
 public:
-    enum class Verdict { InStep, Doubtful, Suspect, OutOfStep };
+    enum class Verdict { InStep, OutOfStep };
 
-    // How the bytes read since the last block in step divide once the stream is out of step.
+    // What came since the stream was last in step, once it is found out of step.
     struct Split {
-        std::size_t clean = 0;    // whole blocks from before the fault
-        std::size_t faultEnd = 0; // from clean to here: the stray bytes and the blocks they broke
-        std::size_t toRead = 0;   // still to read so that the next read starts a block again
-        std::size_t stray = 0;    // bytes in the fault that no block holds
+        std::size_t confirmed = 0; // queued blocks still in step, read and handed on first
+        std::size_t dropped = 0;   // then queued bytes to read and drop
+        std::size_t lostBlocks = 0;
+        std::size_t stray = 0;     // bytes that no block holds
     };
 
-    // queuedInStep: the whole blocks queued now start where the instrument's do; after a fault
-    // they are judged like the blocks read.
+    // queuedInStep: the whole blocks queued now start where the instrument's do.
     void reset(std::size_t blockBytes, std::size_t queued = 0, bool queuedInStep = true);
-    // After a block was read, with what the queue then holds.
-    Verdict judge(std::size_t queued);
-    // After a Suspect verdict, with what the queue holds once the line has settled: the rest
-    // still there is out of step, a rest gone was a block on its way.
-    Verdict recheck(std::size_t queued);
-    // At a block boundary the instrument has reached and gone quiet at: no more bytes come, so
-    // a rest there is out of step at once.
-    Verdict judgeQuiet(std::size_t queued);
-    Split split() const;
+    // A block was read: true when it was among the blocks known in step, false when it is in doubt.
+    bool takeBlock();
+    std::size_t blocksInDoubt() const { return doubtful_; }
+    // A block in doubt handed on as lost, unjudged.
+    void forgetDoubtful() { doubtful_ = 0; }
+    // Whole blocks read or queued since the stream was last in step, at a quiet moment, and
+    // the queued ones known in step before them.
+    std::size_t blocksSinceInStep(std::size_t queued) const;
+    std::size_t blocksInStep(std::size_t queued) const { return std::min(confirmed_, queued) / blockBytes_; }
+    // At a quiet moment, with what the queue holds then, and how many of the blocks since the
+    // stream was last in step are known to be no instrument's.
+    Verdict judgeQuiet(std::size_t queued, std::size_t foreignBlocks = 0);
+    // After an OutOfStep verdict: the stream is in step again after the bytes split names.
+    Split split() const { return split_; }
 
 private:
-    // Whole blocks that arrive with the same rest confirm it.
-    static constexpr int kConfirmations = 2;
-
-    Verdict observe(std::size_t queued);
-
     std::size_t blockBytes_ = 1;
-    std::size_t read_ = 0;
-    std::size_t clean_ = 0;
-    std::size_t lastQueued_ = 0;
-    std::size_t rest_ = 0;
-    std::size_t faultEnd_ = 0;
-    int confirmations_ = 0;
+    std::size_t confirmed_ = 0;
+    std::size_t doubtful_ = 0;
+    Split split_;
 };
 
 }  // namespace iozelvark

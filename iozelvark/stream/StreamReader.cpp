@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -29,6 +30,14 @@ constexpr double kStreamMsPerSecond = 1000.0;
 constexpr double kStreamBlockMs = kStreamMsPerSecond / BlockGeometry::kSlotsPerSecond;
 // Hundreds of bytes' time on the instrument's line: a block on its way shows in it.
 constexpr double kStreamQuietMs = 1.0;
+constexpr std::chrono::microseconds kSettlePoll{100};
+// Blocks that come up to this part of a block sooner than the stream has come by itself are
+// still taken as on time.
+constexpr double kPaceTolerance = 0.25;
+// A line that stays noisy is named this often at most; what came between is summed up.
+constexpr std::chrono::seconds kOutOfStepReportEvery{5};
+// Firmware from this date sends the frames made while the stream was held.
+constexpr std::int32_t kFirstFirmwareWithBacklog = 20130917;
 
 bool streams(std::uint16_t model)
 {
@@ -107,6 +116,7 @@ int StreamReader::prepareGeometry()
     blockIndex_ = 0;
     pending_.clear();
     doubtful_.clear();
+    skipFrames_ = 0;
     alignment_.reset(static_cast<std::size_t>(geometry_.bytesPerBlock()));
     poster_.postLog(QStringLiteral("begin threadReading"), 1);
     readerRunning_ = true;
@@ -213,68 +223,86 @@ bool StreamReader::readStep()
     return transmitting_;
 }
 
-// A block goes on once the queue shows that it started where the instrument's block did.
+// A block known in step goes on at once; one in doubt waits for the line's next quiet moment.
 void StreamReader::takeRead(std::vector<std::uint8_t> block)
 {
-    doubtful_.push_back(std::move(block));
-    switch (alignment_.judge(queued())) {
-    case StreamAlignment::Verdict::InStep:
-        releaseDoubtful(Route::Paced);
-        break;
-    case StreamAlignment::Verdict::Doubtful:
-        break;
-    case StreamAlignment::Verdict::Suspect:
-        judgeSettled();
-        break;
-    case StreamAlignment::Verdict::OutOfStep:
-        resynchronise(Route::Paced);
-        break;
-    }
-}
-
-void StreamReader::judgeSettled()
-{
-    const std::optional<std::uint32_t> settled = settledQueue();
-    if (!settled)
+    if (alignment_.takeBlock()) {
+        deliver({std::move(block), std::nullopt}, Route::Paced);
         return;
-    switch (alignment_.recheck(*settled)) {
-    case StreamAlignment::Verdict::InStep:
-        releaseDoubtful(Route::Paced);
-        break;
-    case StreamAlignment::Verdict::OutOfStep:
-        resynchronise(Route::Paced);
-        break;
-    case StreamAlignment::Verdict::Doubtful:
-    case StreamAlignment::Verdict::Suspect:
-        break;
     }
+    doubtful_.push_back(std::move(block));
+    if (floodSeen()) {
+        endAfterFlood();
+        return;
+    }
+    const Settled settled = settledQueue();
+    std::size_t taken = 0;
+    if (settled.quiet)
+        judge(Route::Paced, settled.bytes, taken, false);
+    else if (doubtful_.size() >= static_cast<std::size_t>(BlockGeometry::kSlotsPerSecond))
+        loseDoubtful(Route::Paced);
 }
 
-// The queue once no byte has come for a while on the bus (or while its clock stood), or once a
-// block's time has passed there while blocks still came; none when the pause's wait ends
-// first, and the blocks stay in doubt.
-std::optional<std::uint32_t> StreamReader::settledQueue() const
+// The queue once no byte has come for a while on the bus (or while its clock stood); not quiet
+// when bytes still came for a block's time there, or at the pause's wait. A bus clock that runs
+// so fast that a quiet spell passes within one sleep is watched without sleeping.
+StreamReader::Settled StreamReader::settledQueue() const
 {
+    const auto poll = std::min<std::chrono::microseconds>(link_.timing().pausePoll, kSettlePoll);
     const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
     const double started = busNow();
+    double watchedSince = started;
     double quietSince = started;
     double lastAt = started;
     std::uint32_t last = queued();
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(link_.timing().pausePoll);
+    bool watch = false;
+    do {
+        if (watch)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(poll);
         const std::uint32_t now = queued();
         const double at = busNow();
         if (now == last && at == lastAt)
-            return now;
+            return {now, true};
+        if (!watch && at - lastAt >= kStreamQuietMs) {
+            watch = true;
+            watchedSince = at;
+        }
         if (now != last) {
             last = now;
             quietSince = at;
         }
         lastAt = at;
-        if (at - quietSince >= kStreamQuietMs || at - started >= kStreamBlockMs)
-            return now;
+        if (at - quietSince >= kStreamQuietMs)
+            return {now, true};
+        if (at - watchedSince >= kStreamBlockMs)
+            return {now, false};
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {last, false};
+}
+
+// At a quiet moment: the blocks in doubt go on, or, out of step, everything since the stream
+// was last in step is dropped. taken: the queued bytes read meanwhile.
+bool StreamReader::judge(Route route, std::size_t queuedBytes, std::size_t& taken, bool blockEndedEarly)
+{
+    if (alignment_.judgeQuiet(queuedBytes, foreignBlocks(queuedBytes, blockEndedEarly)) == StreamAlignment::Verdict::InStep) {
+        releaseDoubtful(route);
+        return true;
     }
-    return std::nullopt;
+    return resynchronise(route, taken);
+}
+
+// Whole blocks the instrument cannot have sent by now hold bytes it never sent, which the count
+// alone cannot see. Which of the blocks since the stream was last in step they are is not
+// known; as many as it can have sent since are counted lost, so that what follows keeps its time.
+std::size_t StreamReader::foreignBlocks(std::size_t queuedBytes, bool blockEndedEarly)
+{
+    const auto since = static_cast<std::int64_t>(alignment_.blocksSinceInStep(queuedBytes));
+    const std::int64_t spb = geometry_.samplesPerSlot;
+    const std::int64_t first = nextFrame() - skipFrames_ + static_cast<std::int64_t>(alignment_.blocksInStep(queuedBytes)) * spb;
+    return static_cast<std::size_t>(
+        cadence_.blocksTooMany(first, since, spb, busNow(), std::max(1.0, static_cast<double>(spb) * kPaceTolerance), blockEndedEarly));
 }
 
 void StreamReader::releaseDoubtful(Route route)
@@ -294,45 +322,38 @@ void StreamReader::loseDoubtful(Route route)
     const std::int64_t frame = nextFrame();
     const auto blocks = static_cast<std::int64_t>(doubtful_.size());
     doubtful_.clear();
+    alignment_.forgetDoubtful();
     for (std::int64_t i = 0; i < blocks; ++i)
         deliver({{}, std::nullopt, true}, route);
-    alignment_.reset(static_cast<std::size_t>(geometry_.bytesPerBlock()));
     reportOutOfStep(frame, 0, blocks * geometry_.samplesPerSlot);
 }
 
-// The blocks read before the fault go on, the stray bytes and the blocks they broke are
-// dropped, and the read is taken up to where the instrument's blocks start again, whose
-// blocks go on too.
-bool StreamReader::resynchronise(Route route)
+// The queued blocks known in step go on; the blocks in doubt and the bytes queued after them
+// are dropped, as lost blocks, up to the quiet moment, where the instrument's blocks start.
+bool StreamReader::resynchronise(Route route, std::size_t& taken)
 {
     const StreamAlignment::Split split = alignment_.split();
     const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
-    const std::int64_t frame = nextFrame() + static_cast<std::int64_t>(split.clean / blockBytes) * geometry_.samplesPerSlot;
-    std::vector<std::uint8_t> bytes;
-    for (const std::vector<std::uint8_t>& block : doubtful_)
-        bytes.insert(bytes.end(), block.begin(), block.end());
     doubtful_.clear();
-    const std::size_t taken = bytes.size();
-    bytes.resize(taken + split.toRead);
-    const protocol::Transfer received = link_.read(bytes.data() + taken, static_cast<DWORD>(split.toRead));
-    const bool read = !received.failed() && received.bytes == split.toRead;
-    const std::size_t end = read ? bytes.size() : split.clean;
-    const auto blockAt = [&bytes, blockBytes](std::size_t at) {
-        const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(at);
-        return Kept{std::vector<std::uint8_t>(first, first + static_cast<std::ptrdiff_t>(blockBytes)), std::nullopt};
-    };
-    for (std::size_t at = 0; at + blockBytes <= split.clean; at += blockBytes)
-        deliver(blockAt(at), route);
-    const std::size_t lostBytes = (read ? split.faultEnd : taken + split.toRead) - split.clean - split.stray;
-    const auto lostBlocks = static_cast<std::int64_t>(lostBytes / blockBytes);
-    for (std::int64_t i = 0; i < lostBlocks; ++i)
+    bool read = true;
+    for (; read && taken + blockBytes <= split.confirmed; taken += blockBytes) {
+        std::vector<std::uint8_t> block(blockBytes);
+        std::uint32_t status = 0;
+        read = readBlockBytes(block, status);
+        if (read)
+            deliver({std::move(block), std::nullopt}, route);
+    }
+    const std::int64_t frame = nextFrame();
+    if (read && split.dropped > 0) {
+        std::vector<std::uint8_t> dropped(split.dropped);
+        const protocol::Transfer received = link_.read(dropped.data(), static_cast<DWORD>(dropped.size()));
+        read = !received.failed() && received.bytes == dropped.size();
+        taken += split.dropped;
+    }
+    for (std::size_t i = 0; i < split.lostBlocks; ++i)
         deliver({{}, std::nullopt, true}, route);
-    for (std::size_t at = split.faultEnd; read && at + blockBytes <= end; at += blockBytes)
-        deliver(blockAt(at), route);
-    // What waits behind the fault is judged like any block read: a fault found wrongly would
-    // otherwise hand it on out of step.
-    alignment_.reset(blockBytes, queued(), false);
-    reportOutOfStep(frame, split.stray, lostBlocks * geometry_.samplesPerSlot);
+    alignment_.reset(blockBytes);
+    reportOutOfStep(frame, split.stray, static_cast<std::int64_t>(split.lostBlocks) * geometry_.samplesPerSlot);
     return read;
 }
 
@@ -368,13 +389,20 @@ void StreamReader::holdEarly(Kept kept)
 {
     earlyFrames_ += framesOf(kept);
     early_.push_back(std::move(kept));
-    const double allowed = link_.timing().streamAhead.count() * state_.instrument.frequency / kStreamMsPerSecond;
-    if (framesAhead() > std::max(allowed, 1.0 * geometry_.samplesPerSlot)) {
+    if (floodSeen()) {
         endAfterFlood();
         return;
     }
     while (handEarlyBlock(false)) {
     }
+}
+
+bool StreamReader::floodSeen() const
+{
+    if (!cadence_.running())
+        return false;
+    const double allowed = link_.timing().streamAhead.count() * state_.instrument.frequency / kStreamMsPerSecond;
+    return framesAhead() > std::max(allowed, 1.0 * geometry_.samplesPerSlot);
 }
 
 // How many frames the newest one the line delivered, held or still waiting in whole blocks,
@@ -550,6 +578,8 @@ void StreamReader::abandon()
 
 void StreamReader::endReader()
 {
+    flushOutOfStep();
+    skipFrames_ = 0;
     readerRunning_ = false;
     cadence_.stop();
     early_.clear();
@@ -586,8 +616,9 @@ StreamReader::Boundary StreamReader::awaitBlockBoundary() const
 
 // Whole blocks are handed on, or kept for the reader when the link thread paused while
 // handling a block. A quiet queue that does not end with whole blocks means that bytes were
-// stray, or went missing, since the stream was last seen in step: the stream is taken up in
-// step again before the whole blocks that follow.
+// stray, or went missing, since the stream was last seen in step: what came since is dropped
+// and the stream is taken up in step again where the instrument went quiet. Blocks that a
+// queue still filling at the time-out cannot judge are lost.
 bool StreamReader::readWholeBlocks(bool keepForReader, const Boundary& boundary)
 {
     const Route route = keepForReader ? Route::Pending : Route::Direct;
@@ -595,46 +626,79 @@ bool StreamReader::readWholeBlocks(bool keepForReader, const Boundary& boundary)
         handPendingBlocks();
     const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
     std::size_t taken = 0;
-    if (!settleAtBoundary(route, boundary, taken))
+    if (!boundary.quiet)
+        loseDoubtful(route);
+    else if (!judge(route, boundary.bytes, taken, true))
         return false;
-    for (std::size_t n = (boundary.bytes - taken) / blockBytes; n > 0; --n) {
+    const std::int64_t frame = nextFrame();
+    std::int64_t lost = 0;
+    for (std::size_t n = (boundary.bytes - std::min<std::size_t>(taken, boundary.bytes)) / blockBytes; n > 0; --n) {
         std::vector<std::uint8_t> block(blockBytes);
         std::uint32_t status = 0;
         if (!readBlockBytes(block, status))
             return false;
-        deliver({std::move(block), std::nullopt}, route);
+        const bool inStep = alignment_.takeBlock();
+        alignment_.forgetDoubtful();
+        lost += inStep ? 0 : geometry_.samplesPerSlot;
+        deliver(inStep ? Kept{std::move(block), std::nullopt} : Kept{{}, std::nullopt, true}, route);
     }
+    if (lost > 0)
+        reportOutOfStep(frame, 0, lost);
     alignment_.reset(blockBytes);
     return true;
 }
 
-// Blocks in doubt and a rest in the queue are judged where the instrument went quiet; a queue
-// still filling cannot judge them.
-bool StreamReader::settleAtBoundary(Route route, const Boundary& boundary, std::size_t& taken)
-{
-    const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
-    if (!boundary.quiet) {
-        loseDoubtful(route);
-        return true;
-    }
-    if (doubtful_.empty() && boundary.bytes % blockBytes == 0)
-        return true;
-    if (alignment_.judgeQuiet(boundary.bytes) == StreamAlignment::Verdict::InStep) {
-        releaseDoubtful(route);
-        return true;
-    }
-    taken = alignment_.split().toRead;
-    return resynchronise(route);
-}
-
 void StreamReader::reportOutOfStep(std::int64_t frame, std::size_t strayBytes, std::int64_t lostFrames)
 {
+    if (outOfStep_.faults == 0)
+        outOfStep_.frame = frame;
+    ++outOfStep_.faults;
+    outOfStep_.strayBytes += strayBytes;
+    outOfStep_.lostFrames += lostFrames;
+    if (std::chrono::steady_clock::now() >= outOfStep_.nextReportAt)
+        flushOutOfStep();
+}
+
+// One line for every fault since the last, and a line naming the line as noisy when there
+// were several.
+void StreamReader::flushOutOfStep()
+{
+    if (outOfStep_.faults == 0)
+        return;
     poster_.postLog(QStringLiteral("Stream out of step before frame %1: %2 bytes dropped, %3 frames lost")
-                        .arg(frame)
-                        .arg(strayBytes)
-                        .arg(lostFrames),
+                        .arg(outOfStep_.frame)
+                        .arg(outOfStep_.strayBytes)
+                        .arg(outOfStep_.lostFrames),
                     0);
+    if (outOfStep_.faults > 1)
+        poster_.postLog(QStringLiteral("Stream: the line stays noisy, out of step %1 times from frame %2").arg(outOfStep_.faults).arg(outOfStep_.frame), 0);
     poster_.post(EngineEvent::infoError(protocol::kResultWrongReply, 0));
+    outOfStep_ = {};
+    outOfStep_.nextReportAt = std::chrono::steady_clock::now() + kOutOfStepReportEvery;
+}
+
+// The counter of a resume counts the frames the instrument sent before it. Firmware that keeps
+// the frames made while held counts more than were handed on only for frames the stream lost
+// unseen, which stand in their place as zeros; and fewer only when frames it never sent were
+// taken for its own: as many that follow are dropped, so that every later frame keeps its
+// time. A counter further off than the ring holds is no answer to trust.
+void StreamReader::takeResumeCounter(std::int32_t counter)
+{
+    const std::int64_t handed = state_.currentSamples;
+    const std::int64_t off = std::int64_t{counter} - handed;
+    const bool trusted = state_.instrument.versionDevice >= kFirstFirmwareWithBacklog && off != 0
+                         && std::abs(off) <= geometry_.ringWords / std::max(geometry_.channels, 1);
+    if (trusted && off > 0)
+        hooks_.fillLostFrames(off);
+    if (!trusted || off > 0) {
+        takeCounter(counter);
+        return;
+    }
+    skipFrames_ = -off;
+    poster_.postLog(QStringLiteral("Stream: %1 frames before frame %2 were not sent by the instrument; as many frames after them are dropped")
+                        .arg(-off)
+                        .arg(handed),
+                    0);
 }
 
 // Blocks kept at a pause inside the handling of a block were sent before anything still on
@@ -657,12 +721,17 @@ void StreamReader::handKept()
 void StreamReader::hand(const Kept& kept)
 {
     if (kept.counter)
-        takeCounter(*kept.counter);
+        takeResumeCounter(*kept.counter);
+    const std::int64_t frames = kept.lost || !kept.block.empty() ? framesOf(kept) : 0;
+    const std::int64_t skipped = std::min(skipFrames_, frames);
+    skipFrames_ -= skipped;
+    if (skipped == frames)
+        return;
     if (kept.lost) {
-        hooks_.fillLostFrames(geometry_.samplesPerSlot);
-        takeCounter(state_.currentSamples + geometry_.samplesPerSlot);
-    } else if (!kept.block.empty()) {
-        handleBlock(kept.block);
+        hooks_.fillLostFrames(frames - skipped);
+        takeCounter(state_.currentSamples + static_cast<std::int32_t>(frames - skipped));
+    } else {
+        handleBlock(std::span(kept.block).subspan(static_cast<std::size_t>(skipped) * 2 * static_cast<std::size_t>(geometry_.channels)));
     }
 }
 
@@ -689,6 +758,7 @@ int StreamReader::pause()
 
 int StreamReader::resume()
 {
+    flushOutOfStep();
     const bool inlinePause = std::exchange(inlinePause_, false);
     if (!inlinePause)
         link_.drainInput();
@@ -707,7 +777,7 @@ int StreamReader::resume()
             if (inlinePause)
                 pending_.push_back({{}, counter});
             else
-                takeCounter(counter);
+                takeResumeCounter(counter);
             poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::SampleCounter), counter));
         }
     }

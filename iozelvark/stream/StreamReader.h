@@ -9,6 +9,7 @@
 #include "iozelvark/stream/TracePages.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -96,15 +97,33 @@ private:
     std::int64_t framesOf(const Kept& kept) const;
     std::int64_t keptFrames() const;
     std::int64_t nextFrame() const;
+    // What the queue holds once the line has settled, and whether it went quiet.
+    struct Settled {
+        std::uint32_t bytes = 0;
+        bool quiet = false;
+    };
+    // Out-of-step faults not yet named in the log.
+    struct OutOfStep {
+        int faults = 0;
+        std::int64_t frame = 0;
+        std::size_t strayBytes = 0;
+        std::int64_t lostFrames = 0;
+        std::chrono::steady_clock::time_point nextReportAt;
+    };
+
     void takeRead(std::vector<std::uint8_t> block);
-    void judgeSettled();
-    std::optional<std::uint32_t> settledQueue() const;
+    Settled settledQueue() const;
+    // blockEndedEarly: at a boundary the instrument was told to end its block at.
+    bool judge(Route route, std::size_t queuedBytes, std::size_t& taken, bool blockEndedEarly);
+    std::size_t foreignBlocks(std::size_t queuedBytes, bool blockEndedEarly);
     void releaseDoubtful(Route route);
     void loseDoubtful(Route route);
-    bool resynchronise(Route route);
+    bool resynchronise(Route route, std::size_t& taken);
     void takeCounter(std::int32_t counter);
+    void takeResumeCounter(std::int32_t counter);
     void startCadence(std::int32_t counter, double atMs);
     void holdEarly(Kept kept);
+    bool floodSeen() const;
     double framesAhead() const;
     bool handEarlyBlock(bool regardlessOfTime);
     void handEarlyBlocks();
@@ -118,9 +137,9 @@ private:
     };
     Boundary awaitBlockBoundary() const;
     bool readWholeBlocks(bool keepForReader, const Boundary& boundary);
-    bool settleAtBoundary(Route route, const Boundary& boundary, std::size_t& taken);
     bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
     void reportOutOfStep(std::int64_t frame, std::size_t strayBytes, std::int64_t lostFrames);
+    void flushOutOfStep();
     void handleBlock(std::span<const std::uint8_t> bytes);
     void endAfterError(std::uint32_t status);
     void endLiveView();
@@ -155,6 +174,9 @@ private:
     // Blocks read since the stream was last seen in step, oldest first.
     std::deque<std::vector<std::uint8_t>> doubtful_;
     StreamAlignment alignment_;
+    OutOfStep outOfStep_;
+    // Frames of the stream still to drop, whose places frames the instrument never sent took.
+    std::int64_t skipFrames_ = 0;
     // Handed on before the wire is read.
     std::deque<Kept> pending_;
     TracePages pages_;

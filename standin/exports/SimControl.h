@@ -225,6 +225,11 @@ ZV_SIM_API int ZvSim_StreamCounters(int node, unsigned int* framesMade, unsigned
  * dropped while it was held, or that many frames back (negative: they are sent again); its
  * StreamReply counter shows the jump. */
 ZV_SIM_API int ZvSim_SkipFramesAtResume(int node, int frames);
+/* Bytes no instrument sent, on the line while the stream runs (not while it is held): a run of
+ * bytes before every everyBlocks-th stream block (0: none), and runs at random times from 1 to
+ * mostApartMs simulated milliseconds apart (below 1: none). The byte values are random; seed
+ * makes both the same at every replay. bytes 0 ends the strays; -1 for a negative argument. */
+ZV_SIM_API int ZvSim_SetStrayBytes(int node, int bytes, int everyBlocks, double mostApartMs, unsigned int seed);
 ZV_SIM_API int ZvSim_SetFault(int node, int fault, int value, int persistent);
 ZV_SIM_API int ZvSim_ClearFaults(int node);
 

@@ -438,6 +438,18 @@ int ZvSim_SkipFramesAtResume(int index, int frames)
     });
 }
 
+int ZvSim_SetStrayBytes(int index, int bytes, int everyBlocks, double mostApartMs, unsigned int seed)
+{
+    if (bytes < 0 || everyBlocks < 0 || !(mostApartMs >= 0.0))
+        return kRefused;
+    return onSimNode(index, [&](Node& node) {
+        node.inspect([&](Instrument& instrument) {
+            instrument.state().stream.stray.set(static_cast<std::size_t>(bytes), everyBlocks, mostApartMs, seed, instrument.now());
+        });
+        return 0;
+    });
+}
+
 int ZvSim_SetAlarmBuffer(int index, const unsigned short* words, int count)
 {
     if (count < 0 || (count > 0 && !words))

@@ -296,6 +296,8 @@ void StreamCommands::sendBlock(Instrument& instrument, double arrivalMs)
     const std::uint32_t frames = samplesPerSlot(instrument);
     const int channels = channelsOf(instrument);
     const std::uint32_t rate = rateOf(instrument);
+    if (auto stray = stream.stray.beforeBlock())
+        instrument.sendStream(std::move(*stray), arrivalMs);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(frames * static_cast<std::size_t>(channels) * 2);
     for (std::uint32_t f = 0; f < frames; ++f) {
@@ -334,13 +336,36 @@ void StreamCommands::advance(Instrument& instrument, double now)
     if (stream.confirmAt && now >= *stream.confirmAt)
         confirm(instrument);
     if (!stream.paced) {
+        sendStrays(instrument, now);
         const std::size_t blockBytes = samplesPerSlot(instrument) * static_cast<std::size_t>(channelsOf(instrument)) * 2;
         while (stream.streaming && !stream.held && instrument.queuedBytes() < kUnpacedBlocks * blockBytes)
             sendBlock(instrument, now);
         return;
     }
-    while (stream.streaming && !stream.held && blockEndMs(instrument) <= now)
-        sendBlock(instrument, blockEndMs(instrument));
+    for (;;) {
+        if (!stream.streaming || stream.held) {
+            sendStrays(instrument, now);
+            return;
+        }
+        const double blockAt = blockEndMs(instrument);
+        sendStrays(instrument, std::min(now, blockAt));
+        if (blockAt > now)
+            return;
+        sendBlock(instrument, blockAt);
+    }
+}
+
+// Stray bytes due by then go on the line while the stream runs; at other times they are not
+// sent at all.
+void StreamCommands::sendStrays(Instrument& instrument, double upToMs)
+{
+    StreamState& stream = instrument.state().stream;
+    while (stream.stray.nextAt() && *stream.stray.nextAt() <= upToMs) {
+        const double at = *stream.stray.nextAt();
+        std::vector<std::uint8_t> bytes = stream.stray.takeTimed();
+        if (stream.streaming && !stream.held)
+            instrument.sendStream(std::move(bytes), at);
+    }
 }
 
 std::optional<double> StreamCommands::nextEventAt(Instrument& instrument, double)
@@ -349,7 +374,7 @@ std::optional<double> StreamCommands::nextEventAt(Instrument& instrument, double
     if (stream.confirmAt)
         return stream.confirmAt;
     if (stream.paced && stream.streaming && !stream.held)
-        return blockEndMs(instrument);
+        return std::min(blockEndMs(instrument), stream.stray.nextAt().value_or(blockEndMs(instrument)));
     return std::nullopt;
 }
 

@@ -41,6 +41,7 @@ private:
     static void resumeStream(Instrument& instrument);
     static void finishCurrentBlock(Instrument& instrument);
     static void sendBlock(Instrument& instrument, double arrivalMs);
+    static void sendStrays(Instrument& instrument, double upToMs);
     static double blockEndMs(Instrument& instrument);
     static bool timedRecordingOver(Instrument& instrument);
 };

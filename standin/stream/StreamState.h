@@ -1,5 +1,7 @@
 #pragma once
 
+#include "standin/stream/StrayBytes.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -23,6 +25,7 @@ struct StreamState {
     // The next resume's counter jumps ahead by this many frames, dropped while held, or back
     // (negative), sending frames again.
     std::int32_t resumeSkipFrames = 0;
+    StrayBytes stray;
 };
 
 }  // namespace standin

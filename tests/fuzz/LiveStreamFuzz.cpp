@@ -4,10 +4,11 @@
 // then each step is an operation byte, a 16-bit length (little-endian) and that many bytes,
 // which arrive at once or as the answer to the operation's command. The operation byte's high
 // bits move the bus clock on by that many sixteenths of a second first, for the reader's
-// judgement of the stream's pace. What the reader hands on must be whole frames of at most one
-// block. The options: judge the stream's pace (1), recording into the instrument's memory (2),
-// pages to the host (4), the ASCII export (8), an exchange inside the handling of every block
-// (16).
+// judgement of the stream's pace. A stray step's bytes, and those past a step's whole blocks,
+// are none of the stream's. What the reader hands on must be whole frames of at most one
+// block, each the instrument's frame at its own frame number (lost frames go on as zero fill).
+// The options: judge the stream's pace (1), recording into the instrument's memory (2), pages
+// to the host (4), the ASCII export (8), an exchange inside the handling of every block (16).
 
 #include "iozelvark/channels/ChannelModel.h"
 #include "iozelvark/control/EngineState.h"
@@ -24,6 +25,7 @@
 #include "tests/fuzz/support/FuzzApplication.h"
 #include "tests/fuzz/support/LinkTiming.h"
 #include "tests/fuzz/support/ScriptedWire.h"
+#include "tests/fuzz/support/StreamOracle.h"
 
 #include <QObject>
 
@@ -41,6 +43,7 @@ namespace {
 using namespace iozelvark;
 using protocol::Link;
 using zvfuzz::ScriptedWire;
+using zvfuzz::StreamOracle;
 
 // Rates as instruments are set, and ones no instrument uses: no rate, one below a sample per
 // slot, one whose slot is more than a page.
@@ -82,19 +85,27 @@ const platform::d2xx::D2xxLibrary& d2xx()
     return loaded;
 }
 
-// Every block handed on is whole frames, at most one block of them.
-int checkBlock(const BlockGeometry& geometry, StreamHooks::Block words)
+// Every block handed on is whole frames, at most one block of them, the instrument's at their place.
+int checkBlock(const BlockGeometry& geometry, const StreamOracle& oracle, std::int64_t frame, StreamHooks::Block words)
 {
     if (words.empty() || geometry.channels <= 0 || words.size() % static_cast<std::size_t>(geometry.channels) != 0
-        || words.size() > static_cast<std::size_t>(geometry.wordsPerBlock))
+        || words.size() > static_cast<std::size_t>(geometry.wordsPerBlock) || !oracle.inPlace(frame, words))
         std::abort();
     return 0;
+}
+
+StreamOracle oracleFor(std::int32_t rate, std::int32_t channels)
+{
+    BlockGeometry geometry;
+    if (BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, rate, channels, geometry) != 0)
+        return StreamOracle(0, 0);
+    return StreamOracle(2 * static_cast<std::size_t>(channels), static_cast<std::size_t>(geometry.bytesPerBlock()));
 }
 
 // One control's stream parts, as the control wires them.
 struct Rig {
     Rig(std::int32_t rate, std::int32_t channels, std::uint8_t options)
-        : link(d2xx(), reporter, pause, fastTiming(options & 1)), poster(receiver, [](const EngineEvent&) {}, logRing),
+        : oracle(oracleFor(rate, channels)), link(d2xx(), reporter, pause, fastTiming(options & 1)), poster(receiver, [](const EngineEvent&) {}, logRing),
           handshake(poster), status(link, state, poster),
           reader(link, state, poster, handshake, status, channelModel, hooks), transmissionPause(reader)
     {
@@ -111,7 +122,12 @@ struct Rig {
         state.transmittingToDisplay = (options & 4) != 0;
         // Pages are offered to a host that has gone: an offer ends at once.
         handshake.setClosing(true);
-        hooks.appendTRCBlock = [this](StreamHooks::Block words) { return checkBlock(reader.geometry(), words); };
+        hooks.appendTRCBlock = [this](StreamHooks::Block words) {
+            return checkBlock(reader.geometry(), oracle, state.currentSamples, words);
+        };
+        ScriptedWire::watchAnswers([this](std::span<const std::uint8_t> written, std::span<const std::uint8_t> answer) {
+            oracle.answerTaken(written, answer);
+        });
         if (options & 8)
             hooks.liveRows = [](const std::string&) {};
         // An exchange inside the handling of a block, as the alarm detection's queries are.
@@ -122,6 +138,11 @@ struct Rig {
             };
     }
 
+    ~Rig() { ScriptedWire::watchAnswers({}); }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+
+    StreamOracle oracle;
     NoReporter reporter;
     ReaderPause pause;
     Link link;
@@ -137,7 +158,7 @@ struct Rig {
     TransmissionPause transmissionPause;
 };
 
-enum class Operation { Start, Feed, Pause, Resume, Stop, Gap, Quiet, Count };
+enum class Operation { Start, Feed, Pause, Resume, Stop, Gap, Quiet, Stray, Count };
 
 // The reader waits for the next block on the wire: it reads here while a block's bytes have
 // come, or once more when the line went quiet inside one.
@@ -162,8 +183,12 @@ void gap(Rig& rig, std::span<const std::uint8_t> bytes)
     const BlockGeometry& geometry = rig.reader.geometry();
     const std::size_t frameBytes = 2 * static_cast<std::size_t>(geometry.channels);
     std::span<const std::uint8_t> frames = bytes.subspan(1, std::min<std::size_t>(bytes[0], bytes.size() - 1));
-    ScriptedWire::arrive(bytes.subspan(1 + frames.size()));
+    // The reply after the gap is the one the stream's start would have given.
+    const std::span<const std::uint8_t> rest = bytes.subspan(1 + frames.size());
+    ScriptedWire::arrive(rest);
+    rig.oracle.replyBytes(rest);
     frames = frames.first(std::min(frames.size() / frameBytes * frameBytes, static_cast<std::size_t>(geometry.bytesPerBlock())));
+    rig.oracle.memoryFrames(rig.state.currentSamples, frames);
     if (!frames.empty())
         rig.reader.handGapBlock(frames);
     rig.reader.endGap();
@@ -179,7 +204,12 @@ void run(Rig& rig, Operation operation, std::span<const std::uint8_t> bytes)
     case Operation::Feed:
     case Operation::Quiet:
         ScriptedWire::arrive(bytes);
+        rig.oracle.streamBytes(bytes);
         feed(rig, operation == Operation::Quiet);
+        break;
+    case Operation::Stray:
+        ScriptedWire::arrive(bytes);
+        feed(rig, false);
         break;
     case Operation::Pause:
         ScriptedWire::answerNextWrite(bytes);

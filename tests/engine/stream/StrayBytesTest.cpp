@@ -1,11 +1,15 @@
 #include "tests/engine/recording/RecordingFixture.h"
 
+#include "standin/exports/SimControl.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -29,8 +33,19 @@ struct StrayCase {
     double scale;
 };
 
-class StrayBytesTest : public zvtest::RecordingFixture, public ::testing::WithParamInterface<StrayCase> {
+class StrayFixture : public zvtest::RecordingFixture {
 protected:
+    // A stand-in control that the shared simulator wrapper does not carry.
+    template <typename Function>
+    static Function simFunction(const char* name)
+    {
+        void* module = dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+        const auto function = module ? reinterpret_cast<Function>(dlsym(module, name)) : nullptr;
+        if (module)
+            dlclose(module);
+        return function;
+    }
+
     // Frames lost, as the reports of the stream out of step give them.
     std::int64_t reportedLost(int& reports) const
     {
@@ -70,6 +85,8 @@ protected:
     }
 };
 
+class StrayBytesTest : public StrayFixture, public ::testing::WithParamInterface<StrayCase> {};
+
 TEST_P(StrayBytesTest, AreFoundAtTheNextBlocksAndEveryFrameOfTheFileKeepsItsTime)
 {
     const Watchdog watchdog;
@@ -96,6 +113,100 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrayBytesTest,
                          ::testing::Values(StrayCase{"SplitFramesReaderAhead", 5, 1.0}, StrayCase{"MadeUpFrameReaderAhead", 6, 1.0},
                                            StrayCase{"SplitFramesBlocksWaiting", 5, 100.0},
                                            StrayCase{"MadeUpFrameBlocksWaiting", 6, 100.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Stray bytes that keep coming while the instrument records (blocks of 48 bytes).
+struct StrayPattern {
+    const char* name;
+    int bytes;
+    int everyBlocks;
+    double mostApartMs;
+};
+
+class StrayPatternTest : public StrayFixture, public ::testing::WithParamInterface<StrayPattern> {
+protected:
+    static constexpr std::int64_t kFrames = 640;
+    static constexpr unsigned int kSeed = 93;
+    static constexpr qint16 kVelocitySlots = 3;
+
+    void SetUp() override
+    {
+        StrayFixture::SetUp();
+        openAndAcquire();
+        connect();
+    }
+
+    void connect()
+    {
+        QObject::connect(&control(), &iozelvark::IOZelvark::alarmReady, &control(), [this](qint32, qint16, qint16, double, double, double, double) {
+            ++alarms_;
+            control().endPlotAlarm();
+        });
+    }
+
+    // Records while the stray bytes come, long enough for hundreds of them at the densest.
+    void recordWithStrays()
+    {
+        const auto setStrays = simFunction<decltype(&ZvSim_SetStrayBytes)>("ZvSim_SetStrayBytes");
+        ASSERT_NE(setStrays, nullptr);
+        ASSERT_TRUE(startSaving());
+        ASSERT_TRUE(waitForFrames(16));
+        const StrayPattern& pattern = GetParam();
+        ASSERT_EQ(setStrays(0, pattern.bytes, pattern.everyBlocks, pattern.mostApartMs, kSeed), 0);
+        const std::int64_t before = sizeOf(tracePath());
+        ASSERT_TRUE(pumpFor([&] { return sizeOf(tracePath()) >= before + kFrames * kFrameBytes; }));
+        ASSERT_EQ(setStrays(0, 0, 0, 0, 0), 0);
+        ASSERT_TRUE(waitForFrames(16));
+        ASSERT_TRUE(stopSaving());
+    }
+
+    int outOfStepLines() const
+    {
+        const auto lines = fired(zvtest::kLog);
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const QVariantList& line) {
+            return line[0].toString().startsWith(QStringLiteral("Stream out of step"));
+        }));
+    }
+
+    int alarms_ = 0;
+};
+
+TEST_P(StrayPatternTest, NoFrameOutOfItsPlaceReachesTheFile)
+{
+    const Watchdog watchdog;
+    recordWithStrays();
+    std::string fault;
+    const TraceContent trace = read(traceFiles().front());
+    const std::int64_t filled = framesFilled(trace, fault);
+    EXPECT_GE(filled, 0) << fault;
+    // The frames before and after the strays are kept.
+    EXPECT_GE(static_cast<std::int64_t>(trace.samples.size() / kChannels) - filled, 32);
+    EXPECT_GT(outOfStepLines(), 0);
+    // The noisy line is named a few times, not at every fault.
+    EXPECT_LE(outOfStepLines(), 4);
+}
+
+TEST_P(StrayPatternTest, NoAlarmIsRaisedOnAQuietStream)
+{
+    const Watchdog watchdog;
+    const auto setQuiet = simFunction<decltype(&ZvSim_SetQuietSignal)>("ZvSim_SetQuietSignal");
+    ASSERT_NE(setQuiet, nullptr);
+    ASSERT_EQ(setQuiet(0, 0x7), 0);
+    for (qint16 slot = 0; slot < kVelocitySlots; ++slot) {
+        control().setAlarmActiveChannel(0, slot, 1);
+        control().setAlarmLevel(0, slot, 100);
+        control().setAlarmCount(0, slot, 1);
+        control().setAlarmMode(0, slot, 1);
+    }
+    control().saveThreshold(1);
+    ASSERT_EQ(control().maxAlarms(), kVelocitySlots);
+    recordWithStrays();
+    EXPECT_EQ(alarms_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, StrayPatternTest,
+                         ::testing::Values(StrayPattern{"OneByteBeforeEveryBlock", 1, 1, 0}, StrayPattern{"OneByteBeforeEverySecondBlock", 1, 2, 0},
+                                           StrayPattern{"OneByteEvery1To100Ms", 1, 0, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

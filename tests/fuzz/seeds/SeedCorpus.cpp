@@ -122,7 +122,7 @@ private:
     Bytes bytes_;
 };
 
-enum Operation : std::uint8_t { Start, Feed, Pause, Resume, Stop, Gap, Quiet };
+enum Operation : std::uint8_t { Start, Feed, Pause, Resume, Stop, Gap, Quiet, Stray };
 // Moves the bus clock on by this many sixteenths of a second before the step.
 constexpr std::uint8_t later(std::uint8_t sixteenths, Operation operation)
 {
@@ -177,10 +177,22 @@ std::vector<Seed> streamSeeds(StandIn& standIn)
     const Bytes stray(5, 0x11);
     // Stray bytes before the third block; the blocks after it keep coming, then the line goes quiet.
     StreamSeed strayBytes(0, 3, 0);
-    strayBytes.step(Start, reply128).step(Feed, blocks(0, 2)).step(Feed, joined({stray, blocks(2, 1)}));
+    strayBytes.step(Start, reply128).step(Feed, blocks(0, 2)).step(Stray, stray).step(Feed, blocks(2, 1));
     for (std::size_t block = 3; block < 8; ++block)
         strayBytes.step(Feed, blocks(block, 1));
     seeds.push_back({"live_stream", "standin-stray-bytes", strayBytes.step(Quiet, {}).bytes()});
+    // One stray byte before every block, the line never quiet between them.
+    StreamSeed strayEvery(0, 3, 0);
+    strayEvery.step(Start, reply128);
+    for (std::size_t block = 0; block < 8; ++block)
+        strayEvery.step(Stray, {0x11}).step(Feed, blocks(block, 1));
+    seeds.push_back({"live_stream", "standin-stray-every-block", strayEvery.step(Quiet, {}).bytes()});
+    // A whole block's worth of stray bytes on a paced stream: only the pace can tell it.
+    StreamSeed strayBlock(0, 3, 1);
+    strayBlock.step(Start, reply128).step(later(1, Feed), blocks(0, 1)).step(Stray, Bytes(block128, 0x11));
+    for (std::size_t block = 1; block < 4; ++block)
+        strayBlock.step(later(1, Feed), blocks(block, 1));
+    seeds.push_back({"live_stream", "standin-stray-whole-block", strayBlock.step(later(1, Quiet), {}).bytes()});
     // Paced by the bus clock: the blocks come a sixteenth of a second apart.
     StreamSeed paced(0, 3, 1);
     paced.step(Start, reply128);

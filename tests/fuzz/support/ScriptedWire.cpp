@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #define ZV_WIRE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -17,6 +18,7 @@ struct Instrument {
     std::deque<std::uint8_t> queued;
     std::deque<std::vector<std::uint8_t>> answers;
     double clockMs = 0;
+    zvfuzz::ScriptedWire::AnswerTaken watcher;
 };
 
 Instrument& instrument()
@@ -71,6 +73,11 @@ void ScriptedWire::advanceClock(double milliseconds)
     instrument().clockMs += milliseconds;
 }
 
+void ScriptedWire::watchAnswers(AnswerTaken watcher)
+{
+    instrument().watcher = std::move(watcher);
+}
+
 }  // namespace zvfuzz
 
 ZV_WIRE_EXPORT FT_STATUS FT_CreateDeviceInfoList(DWORD* count)
@@ -115,14 +122,17 @@ ZV_WIRE_EXPORT FT_STATUS FT_Read(FT_HANDLE handle, LPVOID buffer, DWORD count, L
     return FT_OK;
 }
 
-ZV_WIRE_EXPORT FT_STATUS FT_Write(FT_HANDLE handle, LPVOID, DWORD count, LPDWORD written)
+ZV_WIRE_EXPORT FT_STATUS FT_Write(FT_HANDLE handle, LPVOID buffer, DWORD count, LPDWORD written)
 {
     if (!known(handle))
         return FT_INVALID_HANDLE;
     Instrument& one = instrument();
     if (!one.answers.empty()) {
-        one.queued.insert(one.queued.end(), one.answers.front().begin(), one.answers.front().end());
+        const std::vector<std::uint8_t> answer = std::move(one.answers.front());
         one.answers.pop_front();
+        one.queued.insert(one.queued.end(), answer.begin(), answer.end());
+        if (one.watcher)
+            one.watcher(std::span(static_cast<const std::uint8_t*>(buffer), count), answer);
     }
     *written = count;
     return FT_OK;

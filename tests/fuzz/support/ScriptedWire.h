@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -24,6 +25,9 @@ public:
     // Queued behind the answers waiting: each write takes the first of them.
     static void answerLaterWrite(std::span<const std::uint8_t> bytes);
     static void advanceClock(double milliseconds);
+    // Told of every answer as a write takes it, with the frame written; reset forgets it.
+    using AnswerTaken = std::function<void(std::span<const std::uint8_t> written, std::span<const std::uint8_t> answer)>;
+    static void watchAnswers(AnswerTaken watcher);
 };
 
 }  // namespace zvfuzz

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <vector>
+
+namespace zvfuzz {
+
+// What the scripted instrument sent of its stream, frame by frame at the frame numbers its
+// stream replies give, so that every frame the reader hands on can be judged: one the
+// instrument sent at that number, never bytes it did not send or one of another place.
+// The instrument sends whole blocks, after a reply whole frames: bytes past them are stray. Bytes that come before any reply, or after one the reader refuses, have no known
+// place and are not judged.
+class StreamOracle {
+public:
+    StreamOracle(std::size_t frameBytes, std::size_t blockBytes) : frameBytes_(frameBytes), blockBytes_(blockBytes) {}
+
+    // Blocks of the stream in wire order after what came before, and bytes past them.
+    void streamBytes(std::span<const std::uint8_t> bytes);
+    // An answer a write took: a start or a resume begins with its reply, a hold's or a stop's
+    // is the rest of the stream; any other is no stream.
+    void answerTaken(std::span<const std::uint8_t> written, std::span<const std::uint8_t> answer);
+    // A stream reply, then the frames after it.
+    void replyBytes(std::span<const std::uint8_t> bytes);
+    // Frames of the instrument's memory at their own numbers, as the saving's gap fetches them.
+    void memoryFrames(std::int64_t first, std::span<const std::uint8_t> bytes);
+    // Whether every frame of words handed on at frame number first is the instrument's there.
+    bool inPlace(std::int64_t first, std::span<const std::uint16_t> words) const;
+    bool placeKnown() const { return judged_; }
+
+private:
+    std::size_t frameBytes_;
+    std::size_t blockBytes_;
+    std::optional<std::int64_t> next_;
+    // A frame number can be sent twice, by a resume further back: each is that frame.
+    std::map<std::int64_t, std::set<std::vector<std::uint8_t>>> frames_;
+    bool judged_ = true;
+};
+
+}  // namespace zvfuzz
