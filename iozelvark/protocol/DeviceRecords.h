@@ -8,6 +8,8 @@ class Link;
 struct DeviceState;
 
 inline constexpr int kFirstFirmwareWithChannelTable = 20131014;
+// Firmware from this date sends the frames made while the stream was held.
+inline constexpr int kFirstFirmwareWithBacklog = 20130917;
 
 // Sends (command, argument) and reads a 48-byte word-sum record into record; record keeps
 // its value unless the reply arrives whole with a matching sum.

@@ -32,8 +32,6 @@ namespace {
 constexpr int kRecorderOk = 0;
 constexpr int kResultNotRecording = 36;
 constexpr int kResultWriteFailed = 42;
-// Firmware from this date sends the frames made while the stream was held.
-constexpr std::int32_t kFirstFirmwareWithBacklog = 20130917;
 // Samples of a PC-written file start right after its header.
 constexpr std::uint32_t kPolyDataSector = 64;
 constexpr std::int64_t kHeaderSize = static_cast<std::int64_t>(protocol::HeaderImage::kSize);
@@ -236,7 +234,7 @@ bool TraceRecorder::takeTimeBase()
 
 bool TraceRecorder::olderFirmware() const
 {
-    return state_.model != protocol::kModelWithoutStream && state_.instrument.versionDevice < kFirstFirmwareWithBacklog;
+    return state_.model != protocol::kModelWithoutStream && state_.instrument.versionDevice < protocol::kFirstFirmwareWithBacklog;
 }
 
 // Older firmware drops the frames made while the stream is held: the block goes where the

@@ -6,6 +6,7 @@
 #include "iozelvark/control/Handshake.h"
 #include "iozelvark/link/StatusReader.h"
 #include "iozelvark/protocol/DeviceCommand.h"
+#include "iozelvark/protocol/DeviceRecords.h"
 #include "iozelvark/protocol/Link.h"
 #include "iozelvark/protocol/ResultCode.h"
 #include "iozelvark/protocol/WireRecords.h"
@@ -36,8 +37,6 @@ constexpr std::chrono::microseconds kSettlePoll{100};
 constexpr double kPaceTolerance = 0.25;
 // A line that stays noisy is named this often at most; what came between is summed up.
 constexpr std::chrono::seconds kOutOfStepReportEvery{5};
-// Firmware from this date sends the frames made while the stream was held.
-constexpr std::int32_t kFirstFirmwareWithBacklog = 20130917;
 
 bool streams(std::uint16_t model)
 {
@@ -686,7 +685,7 @@ void StreamReader::takeResumeCounter(std::int32_t counter)
 {
     const std::int64_t handed = state_.currentSamples;
     const std::int64_t off = std::int64_t{counter} - handed;
-    const bool trusted = state_.instrument.versionDevice >= kFirstFirmwareWithBacklog && off != 0
+    const bool trusted = state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog && off != 0
                          && std::abs(off) <= geometry_.ringWords / std::max(geometry_.channels, 1);
     if (trusted && off > 0)
         hooks_.fillLostFrames(off);

@@ -35,7 +35,7 @@ constexpr qint64 kSecondsPerMinute = 60;
 constexpr qint64 kMostMinutes = 1'200;
 const QString kExportTool = QStringLiteral("ID_ExpFile");
 const QString kSetClockTool = QStringLiteral("ID_SetClock");
-const QString kSaveTool = QStringLiteral("ID_Save");
+const QString kSaveToolKey = QStringLiteral("ID_Save");
 
 }  // namespace
 
@@ -176,7 +176,7 @@ std::int32_t WindowSteps::instrumentSeconds(bool acquiring, qint64 msToEnd)
 bool WindowSteps::recordsAlready(shell::DeviceWindowPort& window)
 {
     const shell::ShellEnginePort& engine = window.control();
-    return engine.acquiring() && (engine.saving() || window.isToolPressed(kSaveTool));
+    return engine.acquiring() && (engine.saving() || window.isToolPressed(kSaveToolKey));
 }
 
 int WindowSteps::setClock(int slot, shell::DeviceWindowPort& window)
