@@ -22,14 +22,14 @@ QString listKey(const QString& serial)
 {
     return serial.leftJustified(16, u' ');
 }
-constexpr double kDurationSeconds = 4.0;
+constexpr double kFoundDurationSeconds = 4.0;
 // The panel's defaults without setting the clock: the first entry of the instrument sets it,
 // and the window reports one setting at a time.
 constexpr std::uint32_t kWithoutClock = 0x362;
 // A recording the program starts itself, on an instrument that already acquires, begins when the
 // program handles the planned start: on a machine loaded with the sanitizer suite, a few seconds
 // late.
-constexpr qint64 kLateStartMs = 4000;
+constexpr qint64 kFoundLateStartMs = 4000;
 
 class ScheduleFoundRecordingEndToEndTest : public StoredScheduleFixture {
 protected:
@@ -117,7 +117,7 @@ protected:
 // goes on after the entry until the operator ends it.
 TEST_F(ScheduleFoundRecordingEndToEndTest, AnEntryStartingWhileTheOperatorsSaveRecordsLeavesItAlone)
 {
-    storeEntry(kAcquiring, kDurationSeconds);
+    storeEntry(kAcquiring, kFoundDurationSeconds);
     startProgram();
     ASSERT_EQ(entries(), 1);
     const QString file = operatorSaves();
@@ -143,7 +143,7 @@ TEST_F(ScheduleFoundRecordingEndToEndTest, AnEntryStartingWhileTheOperatorsSaveR
 TEST_F(ScheduleFoundRecordingEndToEndTest, AnEntryInsideAnotherEntrysIntervalRecordsIntoItsFile)
 {
     storeEntry(kIdle, 12.0);
-    storeEntry(kIdle, kDurationSeconds, 4s, kWithoutClock);
+    storeEntry(kIdle, kFoundDurationSeconds, 4s, kWithoutClock);
     startProgram();
     ASSERT_EQ(entries(), 2);
 
@@ -187,8 +187,8 @@ TEST_F(ScheduleFoundRecordingEndToEndTest, AnEntryOutlastingTheRecordingItFoundR
 // instrument acquires without recording into its memory.
 TEST_F(ScheduleFoundRecordingEndToEndTest, TwoEntriesInARowEachRecordAFileOfTheirOwn)
 {
-    storeEntry(kAcquiring, kDurationSeconds);
-    storeEntry(kAcquiring, kDurationSeconds, 40s);
+    storeEntry(kAcquiring, kFoundDurationSeconds);
+    storeEntry(kAcquiring, kFoundDurationSeconds, 40s);
     startProgram();
     ASSERT_EQ(entries(), 2);
 
@@ -202,7 +202,7 @@ TEST_F(ScheduleFoundRecordingEndToEndTest, TwoEntriesInARowEachRecordAFileOfThei
     ASSERT_EQ(traces.size(), 2u);
     for (std::size_t run = 0; run < traces.size(); ++run) {
         SCOPED_TRACE(run);
-        expectCovers(traces[run], runs_[run], kLateStartMs);
+        expectCovers(traces[run], runs_[run], kFoundLateStartMs);
     }
     expectNoMinuteTwice(traces);
     expectNoFailure();

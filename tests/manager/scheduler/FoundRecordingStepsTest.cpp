@@ -22,12 +22,12 @@ using namespace std::chrono_literals;
 using scheduler::ScheduleGrid;
 using scheduletest::StepsHarness;
 
-constexpr std::uint32_t kBoth = F::kByTime | F::kRecordOnInstrument | F::kRecordOnFile;
-const QString kKey = StepsHarness::kSerial;
+constexpr std::uint32_t kFoundBoth = F::kByTime | F::kRecordOnInstrument | F::kRecordOnFile;
+const QString kFoundKey = StepsHarness::kSerial;
 const QString kFound = QStringLiteral("Traces 2014-03-05 09.07.03.trc");
 const QString kSaveClick = QStringLiteral("click(0,ID_Save,1)");
-const QString kStop = QStringLiteral("setAcquisition(%1, 0)").arg(kKey);
-const QString kStart = QStringLiteral("setAcquisition(%1, 1)").arg(kKey);
+const QString kFoundStop = QStringLiteral("setAcquisition(%1, 0)").arg(kFoundKey);
+const QString kFoundStart = QStringLiteral("setAcquisition(%1, 1)").arg(kFoundKey);
 
 class FoundRecordingStepsTest : public ::testing::Test {
 protected:
@@ -37,7 +37,7 @@ protected:
         engine().isSaving = true;
         engine().onZelvark = true;
         engine().traceName = kFound;
-        slot_ = harness_.addEntry(kBoth, 1h, 60);
+        slot_ = harness_.addEntry(kFoundBoth, 1h, 60);
         harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot_);
         harness_.handle(shared::WEPM_SCHEDULE_START_ACQUIRE, slot_);
         // The fleet starts nothing on an acquiring window.
@@ -66,7 +66,7 @@ TEST_F(FoundRecordingStepsTest, TheRunLeavesTheRecordingItFindsAloneAndSaysWhere
     EXPECT_TRUE(harness_.windowCalls.filter(QStringLiteral("setDuration")).isEmpty())
         << harness_.windowCalls.join(u' ').toStdString();
     EXPECT_TRUE(harness_.fleet.journal.isEmpty()) << harness_.fleet.journal.join(u' ').toStdString();
-    EXPECT_TRUE(harness_.newLogLines().contains(kKey + QStringLiteral(": recording already, into \"") + kFound +
+    EXPECT_TRUE(harness_.newLogLines().contains(kFoundKey + QStringLiteral(": recording already, into \"") + kFound +
         QStringLiteral("\"; the planned recording's minutes are in that file")));
     EXPECT_EQ(status(), QStringLiteral("In ") + kFound);
     harness_.windowCalls.clear();
@@ -105,7 +105,7 @@ struct EndedEarlyCase {
 TEST(FoundRecordingEndsFirstTest, TheRunRecordsTheRestItselfAndStopsWhatItStarted)
 {
     const EndedEarlyCase cases[] = {
-        {"AcquisitionEnds", true, false, {kStart}},
+        {"AcquisitionEnds", true, false, {kFoundStart}},
         {"AcquisitionGoesOn", false, false, {}},
         {"AnotherRunRestartsIt", true, true, {}},
     };
@@ -115,13 +115,13 @@ TEST(FoundRecordingEndsFirstTest, TheRunRecordsTheRestItselfAndStopsWhatItStarte
         shelltest::FakeDeviceWindow& window = harness.bindWindow();
         window.engine.isAcquiring = window.engine.isSaving = window.engine.onZelvark = true;
         window.engine.traceName = kFound;
-        const int slot = harness.addEntry(kBoth, 1h, 60);
+        const int slot = harness.addEntry(kFoundBoth, 1h, 60);
         harness.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
         harness.handle(shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, slot);
         if (c.restartOwed) {
             QFile owed(harness.base.folderPath + scheduler::OwedRestarts::kFileName);
             ASSERT_TRUE(owed.open(QIODevice::WriteOnly));
-            owed.write(kKey.toUtf8() + '\n');
+            owed.write(kFoundKey.toUtf8() + '\n');
         }
         harness.newLogLines();
         // Virtual time in the watches' steps until what the test judges has come.
@@ -150,7 +150,7 @@ TEST(FoundRecordingEndsFirstTest, TheRunRecordsTheRestItselfAndStopsWhatItStarte
         harness.base.clock.advance(1h + 62s);
         harness.handle(shared::WEPM_SCHEDULE_STOP_ACQUIRE, slot);
 
-        EXPECT_EQ(harness.fleet.journal, c.startCalls + QStringList{kStop});
+        EXPECT_EQ(harness.fleet.journal, c.startCalls + QStringList{kFoundStop});
         const QStringList lines = harness.base.log.lines;
         EXPECT_EQ(lines.filter(QStringLiteral("ended before the planned end; the planned recording records the rest into a file of its own")).size(), 1)
             << lines.join(u'\n').toStdString();

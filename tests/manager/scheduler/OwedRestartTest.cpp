@@ -20,11 +20,11 @@ namespace F = shared::ScheduleFlags;
 using namespace std::chrono_literals;
 using scheduletest::StepsHarness;
 
-constexpr std::uint32_t kBoth = F::kByTime | F::kRecordOnInstrument | F::kRecordOnFile;
-const QString kKey = StepsHarness::kSerial;
-const QString kStop = QStringLiteral("setAcquisition(%1, 0)").arg(kKey);
-const QString kStart = QStringLiteral("setAcquisition(%1, 1)").arg(kKey);
-const QString kResumed = kKey + QStringLiteral(": the program ended before the acquisition that a planned recording "
+constexpr std::uint32_t kOwedBoth = F::kByTime | F::kRecordOnInstrument | F::kRecordOnFile;
+const QString kOwedKey = StepsHarness::kSerial;
+const QString kOwedStop = QStringLiteral("setAcquisition(%1, 0)").arg(kOwedKey);
+const QString kOwedStart = QStringLiteral("setAcquisition(%1, 1)").arg(kOwedKey);
+const QString kResumed = kOwedKey + QStringLiteral(": the program ended before the acquisition that a planned recording "
                                                "stopped started again; it starts once its window shows");
 
 // An instrument acquiring before its run, which recorded into its memory and has just been
@@ -34,7 +34,7 @@ protected:
     OwedRestartTest() : window_(harness_.bindWindow())
     {
         engine().isAcquiring = true;
-        const int slot = harness_.addEntry(kBoth, 1h, 60);
+        const int slot = harness_.addEntry(kOwedBoth, 1h, 60);
         harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
         harness_.handle(shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, slot);
         engine().isSaving = engine().onZelvark = true;
@@ -69,13 +69,13 @@ protected:
 
 TEST_F(OwedRestartTest, ARestartOwedWhenTheProgramIsKilledIsCarriedOutAtItsNextStart)
 {
-    ASSERT_EQ(harness_.fleet.journal, QStringList{kStop});
+    ASSERT_EQ(harness_.fleet.journal, QStringList{kOwedStop});
     EXPECT_TRUE(owed());
     killAndStartAgain();
     EXPECT_TRUE(logged(kResumed)) << harness_.base.log.lines.join(u'\n').toStdString();
 
     ASSERT_TRUE(lookUntil([&] { return harness_.fleet.journal.size() == 2; }));
-    EXPECT_EQ(harness_.fleet.journal, (QStringList{kStop, kStart}));
+    EXPECT_EQ(harness_.fleet.journal, (QStringList{kOwedStop, kOwedStart}));
     EXPECT_TRUE(owed()) << "settled before the acquisition runs";
     engine().isAcquiring = true;
     ASSERT_TRUE(lookUntil([&] { return !owed(); }));
@@ -94,10 +94,10 @@ TEST_F(OwedRestartTest, ARestartOwedWithoutAWindowAtTheNextStartIsToldLeftStoppe
 
     ASSERT_TRUE(lookUntil([&] { return !owed(); }));
 
-    EXPECT_TRUE(logged(kKey + QStringLiteral(": a planned recording stopped the acquisition and the program ended before "
+    EXPECT_TRUE(logged(kOwedKey + QStringLiteral(": a planned recording stopped the acquisition and the program ended before "
                                              "starting it again; no window shows it: the instrument is left stopped")))
         << harness_.base.log.lines.join(u'\n').toStdString();
-    EXPECT_EQ(harness_.fleet.journal, QStringList{kStop});
+    EXPECT_EQ(harness_.fleet.journal, QStringList{kOwedStop});
 }
 
 TEST_F(OwedRestartTest, AWindowClosedBeforeTheRestartLeavesTheOperatorToldTheInstrumentStaysStopped)
@@ -106,10 +106,10 @@ TEST_F(OwedRestartTest, AWindowClosedBeforeTheRestartLeavesTheOperatorToldTheIns
 
     ASSERT_TRUE(lookUntil([&] { return !owed(); }));
 
-    EXPECT_TRUE(logged(kKey + QStringLiteral(": a planned recording stopped the acquisition and no window shows it to "
+    EXPECT_TRUE(logged(kOwedKey + QStringLiteral(": a planned recording stopped the acquisition and no window shows it to "
                                              "start its acquisition again: the instrument is left stopped")))
         << harness_.base.log.lines.join(u'\n').toStdString();
-    EXPECT_EQ(harness_.fleet.journal, QStringList{kStop});
+    EXPECT_EQ(harness_.fleet.journal, QStringList{kOwedStop});
 }
 
 }  // namespace

@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kFrontWaitMs = 20000;
 
 // How a child goes: hidden by code (a close of the shell, a failed binding, the scheduler), or
 // closed as a dialog closes, which first gives up being active.
-enum class Goes { Hidden, Closed };
+enum class FrontGoes { Hidden, Closed };
 
-class FrontWindowTest : public ::testing::TestWithParam<Goes> {
+class FrontWindowTest : public ::testing::TestWithParam<FrontGoes> {
 protected:
     void SetUp() override
     {
@@ -42,7 +42,7 @@ protected:
             });
         area_.show();
         area_.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &area_; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &area_; }, kFrontWaitMs));
         // Stacked from the top: 0, 1, 2; 0 active with the keys.
         for (const int i : {2, 1, 0}) {
             child(i).show();
@@ -60,7 +60,7 @@ protected:
     // The child goes, and the event that hid it has been handled.
     void letGo(int i)
     {
-        if (GetParam() == Goes::Hidden)
+        if (GetParam() == FrontGoes::Hidden)
             child(i).hide();
         else
             child(i).close();
@@ -143,7 +143,7 @@ TEST_P(FrontWindowTest, HidingTheWholeWindowMovesNothing)
     EXPECT_EQ(area_.activeSubWindow(), &child(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherWay, FrontWindowTest, ::testing::Values(Goes::Hidden, Goes::Closed),
-    [](const ::testing::TestParamInfo<Goes>& info) { return std::string(info.param == Goes::Hidden ? "Hidden" : "Closed"); });
+INSTANTIATE_TEST_SUITE_P(EitherWay, FrontWindowTest, ::testing::Values(FrontGoes::Hidden, FrontGoes::Closed),
+    [](const ::testing::TestParamInfo<FrontGoes>& info) { return std::string(info.param == FrontGoes::Hidden ? "Hidden" : "Closed"); });
 
 }  // namespace
