@@ -64,6 +64,9 @@ TEST_F(DemoSpikeAlarmTest, TheLiveStreamBeforeAnySaveRaisesTheAlarmAtTheSpikesFr
     ASSERT_EQ(control().startTransmission(), 0);
     ASSERT_TRUE(streamUntil(kSpikeEvery - kMargin));
     EXPECT_TRUE(alarmFrames_.empty());
+    // The alarm reaches the host after the second it belongs to has passed, which a slow host
+    // sees well after the stream has gone by.
+    ASSERT_TRUE(pumpFor([this] { return !alarmFrames_.empty(); }));
     ASSERT_TRUE(streamUntil(kSpikeEvery + kMargin));
     ASSERT_EQ(alarmFrames_.size(), 1u);
     EXPECT_GE(alarmFrames_[0], kSpikeEvery);
