@@ -64,9 +64,10 @@ constexpr auto kRunEnd = 40s;
 // One block of the stream: where a stop at the planned end cuts the last one.
 constexpr double kBlockMs = 1000.0 / 16;
 // A recording the program starts itself, on an instrument that already acquires, begins when the
-// program handles the planned start: on a machine loaded with the sanitizer suite, up to a few
-// seconds late when two instruments start in the same second.
-constexpr qint64 kLateStartMs = 4000;
+// program handles the planned start: on a machine loaded with the sanitizer suite (sixteen tests on
+// eight cores), up to a few seconds late when two instruments start in the same second; the file's
+// start is dated in whole seconds.
+constexpr qint64 kLateStartMs = 6000;
 
 // Delivers the first opening step later than it came: once the operator has begun opening a
 // window by hand, so that the step arrives while that window binds.
