@@ -4,10 +4,10 @@
 
 namespace iozelvark {
 
-void StreamAlignment::reset(std::size_t blockBytes, std::size_t queued, bool queuedInStep)
+void StreamAlignment::reset(std::size_t blockBytes, std::size_t queued)
 {
     blockBytes_ = std::max<std::size_t>(blockBytes, 1);
-    confirmed_ = queuedInStep ? queued - queued % blockBytes_ : 0;
+    confirmed_ = queued - queued % blockBytes_;
     doubtful_ = 0;
     split_ = {};
 }

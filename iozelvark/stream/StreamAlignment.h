@@ -26,11 +26,10 @@ public:
         std::size_t stray = 0;     // bytes that no block holds
     };
 
-    // queuedInStep: the whole blocks queued now start where the instrument's do.
-    void reset(std::size_t blockBytes, std::size_t queued = 0, bool queuedInStep = true);
+    // queued: bytes queued now, whose whole blocks start where the instrument's do.
+    void reset(std::size_t blockBytes, std::size_t queued = 0);
     // A block was read: true when it was among the blocks known in step, false when it is in doubt.
     bool takeBlock();
-    std::size_t blocksInDoubt() const { return doubtful_; }
     // A block in doubt handed on as lost, unjudged.
     void forgetDoubtful() { doubtful_ = 0; }
     // Whole blocks read or queued since the stream was last in step, at a quiet moment, and

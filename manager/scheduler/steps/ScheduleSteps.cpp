@@ -21,7 +21,6 @@ namespace {
 
 namespace F = shared::ScheduleFlags;
 
-const QString kSaveTool = QStringLiteral("ID_Save");
 // How long an import, or a restart, waits for the acquisition that its run stops to end.
 constexpr std::chrono::milliseconds kAcquisitionEndLimit = std::chrono::minutes(1);
 
@@ -175,7 +174,7 @@ bool ScheduleSteps::startSaving(std::int64_t step, int slot, shell::DeviceWindow
     }
     if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE) {
         if (window)
-            window->setToolPressed(kSaveTool, true, true);
+            window->setToolPressed(WindowSteps::kSaveTool, true, true);
     } else if (closesWhileRecording && window && runs_.acquiredBefore(timerId)) {
         recordOnFileInstead(slot, *window);
     } else if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK) {
@@ -292,7 +291,7 @@ void ScheduleSteps::startOwnRecording(std::int64_t step, const QString& serial, 
     else if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK && !window->control().saving())
         parts_.neighbours.fleet.startSavingOnDevice(serial, true, true);
     else if (!WindowSteps::recordsAlready(*window))
-        window->setToolPressed(kSaveTool, true, true);
+        window->setToolPressed(WindowSteps::kSaveTool, true, true);
     if (const int slot = parts_.module.slotOfTimer(timerId); slot >= 0)
         status(step, slot);
 }
@@ -304,7 +303,7 @@ void ScheduleSteps::recordOnFileInstead(int slot, shell::DeviceWindowPort& windo
     const ScheduleEntry& entry = parts_.module.entry(slot);
     parts_.log.addLogLine(entry.serial + QStringLiteral(": acquiring before the planned recording, which records on file"));
     if (!WindowSteps::recordsAlready(window))
-        window.setToolPressed(kSaveTool, true, true);
+        window.setToolPressed(WindowSteps::kSaveTool, true, true);
     parts_.bridge.readyToNextTimer(slot);
 }
 

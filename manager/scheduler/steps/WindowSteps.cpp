@@ -35,9 +35,10 @@ constexpr qint64 kSecondsPerMinute = 60;
 constexpr qint64 kMostMinutes = 1'200;
 const QString kExportTool = QStringLiteral("ID_ExpFile");
 const QString kSetClockTool = QStringLiteral("ID_SetClock");
-const QString kSaveToolKey = QStringLiteral("ID_Save");
 
 }  // namespace
+
+const QString WindowSteps::kSaveTool = QStringLiteral("ID_Save");
 
 WindowSteps::WindowSteps(Parts parts) : parts_(std::move(parts)) {}
 
@@ -176,7 +177,7 @@ std::int32_t WindowSteps::instrumentSeconds(bool acquiring, qint64 msToEnd)
 bool WindowSteps::recordsAlready(shell::DeviceWindowPort& window)
 {
     const shell::ShellEnginePort& engine = window.control();
-    return engine.acquiring() && (engine.saving() || window.isToolPressed(kSaveToolKey));
+    return engine.acquiring() && (engine.saving() || window.isToolPressed(kSaveTool));
 }
 
 int WindowSteps::setClock(int slot, shell::DeviceWindowPort& window)

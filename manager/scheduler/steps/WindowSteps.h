@@ -51,6 +51,8 @@ public:
     // Begins the entry's run: the instrument's own timed end must not come before the planned end.
     int durationTime(int slot, shell::DeviceWindowPort& window);
     int setClock(int slot, shell::DeviceWindowPort& window);
+    // The device window's tool that starts a recording.
+    static const QString kSaveTool;
     // The window records already, or has begun to: its Save is pressed before its engine reports
     // the recording.
     static bool recordsAlready(shell::DeviceWindowPort& window);

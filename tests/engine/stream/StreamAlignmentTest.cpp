@@ -31,7 +31,8 @@ TEST_P(StreamAlignmentTest, JudgesWhatCameSinceTheStreamWasLastInStep)
 {
     const AlignmentCase& c = GetParam();
     StreamAlignment alignment;
-    alignment.reset(kBlock, c.queuedAtStart, c.queuedInStep);
+    // Bytes queued out of step count for nothing: what is judged is what the queue holds later.
+    alignment.reset(kBlock, c.queuedInStep ? c.queuedAtStart : 0);
     for (std::size_t i = 0; i < c.readsInStep.size(); ++i)
         EXPECT_EQ(alignment.takeBlock(), c.readsInStep[i]) << "read " << i;
     ASSERT_EQ(alignment.judgeQuiet(c.queuedQuiet), c.verdict);
