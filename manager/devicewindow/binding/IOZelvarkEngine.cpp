@@ -75,6 +75,7 @@ void IOZelvarkEngine::setSiteNumber(std::int32_t site) { control_->setSiteNumber
 bool IOZelvarkEngine::acquiring() const { return control_->acquiring(); }
 bool IOZelvarkEngine::savingOnZelvark() const { return control_->savingOnZelvark(); }
 bool IOZelvarkEngine::joinedRecording() const { return control_->joinedRecording(); }
+bool IOZelvarkEngine::savingOnFile() const { return control_->savingOnFile(); }
 bool IOZelvarkEngine::saving() const { return control_->saving(); }
 void IOZelvarkEngine::setSaving(bool on) { control_->setSaving(on); }
 bool IOZelvarkEngine::exportTrace() const { return control_->exportTrace(); }

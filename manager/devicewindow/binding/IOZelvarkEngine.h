@@ -59,6 +59,7 @@ public:
     bool acquiring() const override;
     bool savingOnZelvark() const override;
     bool joinedRecording() const override;
+    bool savingOnFile() const override;
     bool saving() const override;
     void setSaving(bool on) override;
     bool exportTrace() const override;

@@ -202,6 +202,7 @@ void ScheduleSteps::rideFoundRecording(std::int64_t step, int slot, shell::Devic
     const QString serial = entry.serial;
     const std::int32_t timerId = entry.timerId;
     runs_.setFound(timerId, {true, true});
+    const bool inMemory = window.control().savingOnZelvark();
     // A Save just pressed names its file a moment later.
     auto told = std::make_shared<bool>(tellMinutesIn(serial, timerId, window.control().nameTRC()));
     if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK && entry.has(F::kCloseWhileRecording)) {
@@ -217,9 +218,9 @@ void ScheduleSteps::rideFoundRecording(std::int64_t step, int slot, shell::Devic
                 *told = tellMinutesIn(serial, timerId, shown->control().nameTRC());
             return runs_.stopped(timerId) || !shown || !WindowSteps::recordsAlready(*shown);
         },
-        [this, step, serial, timerId](bool ended) {
+        [this, step, serial, timerId, inMemory](bool ended) {
             if (ended && !runs_.stopped(timerId))
-                recordTheRest(step, serial, timerId);
+                recordTheRest(step, serial, timerId, inMemory);
         },
         std::chrono::milliseconds(left));
 }
@@ -237,7 +238,7 @@ bool ScheduleSteps::tellMinutesIn(const QString& serial, std::int32_t timerId, c
 
 // A recording that ends with the program's Save ends with the acquisition: once that has ended,
 // the run starts its own, unless another run owes the instrument a restart.
-void ScheduleSteps::recordTheRest(std::int64_t step, const QString& serial, std::int32_t timerId)
+void ScheduleSteps::recordTheRest(std::int64_t step, const QString& serial, std::int32_t timerId, bool inMemory)
 {
     if (!windowSteps_.findWindow(serial)) {
         failRun(timerId, serial, QStringLiteral("no window"));
@@ -245,6 +246,11 @@ void ScheduleSteps::recordTheRest(std::int64_t step, const QString& serial, std:
     }
     parts_.log.addLogLine(serial + QStringLiteral(": the recording it found ended before the planned end; the planned "
                                                   "recording records the rest into a file of its own"));
+    if (!inMemory) {
+        runs_.setFound(timerId, {true, false});
+        startOwnRecording(step, serial, timerId);
+        return;
+    }
     endWatch_.watch(
         timerId,
         [this, serial] {

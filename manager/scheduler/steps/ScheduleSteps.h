@@ -74,7 +74,9 @@ private:
     void rideFoundRecording(std::int64_t step, int slot, shell::DeviceWindowPort& window);
     // The log and the entry's row name the file once the window has one; false before.
     bool tellMinutesIn(const QString& serial, std::int32_t timerId, const QString& file);
-    void recordTheRest(std::int64_t step, const QString& serial, std::int32_t timerId);
+    // inMemory: the recording found went into the instrument's memory, and so ends with the
+    // acquisition; one on file alone ends while the acquisition goes on.
+    void recordTheRest(std::int64_t step, const QString& serial, std::int32_t timerId, bool inMemory);
     void acquireForTheRest(const QString& serial, std::int32_t timerId);
     void startOwnRecording(std::int64_t step, const QString& serial, std::int32_t timerId);
     // At the planned end: the recording must still run then, or the run failed.

@@ -177,7 +177,7 @@ std::int32_t WindowSteps::instrumentSeconds(bool acquiring, qint64 msToEnd)
 bool WindowSteps::recordsAlready(shell::DeviceWindowPort& window)
 {
     const shell::ShellEnginePort& engine = window.control();
-    return engine.acquiring() && (engine.saving() || window.isToolPressed(kSaveTool));
+    return engine.acquiring() && (engine.saving() || engine.savingOnFile() || window.isToolPressed(kSaveTool));
 }
 
 int WindowSteps::setClock(int slot, shell::DeviceWindowPort& window)

@@ -16,6 +16,8 @@ public:
     virtual bool acquiring() const = 0;
     virtual std::int32_t statusLink() const = 0;
     virtual bool savingOnZelvark() const = 0;
+    // The live stream is recorded into a file on the PC.
+    virtual bool savingOnFile() const = 0;
     // The recording into memory was running before the engine's recording joined it.
     virtual bool joinedRecording() const = 0;
     virtual bool transmittingToDisplay() const = 0;

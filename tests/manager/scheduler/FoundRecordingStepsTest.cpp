@@ -158,4 +158,31 @@ TEST(FoundRecordingEndsFirstTest, TheRunRecordsTheRestItselfAndStopsWhatItStarte
     }
 }
 
+
+// The operator's recording on file alone: left alone as any found recording, and since its end
+// leaves the instrument acquiring, the run records the rest at once.
+TEST(FoundFileRecordingTest, IsLeftAloneAndTheRunRecordsTheRestAsSoonAsItEnds)
+{
+    StepsHarness harness;
+    shelltest::FakeDeviceWindow& window = harness.bindWindow();
+    window.engine.isAcquiring = window.engine.onFile = true;
+    window.engine.traceName = kFound;
+    const int slot = harness.addEntry(kFoundBoth, 1h, 60);
+    harness.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
+    harness.handle(shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, slot);
+    EXPECT_FALSE(window.memberCalls.contains(kSaveClick)) << window.memberCalls.join(u' ').toStdString();
+    EXPECT_EQ(harness.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("In ") + kFound);
+
+    window.engine.onFile = false;
+    const auto ended = harness.base.clock.steadyNow();
+    ASSERT_TRUE(platform::pumpUntil(
+        [&] {
+            harness.base.clock.advance(200ms);
+            return window.memberCalls.contains(kSaveClick);
+        },
+        30s));
+    EXPECT_LT(harness.base.clock.steadyNow() - ended, 5s) << "the run waited for an acquisition end that never comes";
+    EXPECT_TRUE(harness.fleet.journal.isEmpty()) << harness.fleet.journal.join(u' ').toStdString();
+}
+
 }  // namespace

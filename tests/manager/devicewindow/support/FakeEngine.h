@@ -45,6 +45,7 @@ public:
     bool acquiringFlag = false;
     bool savingOnZelvarkFlag = false;
     bool joinedRecordingFlag = false;
+    bool savingOnFileFlag = false;
     bool savingFlag = false;
     bool exportTraceFlag = false;
     bool transmittingFlag = false;
@@ -158,6 +159,7 @@ public:
     bool acquiring() const override { return acquiringFlag; }
     bool savingOnZelvark() const override { return savingOnZelvarkFlag; }
     bool joinedRecording() const override { return joinedRecordingFlag; }
+    bool savingOnFile() const override { return savingOnFileFlag; }
     bool saving() const override { return savingFlag; }
     void setSaving(bool on) override;
     bool exportTrace() const override { return exportTraceFlag; }
@@ -252,7 +254,11 @@ public:
         savingOnZelvarkFlag = on;
         calls.append(QStringLiteral("savingOnZelvark=%1").arg(on));
     }
-    void setSavingOnFile(bool on) override { calls.append(QStringLiteral("savingOnFile=%1").arg(on)); }
+    void setSavingOnFile(bool on) override
+    {
+        savingOnFileFlag = on;
+        calls.append(QStringLiteral("savingOnFile=%1").arg(on));
+    }
     void startDownload(std::int16_t numFile) override { calls.append(QStringLiteral("startDownload(%1)").arg(numFile)); }
     void setKindOfChannels(std::int16_t mask) override
     {

@@ -20,6 +20,7 @@ public:
     bool isAcquiring = false;
     std::int32_t link = 2;
     bool onZelvark = false;
+    bool onFile = false;
     bool joined = false;
     bool toDisplay = false;
     QString siteText;
@@ -56,6 +57,7 @@ public:
     std::int32_t statusLink() const override { return link; }
     bool savingOnZelvark() const override { return onZelvark; }
     bool joinedRecording() const override { return joined; }
+    bool savingOnFile() const override { return onFile; }
     bool transmittingToDisplay() const override { return toDisplay; }
     QString site() const override { return siteText; }
     std::int32_t siteNumber() const override { return siteIndex; }
@@ -186,7 +188,11 @@ public:
         onZelvark = on;
         calls_.append(QStringLiteral("savingOnZelvark=%1").arg(on));
     }
-    void setSavingOnFile(bool on) override { calls_.append(QStringLiteral("savingOnFile=%1").arg(on)); }
+    void setSavingOnFile(bool on) override
+    {
+        onFile = on;
+        calls_.append(QStringLiteral("savingOnFile=%1").arg(on));
+    }
     void setTransmittingToDisplay(bool on) override
     {
         toDisplay = on;
