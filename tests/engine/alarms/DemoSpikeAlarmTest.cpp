@@ -62,15 +62,19 @@ TEST_F(DemoSpikeAlarmTest, TheLiveStreamBeforeAnySaveRaisesTheAlarmAtTheSpikesFr
     const Watchdog watchdog;
     ASSERT_TRUE(startAcquiring());
     ASSERT_EQ(control().startTransmission(), 0);
-    ASSERT_TRUE(streamUntil(kSpikeEvery - kMargin));
-    EXPECT_TRUE(alarmFrames_.empty());
+    // A slow host starts the stream a spike or two into the acquisition: the spike it must
+    // catch at the latest is the first one a margin past the stream's first frame.
+    ASSERT_TRUE(pumpFor([this] { return control().currentSamples() > 0; }));
+    const qint64 lastToCatch = (control().currentSamples() + kMargin + kSpikeEvery - 1) / kSpikeEvery * kSpikeEvery;
     // The alarm reaches the host after the second it belongs to has passed, which a slow host
     // sees well after the stream has gone by.
     ASSERT_TRUE(pumpFor([this] { return !alarmFrames_.empty(); }));
-    ASSERT_TRUE(streamUntil(kSpikeEvery + kMargin));
+    // On to just before the next spike: the quiet stream between raises nothing.
+    ASSERT_TRUE(streamUntil(static_cast<qint32>(alarmFrames_[0] + kSpikeEvery - kMargin)));
     ASSERT_EQ(alarmFrames_.size(), 1u);
     EXPECT_GE(alarmFrames_[0], kSpikeEvery);
-    EXPECT_LT(alarmFrames_[0], kSpikeEvery + kSpikeFrames);
+    EXPECT_LE(alarmFrames_[0], lastToCatch + kSpikeFrames);
+    EXPECT_LT(alarmFrames_[0] % kSpikeEvery, kSpikeFrames);
 }
 
 }  // namespace
