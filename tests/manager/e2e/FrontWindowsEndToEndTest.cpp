@@ -5,6 +5,7 @@
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/shell/log/Log.h"
 #include "manager/shell/log/LogWindow.h"
+#include "manager/shell/ports/DeviceWindowPort.h"
 #include "tests/engine/link/TraceFileBuilder.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "tests/manager/shell/support/FocusingWindowManager.h"
@@ -45,6 +46,16 @@ protected:
                 return sub;
         }
         return nullptr;
+    }
+    // Whether the device window in that frame is free for the next recording: a closed window is
+    // free once its engine has closed, a moment after the window went.
+    bool isFree(const QMdiSubWindow& window)
+    {
+        for (const auto& port : context().plotterWindows()) {
+            if (&port->subWindow() == &window)
+                return port->members().indexPlot == -1 && port->members().binding == shell::BindingState::Free;
+        }
+        return false;
     }
     bool inFront(QMdiSubWindow& window)
     {
@@ -119,9 +130,7 @@ INSTANTIATE_TEST_SUITE_P(EitherWay, OpenedRecordingEndToEndTest, ::testing::Valu
     });
 
 // The window closed maximised is the one the next recording binds: it comes up maximised, in front.
-// Disabled: with ten copies running at once it fails about one run in ten (the reopened window
-// stays behind, restored); the cause is still to be found.
-TEST_F(FrontWindowsEndToEndTest, DISABLED_ARecordingOpenedInAWindowClosedMaximisedComesUpMaximised)
+TEST_F(FrontWindowsEndToEndTest, ARecordingOpenedInAWindowClosedMaximisedComesUpMaximised)
 {
     const QString first = writeRecording(QStringLiteral("first.trc"));
     const QString second = writeRecording(QStringLiteral("second.trc"));
@@ -148,6 +157,9 @@ TEST_F(FrontWindowsEndToEndTest, DISABLED_ARecordingOpenedInAWindowClosedMaximis
     secondWindow->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return inFront(*firstWindow) && manager.settled(); }, e2etest::kGenerousMs));
     ASSERT_TRUE(firstWindow->isMaximized());
+    // Till then the next recording binds the next free window.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isFree(*secondWindow); }, e2etest::kGenerousMs));
+    ASSERT_TRUE(secondWindow->isHidden());
 
     QMdiSubWindow* again = openSecond();
     ASSERT_EQ(again, secondWindow);
