@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -165,6 +166,51 @@ TEST_F(FrontWindowsEndToEndTest, ARecordingOpenedInAWindowClosedMaximisedComesUp
     ASSERT_EQ(again, secondWindow);
     EXPECT_TRUE(inFront(*again));
     EXPECT_TRUE(again->isMaximized());
+    EXPECT_TRUE(firstWindow->isVisible());
+}
+
+// A window hidden maximised, as the scheduler hides one whose instrument records on, stays hidden
+// when the next recording comes up in another window over a maximised one.
+TEST_F(FrontWindowsEndToEndTest, ARecordingOpenedOverAMaximisedWindowLeavesAWindowHiddenMaximisedHidden)
+{
+    const QString first = writeRecording(QStringLiteral("first.trc"));
+    const QString second = writeRecording(QStringLiteral("second.trc"));
+    const QString third = writeRecording(QStringLiteral("third.trc"));
+    ASSERT_EQ(start({first}), Outcome::Running);
+    closeFirstRunBox();
+    main().resize(1600, 1000);
+    shelltest::FocusingWindowManager manager(main());
+    QMdiSubWindow* firstWindow = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (firstWindow = shownWindowTitled(QStringLiteral("first.trc"))) != nullptr; }, e2etest::kGenerousMs));
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.settled(); }, e2etest::kGenerousMs));
+    main().mdiArea().setActiveSubWindow(firstWindow);
+    firstWindow->showMaximized();
+    const auto open = [&](const QString& path) -> QMdiSubWindow* {
+        main().addLastFile(path);
+        action("ID_File1").trigger();
+        const QString title = QFileInfo(path).fileName();
+        QMdiSubWindow* window = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = shownWindowTitled(title)) != nullptr && manager.settled(); }, e2etest::kGenerousMs));
+        return window;
+    };
+    QMdiSubWindow* secondWindow = open(second);
+    ASSERT_NE(secondWindow, nullptr);
+    ASSERT_TRUE(secondWindow->isMaximized());
+    for (const auto& port : context().plotterWindows()) {
+        if (&port->subWindow() == secondWindow)
+            port->hideWindow();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inFront(*firstWindow) && manager.settled(); }, e2etest::kGenerousMs));
+    ASSERT_TRUE(firstWindow->isMaximized());
+    ASSERT_TRUE(secondWindow->isHidden());
+
+    QMdiSubWindow* thirdWindow = open(third);
+    ASSERT_NE(thirdWindow, nullptr);
+    EXPECT_NE(thirdWindow, secondWindow);
+    EXPECT_TRUE(inFront(*thirdWindow));
+    EXPECT_TRUE(thirdWindow->isMaximized());
+    EXPECT_TRUE(secondWindow->isHidden());
     EXPECT_TRUE(firstWindow->isVisible());
 }
 
