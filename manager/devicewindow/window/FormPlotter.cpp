@@ -16,7 +16,6 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
-#include <algorithm>
 #include <utility>
 
 namespace devicewindow {
@@ -209,13 +208,20 @@ void FormPlotter::closeEvent(QCloseEvent* event)
         event->accept();
 }
 
-// A window left maximised comes up maximised over a maximised window, as the area shows a window
-// opened there.
+// A window comes up maximised over a maximised window, as the area shows a window opened there.
+// The area would restore every other maximised child as the window comes forward, a hidden one
+// too, which shows it again: the shown ones are restored here first, so the area restores none.
 void FormPlotter::showWindow()
 {
+    const QList<QMdiSubWindow*> maximised = maximisedWindowsInFront();
+    const bool takesMaximised = !maximised.isEmpty() && handsMaximisedOn();
+    if (takesMaximised) {
+        for (QMdiSubWindow* other : maximised)
+            other->showNormal();
+    }
     show();
     if (const std::optional<QRect> place = std::exchange(placeWhenShown_, std::nullopt)) {
-        if (!subWindow_->isMaximized() || !maximisedWindowInFront()) {
+        if (!subWindow_->isMaximized() || maximised.isEmpty()) {
             subWindow_->showNormal();
             subWindow_->setGeometry(*place);
         }
@@ -223,19 +229,30 @@ void FormPlotter::showWindow()
         subWindow_->showNormal();
     }
     subWindow_->show();
+    if (takesMaximised && !subWindow_->isMaximized())
+        subWindow_->showMaximized();
 }
 
-// The area keeps one child maximised at most; while the main window is not active it has no
-// active child, so the stacking tells.
-bool FormPlotter::maximisedWindowInFront() const
+// Any other shown child that is maximised: while the main window is not active the area has no
+// active child, so the active one cannot tell.
+QList<QMdiSubWindow*> FormPlotter::maximisedWindowsInFront() const
+{
+    QList<QMdiSubWindow*> found;
+    if (const QMdiArea* area = subWindow_->mdiArea()) {
+        for (QMdiSubWindow* child : area->subWindowList()) {
+            if (child != subWindow_ && child->isVisible() && child->isMaximized())
+                found.append(child);
+        }
+    }
+    return found;
+}
+
+// The main window keeps the area from handing the state on while a window that holds its own
+// size has the focus.
+bool FormPlotter::handsMaximisedOn() const
 {
     const QMdiArea* area = subWindow_->mdiArea();
-    if (!area)
-        return false;
-    const QList<QMdiSubWindow*> children = area->subWindowList();
-    return std::any_of(children.cbegin(), children.cend(), [this](const QMdiSubWindow* child) {
-        return child != subWindow_ && child->isVisible() && child->isMaximized();
-    });
+    return area && !area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
 }
 
 void FormPlotter::hideWindow()

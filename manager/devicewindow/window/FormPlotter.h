@@ -39,6 +39,7 @@
 #include "manager/shell/tools/ToolSet.h"
 #include "platform/messages/WindowHandle.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -312,7 +313,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    bool maximisedWindowInFront() const;
+    QList<QMdiSubWindow*> maximisedWindowsInFront() const;
+    bool handsMaximisedOn() const;
     void connectEvents(QMdiArea& area);
     void showFullScreenToolOnReturnButton();
     // The bound configuration as the parts look it up when they use it.

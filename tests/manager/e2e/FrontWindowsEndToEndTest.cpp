@@ -5,6 +5,7 @@
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/shell/log/Log.h"
 #include "manager/shell/log/LogWindow.h"
+#include "manager/shell/ports/DeviceWindowPort.h"
 #include "tests/engine/link/TraceFileBuilder.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "tests/manager/shell/support/FocusingWindowManager.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -45,6 +47,16 @@ protected:
                 return sub;
         }
         return nullptr;
+    }
+    // Whether the device window in that frame is free for the next recording: a closed window is
+    // free once its engine has closed, a moment after the window went.
+    bool isFree(const QMdiSubWindow& window)
+    {
+        for (const auto& port : context().plotterWindows()) {
+            if (&port->subWindow() == &window)
+                return port->members().indexPlot == -1 && port->members().binding == shell::BindingState::Free;
+        }
+        return false;
     }
     bool inFront(QMdiSubWindow& window)
     {
@@ -119,9 +131,7 @@ INSTANTIATE_TEST_SUITE_P(EitherWay, OpenedRecordingEndToEndTest, ::testing::Valu
     });
 
 // The window closed maximised is the one the next recording binds: it comes up maximised, in front.
-// Disabled: with ten copies running at once it fails about one run in ten (the reopened window
-// stays behind, restored); the cause is still to be found.
-TEST_F(FrontWindowsEndToEndTest, DISABLED_ARecordingOpenedInAWindowClosedMaximisedComesUpMaximised)
+TEST_F(FrontWindowsEndToEndTest, ARecordingOpenedInAWindowClosedMaximisedComesUpMaximised)
 {
     const QString first = writeRecording(QStringLiteral("first.trc"));
     const QString second = writeRecording(QStringLiteral("second.trc"));
@@ -148,11 +158,59 @@ TEST_F(FrontWindowsEndToEndTest, DISABLED_ARecordingOpenedInAWindowClosedMaximis
     secondWindow->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return inFront(*firstWindow) && manager.settled(); }, e2etest::kGenerousMs));
     ASSERT_TRUE(firstWindow->isMaximized());
+    // Till then the next recording binds the next free window.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isFree(*secondWindow); }, e2etest::kGenerousMs));
+    ASSERT_TRUE(secondWindow->isHidden());
 
     QMdiSubWindow* again = openSecond();
     ASSERT_EQ(again, secondWindow);
     EXPECT_TRUE(inFront(*again));
     EXPECT_TRUE(again->isMaximized());
+    EXPECT_TRUE(firstWindow->isVisible());
+}
+
+// A window hidden maximised, as the scheduler hides one whose instrument records on, stays hidden
+// when the next recording comes up in another window over a maximised one.
+TEST_F(FrontWindowsEndToEndTest, ARecordingOpenedOverAMaximisedWindowLeavesAWindowHiddenMaximisedHidden)
+{
+    const QString first = writeRecording(QStringLiteral("first.trc"));
+    const QString second = writeRecording(QStringLiteral("second.trc"));
+    const QString third = writeRecording(QStringLiteral("third.trc"));
+    ASSERT_EQ(start({first}), Outcome::Running);
+    closeFirstRunBox();
+    main().resize(1600, 1000);
+    shelltest::FocusingWindowManager manager(main());
+    QMdiSubWindow* firstWindow = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (firstWindow = shownWindowTitled(QStringLiteral("first.trc"))) != nullptr; }, e2etest::kGenerousMs));
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.settled(); }, e2etest::kGenerousMs));
+    main().mdiArea().setActiveSubWindow(firstWindow);
+    firstWindow->showMaximized();
+    const auto open = [&](const QString& path) -> QMdiSubWindow* {
+        main().addLastFile(path);
+        action("ID_File1").trigger();
+        const QString title = QFileInfo(path).fileName();
+        QMdiSubWindow* window = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = shownWindowTitled(title)) != nullptr && manager.settled(); }, e2etest::kGenerousMs));
+        return window;
+    };
+    QMdiSubWindow* secondWindow = open(second);
+    ASSERT_NE(secondWindow, nullptr);
+    ASSERT_TRUE(secondWindow->isMaximized());
+    for (const auto& port : context().plotterWindows()) {
+        if (&port->subWindow() == secondWindow)
+            port->hideWindow();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inFront(*firstWindow) && manager.settled(); }, e2etest::kGenerousMs));
+    ASSERT_TRUE(firstWindow->isMaximized());
+    ASSERT_TRUE(secondWindow->isHidden());
+
+    QMdiSubWindow* thirdWindow = open(third);
+    ASSERT_NE(thirdWindow, nullptr);
+    EXPECT_NE(thirdWindow, secondWindow);
+    EXPECT_TRUE(inFront(*thirdWindow));
+    EXPECT_TRUE(thirdWindow->isMaximized());
+    EXPECT_TRUE(secondWindow->isHidden());
     EXPECT_TRUE(firstWindow->isVisible());
 }
 
