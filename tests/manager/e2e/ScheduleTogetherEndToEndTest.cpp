@@ -384,7 +384,8 @@ TEST_F(ScheduleTogetherEndToEndTest, AnEntryClosingTheWindowWhileRecordingImport
 
 TEST_F(ScheduleAcquiringEndToEndTest, AnInstrumentAcquiringForLongerThanTheEntryRecordsItsWholeInterval)
 {
-    duration_ = 120.0;
+    // Shorter than the acquisition and than the minute the instrument times a recording in.
+    duration_ = 30.0;
     // Two windows open as the run begins: more room for a slow start-up.
     lead_ = kLongLead;
     acquireFor(std::chrono::seconds(150));
