@@ -129,10 +129,15 @@ protected:
     static constexpr unsigned int kSeed = 93;
     static constexpr qint16 kVelocitySlots = 3;
 
+    // Fast enough for hundreds of strays in a moment, slow enough that a reader under a
+    // sanitizer keeps up with the instrument, as a real one does by far.
+    static constexpr double kPatternScale = 20;
+
     void SetUp() override
     {
         StrayFixture::SetUp();
         openAndAcquire();
+        ASSERT_TRUE(sim().setTimeScale(kPatternScale));
         connect();
     }
 
