@@ -163,6 +163,7 @@ TEST(FoundRecordingEndsFirstTest, TheRunRecordsTheRestItselfAndStopsWhatItStarte
 // leaves the instrument acquiring, the run records the rest at once.
 TEST(FoundFileRecordingTest, IsLeftAloneAndTheRunRecordsTheRestAsSoonAsItEnds)
 {
+    constexpr int kMostLooks = 25;
     StepsHarness harness;
     shelltest::FakeDeviceWindow& window = harness.bindWindow();
     window.engine.isAcquiring = window.engine.onFile = true;
@@ -173,15 +174,16 @@ TEST(FoundFileRecordingTest, IsLeftAloneAndTheRunRecordsTheRestAsSoonAsItEnds)
     EXPECT_FALSE(window.memberCalls.contains(kSaveClick)) << window.memberCalls.join(u' ').toStdString();
     EXPECT_EQ(harness.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("In ") + kFound);
 
+    // The watch looks once every 200 ms of the virtual clock; a run waiting for the acquisition's
+    // end would wait a minute of it.
     window.engine.onFile = false;
-    const auto ended = harness.base.clock.steadyNow();
-    ASSERT_TRUE(platform::pumpUntil(
-        [&] {
-            harness.base.clock.advance(200ms);
-            return window.memberCalls.contains(kSaveClick);
-        },
-        30s));
-    EXPECT_LT(harness.base.clock.steadyNow() - ended, 5s) << "the run waited for an acquisition end that never comes";
+    const auto saved = [&] { return window.memberCalls.contains(kSaveClick); };
+    int looks = 0;
+    for (; !saved() && looks < kMostLooks; ++looks) {
+        harness.base.clock.advance(200ms);
+        platform::pumpUntil(saved, 200ms);
+    }
+    EXPECT_TRUE(saved()) << "the run waited for an acquisition end that never comes";
     EXPECT_TRUE(harness.fleet.journal.isEmpty()) << harness.fleet.journal.join(u' ').toStdString();
 }
 
