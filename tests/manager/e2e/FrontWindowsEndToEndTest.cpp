@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -58,6 +59,36 @@ protected:
         }
         return false;
     }
+    void TearDown() override
+    {
+        manager_.reset();
+        e2etest::ProgramFixture::TearDown();
+    }
+    // The program started on that recording at 1600 x 1000 under a window manager, once the
+    // recording's window shows and the manager has settled; that window, or nothing.
+    QMdiSubWindow* startUnderAWindowManager(const QString& path)
+    {
+        EXPECT_EQ(start({path}), Outcome::Running);
+        closeFirstRunBox();
+        main().resize(1600, 1000);
+        manager_ = std::make_unique<shelltest::FocusingWindowManager>(main());
+        QMdiSubWindow* window = nullptr;
+        const QString title = QFileInfo(path).fileName();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = shownWindowTitled(title)) != nullptr; }, e2etest::kGenerousMs));
+        main().activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return manager_->settled(); }, e2etest::kGenerousMs));
+        return window;
+    }
+    // A recording opened from the recent files: its window once shown and the manager settled.
+    QMdiSubWindow* openFromRecentFiles(const QString& path)
+    {
+        main().addLastFile(path);
+        action("ID_File1").trigger();
+        const QString title = QFileInfo(path).fileName();
+        QMdiSubWindow* window = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = shownWindowTitled(title)) != nullptr && manager_->settled(); }, e2etest::kGenerousMs));
+        return window;
+    }
     bool inFront(QMdiSubWindow& window)
     {
         QMdiArea& area = main().mdiArea();
@@ -65,6 +96,7 @@ protected:
     }
 
     QTemporaryDir folder_;
+    std::unique_ptr<shelltest::FocusingWindowManager> manager_;
 };
 
 }  // namespace
@@ -93,14 +125,8 @@ TEST_P(OpenedRecordingEndToEndTest, ComesToTheFrontOverAMaximisedWindowUnderAWin
 {
     const QString first = writeRecording(QStringLiteral("first.trc"));
     const QString second = writeRecording(QStringLiteral("second.trc"));
-    ASSERT_EQ(start({first}), Outcome::Running);
-    closeFirstRunBox();
-    main().resize(1600, 1000);
-    shelltest::FocusingWindowManager manager(main());
-    QMdiSubWindow* firstWindow = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (firstWindow = shownWindowTitled(QStringLiteral("first.trc"))) != nullptr; }, e2etest::kGenerousMs));
-    main().activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.settled(); }, e2etest::kGenerousMs));
+    QMdiSubWindow* firstWindow = startUnderAWindowManager(first);
+    ASSERT_NE(firstWindow, nullptr);
     // The operator works in the window, then maximises it.
     main().mdiArea().setActiveSubWindow(firstWindow);
     firstWindow->setFocus();
@@ -117,7 +143,7 @@ TEST_P(OpenedRecordingEndToEndTest, ComesToTheFrontOverAMaximisedWindowUnderAWin
     }
     QMdiSubWindow* secondWindow = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (secondWindow = shownWindowTitled(QStringLiteral("second.trc"))) != nullptr; }, e2etest::kGenerousMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.settled(); }, e2etest::kGenerousMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager_->settled(); }, e2etest::kGenerousMs));
     EXPECT_TRUE(inFront(*secondWindow));
     EXPECT_TRUE(secondWindow->isMaximized());
     EXPECT_TRUE(main().windowTitle().endsWith(QStringLiteral("[second.trc]"))) << main().windowTitle().toStdString();
@@ -135,34 +161,21 @@ TEST_F(FrontWindowsEndToEndTest, ARecordingOpenedInAWindowClosedMaximisedComesUp
 {
     const QString first = writeRecording(QStringLiteral("first.trc"));
     const QString second = writeRecording(QStringLiteral("second.trc"));
-    ASSERT_EQ(start({first}), Outcome::Running);
-    closeFirstRunBox();
-    main().resize(1600, 1000);
-    shelltest::FocusingWindowManager manager(main());
-    QMdiSubWindow* firstWindow = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (firstWindow = shownWindowTitled(QStringLiteral("first.trc"))) != nullptr; }, e2etest::kGenerousMs));
-    main().activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.settled(); }, e2etest::kGenerousMs));
+    QMdiSubWindow* firstWindow = startUnderAWindowManager(first);
+    ASSERT_NE(firstWindow, nullptr);
     main().mdiArea().setActiveSubWindow(firstWindow);
     firstWindow->showMaximized();
-    const auto openSecond = [&]() -> QMdiSubWindow* {
-        main().addLastFile(second);
-        action("ID_File1").trigger();
-        QMdiSubWindow* window = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = shownWindowTitled(QStringLiteral("second.trc"))) != nullptr && manager.settled(); }, e2etest::kGenerousMs));
-        return window;
-    };
-    QMdiSubWindow* secondWindow = openSecond();
+    QMdiSubWindow* secondWindow = openFromRecentFiles(second);
     ASSERT_NE(secondWindow, nullptr);
     ASSERT_TRUE(secondWindow->isMaximized());
     secondWindow->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inFront(*firstWindow) && manager.settled(); }, e2etest::kGenerousMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inFront(*firstWindow) && manager_->settled(); }, e2etest::kGenerousMs));
     ASSERT_TRUE(firstWindow->isMaximized());
     // Till then the next recording binds the next free window.
     ASSERT_TRUE(QTest::qWaitFor([&] { return isFree(*secondWindow); }, e2etest::kGenerousMs));
     ASSERT_TRUE(secondWindow->isHidden());
 
-    QMdiSubWindow* again = openSecond();
+    QMdiSubWindow* again = openFromRecentFiles(second);
     ASSERT_EQ(again, secondWindow);
     EXPECT_TRUE(inFront(*again));
     EXPECT_TRUE(again->isMaximized());
@@ -176,36 +189,22 @@ TEST_F(FrontWindowsEndToEndTest, ARecordingOpenedOverAMaximisedWindowLeavesAWind
     const QString first = writeRecording(QStringLiteral("first.trc"));
     const QString second = writeRecording(QStringLiteral("second.trc"));
     const QString third = writeRecording(QStringLiteral("third.trc"));
-    ASSERT_EQ(start({first}), Outcome::Running);
-    closeFirstRunBox();
-    main().resize(1600, 1000);
-    shelltest::FocusingWindowManager manager(main());
-    QMdiSubWindow* firstWindow = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (firstWindow = shownWindowTitled(QStringLiteral("first.trc"))) != nullptr; }, e2etest::kGenerousMs));
-    main().activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.settled(); }, e2etest::kGenerousMs));
+    QMdiSubWindow* firstWindow = startUnderAWindowManager(first);
+    ASSERT_NE(firstWindow, nullptr);
     main().mdiArea().setActiveSubWindow(firstWindow);
     firstWindow->showMaximized();
-    const auto open = [&](const QString& path) -> QMdiSubWindow* {
-        main().addLastFile(path);
-        action("ID_File1").trigger();
-        const QString title = QFileInfo(path).fileName();
-        QMdiSubWindow* window = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = shownWindowTitled(title)) != nullptr && manager.settled(); }, e2etest::kGenerousMs));
-        return window;
-    };
-    QMdiSubWindow* secondWindow = open(second);
+    QMdiSubWindow* secondWindow = openFromRecentFiles(second);
     ASSERT_NE(secondWindow, nullptr);
     ASSERT_TRUE(secondWindow->isMaximized());
     for (const auto& port : context().plotterWindows()) {
         if (&port->subWindow() == secondWindow)
             port->hideWindow();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inFront(*firstWindow) && manager.settled(); }, e2etest::kGenerousMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inFront(*firstWindow) && manager_->settled(); }, e2etest::kGenerousMs));
     ASSERT_TRUE(firstWindow->isMaximized());
     ASSERT_TRUE(secondWindow->isHidden());
 
-    QMdiSubWindow* thirdWindow = open(third);
+    QMdiSubWindow* thirdWindow = openFromRecentFiles(third);
     ASSERT_NE(thirdWindow, nullptr);
     EXPECT_NE(thirdWindow, secondWindow);
     EXPECT_TRUE(inFront(*thirdWindow));
@@ -297,21 +296,15 @@ TEST_P(ClosedRecordingEndToEndTest, TheWindowBeneathTakesTheKeysUnderAWindowMana
 {
     const QString first = writeRecording(QStringLiteral("first.trc"));
     const QString second = writeRecording(QStringLiteral("second.trc"));
-    ASSERT_EQ(start({first}), Outcome::Running);
-    closeFirstRunBox();
-    main().resize(1600, 1000);
-    shelltest::FocusingWindowManager manager(main());
-    QMdiSubWindow* firstWindow = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (firstWindow = shownWindowTitled(QStringLiteral("first.trc"))) != nullptr; }, e2etest::kGenerousMs));
-    main().activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.settled(); }, e2etest::kGenerousMs));
+    QMdiSubWindow* firstWindow = startUnderAWindowManager(first);
+    ASSERT_NE(firstWindow, nullptr);
     main().mdiArea().setActiveSubWindow(firstWindow);
     firstWindow->showMaximized();
     main().addLastFile(second);
     action("ID_File1").trigger();
     QMdiSubWindow* secondWindow = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (secondWindow = shownWindowTitled(QStringLiteral("second.trc"))) != nullptr; }, e2etest::kGenerousMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.settled(); }, e2etest::kGenerousMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager_->settled(); }, e2etest::kGenerousMs));
     ASSERT_TRUE(inFront(*secondWindow));
     if (allDevices()) {
         clickOnBar("ID_AllWindows");
@@ -325,7 +318,7 @@ TEST_P(ClosedRecordingEndToEndTest, TheWindowBeneathTakesTheKeysUnderAWindowMana
     ASSERT_TRUE(secondWindow->isMaximized());
     letGo(*secondWindow);
     ASSERT_FALSE(secondWindow->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return inFront(*firstWindow) && manager.settled(); }, e2etest::kGenerousMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inFront(*firstWindow) && manager_->settled(); }, e2etest::kGenerousMs));
     EXPECT_TRUE(firstWindow->isMaximized());
     EXPECT_TRUE(firstWindow->isAncestorOf(QApplication::focusWidget()));
     const QString panel2 = main().statusBarInfo().panel2();
