@@ -244,30 +244,30 @@ void StreamReader::takeRead(std::vector<std::uint8_t> block)
 
 // The queue once no byte has come for a while on the bus (or while its clock stood); not quiet
 // when bytes still came for a block's time there, or at the pause's wait. A bus clock that runs
-// so fast that a quiet spell passes within one sleep is watched without sleeping.
+// so fast that a quiet spell passes within one sleep is watched without sleeping or yielding: a
+// thread that gives up its core on a busy host comes back a spell or more later, and a count
+// that moved over such a step says nothing of when the bytes came, so only short steps count
+// towards the block's time.
 StreamReader::Settled StreamReader::settledQueue() const
 {
     const auto poll = std::min<std::chrono::microseconds>(link_.timing().pausePoll, kSettlePoll);
     const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
-    const double started = busNow();
-    double watchedSince = started;
-    double quietSince = started;
-    double lastAt = started;
+    double quietSince = busNow();
+    double lastAt = quietSince;
+    double watched = 0;
     std::uint32_t last = queued();
     bool watch = false;
     do {
-        if (watch)
-            std::this_thread::yield();
-        else
+        if (!watch)
             std::this_thread::sleep_for(poll);
         const std::uint32_t now = queued();
         const double at = busNow();
         if (now == last && at == lastAt)
             return {now, true};
-        if (!watch && at - lastAt >= kStreamQuietMs) {
-            watch = true;
-            watchedSince = at;
-        }
+        const double step = at - lastAt;
+        watch = watch || step >= kStreamQuietMs;
+        if (step < kStreamQuietMs)
+            watched += step;
         if (now != last) {
             last = now;
             quietSince = at;
@@ -275,7 +275,7 @@ StreamReader::Settled StreamReader::settledQueue() const
         lastAt = at;
         if (at - quietSince >= kStreamQuietMs)
             return {now, true};
-        if (at - watchedSince >= kStreamBlockMs)
+        if (watch && watched >= kStreamBlockMs)
             return {now, false};
     } while (std::chrono::steady_clock::now() < deadline);
     return {last, false};
