@@ -369,22 +369,28 @@ TEST_F(SynchronisedSavingTest, CloseDuringTheGapEndsItAsAStop)
     EXPECT_TRUE(inOrder(frames(), {"27,1", "27,0", "close"}));
 }
 
-// A recording one sector and 80 frames long: the gap ends at the sector, and the instrument
-// then sends the ten blocks it has made since back to back.
-constexpr std::uint32_t kFramesPastASector = 512 / 6 + 80;
-// A block of 3 channels at 128 Hz on the stand-in's line of 300,000 bytes a second.
+// A recording one sector and 64 frames long: the gap ends at the sector, and the instrument
+// then sends the eight or more blocks it has made since at once. Up to ten more frames are made
+// before the gap is asked for (the pause waits for the block in progress), well short of the
+// next sector.
+constexpr std::uint32_t kFramesPastASector = 512 / 6 + 64;
+// A block of 3 channels at 128 Hz on a full-speed line of 300,000 bytes a second, and between
+// two blocks at the instrument's pace.
 constexpr double kBlockOnTheLineMs = 48 / 300.0;
+constexpr double kBlockAtPaceMs = 1000.0 / 16;
 constexpr int kPagesOfTheCatchUp = 6;
+// The stream after the catch-up at its own pace, as a reader on a busy host meets it.
+constexpr double kRealTime = 1;
 
 // The host takes a block's time on the line over every page of the catch-up: the reader keeps
-// pace with the blocks coming back to back and can find the same part of the next block
-// waiting after every read. That is no fault: nothing is reported out of step and no frame is
-// lost.
+// pace with blocks that come far sooner than the instrument's pace. They are the blocks it made
+// during the gap, not stray bytes: nothing is reported out of step and no frame is lost.
 TEST_F(SynchronisedSavingTest, AReaderKeepingPaceWithTheCatchUpLosesNoFrame)
 {
     openRecording(kCrawlScale, 0, kFramesPastASector);
     zvtest::PageHost host(control(), true);
     std::optional<double> firstPageAt;
+    double lastPageAt = 0;
     int pagesPaced = 0;
     host.onPage = [&] {
         if (!noted("sync 7 0") || host.channelsInOrder().back() != kChannels - 1 || pagesPaced >= kPagesOfTheCatchUp)
@@ -395,16 +401,17 @@ TEST_F(SynchronisedSavingTest, AReaderKeepingPaceWithTheCatchUpLosesNoFrame)
         const double until = *firstPageAt + kBlockOnTheLineMs * pagesPaced++;
         while (sim().now() < until)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
+        lastPageAt = sim().now();
     };
     control().setTransmittingToDisplay(true);
     control().setSaving(true);
-    ASSERT_TRUE(waitFor("status 13 1"));
     ASSERT_TRUE(pumpFor([&] { return pagesPaced >= kPagesOfTheCatchUp; }));
-    ASSERT_TRUE(sim().setTimeScale(kStreamScale));
+    ASSERT_LT(lastPageAt - *firstPageAt, kBlockAtPaceMs) << "the pages paced were not the catch-up's";
+    ASSERT_TRUE(sim().setTimeScale(kRealTime));
     ASSERT_TRUE(waitForFrames(128));
     ASSERT_TRUE(stopSaving());
 
-    EXPECT_FALSE(hasLogLine(QStringLiteral("Stream out of step")));
+    EXPECT_FALSE(hasLogLine(QStringLiteral("Stream out of step"))) << logLines(QString());
     expectGeneratorFramesFrom(read(traceFiles().front()), 0);
 }
 

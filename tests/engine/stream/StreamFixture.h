@@ -51,6 +51,16 @@ protected:
         const auto lines = fired(kLog);
         return std::any_of(lines.begin(), lines.end(), [&](const QVariantList& a) { return a[0].toString().startsWith(start); });
     }
+    // The log lines that begin so, one a line: what a failed expectation shows.
+    std::string logLines(const QString& start) const
+    {
+        std::string found;
+        for (const QVariantList& line : fired(kLog)) {
+            if (line[0].toString().startsWith(start))
+                found += line[0].toString().toStdString() + "\n";
+        }
+        return found;
+    }
     bool contains(qint32 dispid, const QVariantList& args) const
     {
         const auto events = fired(dispid);
