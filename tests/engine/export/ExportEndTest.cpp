@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <functional>
 
 namespace zvtest {
@@ -15,6 +16,10 @@ constexpr qint32 kFailed = 1;
 constexpr qint32 kDone = 7;
 constexpr qint32 kInvalidHandle = 1;
 constexpr qint32 kAbortExport = 2;
+// The export of the long recording rests three times, the last after its last full piece: seconds
+// in which the test looks at the folder before the export ends, even on a loaded host. A stop or
+// a close ends a rest at once.
+constexpr std::chrono::milliseconds kRestBeforeTheEnd{1000};
 
 class ExportEndTest : public ExportFixture {
 protected:
@@ -69,7 +74,7 @@ TEST_F(ExportEndTest, AWholeExportIsRenamedAndACutOneLeavesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        remakeControl(std::chrono::milliseconds(200));
+        remakeControl(kRestBeforeTheEnd);
         const QString path = writePattern("long.trc", 3, 100, 40000);
         control().exportTRC2DAT(path, 0, -1);
         ASSERT_TRUE(pumpFor([this] { return progressed(); }));
