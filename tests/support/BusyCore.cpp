@@ -76,18 +76,17 @@ BusyCore::BusyCore(int spinners) : allowed_(coresOf(0))
     }
     std::unique_lock lock(mutex);
     started.wait(lock, [&] { return std::ssize(spinning) == spinners; });
-    for (const pid_t tid : threadsOfTheProcess()) {
-        if (std::ranges::find(spinning, tid) == spinning.end())
-            others_.push_back(tid);
-    }
-    held_ = placed && place(others_, one, kBehindTheSpinners);
+    std::vector<pid_t> others = threadsOfTheProcess();
+    std::erase_if(others, [&](pid_t tid) { return std::ranges::find(spinning, tid) != spinning.end(); });
+    held_ = placed && place(others, one, kBehindTheSpinners);
 }
 
 BusyCore::~BusyCore()
 {
     spinning_ = false;
     spinners_.clear();
-    place(others_, allowed_, 0);
+    // Threads started meanwhile took the one core from the thread that started them.
+    place(threadsOfTheProcess(), allowed_, 0);
 }
 
 }  // namespace zvtest

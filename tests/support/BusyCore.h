@@ -1,7 +1,6 @@
 #pragma once
 
 #include <sched.h>
-#include <sys/types.h>
 
 #include <atomic>
 #include <thread>
@@ -25,7 +24,6 @@ public:
 
 private:
     cpu_set_t allowed_;
-    std::vector<pid_t> others_;
     std::atomic<bool> spinning_{true};
     std::vector<std::jthread> spinners_;
     bool held_ = false;
