@@ -300,11 +300,8 @@ TEST_P(ClosedRecordingEndToEndTest, TheWindowBeneathTakesTheKeysUnderAWindowMana
     ASSERT_NE(firstWindow, nullptr);
     main().mdiArea().setActiveSubWindow(firstWindow);
     firstWindow->showMaximized();
-    main().addLastFile(second);
-    action("ID_File1").trigger();
-    QMdiSubWindow* secondWindow = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (secondWindow = shownWindowTitled(QStringLiteral("second.trc"))) != nullptr; }, e2etest::kGenerousMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager_->settled(); }, e2etest::kGenerousMs));
+    QMdiSubWindow* secondWindow = openFromRecentFiles(second);
+    ASSERT_NE(secondWindow, nullptr);
     ASSERT_TRUE(inFront(*secondWindow));
     if (allDevices()) {
         clickOnBar("ID_AllWindows");

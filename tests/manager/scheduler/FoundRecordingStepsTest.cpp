@@ -158,7 +158,6 @@ TEST(FoundRecordingEndsFirstTest, TheRunRecordsTheRestItselfAndStopsWhatItStarte
     }
 }
 
-
 // The operator's recording on file alone: left alone as any found recording, and since its end
 // leaves the instrument acquiring, the run records the rest at once.
 TEST(FoundFileRecordingTest, IsLeftAloneAndTheRunRecordsTheRestAsSoonAsItEnds)
@@ -178,8 +177,7 @@ TEST(FoundFileRecordingTest, IsLeftAloneAndTheRunRecordsTheRestAsSoonAsItEnds)
     // end would wait a minute of it.
     window.engine.onFile = false;
     const auto saved = [&] { return window.memberCalls.contains(kSaveClick); };
-    int looks = 0;
-    for (; !saved() && looks < kMostLooks; ++looks) {
+    for (int looks = 0; !saved() && looks < kMostLooks; ++looks) {
         harness.base.clock.advance(200ms);
         platform::pumpUntil(saved, 200ms);
     }
