@@ -595,7 +595,10 @@ TEST_F(DeviceWindowEndToEndTest, ClosingTheProgramWhileOneWindowRecordsClosesEve
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine.nameTRC().endsWith(QStringLiteral(".trc")); }, e2etest::kGenerousMs));
     const QString folder = QDir(engine.pathFile()).filePath(engine.site().trimmed() + u'/' + engine.partPath());
     const QString name = engine.nameTRC();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(folder + u'/' + name) > 0; }, e2etest::kGenerousMs));
+    // The header is written first; the window records once samples follow it.
+    qint64 headerOnly = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (headerOnly = fileSize(folder + u'/' + name)) > 0; }, e2etest::kGenerousMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(folder + u'/' + name) > headerOnly; }, e2etest::kGenerousMs));
 
     std::vector<std::string> refused;
     const auto previous = platform::setRefusedPumpObserver([&](const char* what) { refused.emplace_back(what); });
