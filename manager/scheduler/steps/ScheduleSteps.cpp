@@ -202,8 +202,8 @@ void ScheduleSteps::rideFoundRecording(std::int64_t step, int slot, shell::Devic
     const QString serial = entry.serial;
     const std::int32_t timerId = entry.timerId;
     runs_.setFound(timerId, {true, true});
-    const bool inMemory = window.control().savingOnZelvark();
-    // A Save just pressed names its file a moment later.
+    // A Save just pressed names its file, and records into the instrument's memory, a moment later.
+    auto inMemory = std::make_shared<bool>(window.control().savingOnZelvark());
     auto told = std::make_shared<bool>(tellMinutesIn(serial, timerId, window.control().nameTRC()));
     if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK && entry.has(F::kCloseWhileRecording)) {
         parts_.bridge.readyToNextTimer(slot);
@@ -212,15 +212,17 @@ void ScheduleSteps::rideFoundRecording(std::int64_t step, int slot, shell::Devic
     const qint64 left = std::max<qint64>(0, runs_.clock().localNow().msecsTo(runs_.stopMoment(timerId)));
     endWatch_.watch(
         timerId,
-        [this, serial, timerId, told] {
+        [this, serial, timerId, told, inMemory] {
             shell::DeviceWindowPort* shown = windowSteps_.findWindow(serial);
             if (shown && !*told)
                 *told = tellMinutesIn(serial, timerId, shown->control().nameTRC());
+            if (shown && shown->control().savingOnZelvark())
+                *inMemory = true;
             return runs_.stopped(timerId) || !shown || !WindowSteps::recordsAlready(*shown);
         },
         [this, step, serial, timerId, inMemory](bool ended) {
             if (ended && !runs_.stopped(timerId))
-                recordTheRest(step, serial, timerId, inMemory);
+                recordTheRest(step, serial, timerId, *inMemory);
         },
         std::chrono::milliseconds(left));
 }
@@ -237,16 +239,18 @@ bool ScheduleSteps::tellMinutesIn(const QString& serial, std::int32_t timerId, c
 }
 
 // A recording that ends with the program's Save ends with the acquisition: once that has ended,
-// the run starts its own, unless another run owes the instrument a restart.
+// the run starts its own, unless another run owes the instrument a restart. One on file alone
+// leaves the instrument acquiring, unless the acquisition ended with it.
 void ScheduleSteps::recordTheRest(std::int64_t step, const QString& serial, std::int32_t timerId, bool inMemory)
 {
-    if (!windowSteps_.findWindow(serial)) {
+    shell::DeviceWindowPort* window = windowSteps_.findWindow(serial);
+    if (!window) {
         failRun(timerId, serial, QStringLiteral("no window"));
         return;
     }
     parts_.log.addLogLine(serial + QStringLiteral(": the recording it found ended before the planned end; the planned "
                                                   "recording records the rest into a file of its own"));
-    if (!inMemory) {
+    if (!inMemory && window->control().acquiring()) {
         runs_.setFound(timerId, {true, false});
         startOwnRecording(step, serial, timerId);
         return;

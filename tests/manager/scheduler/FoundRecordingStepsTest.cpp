@@ -91,10 +91,15 @@ TEST_F(FoundRecordingStepsTest, TheClockOfAnInstrumentThatRecordsIsLeftAsItIs)
     EXPECT_EQ(window_.members().indexSchedule, -1);
 }
 
+// What the run finds: a recording into the instrument's memory and on file, a Save just pressed
+// that reports its recording into memory a moment later, or a recording on file alone.
+enum class Found { InMemory, SaveJustPressed, OnFile };
+
 // How the recording found ends before the planned end, and what the run then stops at its end:
 // what it started itself.
 struct EndedEarlyCase {
     const char* name;
+    Found found;
     // The acquisition ends with the recording.
     bool acquisitionEnds;
     // Another run stopped the acquisition to end its recording and starts it again.
@@ -105,19 +110,27 @@ struct EndedEarlyCase {
 TEST(FoundRecordingEndsFirstTest, TheRunRecordsTheRestItselfAndStopsWhatItStarted)
 {
     const EndedEarlyCase cases[] = {
-        {"AcquisitionEnds", true, false, {kFoundStart}},
-        {"AcquisitionGoesOn", false, false, {}},
-        {"AnotherRunRestartsIt", true, true, {}},
+        {"AcquisitionEnds", Found::InMemory, true, false, {kFoundStart}},
+        {"AcquisitionGoesOn", Found::InMemory, false, false, {}},
+        {"AnotherRunRestartsIt", Found::InMemory, true, true, {}},
+        {"SaveReportedAfterTheRunFoundIt", Found::SaveJustPressed, true, false, {kFoundStart}},
+        {"FileRecordingEndingWithTheAcquisition", Found::OnFile, true, false, {kFoundStart}},
     };
     for (const EndedEarlyCase& c : cases) {
         SCOPED_TRACE(c.name);
         StepsHarness harness;
         shelltest::FakeDeviceWindow& window = harness.bindWindow();
-        window.engine.isAcquiring = window.engine.isSaving = window.engine.onZelvark = true;
-        window.engine.traceName = kFound;
+        window.engine.isAcquiring = true;
+        window.engine.isSaving = window.engine.onZelvark = c.found == Found::InMemory;
+        window.engine.onFile = c.found == Found::OnFile;
+        if (c.found == Found::SaveJustPressed)
+            window.pressedTools.insert(QStringLiteral("ID_Save"));
+        else
+            window.engine.traceName = kFound;
         const int slot = harness.addEntry(kFoundBoth, 1h, 60);
         harness.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
         harness.handle(shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, slot);
+        EXPECT_FALSE(window.memberCalls.contains(kSaveClick)) << window.memberCalls.join(u' ').toStdString();
         if (c.restartOwed) {
             QFile owed(harness.base.folderPath + scheduler::OwedRestarts::kFileName);
             ASSERT_TRUE(owed.open(QIODevice::WriteOnly));
@@ -134,7 +147,13 @@ TEST(FoundRecordingEndsFirstTest, TheRunRecordsTheRestItselfAndStopsWhatItStarte
                 30s);
         };
 
-        window.engine.isSaving = window.engine.onZelvark = false;
+        if (c.found == Found::SaveJustPressed) {
+            window.engine.isSaving = window.engine.onZelvark = true;
+            window.engine.traceName = kFound;
+            ASSERT_TRUE(look([&] { return !harness.newLogLines().filter(kFound).isEmpty(); }));
+        }
+        window.engine.isSaving = window.engine.onZelvark = window.engine.onFile = false;
+        window.pressedTools.remove(QStringLiteral("ID_Save"));
         window.engine.isAcquiring = !c.acquisitionEnds;
         ASSERT_TRUE(look([&] { return !harness.newLogLines().isEmpty() || !harness.fleet.journal.isEmpty(); }));
         if (c.acquisitionEnds) {
