@@ -29,17 +29,9 @@ function(zv_chunk_write suite names index groups)
   endif()
   # Each group is timed as its tests were alone, one after the other.
   math(EXPR timeout "${count} * ${ZV_CHUNK_TIMEOUT}")
-  # A waiting suite's groups take a slot of the wall, any other one of the cores
-  # (zv_share_cores_among_tests).
-  set(labels "${ZV_CHUNK_LABELS}")
-  set(share "RESOURCE_GROUPS cpu:1")
-  if(ZV_CHUNK_WAITS AND suite MATCHES "${ZV_CHUNK_WAITS}")
-    list(APPEND labels waits)
-    set(share "RESOURCE_GROUPS wall:1")
-  endif()
   file(APPEND "${ZV_CHUNK_LIST}"
 "add_test([==[${name}]==] \"${ZV_CHUNK_PROGRAM}\" [==[--gtest_filter=${filter}]==])
-set_tests_properties([==[${name}]==] PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${ZV_CHUNK_ENVIRONMENT}\" TIMEOUT ${timeout} ${share})
+set_tests_properties([==[${name}]==] PROPERTIES LABELS \"${ZV_CHUNK_LABELS}\" ENVIRONMENT \"${ZV_CHUNK_ENVIRONMENT}\" TIMEOUT ${timeout})
 ")
   if(cost GREATER 0)
     file(APPEND "${ZV_CHUNK_LIST}" "set_tests_properties([==[${name}]==] PROPERTIES COST ${cost})\n")

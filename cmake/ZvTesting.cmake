@@ -1,6 +1,6 @@
 # zv_add_test_suite(<target> LABELS <label>... SOURCES <file>... LIBS <target>...
 #                   [COST <seconds> [SLOW <regex> [SLOW_COST <seconds>]]] [PER_PROCESS <count>]
-#                   [TIMEOUT <seconds>] [WAITS <regex>])
+#                   [TIMEOUT <seconds>])
 # One GoogleTest executable per suite; every test carries the suite's labels.
 # In a ThreadSanitizer build only suites labelled "threads" are built.
 # PER_PROCESS: how many tests of one GoogleTest suite CTest runs in one process (8 by default).
@@ -12,11 +12,8 @@
 # and the others COST.
 # TIMEOUT: the limit of one test on the most loaded machine (120 s by default); a group's limit is
 # the sum of its tests'.
-# WAITS: the suites whose tests spend most of their time waiting for the wall clock (planned
-# recordings, alarms as they come): labelled "waits", they run beside the others
-# (zv_share_cores_among_tests).
 function(zv_add_test_suite target)
-  cmake_parse_arguments(ARG "" "COST;SLOW;SLOW_COST;PER_PROCESS;TIMEOUT;WAITS" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST;SLOW;SLOW_COST;PER_PROCESS;TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
   if(ZV_SANITIZE STREQUAL "thread" AND NOT "threads" IN_LIST ARG_LABELS)
     return()
   endif()
@@ -27,7 +24,6 @@ function(zv_add_test_suite target)
   if(ZV_SANITIZE STREQUAL "address")
     target_link_options(${target} PRIVATE -no-pie)
   endif()
-  zv_share_cores_at_the_end()
   if(NOT ARG_PER_PROCESS)
     set(ARG_PER_PROCESS 8)
   endif()
@@ -53,35 +49,7 @@ set(ZV_CHUNK_COST ${ARG_COST})
 set(ZV_CHUNK_TIMEOUT ${ARG_TIMEOUT})
 set(ZV_CHUNK_SLOW \"${ARG_SLOW}\")
 set(ZV_CHUNK_SLOW_COST ${ARG_SLOW_COST})
-set(ZV_CHUNK_WAITS \"${ARG_WAITS}\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/ZvTestChunks.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
-endfunction()
-
-# Every test of the current directory takes one slot of the resource "cpu" while it runs, or of
-# "wall" if it is labelled "waits": given a resource file with as many slots of the cores as tests
-# keep them busy and some of the wall (scripts/test), CTest runs the waiting tests beside the
-# others; without one it ignores the slots. The groups of the suites take theirs in
-# cmake/ZvTestChunks.cmake.
-function(zv_share_cores_among_tests)
-  get_property(tests DIRECTORY PROPERTY TESTS)
-  foreach(test IN LISTS tests)
-    get_test_property(${test} LABELS labels)
-    if("waits" IN_LIST labels)
-      set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "wall:1")
-    else()
-      set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "cpu:1")
-    endif()
-  endforeach()
-endfunction()
-
-# zv_share_cores_among_tests at the end of the current directory, once its tests are all added:
-# zv_add_test_suite asks for it; a directory that adds tests of its own otherwise, too.
-function(zv_share_cores_at_the_end)
-  get_property(asked DIRECTORY PROPERTY ZV_SHARES_CORES)
-  if(NOT asked)
-    set_property(DIRECTORY PROPERTY ZV_SHARES_CORES ON)
-    cmake_language(DEFER CALL zv_share_cores_among_tests)
-  endif()
 endfunction()
