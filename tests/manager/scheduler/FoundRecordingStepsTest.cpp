@@ -4,6 +4,7 @@
 
 #include "manager/scheduler/ScheduleGrid.h"
 #include "manager/scheduler/steps/OwedRestarts.h"
+#include "manager/scheduler/steps/WindowSteps.h"
 #include "platform/sync/PumpUntil.h"
 #include "shared/ScheduleFlags.h"
 #include "shared/ScheduleSteps.h"
@@ -124,7 +125,7 @@ TEST(FoundRecordingEndsFirstTest, TheRunRecordsTheRestItselfAndStopsWhatItStarte
         window.engine.isSaving = window.engine.onZelvark = c.found == Found::InMemory;
         window.engine.onFile = c.found == Found::OnFile;
         if (c.found == Found::SaveJustPressed)
-            window.pressedTools.insert(QStringLiteral("ID_Save"));
+            window.pressedTools.insert(scheduler::WindowSteps::kSaveTool);
         else
             window.engine.traceName = kFound;
         const int slot = harness.addEntry(kFoundBoth, 1h, 60);
@@ -153,7 +154,7 @@ TEST(FoundRecordingEndsFirstTest, TheRunRecordsTheRestItselfAndStopsWhatItStarte
             ASSERT_TRUE(look([&] { return !harness.newLogLines().filter(kFound).isEmpty(); }));
         }
         window.engine.isSaving = window.engine.onZelvark = window.engine.onFile = false;
-        window.pressedTools.remove(QStringLiteral("ID_Save"));
+        window.pressedTools.remove(scheduler::WindowSteps::kSaveTool);
         window.engine.isAcquiring = !c.acquisitionEnds;
         ASSERT_TRUE(look([&] { return !harness.newLogLines().isEmpty() || !harness.fleet.journal.isEmpty(); }));
         if (c.acquisitionEnds) {
