@@ -23,6 +23,12 @@ bool StreamAlignment::takeBlock()
     return false;
 }
 
+void StreamAlignment::holdBack(std::size_t read, std::size_t inStep)
+{
+    doubtful_ = read;
+    confirmed_ = std::min(confirmed_, inStep * blockBytes_);
+}
+
 std::size_t StreamAlignment::blocksSinceInStep(std::size_t queued) const
 {
     return doubtful_ + (queued - std::min(confirmed_, queued)) / blockBytes_;

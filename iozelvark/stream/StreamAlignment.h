@@ -39,6 +39,10 @@ public:
     // At a quiet moment, with what the queue holds then, and how many of the blocks since the
     // stream was last in step are known to be no instrument's.
     Verdict judgeQuiet(std::size_t queued, std::size_t foreignBlocks = 0);
+    // After an InStep verdict: the newest `read` blocks read, and the queued blocks past the
+    // first `inStep` (those known in step before included), stay in doubt until the next quiet
+    // moment.
+    void holdBack(std::size_t read, std::size_t inStep);
     // After an OutOfStep verdict: the stream is in step again after the bytes split names.
     Split split() const { return split_; }
 

@@ -18,32 +18,75 @@ void StreamCadence::start(std::int64_t counter, std::int32_t rate, double atMs)
     framesPerMs_ = rate / kMsPerSecond;
     startMs_ = atMs;
     floor_ = 0;
+    onTime_.reset();
     endedEarlyAt_ = 0;
+    newest_.clear();
+}
+
+double StreamCadence::made(double nowMs) const
+{
+    return std::max(nowMs - startMs_, 0.0) * framesPerMs_;
 }
 
 double StreamCadence::framesEarly(std::int64_t endFrame, double nowMs) const
 {
-    const double made = std::max(nowMs - startMs_, 0.0) * framesPerMs_ * (1.0 + kDrift);
-    return static_cast<double>(endFrame - counter_ - 1) - made;
+    return static_cast<double>(endFrame - counter_ - 1) - made(nowMs) * (1.0 + kDrift);
 }
 
-std::int64_t StreamCadence::blocksTooMany(std::int64_t first, std::int64_t blocks, std::int64_t blockFrames, double nowMs,
-                                          double tolerance, bool blockEndedEarly)
+StreamCadence::Pace StreamCadence::judge(std::int64_t first, std::int64_t blocks, std::int64_t blockFrames, SeenAt seen,
+                                         double tolerance, bool blockEndedEarly) const
 {
+    Pace pace{first, blockFrames};
+    pace.safe = std::max<std::int64_t>(blocks, 0);
+    pace.blockEndedEarly = blockEndedEarly;
     if (!running_ || blocks <= 0 || blockFrames <= 0)
-        return 0;
-    const double made = std::max(nowMs - startMs_, 0.0) * framesPerMs_;
-    const double reached = blockEndedEarly ? std::max(made, endedEarlyAt_) + static_cast<double>(blockFrames) : made;
-    const double sentEnd = static_cast<double>(counter_ + 1) + reached - floor_ + tolerance;
-    const auto sent = static_cast<std::int64_t>(std::floor((sentEnd - static_cast<double>(first)) / static_cast<double>(blockFrames)));
-    if (blocks > sent)
-        return blocks - std::max<std::int64_t>(sent, 0);
-    const auto end = static_cast<double>(first + blocks * blockFrames - counter_ - 1);
-    if (blockEndedEarly)
-        endedEarlyAt_ = std::max(endedEarlyAt_, end);
-    else
-        floor_ = std::min(floor_, made - end);
-    return 0;
+        return pace;
+    const double madeBefore = made(seen.fromMs);
+    const double madeAfter = made(seen.toMs);
+    const double reached = blockEndedEarly ? std::max(madeAfter, endedEarlyAt_) + static_cast<double>(blockFrames) : madeAfter;
+    // Frames from the first block's start to the stream's first.
+    const auto base = static_cast<double>(counter_ + 1 - first);
+    const auto frames = static_cast<double>(blockFrames);
+    const auto sent = static_cast<std::int64_t>(std::floor((base + reached - floor_ + tolerance) / frames));
+    pace.newestEnd = first + blocks * blockFrames;
+    pace.newestLag = madeBefore - static_cast<double>(pace.newestEnd - counter_ - 1);
+    if (blocks > sent) {
+        pace.tooMany = blocks - std::max<std::int64_t>(sent, 0);
+        pace.safe = 0;
+    } else if (!blockEndedEarly) {
+        // Until one of its own has been looked at, the newest block shows how late a look comes.
+        const double onTime = onTime_.value_or(pace.newestLag);
+        const auto due = static_cast<std::int64_t>(std::floor((base + madeBefore - onTime) / frames)) - 1;
+        pace.safe = std::clamp<std::int64_t>(due, 0, blocks);
+    }
+    return pace;
+}
+
+void StreamCadence::accept(const Pace& pace, std::int64_t handed)
+{
+    if (!running_ || pace.tooMany > 0)
+        return;
+    const std::int64_t handedEnd = pace.first + handed * pace.blockFrames;
+    if (pace.blockEndedEarly) {
+        endedEarlyAt_ = std::max(endedEarlyAt_, static_cast<double>(pace.newestEnd - counter_ - 1));
+    } else if (!onTime_) {
+        onTime_ = pace.newestLag;
+        newest_.push_back({pace.newestEnd, pace.newestLag});
+    } else if (pace.newestEnd > handedEnd) {
+        newest_.push_back({pace.newestEnd, pace.newestLag});
+    } else {
+        learn(pace.newestLag);
+    }
+    while (!newest_.empty() && newest_.front().end <= handedEnd) {
+        learn(newest_.front().lag);
+        newest_.pop_front();
+    }
+}
+
+void StreamCadence::learn(double lag)
+{
+    floor_ = std::min(floor_, lag);
+    onTime_ = std::min(onTime_.value_or(lag), lag);
 }
 
 }  // namespace iozelvark

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 
 namespace iozelvark {
 
@@ -9,34 +11,78 @@ namespace iozelvark {
 // carries c), so the block that ends before frame n cannot arrive sooner than (n - c - 1) / rate
 // seconds after that. Times are the bus's, in milliseconds; a drift of the instrument's clock
 // against it of a thousandth is allowed for.
+//
+// A block of bytes no instrument sent looks like one of its own when it comes before the one it
+// stands in for. Only the instrument's next block tells them apart: a block goes on once the
+// next one is due, when a stray block would have shown as one too many.
 class StreamCadence {
 public:
+    // Bus times before and after the queue of the line was looked at.
+    struct SeenAt {
+        double fromMs = 0;
+        double toMs = 0;
+    };
+    // What the pace says of the blocks read or queued since the stream was last in step.
+    struct Pace {
+        std::int64_t first = 0;
+        std::int64_t blockFrames = 0;
+        // Blocks the instrument cannot have sent by the end of the look: bytes it never sent, in
+        // whole blocks, which the count of bytes cannot see.
+        std::int64_t tooMany = 0;
+        // How many of them, oldest first, can go on: those whose next block was due when the
+        // look began.
+        std::int64_t safe = 0;
+        // The newest block's end, and how far the instrument had come past it.
+        std::int64_t newestEnd = 0;
+        double newestLag = 0;
+        bool blockEndedEarly = false;
+    };
+
     void start(std::int64_t counter, std::int32_t rate, double atMs);
     void stop() { running_ = false; }
     bool running() const { return running_; }
     // How many frames the block that ends before endFrame came too soon; 0 or less when it can
     // have been made by nowMs.
     double framesEarly(std::int64_t endFrame, double nowMs) const;
-    // How many of `blocks` blocks of `blockFrames` frames from frame `first` on the instrument
-    // cannot have sent by nowMs: bytes it never sent, in whole blocks, which the count of bytes
-    // cannot see. Its pace is the soonest the stream has come by itself, within `tolerance`
-    // frames, so that a clock of the instrument a little fast moves it and blocks that came
-    // whole blocks too soon do not. Where the instrument ended its block in progress early (held
-    // or stopped) one more block may have come, and says nothing of its pace.
-    std::int64_t blocksTooMany(std::int64_t first, std::int64_t blocks, std::int64_t blockFrames, double nowMs, double tolerance,
-                               bool blockEndedEarly);
+    // The pace of `blocks` blocks of `blockFrames` frames from frame `first` on, seen on the
+    // line then. Blocks are too many by the soonest the stream's own blocks have come, within
+    // `tolerance` frames, so that a clock of the instrument a little fast moves it and blocks
+    // that came whole blocks too soon do not; a block's next is due by the soonest that one of
+    // its own has been looked at after its end. Where the instrument ended its block in progress
+    // early (held or stopped) one more block may have come, says nothing of its pace, and every
+    // block can go on.
+    Pace judge(std::int64_t first, std::int64_t blocks, std::int64_t blockFrames, SeenAt seen, double tolerance,
+               bool blockEndedEarly) const;
+    // The first `handed` blocks judged went on, the rest wait: the pace learns from the blocks
+    // that went on only, so that a stray block that came nearly on time never moves it.
+    void accept(const Pace& pace, std::int64_t handed);
+    // The blocks judged were dropped.
+    void forgetJudged() { newest_.clear(); }
 
 private:
     static constexpr double kDrift = 1e-3;
+
+    struct Newest {
+        std::int64_t end = 0;
+        double lag = 0;
+    };
+
+    double made(double nowMs) const;
+    void learn(double lag);
 
     bool running_ = false;
     std::int64_t counter_ = 0;
     double framesPerMs_ = 0;
     double startMs_ = 0;
-    // The least the stream has been seen behind its instrument, in frames.
+    // The least the stream's own blocks have been seen behind its instrument, in frames, from 0.
     double floor_ = 0;
+    // The least that one of its own blocks has been looked at behind its instrument: no sooner
+    // than it came, so that by then the block after a block has come.
+    std::optional<double> onTime_;
     // The end of the frames that ended early at the latest boundary, counted from the start.
     double endedEarlyAt_ = 0;
+    // The newest blocks of earlier judgements still waiting, with how far behind they came.
+    std::deque<Newest> newest_;
 };
 
 }  // namespace iozelvark

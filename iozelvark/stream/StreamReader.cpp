@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -209,7 +210,9 @@ bool StreamReader::readStep()
     std::uint32_t status = 0;
     if (!readBlockBytes(block, status)) {
         // What came before the failure is stream; the stop on its way still tells the
-        // instrument and reports the stop. Blocks whose alignment is still in doubt are not.
+        // instrument and reports the stop. Blocks whose alignment is still in doubt are not;
+        // those found in step that waited only for the pace are, once the line has gone quiet.
+        releaseDoubtful(Route::Paced, std::exchange(heldBlocks_, 0));
         loseDoubtful(Route::Paced);
         handEarlyBlocks();
         if (stopRequested_)
@@ -237,7 +240,7 @@ void StreamReader::takeRead(std::vector<std::uint8_t> block)
     const Settled settled = settledQueue();
     std::size_t taken = 0;
     if (settled.quiet)
-        judge(Route::Paced, settled.bytes, taken, false);
+        judge(Route::Paced, settled.bytes, settled.seen, taken, false);
     else if (doubtful_.size() >= static_cast<std::size_t>(BlockGeometry::kSlotsPerSecond))
         loseDoubtful(Route::Paced);
 }
@@ -260,10 +263,11 @@ StreamReader::Settled StreamReader::settledQueue() const
     do {
         if (!watch)
             std::this_thread::sleep_for(poll);
+        const double before = busNow();
         const std::uint32_t now = queued();
         const double at = busNow();
         if (now == last && at == lastAt)
-            return {now, true};
+            return {now, true, {before, at}};
         const double step = at - lastAt;
         watch = watch || step >= kStreamQuietMs;
         if (step < kStreamQuietMs)
@@ -274,43 +278,55 @@ StreamReader::Settled StreamReader::settledQueue() const
         }
         lastAt = at;
         if (at - quietSince >= kStreamQuietMs)
-            return {now, true};
+            return {now, true, {before, at}};
         if (watch && watched >= kStreamBlockMs)
-            return {now, false};
+            return {now, false, {}};
     } while (std::chrono::steady_clock::now() < deadline);
-    return {last, false};
+    return {last, false, {}};
 }
 
-// At a quiet moment: the blocks in doubt go on, or, out of step, everything since the stream
-// was last in step is dropped. taken: the queued bytes read meanwhile.
-bool StreamReader::judge(Route route, std::size_t queuedBytes, std::size_t& taken, bool blockEndedEarly)
+// At a quiet moment: the blocks in doubt go on as far as the pace has made them safe, the
+// newer ones wait for the next, or, out of step, everything since the stream was last in step
+// is dropped. taken: the queued bytes read meanwhile.
+bool StreamReader::judge(Route route, std::size_t queuedBytes, StreamCadence::SeenAt seen, std::size_t& taken,
+                         bool blockEndedEarly)
 {
-    if (alignment_.judgeQuiet(queuedBytes, foreignBlocks(queuedBytes, blockEndedEarly)) == StreamAlignment::Verdict::InStep) {
-        releaseDoubtful(route);
+    const StreamCadence::Pace pace = paceOf(queuedBytes, seen, blockEndedEarly);
+    const std::size_t queuedInStep = alignment_.blocksInStep(queuedBytes);
+    if (alignment_.judgeQuiet(queuedBytes, static_cast<std::size_t>(pace.tooMany)) == StreamAlignment::Verdict::InStep) {
+        const auto safe = static_cast<std::size_t>(pace.safe);
+        const std::size_t released = std::min(safe, doubtful_.size());
+        heldBlocks_ = doubtful_.size() - released;
+        alignment_.holdBack(heldBlocks_, queuedInStep + safe - released);
+        cadence_.accept(pace, pace.safe);
+        releaseDoubtful(route, released);
         return true;
     }
+    cadence_.forgetJudged();
     return resynchronise(route, taken);
 }
 
-// Whole blocks the instrument cannot have sent by now hold bytes it never sent, which the count
-// alone cannot see. Which of the blocks since the stream was last in step they are is not
-// known; as many as it can have sent since are counted lost, so that what follows keeps its time.
-std::size_t StreamReader::foreignBlocks(std::size_t queuedBytes, bool blockEndedEarly)
+// The pace of the blocks since the stream was last in step. Whole blocks the instrument cannot
+// have sent by now hold bytes it never sent, which the count alone cannot see. Which of the
+// blocks they are is not known; as many as it can have sent since are counted lost, so that
+// what follows keeps its time.
+StreamCadence::Pace StreamReader::paceOf(std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly) const
 {
     const auto since = static_cast<std::int64_t>(alignment_.blocksSinceInStep(queuedBytes));
     const std::int64_t spb = geometry_.samplesPerSlot;
     const std::int64_t first = nextFrame() - skipFrames_ + static_cast<std::int64_t>(alignment_.blocksInStep(queuedBytes)) * spb;
-    return static_cast<std::size_t>(
-        cadence_.blocksTooMany(first, since, spb, busNow(), std::max(1.0, static_cast<double>(spb) * kPaceTolerance), blockEndedEarly));
+    return cadence_.judge(first, since, spb, seen, std::max(1.0, static_cast<double>(spb) * kPaceTolerance), blockEndedEarly);
 }
 
-void StreamReader::releaseDoubtful(Route route)
+// They leave the blocks in doubt before the first goes on: handing a block on can pause the
+// stream, whose judgement must find only the blocks still in doubt.
+void StreamReader::releaseDoubtful(Route route, std::size_t blocks)
 {
-    while (!doubtful_.empty()) {
-        std::vector<std::uint8_t> block = std::move(doubtful_.front());
-        doubtful_.pop_front();
+    const auto end = doubtful_.begin() + static_cast<std::ptrdiff_t>(std::min(blocks, doubtful_.size()));
+    std::vector<std::vector<std::uint8_t>> released(std::make_move_iterator(doubtful_.begin()), std::make_move_iterator(end));
+    doubtful_.erase(doubtful_.begin(), end);
+    for (std::vector<std::uint8_t>& block : released)
         deliver({std::move(block), std::nullopt}, route);
-    }
 }
 
 // Blocks that cannot be judged are lost rather than risked out of step.
@@ -321,6 +337,7 @@ void StreamReader::loseDoubtful(Route route)
     const std::int64_t frame = nextFrame();
     const auto blocks = static_cast<std::int64_t>(doubtful_.size());
     doubtful_.clear();
+    heldBlocks_ = 0;
     alignment_.forgetDoubtful();
     for (std::int64_t i = 0; i < blocks; ++i)
         deliver({{}, std::nullopt, true}, route);
@@ -334,6 +351,7 @@ bool StreamReader::resynchronise(Route route, std::size_t& taken)
     const StreamAlignment::Split split = alignment_.split();
     const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
     doubtful_.clear();
+    heldBlocks_ = 0;
     bool read = true;
     for (; read && taken + blockBytes <= split.confirmed; taken += blockBytes) {
         std::vector<std::uint8_t> block(blockBytes);
@@ -585,6 +603,7 @@ void StreamReader::endReader()
     earlyFrames_ = 0;
     pending_.clear();
     doubtful_.clear();
+    heldBlocks_ = 0;
 }
 
 std::uint32_t StreamReader::queued() const
@@ -627,7 +646,7 @@ bool StreamReader::readWholeBlocks(bool keepForReader, const Boundary& boundary)
     std::size_t taken = 0;
     if (!boundary.quiet)
         loseDoubtful(route);
-    else if (!judge(route, boundary.bytes, taken, true))
+    else if (const double now = busNow(); !judge(route, boundary.bytes, {now, now}, taken, true))
         return false;
     const std::int64_t frame = nextFrame();
     std::int64_t lost = 0;

@@ -101,6 +101,7 @@ private:
     struct Settled {
         std::uint32_t bytes = 0;
         bool quiet = false;
+        StreamCadence::SeenAt seen;
     };
     // Out-of-step faults not yet named in the log.
     struct OutOfStep {
@@ -114,9 +115,9 @@ private:
     void takeRead(std::vector<std::uint8_t> block);
     Settled settledQueue() const;
     // blockEndedEarly: at a boundary the instrument was told to end its block at.
-    bool judge(Route route, std::size_t queuedBytes, std::size_t& taken, bool blockEndedEarly);
-    std::size_t foreignBlocks(std::size_t queuedBytes, bool blockEndedEarly);
-    void releaseDoubtful(Route route);
+    bool judge(Route route, std::size_t queuedBytes, StreamCadence::SeenAt seen, std::size_t& taken, bool blockEndedEarly);
+    StreamCadence::Pace paceOf(std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly) const;
+    void releaseDoubtful(Route route, std::size_t blocks);
     void loseDoubtful(Route route);
     bool resynchronise(Route route, std::size_t& taken);
     void takeCounter(std::int32_t counter);
@@ -173,6 +174,8 @@ private:
     double gapCounterAt_ = 0;
     // Blocks read since the stream was last seen in step, oldest first.
     std::deque<std::vector<std::uint8_t>> doubtful_;
+    // The first of them, found in step and waiting only until the instrument's next block is due.
+    std::size_t heldBlocks_ = 0;
     StreamAlignment alignment_;
     OutOfStep outOfStep_;
     // Frames of the stream still to drop, whose places frames the instrument never sent took.

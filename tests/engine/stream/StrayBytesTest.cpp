@@ -115,12 +115,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrayBytesTest,
                                            StrayCase{"MadeUpFrameBlocksWaiting", 6, 100.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Stray bytes that keep coming while the instrument records (blocks of 48 bytes).
+// Stray bytes that keep coming while the instrument records (blocks of 48 bytes), at a speed
+// fast enough for hundreds of strays in a moment and slow enough that a reader under a
+// sanitizer keeps up with the instrument, as a real one does by far. Whole blocks that stand in
+// for the instrument's own are told apart only by a reader that looks at the line within about
+// half a block's time of their coming, which a loaded host keeps at a slower pace.
 struct StrayPattern {
     const char* name;
     int bytes;
     int everyBlocks;
     double mostApartMs;
+    double scale;
 };
 
 class StrayPatternTest : public StrayFixture, public ::testing::WithParamInterface<StrayPattern> {
@@ -129,15 +134,11 @@ protected:
     static constexpr unsigned int kSeed = 93;
     static constexpr qint16 kVelocitySlots = 3;
 
-    // Fast enough for hundreds of strays in a moment, slow enough that a reader under a
-    // sanitizer keeps up with the instrument, as a real one does by far.
-    static constexpr double kPatternScale = 20;
-
     void SetUp() override
     {
         StrayFixture::SetUp();
         openAndAcquire();
-        ASSERT_TRUE(sim().setTimeScale(kPatternScale));
+        ASSERT_TRUE(sim().setTimeScale(GetParam().scale));
         connect();
     }
 
@@ -210,8 +211,10 @@ TEST_P(StrayPatternTest, NoAlarmIsRaisedOnAQuietStream)
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, StrayPatternTest,
-                         ::testing::Values(StrayPattern{"OneByteBeforeEveryBlock", 1, 1, 0}, StrayPattern{"OneByteBeforeEverySecondBlock", 1, 2, 0},
-                                           StrayPattern{"OneByteEvery1To100Ms", 1, 0, 100}),
+                         ::testing::Values(StrayPattern{"OneByteBeforeEveryBlock", 1, 1, 0, 20}, StrayPattern{"OneByteBeforeEverySecondBlock", 1, 2, 0, 20},
+                                           StrayPattern{"OneByteEvery1To100Ms", 1, 0, 100, 20},
+                                           StrayPattern{"WholeBlockBeforeEveryFourthBlock", 48, 4, 0, 4},
+                                           StrayPattern{"WholeBlocksEvery1To100Ms", 48, 0, 100, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -326,7 +327,12 @@ TEST_F(StreamingTest, AStopWhileABlockIsReadIsNoError)
     ASSERT_TRUE(startAcquiring());
     ASSERT_TRUE(sim().setFault(0, ZV_FAULT_STREAM_STOPS, 3, false));
     ASSERT_EQ(control().startTransmission(), 0);
-    ASSERT_TRUE(pumpFor([this] { return writer_->blocks() >= 3; }));
+    // The stream's last block read, the reader waits on the line for a block that never comes.
+    ASSERT_TRUE(pumpFor([this] {
+        const std::string wire = sim().wireLog(0);
+        const std::size_t stopped = wire.find("stream stops");
+        return stopped != std::string::npos && wire.find("read 48 of 48 bytes", stopped) != std::string::npos;
+    }));
     ASSERT_TRUE(sim().setTimeScale(10));
     control().setAcquiring(false);
     ASSERT_TRUE(pumpFor([this] { return hasMessage(9); }));
