@@ -133,6 +133,9 @@ void EngineEvents::acquiring(std::int32_t status_)
     if (status_ == 0) {
         form_.engine().setTransmittingToDisplay(true);
         offerSaving();
+        // A start that undoes a failed Save can run ahead of the window, which then sees its
+        // stop while the engine acquires again and keeps Save pressed.
+        releaseSavingWhenNothingRecords();
         form_.checkButton();
     }
     form_.tools().tool(QStringLiteral("ID_FileName")).setCaption(QStringLiteral(" "));
