@@ -133,6 +133,9 @@ void EngineEvents::acquiring(std::int32_t status_)
     if (status_ == 0) {
         form_.engine().setTransmittingToDisplay(true);
         offerSaving();
+        // A start that undoes a failed Save can run ahead of the window, which then sees its
+        // stop while the engine acquires again and keeps Save pressed.
+        releaseSavingWhenNothingRecords();
         form_.checkButton();
     }
     form_.tools().tool(QStringLiteral("ID_FileName")).setCaption(QStringLiteral(" "));
@@ -328,13 +331,21 @@ void EngineEvents::message(std::int32_t msg, std::int32_t value)
 // back as acquiring, its Save offered again and the live view as the engine keeps it.
 void EngineEvents::saveFailed()
 {
-    WindowEnginePort& engine = form_.engine();
-    if (!engine.acquiring() || engine.saving() || engine.savingOnZelvark())
+    if (!releaseSavingWhenNothingRecords())
         return;
-    for (const char* key : {"ID_Save", "ID_SaveOnFile", "ID_SaveOnZelvark"})
-        form_.setPressedQuietly(QString::fromLatin1(key), false);
     offerSaving();
     form_.checkButton();
+}
+
+// The engine's state, not the event's, as the window may see an event after the engine moved on.
+bool EngineEvents::releaseSavingWhenNothingRecords()
+{
+    const WindowEnginePort& engine = form_.engine();
+    if (!engine.acquiring() || engine.saving() || engine.savingOnZelvark())
+        return false;
+    for (const char* key : {"ID_Save", "ID_SaveOnFile", "ID_SaveOnZelvark"})
+        form_.setPressedQuietly(QString::fromLatin1(key), false);
+    return true;
 }
 
 void EngineEvents::log(const QString& msg, std::int16_t debugMode)

@@ -62,6 +62,8 @@ private:
     void streamBack();
     // The saving tools as a start offers them.
     void offerSaving();
+    // Releases the saving tools when the engine acquires and records nothing; whether it did.
+    bool releaseSavingWhenNothingRecords();
     void saveFailed();
     std::int32_t infoColour() const;
     std::int32_t errorColour() const;

@@ -149,6 +149,64 @@ TEST_F(EngineNoticesTest, AFailedSaveOffersSavingAgain)
     }
 }
 
+// A failed Save whose memory recording the engine ends by stopping and starting the acquisition
+// again: however far the engine has run ahead of the events the window is handling, the window
+// ends acquiring with its live view and Save released and offered.
+TEST_F(EngineNoticesTest, AFailedSaveUndoneByARestartOffersSavingAgainWhateverTheEngineRanAhead)
+{
+    enum class Kind { Status, Message, Error };
+    const struct {
+        Kind kind;
+        std::int32_t code;
+        std::int32_t value;
+    } events[] = {
+        {Kind::Status, 7, 0}, {Kind::Message, 14, 0}, {Kind::Error, 49, 0},
+        // The engine stops before it posts these,
+        {Kind::Status, 14, 0}, {Kind::Status, 2, 0}, {Kind::Message, 9, 0}, {Kind::Status, 4, 0}, {Kind::Status, 5, 0},
+        // and acquires again before it posts these.
+        {Kind::Status, 5, 0}, {Kind::Message, 5, 0}, {Kind::Status, 13, 1},
+    };
+    constexpr std::size_t kLastBeforeStop = 2;
+    constexpr std::size_t kLastBeforeRestart = 7;
+    const auto emitEvent = [this](Kind kind, std::int32_t code, std::int32_t value) {
+        if (kind == Kind::Status)
+            emit engine.statusChange(code, value);
+        else if (kind == Kind::Message)
+            emit engine.message(code, value);
+        else
+            emit engine.infoError(code, value);
+    };
+    // The window sees the engine stopped from event stopSeen on, and acquiring again from
+    // restartSeen on; neither is seen later than the engine posts what follows it.
+    for (std::size_t stopSeen = 0; stopSeen <= kLastBeforeStop + 1; ++stopSeen) {
+        for (std::size_t restartSeen = stopSeen; restartSeen <= kLastBeforeRestart + 1; ++restartSeen) {
+            SCOPED_TRACE(testing::Message() << "stop seen at " << stopSeen << ", restart at " << restartSeen);
+            engine.acquiringFlag = true;
+            engine.transmittingFlag = true;
+            engine.savingOnZelvarkFlag = true;
+            press("ID_Acquire", true);
+            press("ID_ViewTraces", true);
+            press("ID_Save", true);
+            for (const char* key : {"ID_Acquire", "ID_Save", "ID_ExpFile", "ID_ViewTraces"})
+                tool(key).setEnabled(false);
+            for (std::size_t i = 0; i < std::size(events); ++i) {
+                if (i == stopSeen) {
+                    engine.acquiringFlag = false;
+                    engine.savingOnZelvarkFlag = false;
+                }
+                if (i == restartSeen)
+                    engine.acquiringFlag = true;
+                emitEvent(events[i].kind, events[i].code, events[i].value);
+            }
+            for (const char* key : {"ID_Save", "ID_SaveOnFile", "ID_SaveOnZelvark"})
+                EXPECT_FALSE(pressed(key)) << key;
+            EXPECT_TRUE(enabled("ID_Save"));
+            EXPECT_TRUE(pressed("ID_ViewTraces"));
+            EXPECT_TRUE(pressed("ID_Acquire"));
+        }
+    }
+}
+
 TEST_F(EngineNoticesTest, EngineLogLinesAndTheLoopLength)
 {
     emit engine.log(QStringLiteral("x"), 0);
