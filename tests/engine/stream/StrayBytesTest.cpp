@@ -212,7 +212,7 @@ TEST_P(StrayPatternTest, NoAlarmIsRaisedOnAQuietStream)
 
 INSTANTIATE_TEST_SUITE_P(Patterns, StrayPatternTest,
                          ::testing::Values(StrayPattern{"OneByteBeforeEveryBlock", 1, 1, 0, 20}, StrayPattern{"OneByteBeforeEverySecondBlock", 1, 2, 0, 20},
-                                           StrayPattern{"OneByteEvery1To100Ms", 1, 0, 100, 20},
+                                           StrayPattern{"OneByteEvery1To100Ms", 1, 0, 100, 20}, StrayPattern{"FiveBytesEvery1To100Ms", 5, 0, 100, 20},
                                            StrayPattern{"WholeBlockBeforeEveryFourthBlock", 48, 4, 0, 4},
                                            StrayPattern{"WholeBlocksEvery1To100Ms", 48, 0, 100, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
