@@ -44,7 +44,7 @@ StreamCadence::Pace StreamCadence::judge(std::int64_t first, std::int64_t blocks
     const double madeBefore = made(seen.fromMs);
     const double madeAfter = made(seen.toMs);
     const double reached = blockEndedEarly ? std::max(madeAfter, endedEarlyAt_) + static_cast<double>(blockFrames) : madeAfter;
-    // Frames from the first block's start to the stream's first.
+    // With the frames made, how far the instrument had come past the first block's start.
     const auto base = static_cast<double>(counter_ + 1 - first);
     const auto frames = static_cast<double>(blockFrames);
     const auto sent = static_cast<std::int64_t>(std::floor((base + reached - floor_ + tolerance) / frames));
@@ -69,13 +69,13 @@ void StreamCadence::accept(const Pace& pace, std::int64_t handed)
     const std::int64_t handedEnd = pace.first + handed * pace.blockFrames;
     if (pace.blockEndedEarly) {
         endedEarlyAt_ = std::max(endedEarlyAt_, static_cast<double>(pace.newestEnd - counter_ - 1));
-    } else if (!onTime_) {
-        onTime_ = pace.newestLag;
-        newest_.push_back({pace.newestEnd, pace.newestLag});
-    } else if (pace.newestEnd > handedEnd) {
-        newest_.push_back({pace.newestEnd, pace.newestLag});
     } else {
-        learn(pace.newestLag);
+        if (!onTime_)
+            onTime_ = pace.newestLag;
+        if (pace.newestEnd > handedEnd)
+            newest_.push_back({pace.newestEnd, pace.newestLag});
+        else
+            learn(pace.newestLag);
     }
     while (!newest_.empty() && newest_.front().end <= handedEnd) {
         learn(newest_.front().lag);
