@@ -101,8 +101,11 @@ bool SynchronisedSaving::recordEverywhere()
     if (parts_.reader.transmitting())
         parts_.reader.stopTransmission();
     if (!state.savingOnZelvark && state.model != protocol::kModelWithoutStream) {
-        if (!parts_.memoryRecording.threadSavingOnZelvark())
+        if (!parts_.memoryRecording.threadSavingOnZelvark()) {
+            parts_.poster.postLog(QStringLiteral("Save failed: the instrument did not start recording into its memory"), 0);
+            parts_.poster.post(EngineEvent::message(numberOf(EngineMessageCode::SavingFailed), 0));
             return false;
+        }
         std::this_thread::sleep_for(parts_.link.timing().recordingSettle);
     }
     parts_.createAlarmFile();

@@ -452,6 +452,28 @@ struct FailedSaveCase {
     bool memoryRecordingStarted;
 };
 
+// A Save whose recording into the instrument's memory never starts fails as a Save, so that the
+// window offers it again, and leaves the live view going.
+TEST_F(SynchronisedSavingTest, ASaveWhoseMemoryRecordingNeverStartsFails)
+{
+    constexpr qint32 kRecordingNotStarted = 38;
+    openAndAcquire();
+    const zvtest::PageHost host(control(), true);
+    control().setTransmittingToDisplay(true);
+    ASSERT_TRUE(sim().setFault(0, ZV_FAULT_RECORDING_NEVER_CONFIRMS, 0, false));
+    clearFired();
+    control().setSaving(true);
+    ASSERT_TRUE(pumpFor([this] { return contains(zvtest::kInfoError, {kRecordingNotStarted, 0}); }));
+    ASSERT_TRUE(pumpFor([this] { return messageCount(14, 0) > 0; }));
+    EXPECT_TRUE(hasLogLine(QStringLiteral("Save failed: the instrument did not start recording into its memory")));
+    const int pages = host.traceReadyCount();
+    EXPECT_TRUE(pumpFor([&] { return host.traceReadyCount() > pages; })) << "the live view goes on";
+    EXPECT_TRUE(control().acquiring());
+    EXPECT_FALSE(control().savingOnZelvark());
+    EXPECT_FALSE(control().savingOnFile());
+    EXPECT_TRUE(traceFiles().empty());
+}
+
 TEST_F(SynchronisedSavingTest, AFailedSaveEndsWhatItStarted)
 {
     const FailedSaveCase cases[] = {
