@@ -36,8 +36,6 @@ constexpr std::chrono::microseconds kSettlePoll{100};
 // Blocks that come up to this part of a block sooner than the stream has come by itself are
 // still taken as on time.
 constexpr double kPaceTolerance = 0.25;
-// A line that stays noisy is named this often at most; what came between is summed up.
-constexpr std::chrono::seconds kOutOfStepReportEvery{5};
 
 bool streams(std::uint16_t model)
 {
@@ -48,7 +46,8 @@ bool streams(std::uint16_t model)
 
 StreamReader::StreamReader(protocol::Link& link, EngineState& state, EventPoster& poster, Handshake& handshake,
                            StatusReader& status, const ChannelModel& channels, StreamHooks& hooks)
-    : link_(link), state_(state), poster_(poster), handshake_(handshake), status_(status), channels_(channels), hooks_(hooks)
+    : link_(link), state_(state), poster_(poster), handshake_(handshake), status_(status), channels_(channels), hooks_(hooks),
+      outOfStep_(poster)
 {
 }
 
@@ -341,7 +340,7 @@ void StreamReader::loseDoubtful(Route route)
     alignment_.forgetDoubtful();
     for (std::int64_t i = 0; i < blocks; ++i)
         deliver({{}, std::nullopt, true}, route);
-    reportOutOfStep(frame, 0, blocks * geometry_.samplesPerSlot);
+    outOfStep_.add(frame, 0, blocks * geometry_.samplesPerSlot);
 }
 
 // The queued blocks known in step go on; the blocks in doubt and the bytes queued after them
@@ -370,7 +369,7 @@ bool StreamReader::resynchronise(Route route, std::size_t& taken)
     for (std::size_t i = 0; i < split.lostBlocks; ++i)
         deliver({{}, std::nullopt, true}, route);
     alignment_.reset(blockBytes);
-    reportOutOfStep(frame, split.stray, static_cast<std::int64_t>(split.lostBlocks) * geometry_.samplesPerSlot);
+    outOfStep_.add(frame, split.stray, static_cast<std::int64_t>(split.lostBlocks) * geometry_.samplesPerSlot);
     return read;
 }
 
@@ -595,7 +594,7 @@ void StreamReader::abandon()
 
 void StreamReader::endReader()
 {
-    flushOutOfStep();
+    outOfStep_.flush();
     skipFrames_ = 0;
     readerRunning_ = false;
     cadence_.stop();
@@ -661,38 +660,9 @@ bool StreamReader::readWholeBlocks(bool keepForReader, const Boundary& boundary)
         deliver(inStep ? Kept{std::move(block), std::nullopt} : Kept{{}, std::nullopt, true}, route);
     }
     if (lost > 0)
-        reportOutOfStep(frame, 0, lost);
+        outOfStep_.add(frame, 0, lost);
     alignment_.reset(blockBytes);
     return true;
-}
-
-void StreamReader::reportOutOfStep(std::int64_t frame, std::size_t strayBytes, std::int64_t lostFrames)
-{
-    if (outOfStep_.faults == 0)
-        outOfStep_.frame = frame;
-    ++outOfStep_.faults;
-    outOfStep_.strayBytes += strayBytes;
-    outOfStep_.lostFrames += lostFrames;
-    if (std::chrono::steady_clock::now() >= outOfStep_.nextReportAt)
-        flushOutOfStep();
-}
-
-// One line for every fault since the last, and a line naming the line as noisy when there
-// were several.
-void StreamReader::flushOutOfStep()
-{
-    if (outOfStep_.faults == 0)
-        return;
-    poster_.postLog(QStringLiteral("Stream out of step before frame %1: %2 bytes dropped, %3 frames lost")
-                        .arg(outOfStep_.frame)
-                        .arg(outOfStep_.strayBytes)
-                        .arg(outOfStep_.lostFrames),
-                    0);
-    if (outOfStep_.faults > 1)
-        poster_.postLog(QStringLiteral("Stream: the line stays noisy, out of step %1 times from frame %2").arg(outOfStep_.faults).arg(outOfStep_.frame), 0);
-    poster_.post(EngineEvent::infoError(protocol::kResultWrongReply, 0));
-    outOfStep_ = {};
-    outOfStep_.nextReportAt = std::chrono::steady_clock::now() + kOutOfStepReportEvery;
 }
 
 // The counter of a resume counts the frames the instrument sent before it. Firmware that keeps
@@ -776,7 +746,7 @@ int StreamReader::pause()
 
 int StreamReader::resume()
 {
-    flushOutOfStep();
+    outOfStep_.flush();
     const bool inlinePause = std::exchange(inlinePause_, false);
     if (!inlinePause)
         link_.drainInput();

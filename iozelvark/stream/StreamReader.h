@@ -3,6 +3,7 @@
 #include "iozelvark/channels/ChannelModel.h"
 #include "iozelvark/control/Handshake.h"
 #include "iozelvark/stream/BlockGeometry.h"
+#include "iozelvark/stream/OutOfStepReport.h"
 #include "iozelvark/stream/StreamAlignment.h"
 #include "iozelvark/stream/StreamCadence.h"
 #include "iozelvark/stream/StreamHooks.h"
@@ -103,14 +104,6 @@ private:
         bool quiet = false;
         StreamCadence::SeenAt seen;
     };
-    // Out-of-step faults not yet named in the log.
-    struct OutOfStep {
-        int faults = 0;
-        std::int64_t frame = 0;
-        std::size_t strayBytes = 0;
-        std::int64_t lostFrames = 0;
-        std::chrono::steady_clock::time_point nextReportAt;
-    };
 
     void takeRead(std::vector<std::uint8_t> block);
     Settled settledQueue() const;
@@ -139,8 +132,6 @@ private:
     Boundary awaitBlockBoundary() const;
     bool readWholeBlocks(bool keepForReader, const Boundary& boundary);
     bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
-    void reportOutOfStep(std::int64_t frame, std::size_t strayBytes, std::int64_t lostFrames);
-    void flushOutOfStep();
     void handleBlock(std::span<const std::uint8_t> bytes);
     void endAfterError(std::uint32_t status);
     void endLiveView();
@@ -177,7 +168,7 @@ private:
     // The first of them, found in step and waiting only until the instrument's next block is due.
     std::size_t heldBlocks_ = 0;
     StreamAlignment alignment_;
-    OutOfStep outOfStep_;
+    OutOfStepReport outOfStep_;
     // Frames of the stream still to drop, whose places frames the instrument never sent took.
     std::int64_t skipFrames_ = 0;
     // Handed on before the wire is read.
