@@ -1,5 +1,6 @@
 #include "iozelvark/control/EventPoster.h"
 
+#include "iozelvark/CodeSets.h"
 #include "iozelvark/control/LogRing.h"
 
 #include <utility>
@@ -36,6 +37,12 @@ void EventPoster::postLog(const QString& text, int debugMode)
 {
     if (const std::optional<int> slot = logRing_.store(text))
         post(EngineEvent::logSlot(*slot, static_cast<std::int16_t>(debugMode & 0xFF)));
+}
+
+void EventPoster::postSaveFailed(const QString& reason)
+{
+    postLog(QStringLiteral("Save failed: %1").arg(reason), 0);
+    post(EngineEvent::message(numberOf(EngineMessageCode::SavingFailed), 0));
 }
 
 void EventPoster::infoError(int error, int type)

@@ -39,6 +39,8 @@ public:
     // Puts the line into the log ring and posts its slot with the low byte of debugMode; the
     // line is lost when all sixteen slots wait.
     void postLog(const QString& text, int debugMode);
+    // A Save that did not start: the reason in the log, and message 14, which offers Save again.
+    void postSaveFailed(const QString& reason);
     void infoError(int error, int type) override;
 
     // Starts keeping back the calling thread's posts.

@@ -102,8 +102,7 @@ bool SynchronisedSaving::recordEverywhere()
         parts_.reader.stopTransmission();
     if (!state.savingOnZelvark && state.model != protocol::kModelWithoutStream) {
         if (!parts_.memoryRecording.threadSavingOnZelvark()) {
-            parts_.poster.postLog(QStringLiteral("Save failed: the instrument did not start recording into its memory"), 0);
-            parts_.poster.post(EngineEvent::message(numberOf(EngineMessageCode::SavingFailed), 0));
+            parts_.poster.postSaveFailed(QStringLiteral("the instrument did not start recording into its memory"));
             return false;
         }
         std::this_thread::sleep_for(parts_.link.timing().recordingSettle);

@@ -90,8 +90,7 @@ void TraceRecorder::threadSavingOnFile()
 
 void TraceRecorder::reportSaveFailed(const QString& reason)
 {
-    poster_.postLog(QStringLiteral("Save failed: %1").arg(reason), 0);
-    poster_.post(EngineEvent::message(numberOf(EngineMessageCode::SavingFailed), 0));
+    poster_.postSaveFailed(reason);
     poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::FileNotCreated), 0));
 }
 
