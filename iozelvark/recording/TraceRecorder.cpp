@@ -388,6 +388,7 @@ void TraceRecorder::keepFileInPlace()
             continue;
         const QString where = free == lost ? QStringLiteral("it was put back there") : QStringLiteral("it goes on in \"%1\"").arg(free);
         poster_.postLog(QStringLiteral("The recording \"%1\" was removed while it was written: %2").arg(lost, where), 0);
+        poster_.postLog(QStringLiteral("The files that stood beside it, its alarm file among them, are not put back"), 0);
         poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::NewFileBegun), 0));
         return;
     }

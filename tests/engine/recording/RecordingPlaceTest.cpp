@@ -103,6 +103,7 @@ TEST_F(RecordingPlaceTest, ARecordingWhoseFolderIsRemovedIsPutBack)
         EXPECT_TRUE(logged(QStringLiteral("The recording \"%1\" was removed while it was written: %2")
                                .arg(path, c.blockerInItsPlace ? QStringLiteral("it goes on in \"%1\"").arg(expected)
                                                               : QStringLiteral("it was put back there"))));
+        EXPECT_TRUE(logged(QStringLiteral("The files that stood beside it, its alarm file among them, are not put back")));
         QFile::remove(site);
         QDir(root()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(root()));
