@@ -224,8 +224,9 @@ TEST_F(MsgBoxTest, TheButtonReturnPressesIsFramedAsTheDefault)
         const QImage picture = box_.grab().toImage();
         EXPECT_TRUE(framedAsDefault(picture, *button(shown.framed)));
         EXPECT_EQ(box_.focusWidget(), button(shown.framed));
-        if (shown.plain)
+        if (shown.plain) {
             EXPECT_FALSE(framedAsDefault(picture, *button(shown.plain)));
+        }
         box_.closeMsg();
     }
 }
