@@ -18,6 +18,31 @@ namespace {
 
 std::atomic<bool> writeFailureArmed{false};
 
+// The file whose writes fail, by device and inode, so that a file moved or reached through
+// another descriptor stays the one.
+struct WriteFault {
+    std::mutex mutex;
+    std::atomic<bool> on{false};
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+WriteFault& writeFault()
+{
+    static WriteFault fault;
+    return fault;
+}
+
+bool writesRefused(int fd)
+{
+    WriteFault& fault = writeFault();
+    if (!fault.on.load())
+        return false;
+    struct stat status {};
+    const std::lock_guard guard(fault.mutex);
+    return ::fstat(fd, &status) == 0 && status.st_dev == fault.device && status.st_ino == fault.inode;
+}
+
 struct OpenLog {
     std::mutex mutex;
     std::atomic<bool> on{false};
@@ -64,7 +89,7 @@ File::~File()
 }
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), access_(other.access_), openError_(other.openError_)
+    : fd_(std::exchange(other.fd_, -1)), access_(other.access_), openError_(other.openError_), writeError_(other.writeError_)
 {
 }
 
@@ -75,6 +100,7 @@ File& File::operator=(File&& other) noexcept
         fd_ = std::exchange(other.fd_, -1);
         access_ = other.access_;
         openError_ = other.openError_;
+        writeError_ = other.writeError_;
     }
     return *this;
 }
@@ -135,15 +161,25 @@ std::int64_t File::readAt(std::int64_t offset, std::span<std::uint8_t> out) cons
 
 std::int64_t File::writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes)
 {
-    if (fd_ < 0 || offset < 0 || writeFailureArmed.exchange(false))
+    if (fd_ < 0 || offset < 0)
         return -1;
+    if (writeFailureArmed.exchange(false)) {
+        writeError_ = EIO;
+        return -1;
+    }
+    if (writesRefused(fd_)) {
+        writeError_ = EPERM;
+        return -1;
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            writeError_ = n < 0 ? errno : ENOSPC;
             return done == 0 ? -1 : static_cast<std::int64_t>(done);
+        }
         done += static_cast<std::size_t>(n);
     }
     return static_cast<std::int64_t>(done);
@@ -151,7 +187,16 @@ std::int64_t File::writeAt(std::int64_t offset, std::span<const std::uint8_t> by
 
 bool File::truncate(std::int64_t size)
 {
-    return fd_ >= 0 && size >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+    if (fd_ < 0 || size < 0)
+        return false;
+    if (writesRefused(fd_)) {
+        writeError_ = EPERM;
+        return false;
+    }
+    if (::ftruncate(fd_, static_cast<off_t>(size)) == 0)
+        return true;
+    writeError_ = errno;
+    return false;
 }
 
 bool File::seek(std::int64_t offset)
@@ -174,6 +219,17 @@ bool File::renameNoReplace(const std::string& from, const std::string& to)
 void File::failNextWrite()
 {
     writeFailureArmed.store(true);
+}
+
+void File::failWritesOf(const std::string& path)
+{
+    WriteFault& fault = writeFault();
+    const std::lock_guard guard(fault.mutex);
+    struct stat status {};
+    const bool found = !path.empty() && ::stat(path.c_str(), &status) == 0;
+    fault.device = found ? status.st_dev : 0;
+    fault.inode = found ? status.st_ino : 0;
+    fault.on.store(found);
 }
 
 void File::recordOpens()

@@ -45,6 +45,8 @@ public:
     Access access() const { return access_; }
     // The system's error number of the last failed open, 0 after a successful one.
     int openError() const { return openError_; }
+    // The system's error number of the last failed write or truncation, 0 before any.
+    int writeError() const { return writeError_; }
     // The descriptor, for log lines that name the handle.
     int descriptor() const { return fd_; }
     void close();
@@ -65,6 +67,10 @@ public:
 
     // Tests: the next write of any file in the process fails without writing.
     static void failNextWrite();
+    // Tests: writes and truncations of the file at path, as it stands now, fail with EPERM as
+    // those of a file made immutable would, whatever name or descriptor reaches it; an empty
+    // path ends that.
+    static void failWritesOf(const std::string& path);
     // Tests: from now on every successful open in the process is recorded with its access;
     // recordedOpens hands out the record and starts a new one.
     static void recordOpens();
@@ -76,6 +82,7 @@ private:
     int fd_ = -1;
     Access access_ = Access::ReadWrite;
     int openError_ = 0;
+    int writeError_ = 0;
 };
 
 }  // namespace platform
