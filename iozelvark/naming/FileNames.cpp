@@ -245,6 +245,15 @@ FileNames::Target FileNames::targetOf(int kind)
 QString FileNames::newFilePath(const Target& target, std::string_view folderPart, std::string_view firstWord,
                                std::string_view secondWord)
 {
+    const QString path = pathInNewFolder(target, folderPart, firstWord, secondWord);
+    return platform::isUnderRoot(target.root, path) ? path : QString();
+}
+
+// The folders are made and lie under the root; the name, one cleaned component, is taken as
+// it is written, whatever stands there.
+QString FileNames::pathInNewFolder(const Target& target, std::string_view folderPart, std::string_view firstWord,
+                                   std::string_view secondWord)
+{
     if (!makeRoot(target.root)) {
         logFailedFolder(target.root);
         return {};
@@ -263,9 +272,12 @@ QString FileNames::newFilePath(const Target& target, std::string_view folderPart
     const QString stem = stemOf(firstWord, secondWord);
     const int part = partNumber();
     const QString number = part < 2 ? QString() : QStringLiteral(" (%1)").arg(part);
-    const QString name = stem + number + u'.' + target.extension;
-    const QString path = folder + u'/' + name;
-    return platform::isUnderRoot(target.root, path) ? path : QString();
+    return folder + u'/' + stem + number + u'.' + target.extension;
+}
+
+QString FileNames::buildNewTracePath(std::string_view folderPart, std::string_view firstWord, std::string_view secondWord)
+{
+    return ownTracePath(pathInNewFolder(targetOf(kTraceFile), folderPart, firstWord, secondWord));
 }
 
 QString FileNames::buildAlarmTextPath(std::string_view firstWord, std::string_view secondWord)

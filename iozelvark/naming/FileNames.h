@@ -84,6 +84,10 @@ public:
     QString ownTracePath(const QString& built);
     // The trace path and name of the file the recording writes now.
     void takeTracePath(const QString& path);
+    // A new recording's trace file: the path buildFilePath forms, then ownTracePath of it. A name
+    // taken by any entry, a link that leads out of the root too, leads to the next free name:
+    // the link is never followed. Empty when a folder cannot be made.
+    QString buildNewTracePath(std::string_view folderPart, std::string_view firstWord, std::string_view secondWord);
 
     // The per-recording alarm text file: alarmTextFolder/site[/partPath]/"first second.alm".
     // Stores and returns alarmTextPath; empty when a folder cannot be made (nothing logged).
@@ -121,6 +125,8 @@ private:
     Target targetOf(int kind);
     QString newFilePath(const Target& target, std::string_view folderPart, std::string_view firstWord,
                         std::string_view secondWord);
+    QString pathInNewFolder(const Target& target, std::string_view folderPart, std::string_view firstWord,
+                            std::string_view secondWord);
     // A text of the state, read under the lock.
     QString copyOf(const QString& text) const;
     void logFailedFolder(const QString& folder) const;

@@ -277,6 +277,42 @@ TEST_F(FileNamesTest, ARecordingTakesANameThatNothingHolds)
     }
 }
 
+// A recording's name taken by a link that leads out of the root, to nothing or to a file,
+// leads to the next free name as any taken name does; the link is never followed.
+TEST_F(FileNamesTest, ANameTakenByALinkOutOfTheRootLeadsToTheNextFreeName)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString built = traceFile();
+    ASSERT_FALSE(built.isEmpty());
+    const QString kept = outside.path() + QStringLiteral("/kept.trc");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("kept"), 4);
+    }
+    const struct {
+        const char* name;
+        QString target;
+    } cases[] = {
+        {"Dangling", outside.path() + QStringLiteral("/nowhere.trc")},
+        {"ToAFile", kept},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(built);
+        ASSERT_TRUE(QFile::link(c.target, built));
+        const QString own = names().buildNewTracePath(FileNames::field(state_.instrument.nameData.site),
+                                                      FileNames::field(state_.instrument.nameData.alias),
+                                                      FileNames::field(state_.instrument.nameData.code));
+        EXPECT_EQ(own, built.chopped(4) + QStringLiteral(" #2.trc"));
+        EXPECT_EQ(names().tracePath(), own);
+        EXPECT_FALSE(QFileInfo::exists(outside.path() + QStringLiteral("/nowhere.trc")));
+        EXPECT_EQ(QFileInfo(kept).size(), 4);
+    }
+    EXPECT_TRUE(logged_.empty());
+}
+
 TEST_F(FileNamesTest, ExistFolderMakesOneLevelOnly)
 {
     const QString base = tmp_.path();
