@@ -94,6 +94,9 @@ void IOZelvark::connectParts()
     liveExport_.installHooks(traceRecorder_.hooks());
     liveExport_.followAppends(streamHooks_);
     traceRecorder_.hooks().clearCurrentAlarm = [this] { alarms_.live().clearCurrentAlarm(); };
+    traceRecorder_.hooks().endMemoryRecordingOfSave = [this] {
+        linkThread_.enqueue([this] { synchronisedSaving_.endMemoryRecordingOfFailedSave(); }, LinkThread::Bracket::OutsidePause);
+    };
     liveExport_.setRowsWanted([this](bool wanted) { wantLiveRows(wanted); });
     alarms_.handOver().setAlarmFile({[this] { return alarmFile_.open(); },
                                      [this](const shared::AlarmEvent& alarm) { return alarmFile_.append(alarm); },

@@ -67,6 +67,8 @@ void SynchronisedSaving::threadSaving()
         endFailedSave(recordingBefore, pagesToHost);
         return;
     }
+    if (startedMemoryRecording(recordingBefore))
+        parts_.traceRecorder.markMemoryRecordingOfSave();
     if (state.instrument.versionDevice < kFirstFirmwareWithGap) {
         parts_.reader.startTransmission();
         state.transmittingToDisplay = true;
@@ -118,7 +120,7 @@ bool SynchronisedSaving::recordEverywhere()
 void SynchronisedSaving::endFailedSave(bool recordingBefore, bool pagesToHost)
 {
     EngineState& state = parts_.state;
-    const bool restart = state.savingOnZelvark && !recordingBefore && !state.joinedRecording;
+    const bool restart = startedMemoryRecording(recordingBefore);
     if (restart) {
         parts_.poster.postLog(QStringLiteral("The recording into the instrument's memory that the failed Save started is "
                                              "ended: the acquisition starts again"), 0);
@@ -135,6 +137,19 @@ void SynchronisedSaving::endFailedSave(bool recordingBefore, bool pagesToHost)
             numberOf(memory ? LinkStatusCode::SavingOnDeviceOnly : LinkStatusCode::AcquiringNotSaving), memory ? 0 : 1));
     }
     parts_.poster.post(EngineEvent::statusChange(numberOf(LinkStatusCode::PagesToHost), 1));
+}
+
+// Nothing to do once the acquisition or that recording has ended, or a new Save records.
+void SynchronisedSaving::endMemoryRecordingOfFailedSave()
+{
+    const EngineState& state = parts_.state;
+    if (state.acquiring && state.savingOnZelvark && !state.savingOnFile)
+        endFailedSave(false, state.transmittingToDisplay);
+}
+
+bool SynchronisedSaving::startedMemoryRecording(bool recordingBefore) const
+{
+    return parts_.state.savingOnZelvark && !recordingBefore && !parts_.state.joinedRecording;
 }
 
 std::int64_t SynchronisedSaving::roomInSectors()

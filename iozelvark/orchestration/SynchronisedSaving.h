@@ -56,9 +56,14 @@ public:
     void threadSaving();
     // The instrument's memory is being fetched into the file.
     bool gapFetchRunning() const { return gap_.running(); }
+    // A write error ended the file of a Save that started the instrument's recording into its
+    // memory: that recording ends as after a Save whose file could not be made. A link-thread
+    // job, outside the stream's pause.
+    void endMemoryRecordingOfFailedSave();
 
 private:
     bool recordEverywhere();
+    bool startedMemoryRecording(bool recordingBefore) const;
     void endFailedSave(bool recordingBefore, bool pagesToHost);
     Plan planNewFile(std::int64_t onDevice, std::int64_t room) const;
     std::int64_t roomInSectors();

@@ -20,6 +20,9 @@ struct RecordingHooks {
     std::function<void(double durationSeconds)> finishLiveExport = [](double) {};
     // A new trace file clears the live detection's current alarm.
     std::function<void()> clearCurrentAlarm = [] {};
+    // A write error ended the file of a Save that started the instrument's recording into its
+    // memory, which is to end too. Called inside the stream's reading: it only queues that work.
+    std::function<void()> endMemoryRecordingOfSave = [] {};
 };
 
 }  // namespace iozelvark

@@ -43,6 +43,8 @@ public:
     const std::string& path() const { return path_; }
     // errno of the last failed open.
     int openError() const { return file_.openError(); }
+    // errno of the last failed write or cut.
+    int writeError() const { return file_.writeError(); }
     void close();
     // Whether no name is left to the open file: removed, alone or with its folder, it is
     // reachable only through its descriptor.

@@ -21,9 +21,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <system_error>
+#include <utility>
 
 namespace iozelvark {
 
@@ -42,6 +48,39 @@ constexpr qsizetype kExtensionSize = 4;
 std::string localPath(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
+}
+
+QString decodedPath(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+QString errorText(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
+// A folder of the user's that only the user can enter: a recording that no place under the
+// root can take goes on there, never where every user reads it. Empty when none can be had.
+QString privateFolder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        return {};
+    constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    QString folder = data;
+    for (const QString& level : {QStringLiteral("IOZelvark"), QStringLiteral("Recordings put back")}) {
+        folder += u'/' + level;
+        if (!QDir().mkpath(folder) || QFileInfo(folder).ownerId() != ::getuid() || !QFile::setPermissions(folder, kOwnerOnly))
+            return {};
+    }
+    return folder;
+}
+
+// "7.6 s (972 samples per channel)".
+QString heldText(const TraceFile::Finish& done)
+{
+    return QStringLiteral("%1 s (%2 samples per channel)").arg(done.durationSeconds, 0, 'f', 1).arg(done.samplesPerChannel);
 }
 
 }  // namespace
@@ -79,7 +118,7 @@ void TraceRecorder::threadSavingOnFile()
     completeBuiltHeader();
     if (const shared::SystemTime start = bcdToSystemTime(instrument.header.startTime()); isValidSystemTime(start))
         state_.creationTime = systemTimeToFileTime(start);
-    const QString path = names_.ownTracePath(buildTracePath());
+    const QString path = buildTracePath();
     instrument.header.setSiteTitle(protocol::kSiteTitle);
     instrument.header.setNameData(instrument.nameData);
     instrument.header.setPolyDataSector(kPolyDataSector);
@@ -135,10 +174,9 @@ QString TraceRecorder::buildTracePath()
 {
     const protocol::DeviceState& instrument = state_.instrument;
     if (instrument.programKind == protocol::kTesterProgram)
-        return names_.buildFilePath(FileNames::kTraceFile, "Test files", "Test", formatFileDate(fileTimeToSystemTime(state_.creationTime)));
+        return names_.buildNewTracePath("Test files", "Test", formatFileDate(fileTimeToSystemTime(state_.creationTime)));
     const std::string_view first = state_.defaultName ? std::string_view("Traces") : FileNames::field(instrument.nameData.alias);
-    return names_.buildFilePath(FileNames::kTraceFile, FileNames::field(instrument.nameData.site), first,
-                                FileNames::field(instrument.nameData.code));
+    return names_.buildNewTracePath(FileNames::field(instrument.nameData.site), first, FileNames::field(instrument.nameData.code));
 }
 
 // Failures leave no file behind and recording on file as it was; they answer what stood in
@@ -149,8 +187,8 @@ QString TraceRecorder::openTraceFile(const QString& path)
     if (path.isEmpty())
         return QStringLiteral("no folder for the recording file could be made under \"%1\"").arg(names_.pathFile());
     if (!file_.open(localPath(path), platform::File::Mode::CreateNew))
-        return QStringLiteral("the recording file \"%1\" cannot be created (%2)")
-            .arg(path, QString::fromStdString(std::generic_category().message(file_.openError())));
+        return QStringLiteral("the recording file \"%1\" cannot be created (%2)").arg(path, errorText(file_.openError()));
+    memoryRecordingOfSave_ = false;
     if (startEmptyFile()) {
         recordingStem_ = path.chopped(kExtensionSize);
         return {};
@@ -189,6 +227,7 @@ void TraceRecorder::announceRecording(Start start)
 int TraceRecorder::appendTRCBlock(std::span<const std::uint16_t> block)
 {
     std::unique_lock lock(accessLock_);
+    finishWhatWaits();
     if (!state_.savingOnFile || !file_.isOpen())
         return kResultNotRecording;
     keepFileInPlace();
@@ -349,18 +388,25 @@ void TraceRecorder::closeTRCFile()
 {
     const std::lock_guard lock(accessLock_);
     finishFile();
+    finishWhatWaits();
 }
 
-TraceFile::Finish TraceRecorder::finishFile(ExportAfter after)
+// A file whose header cannot be written now is kept open and finished later; the recording
+// that follows it goes on into a file of its own.
+TraceFile::Finish TraceRecorder::finishFile(ExportAfter after, Unfinished unfinished)
 {
     if (!file_.isOpen())
         return {};
     keepFileInPlace();
     const FileTime start = state_.startFileTime;
     const auto endTimeOf = [start](double seconds) { return systemTimeToBCD(secondsToSystemTime(start, seconds)); };
-    TraceFile::Finish done = file_.finish(state_.instrument.header, state_.channels, state_.instrument.frequency, endTimeOf);
-    const EngineMessageCode code = done.headerWritten ? EngineMessageCode::RecordingOnFileStopped : EngineMessageCode::SavingFailed;
-    poster_.post(EngineEvent::message(numberOf(code), 0));
+    TraceFile::Finish done = file_.complete(state_.instrument.header, state_.channels, state_.instrument.frequency, endTimeOf);
+    if (done.headerWritten) {
+        file_.close();
+        poster_.post(EngineEvent::message(numberOf(EngineMessageCode::RecordingOnFileStopped), 0));
+    } else {
+        keepUnfinished(endTimeOf, unfinished);
+    }
     if (state_.exportTrace && hooks_.liveExportOpen()) {
         hooks_.finishLiveExport(done.durationSeconds);
         state_.exportTrace = after == ExportAfter::GoesOn;
@@ -370,8 +416,8 @@ TraceFile::Finish TraceRecorder::finishFile(ExportAfter after)
 
 // A recording removed while it is written, alone or with its folder, is reachable only through
 // its descriptor: it is copied back to its place, the folders made anew, and goes on there. A
-// place that cannot take it sends it to the root, else to the temporary folder; the log says
-// where it went.
+// place that cannot take it sends it to the root, else to a private folder of the user's, where
+// it is the user's alone; the log says where it went.
 void TraceRecorder::keepFileInPlace()
 {
     if (!file_.removed() || file_.path() == unplaced_)
@@ -379,13 +425,24 @@ void TraceRecorder::keepFileInPlace()
     const QString lost = QFile::decodeName(file_.path().c_str());
     const QString name = QFileInfo(lost).fileName();
     const QString root = names_.pathFile();
-    const QStringList places{lost, root.isEmpty() ? QString() : QDir(root).filePath(name), QDir(QDir::tempPath()).filePath(name)};
-    for (const QString& place : places) {
+    // The private folder is made only when the others fail.
+    const std::function<QString()> places[] = {
+        [&] { return lost; },
+        [&] { return root.isEmpty() ? QString() : QDir(root).filePath(name); },
+        [&] {
+            const QString shelter = privateFolder();
+            return shelter.isEmpty() ? QString() : QDir(shelter).filePath(name);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+        const QString place = places[i]();
         if (place.isEmpty() || !QDir().mkpath(QFileInfo(place).path()))
             continue;
         const QString free = names_.ownTracePath(place);
         if (!file_.moveContentTo(localPath(free)))
             continue;
+        if (i + 1 == std::size(places))
+            QFile::setPermissions(free, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QString where = free == lost ? QStringLiteral("it was put back there") : QStringLiteral("it goes on in \"%1\"").arg(free);
         poster_.postLog(QStringLiteral("The recording \"%1\" was removed while it was written: %2").arg(lost, where), 0);
         poster_.postLog(QStringLiteral("The files that stood beside it, its alarm file among them, are not put back"), 0);
@@ -404,14 +461,50 @@ void TraceRecorder::stopSavingOnFile()
     postStateOfSaving();
 }
 
-// Saving ends as the host ending it would, the failure reported first; the stream goes on.
+void TraceRecorder::keepUnfinished(const TraceFile::EndTimeOf& endTimeOf, Unfinished unfinished)
+{
+    const QString reason = QStringLiteral("the recording file \"%1\" cannot be finished now (%2)")
+                               .arg(decodedPath(file_.path()), errorText(file_.writeError()));
+    unfinished_.keep(file_, state_.instrument.header, state_.channels, state_.instrument.frequency, endTimeOf);
+    if (unfinished == Unfinished::Reported)
+        poster_.postSaveFailed(reason + QStringLiteral(": it is finished once it can be written"));
+}
+
+void TraceRecorder::finishWhatWaits()
+{
+    if (unfinished_.empty())
+        return;
+    for (const UnfinishedTraces::Finished& finished : unfinished_.finishWhatCan())
+        poster_.postLog(QStringLiteral("The recording file \"%1\" is finished: it holds %2")
+                            .arg(decodedPath(finished.path), heldText(finished.finish)), 0);
+}
+
+// What stood in the way of the open file, or of the next part that could not be made.
+QString TraceRecorder::writeFailure() const
+{
+    const QString path = decodedPath(file_.path());
+    if (file_.isOpen())
+        return QStringLiteral("the recording file \"%1\" cannot be written (%2)").arg(path, errorText(file_.writeError()));
+    const int error = file_.openError() != 0 ? file_.openError() : file_.writeError();
+    return QStringLiteral("the next part \"%1\" of the recording cannot be made (%2); the parts before it are finished")
+        .arg(path, error != 0 ? errorText(error) : QStringLiteral("its folder cannot be made"));
+}
+
+// Saving ends as after a Save whose file cannot be made: the reason and what the file holds in
+// the log, message 14, and whatever else the Save started ends; the stream goes on.
 void TraceRecorder::endSavingAfterFailure()
 {
-    poster_.post(EngineEvent::message(numberOf(EngineMessageCode::SavingFailed), 0));
-    poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::FileNotCreated), 0));
     state_.savingOnFile = false;
-    finishFile();
+    QString reason = writeFailure();
+    const bool wasOpen = file_.isOpen();
+    const TraceFile::Finish done = finishFile(ExportAfter::Ends, Unfinished::Quiet);
+    if (wasOpen)
+        reason += done.headerWritten ? QStringLiteral(": it holds %1 and is finished").arg(heldText(done))
+                                     : QStringLiteral(": it holds %1 and is finished once it can be written").arg(heldText(done));
+    poster_.postSaveFailed(reason);
     postStateOfSaving();
+    if (std::exchange(memoryRecordingOfSave_, false))
+        hooks_.endMemoryRecordingOfSave();
 }
 
 void TraceRecorder::postStateOfSaving()

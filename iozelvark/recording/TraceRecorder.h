@@ -2,6 +2,7 @@
 
 #include "iozelvark/recording/RecordingHooks.h"
 #include "iozelvark/recording/TraceFile.h"
+#include "iozelvark/recording/UnfinishedTraces.h"
 
 #include <QString>
 
@@ -26,7 +27,8 @@ struct StreamHooks;
 // The trace file fed from the live stream, on the link thread: creating it inside the stream's
 // pause, a file of its own for every recording, appending every block, the zero fill of older firmware, the next part of
 // a series past the size limit and the finishing of its header. One access lock, held for the
-// life of the control, serialises the writer with the readers of the open file.
+// life of the control, serialises the writer with the readers of the open file. A write error
+// ends the recording as a failed Save; its file is finished as soon as it can be written.
 class TraceRecorder {
 public:
     struct Parts {
@@ -70,6 +72,9 @@ public:
     // The open file starts at this frame of the recording; the frames before it are lost to it.
     // A header that cannot be written ends saving.
     bool startAtFrame(std::uint32_t frame);
+    // The open file's Save started the instrument's recording into its memory: a write error
+    // that ends the file ends that recording too.
+    void markMemoryRecordingOfSave() { memoryRecordingOfSave_ = true; }
 
 private:
     void completeBuiltHeader();
@@ -89,7 +94,13 @@ private:
     bool openNextPart(const std::vector<std::uint16_t>& tail, std::int32_t part);
     // A part change keeps the export going: a host reading exportTrace never sees it end there.
     enum class ExportAfter { Ends, GoesOn };
-    TraceFile::Finish finishFile(ExportAfter after = ExportAfter::Ends);
+    // A file whose header cannot be written now is finished later, said as a failed Save unless
+    // the caller says why itself.
+    enum class Unfinished { Reported, Quiet };
+    TraceFile::Finish finishFile(ExportAfter after = ExportAfter::Ends, Unfinished unfinished = Unfinished::Reported);
+    void keepUnfinished(const TraceFile::EndTimeOf& endTimeOf, Unfinished unfinished);
+    void finishWhatWaits();
+    QString writeFailure() const;
     void endSavingAfterFailure();
     void postStateOfSaving();
 
@@ -108,6 +119,8 @@ private:
     std::string unplaced_;
     // A new file's first block names its time base: the frames of the recording before it.
     bool timeBasePending_ = false;
+    bool memoryRecordingOfSave_ = false;
+    UnfinishedTraces unfinished_;
 };
 
 }  // namespace iozelvark

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,17 +66,36 @@ TEST_F(RecordingPlaceTest, StartingAgainWhileRecordingLeavesTheFileGoingOn)
     EXPECT_EQ(filesFinished(), 1);
 }
 
+// The mode bits of an entry.
+unsigned modeOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777u : 0u;
+}
+
 // The recording's folder removed while it records: the file comes back where the operator
-// looks, whole and finished, or, when something else took that place, into the root; the log
-// says so.
+// looks, whole and finished; when something else took that place, into the root; when the
+// root cannot take it either, into a folder of the user's that only the user can read. The log
+// says where.
+enum class Blocked { Nothing, ItsPlace, TheRoot };
+
 struct RemovedFolderCase {
     const char* name;
-    bool blockerInItsPlace;
+    Blocked blocked;
 };
 
 TEST_F(RecordingPlaceTest, ARecordingWhoseFolderIsRemovedIsPutBack)
 {
-    for (const RemovedFolderCase c : {RemovedFolderCase{"FolderMadeAgain", false}, RemovedFolderCase{"PlaceTaken", true}}) {
+    const QString userData = dir_.path() + QStringLiteral("/user data");
+    const QByteArray dataHomeBefore = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(userData));
+    const QString shelter = userData + QStringLiteral("/IOZelvark/Recordings put back");
+    const RemovedFolderCase cases[] = {
+        {"FolderMadeAgain", Blocked::Nothing},
+        {"PlaceTaken", Blocked::ItsPlace},
+        {"RootTakenToo", Blocked::TheRoot},
+    };
+    for (const RemovedFolderCase c : cases) {
         SCOPED_TRACE(c.name);
         const Watchdog watchdog;
         openAndAcquire();
@@ -81,16 +103,20 @@ TEST_F(RecordingPlaceTest, ARecordingWhoseFolderIsRemovedIsPutBack)
         ASSERT_TRUE(waitForFrames(40));
         const QString path = tracePath();
         const QString site = siteFolder(path);
+        const QString blocker = c.blocked == Blocked::TheRoot ? root() : site;
         {
             // Under the writer's lock: a block written meanwhile would bring the folder back.
             const std::lock_guard lock(control().traceRecorder().accessLock());
-            ASSERT_TRUE(QDir(site).removeRecursively());
-            if (c.blockerInItsPlace) {
-                QFile blocker(site);
-                ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(QDir(blocker).removeRecursively());
+            if (c.blocked != Blocked::Nothing) {
+                QFile file(blocker);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             }
         }
-        const QString expected = c.blockerInItsPlace ? root() + u'/' + QFileInfo(path).fileName() : path;
+        const QString name = QFileInfo(path).fileName();
+        const QString expected = c.blocked == Blocked::Nothing    ? path
+                                 : c.blocked == Blocked::ItsPlace ? root() + u'/' + name
+                                                                  : shelter + u'/' + name;
         ASSERT_TRUE(pumpFor([&] { return QFileInfo::exists(expected); }));
         ASSERT_TRUE(waitForFrames(40));
         ASSERT_TRUE(stopSaving());
@@ -101,13 +127,44 @@ TEST_F(RecordingPlaceTest, ARecordingWhoseFolderIsRemovedIsPutBack)
         ASSERT_GT(trace.samples.size() / 3, 80u);
         expectConsecutiveFrames(trace);
         EXPECT_TRUE(logged(QStringLiteral("The recording \"%1\" was removed while it was written: %2")
-                               .arg(path, c.blockerInItsPlace ? QStringLiteral("it goes on in \"%1\"").arg(expected)
-                                                              : QStringLiteral("it was put back there"))));
+                               .arg(path, c.blocked != Blocked::Nothing ? QStringLiteral("it goes on in \"%1\"").arg(expected)
+                                                                        : QStringLiteral("it was put back there"))));
         EXPECT_TRUE(logged(QStringLiteral("The files that stood beside it, its alarm file among them, are not put back")));
-        QFile::remove(site);
+        if (c.blocked == Blocked::TheRoot) {
+            EXPECT_EQ(modeOf(shelter), 0700u);
+            EXPECT_EQ(modeOf(QFileInfo(shelter).path()), 0700u);
+            EXPECT_EQ(modeOf(expected), 0600u);
+        }
+        QFile::remove(blocker);
         QDir(root()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(root()));
     }
+    if (dataHomeBefore.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHomeBefore);
+}
+
+// A recording's name taken by a link that leads out of the data folder: the recording takes
+// the next free name, as for any taken name, and nothing is written where the link leads.
+TEST_F(RecordingPlaceTest, ANameTakenByALinkOutOfTheRootTakesTheNextFreeName)
+{
+    const Watchdog watchdog;
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    openAndAcquire();
+    ASSERT_TRUE(startSaving());
+    const QString taken = tracePath();
+    ASSERT_TRUE(stopSaving());
+    ASSERT_TRUE(QFile::remove(taken));
+    ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/nowhere.trc"), taken));
+
+    ASSERT_TRUE(startSaving()) << logLines("Save failed");
+    EXPECT_EQ(tracePath(), taken.chopped(4) + QStringLiteral(" #2.trc"));
+    ASSERT_TRUE(waitForFrames(20));
+    ASSERT_TRUE(stopSaving());
+    EXPECT_EQ(read(tracePath()).header.finishedFlag(), 1);
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
 }
 
 // A data folder whose parents are gone is made whole by the first recording.

@@ -227,8 +227,12 @@ TEST_F(RecordingTest, AFailedWriteEndsSavingOnceAndLeavesAFinishedFile)
     control().beep();  // a later exchange: blocks keep coming, nothing more is reported
     ASSERT_TRUE(control().streamReader().transmitting());
     EXPECT_EQ(messageCount(14, 0), 1);
+    // The file was made: the log names it and why it could not be written, and nothing calls it
+    // a file not created.
     const auto errors = fired(kInfoError);
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), QVariantList{49, 0}), 1);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), QVariantList{49, 0}), 0);
+    EXPECT_TRUE(hasLogLine(QStringLiteral("Save failed: the recording file \"%1\" cannot be written (Input/output error): it holds ")
+                               .arg(traceFiles().at(0))));
 
     const TraceContent trace = read(traceFiles().at(0));
     EXPECT_EQ((trace.size - kHeaderSize) % kFrameBytes, 0);
