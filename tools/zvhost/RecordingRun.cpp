@@ -4,6 +4,10 @@
 #include "iozelvark/IOZelvark.h"
 #include "platform/sync/PumpUntil.h"
 
+#include <QStringView>
+
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <ostream>
 
@@ -21,6 +25,16 @@ constexpr std::chrono::milliseconds kRecordingAnswerTimeout{30000};
 // Longer than the instrument may take to confirm a recording into its memory.
 constexpr std::chrono::milliseconds kStallTimeout{60000};
 
+// The engine's log lines about what a recording lost, doubted or could not write begin so: the
+// live stream's own lines (dropped bytes, lost frames, frames the instrument did not send, a
+// noisy line) and those of the recording file.
+constexpr std::array<QStringView, 3> kLossMarks{u"Stream", u"Save failed:", u"The recording"};
+
+bool tellsOfLosses(const QString& line)
+{
+    return std::ranges::any_of(kLossMarks, [&line](QStringView mark) { return line.startsWith(mark); });
+}
+
 }  // namespace
 
 RecordingRun::RecordingRun(IOZelvark& control, std::ostream& out, std::ostream& err)
@@ -28,6 +42,7 @@ RecordingRun::RecordingRun(IOZelvark& control, std::ostream& out, std::ostream& 
 {
     connections_ = {
         QObject::connect(&control, &IOZelvark::message, &control, [this](qint32 msg, qint32) { noteMessage(msg); }),
+        QObject::connect(&control, &IOZelvark::log, &control, [this](const QString& line, qint16) { noteLog(line); }),
         QObject::connect(&control, &IOZelvark::synchronizeFileStatus, &control,
                          [this](qint32 status, qint32 data) { noteSynchronisation(status, data); }),
         QObject::connect(&control, &IOZelvark::traceReady, &control, [&control] { control.endPlotTraces(); }),
@@ -59,6 +74,12 @@ void RecordingRun::noteMessage(qint32 msg)
     fileStarted_ = fileStarted_ || msg == numberOf(EngineMessageCode::RecordingOnFile);
     fileEnded_ = fileEnded_ || msg == numberOf(EngineMessageCode::RecordingOnFileStopped);
     savingFailed_ = savingFailed_ || msg == numberOf(EngineMessageCode::SavingFailed);
+}
+
+void RecordingRun::noteLog(const QString& line)
+{
+    if (tellsOfLosses(line))
+        out_ << "log " << line.toStdString() << std::endl;
 }
 
 void RecordingRun::noteSynchronisation(qint32 status, qint32 data)
@@ -131,8 +152,12 @@ bool RecordingRun::waitWhileMoving(const std::function<bool()>& done)
     return true;
 }
 
+// A recording that the engine ended on a write error has no file open: the engine said what
+// became of it, and the file's facts tell whether it was finished.
 bool RecordingRun::endFile()
 {
+    if (savingFailed_)
+        return false;
     fileEnded_ = false;
     control_.setSavingOnFile(false);
     const bool ended = platform::pumpUntil([this] { return fileEnded_ || savingFailed_; }, kRecordingAnswerTimeout);

@@ -3,6 +3,7 @@
 #include "tools/zvhost/RecordOptions.h"
 
 #include <QMetaObject>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,8 @@ namespace zvhost {
 // for the requested seconds of the instrument's own samples (a simulated instrument that runs
 // faster than real time records faster too), and ends it. For as long as it lives it takes
 // every page and alarm the control offers and prints "sync-status S D" for each step of a
-// synchronisation as it arrives. Problems go to err, one line each.
+// synchronisation as it arrives, and "log LINE" for each line the engine logs of what the
+// recording lost, doubted or could not write. Problems go to err, one line each.
 class RecordingRun {
 public:
     RecordingRun(iozelvark::IOZelvark& control, std::ostream& out, std::ostream& err);
@@ -31,6 +33,7 @@ public:
 
 private:
     void noteMessage(qint32 msg);
+    void noteLog(const QString& line);
     void noteSynchronisation(qint32 status, qint32 data);
     bool recordOnFile(int seconds);
     bool recordIntoMemory(int seconds);
