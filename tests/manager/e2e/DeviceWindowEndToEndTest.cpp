@@ -3,6 +3,7 @@
 
 #include "iozelvark/IOZelvark.h"
 #include "iozelvark/naming/FileNames.h"
+#include "iozelvark/protocol/HeaderImage.h"
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/devicewindow/window/WindowFrame.h"
@@ -13,6 +14,7 @@
 #include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "platform/OleColor.h"
+#include "platform/files/File.h"
 #include "plotter/core/PlotterCore.h"
 #include "plotter/widget/PlotterWidget.h"
 #include "platform/sync/PumpGuard.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -664,5 +667,61 @@ TEST_F(DeviceWindowEndToEndTest, AFailedSaveLeavesTheWindowAcquiringWithAUsableS
     ASSERT_TRUE(QFile::remove(site));
     clickTool(*acquiring, "ID_Save");
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine.saving() && tool("ID_FileName").caption().endsWith(QStringLiteral(".trc")); },
+        e2etest::kGenerousMs)) << logLines().join(u'\n').toStdString();
+}
+
+// A recording whose file refuses every write for a while, as a file made immutable does: the
+// log names the file, the reason and what it holds, the memory recording the Save began ends,
+// the window is back acquiring with a Save that works, and the file is finished, counting what
+// it holds, once it can be written again.
+TEST_F(DeviceWindowEndToEndTest, AWriteErrorLeavesTheWindowAcquiringWithAUsableSaveAndTheFileFinished)
+{
+    zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
+    ASSERT_TRUE(simulator.loaded());
+    startWithBothWindowsOpen();
+    devicewindow::FormPlotter* acquiring = windowOf(QStringLiteral("SIM0002"));
+    ASSERT_NE(acquiring, nullptr);
+    const auto tool = [&](const char* key) -> shell::Tool& { return acquiring->tools().tool(QString::fromLatin1(key)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool("ID_ViewTraces").isPressed() && tool("ID_Save").isEnabled(); }, e2etest::kGenerousMs));
+    devicewindow::WindowEnginePort& engine = acquiring->engine();
+    clickTool(*acquiring, "ID_Save");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.saving() && engine.nameTRC().endsWith(QStringLiteral(".trc")); }, e2etest::kGenerousMs));
+    const QString path = QDir(engine.pathFile()).filePath(engine.site().trimmed() + u'/' + engine.partPath() + u'/' + engine.nameTRC());
+    qint64 headerOnly = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (headerOnly = fileSize(path)) > 0; }, e2etest::kGenerousMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileSize(path) > headerOnly; }, e2etest::kGenerousMs));
+
+    platform::File::failWritesOf(path.toStdString());
+    const QString failedLine = QStringLiteral("SIM0002").leftJustified(16)
+                               + QStringLiteral("Save failed: the recording file \"%1\" cannot be written (Operation not permitted): it holds ").arg(path);
+    const auto logged = [&](const QString& text) {
+        const QStringList lines = logLines();
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
+    };
+    const bool backToAcquiring = QTest::qWaitFor([&] {
+        return logged(failedLine) && engine.acquiring() && !engine.savingOnZelvark() && tool("ID_Save").isEnabled()
+               && !tool("ID_Save").isPressed() && tool("ID_ViewTraces").isPressed() && tool("ID_Acquire").isPressed();
+    }, e2etest::kGenerousMs);
+    const qint64 held = fileSize(path);
+    platform::File::failWritesOf({});
+    ASSERT_TRUE(backToAcquiring) << engine.acquiring() << engine.savingOnZelvark() << tool("ID_Save").isEnabled()
+                                 << tool("ID_Save").isPressed() << tool("ID_ViewTraces").isPressed()
+                                 << tool("ID_Acquire").isPressed() << '\n' << logLines().join(u'\n').toStdString();
+    EXPECT_FALSE(logged(QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Error: 49")));
+
+    iozelvark::protocol::HeaderImage header;
+    const auto finished = [&] {
+        QFile file(path);
+        const auto bytes = header.bytes();
+        return file.open(QIODevice::ReadOnly)
+               && file.read(reinterpret_cast<char*>(bytes.data()), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size())
+               && header.finishedFlag() == 1;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(finished, e2etest::kGenerousMs));
+    EXPECT_EQ(fileSize(path), held);
+    EXPECT_EQ(header.samplesPerChannel(), (held - 0xC000) / 6);
+
+    clickTool(*acquiring, "ID_Save");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.saving() && engine.nameTRC().endsWith(QStringLiteral(".trc")); },
         e2etest::kGenerousMs)) << logLines().join(u'\n').toStdString();
 }
