@@ -90,8 +90,9 @@ TEST_F(WriteErrorTest, AFileThatCannotBeWrittenForAWhileIsFinishedOnceItCanBe)
         std::int64_t sizeAtError = 0;
         {
             const RefusedWrites refused(path);
-            sizeAtError = sizeOf(path);
             expectSaveFailedOn(path);
+            // A block on its way as the writes were refused may have gone in before.
+            sizeAtError = sizeOf(path);
             EXPECT_EQ(read(path).header.finishedFlag(), 0) << "nothing can be written yet";
             if (c.when != Cleared::WhileAcquiring) {
                 control().setAcquiring(false);
