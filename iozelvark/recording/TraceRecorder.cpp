@@ -502,6 +502,9 @@ void TraceRecorder::endSavingAfterFailure()
         reason += done.headerWritten ? QStringLiteral(": it holds %1 and is finished").arg(heldText(done))
                                      : QStringLiteral(": it holds %1 and is finished once it can be written").arg(heldText(done));
     poster_.postSaveFailed(reason);
+    // Only a next part that could not be made is a file not created.
+    if (!wasOpen)
+        poster_.post(EngineEvent::infoError(numberOf(DeviceErrorCode::FileNotCreated), 0));
     postStateOfSaving();
     if (std::exchange(memoryRecordingOfSave_, false))
         hooks_.endMemoryRecordingOfSave();
