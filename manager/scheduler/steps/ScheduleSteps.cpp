@@ -5,6 +5,7 @@
 #include "manager/scheduler/ScheduleGrid.h"
 #include "manager/shell/bridge/BridgeApi.h"
 #include "manager/shell/log/LogSink.h"
+#include "manager/shell/ports/DeviceListPort.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/ports/FleetPort.h"
 #include "manager/shell/ports/ShellEnginePort.h"
@@ -23,6 +24,10 @@ namespace F = shared::ScheduleFlags;
 
 // How long an import, or a restart, waits for the acquisition that its run stops to end.
 constexpr std::chrono::milliseconds kAcquisitionEndLimit = std::chrono::minutes(1);
+// The engine's link state of an instrument that neither acquires nor records, and the moment
+// after its window's close that the device list shows the state the close left.
+constexpr std::int32_t kIdleLinkState = 2;
+constexpr std::int32_t kStatusAfterCloseMs = 500;
 
 }  // namespace
 
@@ -371,6 +376,9 @@ void ScheduleSteps::restartAcquisition(const QString& serial, std::int32_t timer
 void ScheduleSteps::startAgain(const QString& serial, std::int32_t watchId)
 {
     if (!windowSteps_.findWindow(serial)) {
+        // Its window closed while the stop was under way and left the device list the state it
+        // had before; the stop, sent before the close, ends before the link does.
+        parts_.neighbours.deviceList.setStatusDelay(serial, kIdleLinkState, kStatusAfterCloseMs);
         leftStopped(serial, QStringLiteral("no window shows it to start its acquisition again"));
         return;
     }

@@ -13,6 +13,8 @@
 
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/fleet/grid/Grid.h"
+#include "manager/fleet/list/DeviceList.h"
+#include "manager/fleet/list/FormLink.h"
 #include "manager/program/ProgramWiring.h"
 #include "manager/scheduler/FormSchedule.h"
 #include "manager/scheduler/ProgramSchedule.h"
@@ -405,6 +407,32 @@ TEST_F(ScheduleAcquiringEndToEndTest, AnInstrumentAcquiringForLongerThanTheEntry
     expectAcquiringAgain(0);
     EXPECT_FALSE(acquiring(1));
     saveGrab(main(), QStringLiteral("schedule-acquiring"));
+}
+
+// The operator closes the window in the second between the planned end's stop and its
+// restart: the instrument is left stopped, and its row of the device list says so.
+TEST_F(ScheduleAcquiringEndToEndTest, AWindowClosedBetweenThePlannedStopAndItsRestartLeavesTheListShowingItStopped)
+{
+    storeEntry(0);
+    startProgram();
+    ASSERT_EQ(entries(), 1);
+    const QString key = kSerials[0].leftJustified(16, u' ');
+    const auto logged = [&](const QString& text) { return !logLines().filter(text).filter(kSerials[0]).isEmpty(); };
+
+    ASSERT_TRUE(platform::pumpUntil([&] { return logged(QStringLiteral("which starts again")); },
+        lead_ + std::chrono::seconds(static_cast<int>(duration_)) + kRunEnd))
+        << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(program_->wiring().windows().closeWindow(key, shell::WindowOpener::kClosedByOperator, false));
+    ASSERT_TRUE(platform::pumpUntil([&] { return logged(QStringLiteral("the instrument is left stopped")); }, kGenerous))
+        << logLines().join(u'\n').toStdString();
+
+    fleet::FormLink* link = program_->wiring().deviceList().loadedForm();
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(platform::pumpUntil([&] { return !link->TimerClosed.isActive(); }, kGenerous));
+    const int row = link->findRowBySerial(key);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(link->MSHFlexGridLink.TextMatrix(row, fleet::FormLink::kStatusColumn), QStringLiteral("Ready"));
+    ASSERT_TRUE(runsEnded()) << logLines().join(u'\n').toStdString();
 }
 
 // Its memory cannot be imported while it goes on acquiring: the run records on file instead.

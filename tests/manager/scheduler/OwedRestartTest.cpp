@@ -110,9 +110,12 @@ TEST_F(OwedRestartTest, ARestartOwedWithoutAWindowAtTheNextStartIsToldLeftStoppe
     EXPECT_EQ(harness_.fleet.journal, QStringList{kOwedStop});
 }
 
+// The close leaves the device list the state the window last had, recording, for half a
+// second: the list shows the instrument stopped instead, as it is.
 TEST_F(OwedRestartTest, AWindowClosedBeforeTheRestartLeavesTheOperatorToldTheInstrumentStaysStopped)
 {
     harness_.unbindWindow();
+    harness_.deviceList.setStatusDelay(kOwedKey, 7, 500);
 
     ASSERT_TRUE(lookUntil([&] { return !owed(); }));
 
