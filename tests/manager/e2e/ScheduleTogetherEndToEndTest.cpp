@@ -27,7 +27,9 @@
 #include "tests/manager/scheduler/PackedBuilder.h"
 #include "tests/support/Simulator.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -320,6 +322,39 @@ TEST_F(ScheduleTogetherEndToEndTest, AnEntryStartingWhileTheOperatorOpensAWindow
     EXPECT_NE(deviceWindowOf(main(), kSerials[1]), nullptr);
     expectRecordedEach({kSerials[0]});
     saveGrab(main(), QStringLiteral("schedule-together-by-hand"));
+}
+
+// A data folder that is a file: the window's Save fails as the run comes to record, and the run
+// says so then, with the engine's reason, not at its planned end.
+TEST_F(ScheduleTogetherEndToEndTest, ASaveThatFailsAtTheRunsStartIsToldAtTheStart)
+{
+    duration_ = 20.0;
+    storeEntry(0);
+    startProgram();
+    ASSERT_EQ(entries(), 1);
+    const QString folder = QDir::cleanPath(context().settings().tracePath.folder);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto failures = [&] { return logLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")); };
+
+    ASSERT_TRUE(platform::pumpUntil([&] { return !failures().isEmpty(); }, lead_ + std::chrono::seconds(30) + kRunEnd))
+        << logLines().join(u'\n').toStdString();
+
+    const QDateTime plannedEnd = start_.addMSecs(std::llround(duration_ * 1000.0));
+    EXPECT_LT(QDateTime::currentDateTime(), plannedEnd.addSecs(-5)) << "told at the planned end";
+    ASSERT_EQ(failures().size(), 1);
+    EXPECT_TRUE(failures().front().contains(QStringLiteral("QM3/1001"))) << failures().front().toStdString();
+    EXPECT_TRUE(failures().front().contains(QStringLiteral("(the recording did not begin: the data folder \"")))
+        << failures().front().toStdString();
+    EXPECT_TRUE(failures().front().contains(folder)) << failures().front().toStdString();
+    EXPECT_EQ(program_->wiring().schedule().form()->MSFlexGridSchedule.TextMatrix(1, scheduler::ScheduleGrid::kStatusColumn),
+        QStringLiteral("Save failed"));
+
+    ASSERT_TRUE(runsEnded()) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(failures().size(), 1) << logLines().join(u'\n').toStdString();
+    QFile::remove(folder);
 }
 
 // The demo's instrument left acquiring by an earlier host, long before the program starts,
