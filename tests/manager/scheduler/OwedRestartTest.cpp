@@ -1,6 +1,7 @@
 // A run that ends its recording into memory with the acquisition owes the instrument a new
 // start: the debt outlives a program killed before it is paid, and a window closed meanwhile
-// leaves the operator told that the instrument stays stopped.
+// leaves the operator told that the instrument stays stopped. The note that keeps the debts is
+// read at every start, whatever stands under its name.
 
 #include "manager/scheduler/steps/OwedRestarts.h"
 #include "platform/sync/PumpUntil.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
