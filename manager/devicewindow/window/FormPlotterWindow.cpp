@@ -12,7 +12,9 @@
 
 namespace devicewindow {
 
-FormPlotterWindow::FormPlotterWindow(std::unique_ptr<FormPlotter> form) : form_(std::move(form)) {}
+FormPlotterWindow::FormPlotterWindow(std::unique_ptr<FormPlotter> form) : form_(std::move(form)), saveFailures_(form_->engine())
+{
+}
 
 FormPlotterWindow::~FormPlotterWindow() = default;
 
@@ -387,6 +389,11 @@ void FormPlotterWindow::watchStatusChange(std::function<void(std::int32_t status
         statusWatch_ = QObject::connect(&form_->engine(), &WindowEnginePort::statusChange,
             [watch = std::move(watch)](qint32 statusLink, qint32) { watch(statusLink); });
     }
+}
+
+shell::DeviceWindowPort::SaveFailures FormPlotterWindow::saveFailures() const
+{
+    return saveFailures_.seen();
 }
 
 void FormPlotterWindow::watchPages(PageWatch watch)

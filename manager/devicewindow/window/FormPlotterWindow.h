@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/devicewindow/events/SaveFailureWatch.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 
 #include <QMetaObject>
@@ -95,6 +96,7 @@ public:
     void resetCurrentTimeLine() override;
     void setLegendCaption(const QString& caption) override;
     void watchStatusChange(std::function<void(std::int32_t statusLink)> watch) override;
+    SaveFailures saveFailures() const override;
     void watchPages(PageWatch watch) override;
     void setSecondValue(double seconds) override;
     void setGainValue(float velocity, float acceleration) override;
@@ -104,6 +106,7 @@ public:
 private:
     std::unique_ptr<FormPlotter> form_;
     QMetaObject::Connection statusWatch_;
+    SaveFailureWatch saveFailures_;
 };
 
 }  // namespace devicewindow

@@ -9,24 +9,22 @@ namespace scheduler {
 namespace {
 
 // Names the watches among the host's other named timers.
-constexpr std::uint64_t kWatchTimers = 0x5741'5443;
-
-platform::TimerHost::Name watchTimer(std::int32_t timerId)
+platform::TimerHost::Name watchTimer(std::uint64_t kind, std::int32_t timerId)
 {
-    return {kWatchTimers, static_cast<std::uint32_t>(timerId)};
+    return {kind, static_cast<std::uint32_t>(timerId)};
 }
 
 }  // namespace
 
-EndWatch::EndWatch(platform::TimerHost& timers, std::chrono::milliseconds limit)
-    : timers_(timers), looks_(static_cast<int>(limit / kLookEvery))
+EndWatch::EndWatch(platform::TimerHost& timers, std::chrono::milliseconds limit, std::uint64_t kind)
+    : timers_(timers), looks_(static_cast<int>(limit / kLookEvery)), kind_(kind)
 {
 }
 
 EndWatch::~EndWatch()
 {
     for (const std::int32_t timerId : pending_)
-        timers_.stopNamed(watchTimer(timerId));
+        timers_.stopNamed(watchTimer(kind_, timerId));
 }
 
 void EndWatch::watch(std::int32_t timerId, std::function<bool()> came, std::function<void(bool)> then)
@@ -45,12 +43,12 @@ void EndWatch::look(std::int32_t timerId, int looksLeft, std::function<bool()> c
     const bool done = came();
     if (done || looksLeft <= 0) {
         pending_.erase(timerId);
-        timers_.stopNamed(watchTimer(timerId));
+        timers_.stopNamed(watchTimer(kind_, timerId));
         then(done);
         return;
     }
     pending_.insert(timerId);
-    timers_.startNamed(watchTimer(timerId), kLookEvery, platform::TimerPrecision::Coarse,
+    timers_.startNamed(watchTimer(kind_, timerId), kLookEvery, platform::TimerPrecision::Coarse,
         [this, timerId, looksLeft, came = std::move(came), then = std::move(then)]() mutable {
             look(timerId, looksLeft - 1, std::move(came), std::move(then));
         });

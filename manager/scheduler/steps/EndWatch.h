@@ -18,7 +18,10 @@ class EndWatch {
 public:
     static constexpr std::chrono::milliseconds kLookEvery{200};
 
-    EndWatch(platform::TimerHost& timers, std::chrono::milliseconds limit);
+    // Watches of different kinds name their timers apart.
+    static constexpr std::uint64_t kEndWatches = 0x5741'5443;
+
+    EndWatch(platform::TimerHost& timers, std::chrono::milliseconds limit, std::uint64_t kind = kEndWatches);
     ~EndWatch();
     EndWatch(const EndWatch&) = delete;
     EndWatch& operator=(const EndWatch&) = delete;
@@ -35,6 +38,7 @@ private:
 
     platform::TimerHost& timers_;
     const int looks_;
+    const std::uint64_t kind_;
     std::set<std::int32_t> pending_;
 };
 

@@ -17,6 +17,10 @@ class ScheduleFolder;
 class OwedRestarts {
 public:
     static const QString kFileName;
+    // One serial for each instrument the bridge can list, each at most 16 characters of up to
+    // three bytes and its line end, fit well inside.
+    static constexpr qint64 kMostBytes = 4096;
+    static constexpr qsizetype kMostSerials = 64;
 
     OwedRestarts(const ScheduleFolder& folder, shell::LogSink& log);
 
@@ -24,15 +28,20 @@ public:
     void owe(const QString& serial);
     // Settled: started again, or the operator told why not.
     void settle(const QString& serial);
-    // What the file holds now, oldest first.
+    // What the file holds now, oldest first: the lines that can be an instrument's serial. A
+    // file that is not a regular one, that is larger than any list of serials, or that cannot
+    // be read owes nothing; the log says so once, until it is read whole again.
     QStringList owed() const;
 
 private:
     QString path() const;
     void store(const QStringList& serials) const;
+    void refuse(const QString& file, const QString& why) const;
 
     const ScheduleFolder& folder_;
     shell::LogSink& log_;
+    // The last refusal logged: a note read again and again is not logged each time.
+    mutable QString refusalLogged_;
 };
 
 }  // namespace scheduler

@@ -5,6 +5,7 @@
 #include "manager/scheduler/ScheduleGrid.h"
 #include "manager/shell/bridge/BridgeApi.h"
 #include "manager/shell/log/LogSink.h"
+#include "manager/shell/ports/DeviceListPort.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/ports/FleetPort.h"
 #include "manager/shell/ports/ShellEnginePort.h"
@@ -12,7 +13,10 @@
 #include "shared/ScheduleFlags.h"
 #include "shared/ScheduleSteps.h"
 
+#include <QDateTime>
+
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace scheduler {
@@ -23,6 +27,11 @@ namespace F = shared::ScheduleFlags;
 
 // How long an import, or a restart, waits for the acquisition that its run stops to end.
 constexpr std::chrono::milliseconds kAcquisitionEndLimit = std::chrono::minutes(1);
+// The engine's link state of an instrument that neither acquires nor records, and the moment
+// after its window's close that the device list shows the state the close left.
+constexpr std::int32_t kIdleLinkState = 2;
+constexpr std::int32_t kStatusAfterCloseMs = 500;
+constexpr std::uint64_t kBeginWatches = 0x4245'4749;
 
 }  // namespace
 
@@ -30,6 +39,7 @@ ScheduleSteps::ScheduleSteps(Parts parts)
     : parts_(std::move(parts)),
       runs_(parts_.clock, parts_.timers),
       endWatch_(parts_.timers, kAcquisitionEndLimit),
+      beginWatch_(parts_.timers, kAcquisitionEndLimit, kBeginWatches),
       owed_(parts_.folder, parts_.log),
       wait_(parts_.module, parts_.bridge),
       windowSteps_({parts_.module, parts_.bridge, parts_.log, parts_.messages, wait_, runs_, endWatch_, parts_.neighbours}),
@@ -172,11 +182,15 @@ bool ScheduleSteps::startSaving(std::int64_t step, int slot, shell::DeviceWindow
         rideFoundRecording(step, slot, *window);
         return false;
     }
+    // The step's way of recording, or the Save that stands in for it, and the Saves failed before.
+    std::int64_t started = step;
+    const std::int32_t failedBefore = window ? window->saveFailures().count : 0;
     if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE) {
         if (window)
             window->setToolPressed(WindowSteps::kSaveTool, true, true);
     } else if (closesWhileRecording && window && runs_.acquiredBefore(timerId)) {
         recordOnFileInstead(slot, *window);
+        started = shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE;
     } else if (step == shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK) {
         windowSteps_.savingOnZelvark(slot, window);
     } else {
@@ -190,7 +204,50 @@ bool ScheduleSteps::startSaving(std::int64_t step, int slot, shell::DeviceWindow
         runs_.noteSite(timerId, window->control().siteNumber());
         runs_.stopAtPlannedEnd(timerId, [this, serial, timerId, flags] { stopRecording(serial, timerId, flags); });
     }
+    watchBeginning(started, serial, timerId, failedBefore);
     return true;
+}
+
+void ScheduleSteps::watchBeginning(std::int64_t step, const QString& serial, std::int32_t timerId, std::int32_t failedBefore)
+{
+    const QDateTime end = runs_.stopMoment(timerId);
+    const auto limit = end.isValid() ? std::chrono::milliseconds(std::max<qint64>(0, runs_.clock().localNow().msecsTo(end)))
+                                     : kAcquisitionEndLimit;
+    // Over once the run has nothing more to learn of its start.
+    const auto settled = [this, step, timerId](shell::DeviceWindowPort* shown) {
+        return !shown || runs_.stopped(timerId) || runs_.failed(timerId) || recordingBegun(step, *shown);
+    };
+    beginWatch_.watch(
+        timerId,
+        [this, serial, failedBefore, settled] {
+            shell::DeviceWindowPort* shown = windowSteps_.findWindow(serial);
+            return settled(shown) || shown->saveFailures().count > failedBefore;
+        },
+        [this, serial, timerId, failedBefore, settled](bool) {
+            shell::DeviceWindowPort* shown = windowSteps_.findWindow(serial);
+            if (settled(shown))
+                return;
+            const shell::DeviceWindowPort::SaveFailures failures = shown->saveFailures();
+            if (failures.count > failedBefore)
+                failRun(timerId, serial,
+                    QStringLiteral("the recording did not begin: ") +
+                        (failures.lastReason.isEmpty() ? QStringLiteral("its Save failed") : failures.lastReason));
+        },
+        limit);
+}
+
+// What the step's way of recording shows once it runs; the Save records both ways.
+bool ScheduleSteps::recordingBegun(std::int64_t step, shell::DeviceWindowPort& window)
+{
+    shell::ShellEnginePort& engine = window.control();
+    switch (step) {
+    case shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK:
+        return engine.savingOnZelvark();
+    case shared::WEPM_SCHEDULE_SAVING_ON_FILE:
+        return engine.savingOnFile();
+    default:
+        return engine.saving();
+    }
 }
 
 // A recording that runs already, the operator's or another entry's, holds the run's minutes: a
@@ -371,6 +428,9 @@ void ScheduleSteps::restartAcquisition(const QString& serial, std::int32_t timer
 void ScheduleSteps::startAgain(const QString& serial, std::int32_t watchId)
 {
     if (!windowSteps_.findWindow(serial)) {
+        // Its window closed while the stop was under way and left the device list the state it
+        // had before; the stop, sent before the close, ends before the link does.
+        parts_.neighbours.deviceList.setStatusDelay(serial, kIdleLinkState, kStatusAfterCloseMs);
         leftStopped(serial, QStringLiteral("no window shows it to start its acquisition again"));
         return;
     }

@@ -69,6 +69,11 @@ private:
     void status(std::int64_t step, std::int64_t slot);
     // The saving step as posted; false when the run cannot record.
     bool startSaving(std::int64_t step, int slot, shell::DeviceWindowPort* window);
+    // Until the recording the step started runs, or the run's end: a Save that the window's
+    // engine reports failed meanwhile, beyond failedBefore, fails the run at once with the
+    // engine's reason.
+    void watchBeginning(std::int64_t step, const QString& serial, std::int32_t timerId, std::int32_t failedBefore);
+    static bool recordingBegun(std::int64_t step, shell::DeviceWindowPort& window);
     // The run finds its instrument recording: it leaves that recording alone and records the
     // rest of its interval itself should it end first.
     void rideFoundRecording(std::int64_t step, int slot, shell::DeviceWindowPort& window);
@@ -97,6 +102,9 @@ private:
     Parts parts_;
     PlannedRuns runs_;
     EndWatch endWatch_;
+    // Apart from the end watches: a run's start can come while its entry's last run still
+    // waits for its restart.
+    EndWatch beginWatch_;
     OwedRestarts owed_;
     ScheduleWait wait_;
     WindowSteps windowSteps_;

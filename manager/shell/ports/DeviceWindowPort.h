@@ -160,6 +160,13 @@ public:
     // Hands every link code its engine reports with statusChange to watch, until it is called
     // again with an empty watch.
     virtual void watchStatusChange(std::function<void(std::int32_t statusLink)> watch) = 0;
+    // The Saves its engine reported failed since the window was made, and the reason the engine
+    // gave for the last one (empty when it gave none).
+    struct SaveFailures {
+        std::int32_t count = 0;
+        QString lastReason;
+    };
+    virtual SaveFailures saveFailures() const = 0;
     // Hands every page the traces receive, channel by channel, to watch, until it is called
     // again with an empty watch.
     using PageWatch = std::function<void(std::int32_t channel, const float* samples, std::int32_t count)>;

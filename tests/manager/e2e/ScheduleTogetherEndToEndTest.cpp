@@ -13,6 +13,8 @@
 
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/fleet/grid/Grid.h"
+#include "manager/fleet/list/DeviceList.h"
+#include "manager/fleet/list/FormLink.h"
 #include "manager/program/ProgramWiring.h"
 #include "manager/scheduler/FormSchedule.h"
 #include "manager/scheduler/ProgramSchedule.h"
@@ -25,7 +27,9 @@
 #include "tests/manager/scheduler/PackedBuilder.h"
 #include "tests/support/Simulator.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -320,6 +324,39 @@ TEST_F(ScheduleTogetherEndToEndTest, AnEntryStartingWhileTheOperatorOpensAWindow
     saveGrab(main(), QStringLiteral("schedule-together-by-hand"));
 }
 
+// A data folder that is a file: the window's Save fails as the run comes to record, and the run
+// says so then, with the engine's reason, not at its planned end.
+TEST_F(ScheduleTogetherEndToEndTest, ASaveThatFailsAtTheRunsStartIsToldAtTheStart)
+{
+    duration_ = 20.0;
+    storeEntry(0);
+    startProgram();
+    ASSERT_EQ(entries(), 1);
+    const QString folder = QDir::cleanPath(context().settings().tracePath.folder);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto failures = [&] { return logLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")); };
+
+    ASSERT_TRUE(platform::pumpUntil([&] { return !failures().isEmpty(); }, lead_ + std::chrono::seconds(30) + kRunEnd))
+        << logLines().join(u'\n').toStdString();
+
+    const QDateTime plannedEnd = start_.addMSecs(std::llround(duration_ * 1000.0));
+    EXPECT_LT(QDateTime::currentDateTime(), plannedEnd.addSecs(-5)) << "told at the planned end";
+    ASSERT_EQ(failures().size(), 1);
+    EXPECT_TRUE(failures().front().contains(QStringLiteral("QM3/1001"))) << failures().front().toStdString();
+    EXPECT_TRUE(failures().front().contains(QStringLiteral("(the recording did not begin: the data folder \"")))
+        << failures().front().toStdString();
+    EXPECT_TRUE(failures().front().contains(folder)) << failures().front().toStdString();
+    EXPECT_EQ(program_->wiring().schedule().form()->MSFlexGridSchedule.TextMatrix(1, scheduler::ScheduleGrid::kStatusColumn),
+        QStringLiteral("Save failed"));
+
+    ASSERT_TRUE(runsEnded()) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(failures().size(), 1) << logLines().join(u'\n').toStdString();
+    QFile::remove(folder);
+}
+
 // The demo's instrument left acquiring by an earlier host, long before the program starts,
 // and an idle one beside it.
 class ScheduleAcquiringEndToEndTest : public ScheduleTogetherEndToEndTest {
@@ -405,6 +442,32 @@ TEST_F(ScheduleAcquiringEndToEndTest, AnInstrumentAcquiringForLongerThanTheEntry
     expectAcquiringAgain(0);
     EXPECT_FALSE(acquiring(1));
     saveGrab(main(), QStringLiteral("schedule-acquiring"));
+}
+
+// The operator closes the window in the second between the planned end's stop and its
+// restart: the instrument is left stopped, and its row of the device list says so.
+TEST_F(ScheduleAcquiringEndToEndTest, AWindowClosedBetweenThePlannedStopAndItsRestartLeavesTheListShowingItStopped)
+{
+    storeEntry(0);
+    startProgram();
+    ASSERT_EQ(entries(), 1);
+    const QString key = kSerials[0].leftJustified(16, u' ');
+    const auto logged = [&](const QString& text) { return !logLines().filter(text).filter(kSerials[0]).isEmpty(); };
+
+    ASSERT_TRUE(platform::pumpUntil([&] { return logged(QStringLiteral("which starts again")); },
+        lead_ + std::chrono::seconds(static_cast<int>(duration_)) + kRunEnd))
+        << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(program_->wiring().windows().closeWindow(key, shell::WindowOpener::kClosedByOperator, false));
+    ASSERT_TRUE(platform::pumpUntil([&] { return logged(QStringLiteral("the instrument is left stopped")); }, kGenerous))
+        << logLines().join(u'\n').toStdString();
+
+    fleet::FormLink* link = program_->wiring().deviceList().loadedForm();
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(platform::pumpUntil([&] { return !link->TimerClosed.isActive(); }, kGenerous));
+    const int row = link->findRowBySerial(key);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(link->MSHFlexGridLink.TextMatrix(row, fleet::FormLink::kStatusColumn), QStringLiteral("Ready"));
+    ASSERT_TRUE(runsEnded()) << logLines().join(u'\n').toStdString();
 }
 
 // Its memory cannot be imported while it goes on acquiring: the run records on file instead.

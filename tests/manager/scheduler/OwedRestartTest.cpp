@@ -1,6 +1,7 @@
 // A run that ends its recording into memory with the acquisition owes the instrument a new
 // start: the debt outlives a program killed before it is paid, and a window closed meanwhile
-// leaves the operator told that the instrument stays stopped.
+// leaves the operator told that the instrument stays stopped. The note that keeps the debts is
+// read at every start, whatever stands under its name.
 
 #include "manager/scheduler/steps/OwedRestarts.h"
 #include "platform/sync/PumpUntil.h"
@@ -8,11 +9,22 @@
 #include "shared/ScheduleSteps.h"
 #include "tests/manager/scheduler/StepsHarness.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,9 +112,12 @@ TEST_F(OwedRestartTest, ARestartOwedWithoutAWindowAtTheNextStartIsToldLeftStoppe
     EXPECT_EQ(harness_.fleet.journal, QStringList{kOwedStop});
 }
 
+// The close leaves the device list the state the window last had, recording, for half a
+// second: the list shows the instrument stopped instead, as it is.
 TEST_F(OwedRestartTest, AWindowClosedBeforeTheRestartLeavesTheOperatorToldTheInstrumentStaysStopped)
 {
     harness_.unbindWindow();
+    harness_.deviceList.setStatusDelay(kOwedKey, 7, 500);
 
     ASSERT_TRUE(lookUntil([&] { return !owed(); }));
 
@@ -110,6 +125,132 @@ TEST_F(OwedRestartTest, AWindowClosedBeforeTheRestartLeavesTheOperatorToldTheIns
                                              "start its acquisition again: the instrument is left stopped")))
         << harness_.base.log.lines.join(u'\n').toStdString();
     EXPECT_EQ(harness_.fleet.journal, QStringList{kOwedStop});
+    ASSERT_FALSE(harness_.deviceList.calls.isEmpty());
+    EXPECT_EQ(harness_.deviceList.calls.back(), QStringLiteral("setStatusDelay(%1, 2, 500)").arg(kOwedKey));
+}
+
+// A reader that opens a pipe with no writer waits for one: should the program's start do so,
+// this gives it a writer after a while, and says so.
+class StuckOpenWatch {
+public:
+    explicit StuckOpenWatch(QString fifo) : fifo_(std::move(fifo)), thread_([this] { watch(); }) {}
+    ~StuckOpenWatch()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    StuckOpenWatch(const StuckOpenWatch&) = delete;
+    StuckOpenWatch& operator=(const StuckOpenWatch&) = delete;
+
+    bool intervened() const { return intervened_; }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::seconds(5), [this] { return done_; }))
+            return;
+        // Succeeds only while a reader waits in its open.
+        const int fd = ::open(QFile::encodeName(fifo_).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            intervened_ = true;
+            ::close(fd);
+        }
+    }
+
+    const QString fifo_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::atomic<bool> intervened_{false};
+    std::thread thread_;
+};
+
+// The note of restarts owed is the program's own, but whatever stands under its name is read
+// at every start: what is not a short regular file owes nothing, holds nothing up and takes one
+// short line of the log.
+class OwedRestartNoteTest : public ::testing::Test {
+protected:
+    QString notePath() const { return harness_.base.folderPath + scheduler::OwedRestarts::kFileName; }
+    void writeNote(const QByteArray& bytes)
+    {
+        QFile note(notePath());
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        ASSERT_EQ(note.write(bytes), bytes.size());
+    }
+    // The serials whose restart the start took up.
+    QStringList resumed()
+    {
+        QStringList serials;
+        for (const QString& line : harness_.newLogLines()) {
+            if (line.endsWith(QStringLiteral(": the program ended before the acquisition that a planned recording stopped "
+                                              "started again; it starts once its window shows")))
+                serials.append(line.section(u':', 0, 0));
+        }
+        return serials;
+    }
+    QStringList refusals() const
+    {
+        return harness_.base.log.lines.filter(QStringLiteral("no restart owed is read from it"));
+    }
+
+    StepsHarness harness_;
+};
+
+TEST_F(OwedRestartNoteTest, APipeInTheNotesPlaceHoldsNoStartAndIsRefused)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(notePath()).constData(), 0600), 0);
+    harness_.newLogLines();
+    {
+        const StuckOpenWatch watch(notePath());
+        harness_.restartProgram();
+        EXPECT_FALSE(watch.intervened()) << "the start waited for a writer to the pipe";
+    }
+
+    EXPECT_EQ(resumed(), QStringList{});
+    ASSERT_EQ(refusals().size(), 1) << harness_.base.log.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(refusals().front().endsWith(QStringLiteral("not a regular file")));
+}
+
+TEST_F(OwedRestartNoteTest, ANoteLargerThanAnyListOfSerialsIsRefusedInOneShortLine)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"one long line", QByteArray(5 * 1024 * 1024, 'Q')},
+        {"many lines", QByteArray("QM3/1001        \n").repeated(20000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeNote(c.bytes);
+        harness_.base.log.lines.clear();
+        harness_.newLogLines();
+
+        harness_.restartProgram();
+
+        EXPECT_EQ(resumed(), QStringList{});
+        ASSERT_EQ(refusals().size(), 1) << harness_.base.log.lines.join(u'\n').left(2000).toStdString();
+        EXPECT_TRUE(refusals().front().endsWith(QStringLiteral("larger than 4096 bytes")));
+        EXPECT_LT(refusals().front().size(), notePath().size() + 100);
+    }
+}
+
+TEST_F(OwedRestartNoteTest, OnlyTheLinesThatCanBeSerialsAreOwed)
+{
+    const QByteArray serial = kOwedKey.toUtf8();
+    writeNote(serial + "\n" + QByteArray(40, 'A') + "\nQM3/\x01" + "\n\n../../etc\n" + serial + "\nQMA/1002\n");
+    harness_.newLogLines();
+
+    harness_.restartProgram();
+
+    EXPECT_EQ(resumed(), (QStringList{kOwedKey, QStringLiteral("QMA/1002")}));
+    EXPECT_TRUE(refusals().isEmpty());
 }
 
 }  // namespace

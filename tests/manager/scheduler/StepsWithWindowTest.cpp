@@ -492,6 +492,80 @@ TEST_F(StepsWithWindowTest, SavingWithoutAnAcquisitionIsReportedFailed)
     }
 }
 
+// A Save that the window's engine reports failed before anything records: the run did not
+// begin, and its row and the log say so then, with the engine's reason, not at its end.
+TEST_F(StepsWithWindowTest, ASaveThatFailsAtTheRunsStartIsToldAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::int64_t step;
+        QString reason;
+        QString told;
+    };
+    const QString folder = QStringLiteral("the data folder \"/data/Files\" cannot be made");
+    const Case cases[] = {
+        {"save both", shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, folder, folder},
+        {"save on instrument", shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK,
+            QStringLiteral("the instrument did not start recording into its memory"),
+            QStringLiteral("the instrument did not start recording into its memory")},
+        {"save on file, no reason given", shared::WEPM_SCHEDULE_SAVING_ON_FILE, {}, QStringLiteral("its Save failed")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StepsHarness harness;
+        shelltest::FakeDeviceWindow& window = harness.bindWindow();
+        window.engine.isAcquiring = true;
+        window.failedSaves = {2, QStringLiteral("an earlier Save")};
+        const int slot = harness.addEntry(kRecordedOnInstrument | F::kRecordOnFile, std::chrono::hours(1), 60);
+        harness.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
+        harness.handle(c.step, slot);
+        harness.newLogLines();
+
+        window.failedSaves = {3, c.reason};
+        QStringList lines;
+        ASSERT_TRUE(platform::pumpUntil(
+            [&] {
+                harness.base.clock.advance(std::chrono::milliseconds(200));
+                lines += harness.newLogLines();
+                return !lines.isEmpty();
+            },
+            std::chrono::seconds(30)));
+
+        EXPECT_EQ(lines, QStringList{QStringLiteral("SCHEDULE_SAVE_FAILED: ") + kKey + QStringLiteral(" (the recording did not begin: ") +
+                                     c.told + u')'});
+        EXPECT_EQ(harness.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Save failed"));
+        harness.base.clock.advance(std::chrono::minutes(61) + std::chrono::seconds(2));
+        harness.handle(shared::WEPM_SCHEDULE_STOP_ACQUIRE, slot);
+        EXPECT_TRUE(harness.newLogLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")).isEmpty());
+        EXPECT_EQ(harness.cell(1, ScheduleGrid::kStatusColumn), QStringLiteral("Save failed"));
+    }
+}
+
+// A recording that has begun is not failed at its start by a Save failure reported alongside:
+// its end tells how it went.
+TEST_F(StepsWithWindowTest, ASaveFailureOfARecordingThatBeganLeavesTheStartAlone)
+{
+    engine().isAcquiring = true;
+    const int slot = harness_.addEntry(kRecordedOnInstrument | F::kRecordOnFile, std::chrono::seconds(30), 2);
+    harness_.handle(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
+    harness_.handle(shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE, slot);
+    harness_.newLogLines();
+
+    engine().isSaving = engine().onZelvark = engine().onFile = true;
+    window_.failedSaves = {1, QStringLiteral("the trace file cannot be written")};
+    const std::int64_t pastTheEnd = harness_.nowMs() + 33'000;
+    ASSERT_TRUE(platform::pumpUntil(
+        [&] {
+            harness_.base.clock.advance(std::chrono::milliseconds(200));
+            return harness_.nowMs() > pastTheEnd;
+        },
+        std::chrono::seconds(30)));
+    harness_.handle(shared::WEPM_SCHEDULE_STOP_ACQUIRE, slot);
+
+    EXPECT_TRUE(harness_.newLogLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")).isEmpty());
+    EXPECT_EQ(status(), QStringLiteral("Stopped acquiring ..."));
+}
+
 // An acquiring window records: the step shows as it always has.
 TEST_F(StepsWithWindowTest, SavingWithAnAcquisitionShowsTheSavingStep)
 {

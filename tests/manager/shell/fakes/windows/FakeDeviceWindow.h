@@ -109,6 +109,7 @@ public:
     void resetCurrentTimeLine() override { record(QStringLiteral("resetCurrentTimeLine")); }
     void setLegendCaption(const QString& text) override;
     void watchStatusChange(std::function<void(std::int32_t statusLink)> watch) override { statusWatch = std::move(watch); }
+    SaveFailures saveFailures() const override { return failedSaves; }
     void watchPages(PageWatch watch) override { pageWatch = std::move(watch); }
     void setSecondValue(double seconds) override { record(QStringLiteral("setSecondValue"), seconds); }
     void setGainValue(float velocity, float acceleration) override;
@@ -151,6 +152,8 @@ public:
     std::array<QString, 6> alarmCounters;
     QString legendCaption;
     std::function<void(std::int32_t statusLink)> statusWatch;
+    // What the engine reported of Saves that did not begin.
+    SaveFailures failedSaves;
     PageWatch pageWatch;
     std::int32_t channelCount = 3;
     std::vector<std::int32_t> kinds;
