@@ -23,6 +23,7 @@ constexpr int kDisabled = 178;
 constexpr std::int32_t kRecordingWaitSeconds = 5;
 constexpr std::int32_t kExportEnabledSeconds = 3;
 constexpr std::int32_t kExportDisabledSeconds = 6;
+const QString kWaitForRecording = QStringLiteral("Waiting for the instrument to start recording");
 
 }  // namespace
 
@@ -52,6 +53,8 @@ void RecordingCommands::save()
 void RecordingCommands::saveHere()
 {
     showInfo(context_.messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral("..."), kRecordingWaitSeconds);
+    // Until the engine reports the recording, or its failure: the instrument may take long.
+    banner_.beginWait(kWaitForRecording, static_cast<std::uint32_t>(config_().block2.display.infoColour));
     engine_.setExportTrace(pressed("ID_ExpFile"));
     for (const char* key : {"ID_Acquire", "ID_Save", "ID_ExpFile", "ID_ViewTraces"})
         tools_.tool(QString::fromLatin1(key)).setEnabled(false);

@@ -41,9 +41,15 @@ constexpr std::int32_t kAnsweringStates[] = {numberOf(LinkStatusCode::AcquiringN
     numberOf(LinkStatusCode::ClockCommitted), numberOf(LinkStatusCode::Beep), numberOf(LinkStatusCode::Synchronising)};
 constexpr int kReadyEntry = 186;
 const QString kStreamStopped = QStringLiteral("Stream stopped");
+const QString kLinkLostText = QStringLiteral("Link lost!");
+// States that end a Save's wait for the instrument: recording, or catching up on the recording.
+constexpr std::int32_t kRecordingStates[] = {numberOf(LinkStatusCode::SavingOnDeviceAndFile),
+    numberOf(LinkStatusCode::SavingOnDeviceOnly), numberOf(LinkStatusCode::SavingOnFileOnly),
+    numberOf(LinkStatusCode::Synchronising)};
 constexpr std::int32_t kReadySeconds = 5;
 constexpr std::int32_t kBeepSeconds = 1;
 constexpr std::int32_t kSaveFailed = numberOf(iozelvark::EngineMessageCode::SavingFailed);
+constexpr std::int32_t kDataError = numberOf(iozelvark::DeviceErrorCode::WrongReply);
 
 }  // namespace
 
@@ -51,7 +57,11 @@ EngineEvents::EngineEvents(FormPlotter& form, SavingTools& saving)
     : form_(form),
       saving_(saving),
       schedule_(form.state(), form.context().schedule, form.context().bridge,
-          [&form](const QString& text) { form.addLogLine(text); })
+          [&form](const QString& text) { form.addLogLine(text); }),
+      streamLoss_(form.engine(), form.banner(), form.context().timing.bannerSecond,
+          {[&form] { return form.pages().framesOffered(); },
+              [this] { return static_cast<std::uint32_t>(errorColour()); },
+              [&form](const QString& text) { form.addLogLine(text); }})
 {
 }
 
@@ -81,8 +91,10 @@ void EngineEvents::statusChange(std::int32_t statusLink_, std::int32_t status_)
     form_.context().deviceList.setStatus(form_.state().windowKey, statusLink_, QStringLiteral("-2"));
     if (std::ranges::find(kAnsweringStates, statusLink_) != std::end(kAnsweringStates)) {
         linkLost_ = false;
-        form_.banner().releaseStanding();
+        form_.banner().releaseStanding(kLinkLostText);
     }
+    if (std::ranges::find(kRecordingStates, statusLink_) != std::end(kRecordingStates))
+        form_.banner().endWait();
     for (const StatusRow& row : kStatusRows) {
         if (row.code == statusLink_) {
             (this->*row.reaction)(status_);
@@ -93,6 +105,7 @@ void EngineEvents::statusChange(std::int32_t statusLink_, std::int32_t status_)
 
 void EngineEvents::linkError(std::int32_t status_)
 {
+    runEnded();
     if (status_ == kStartFailed) {
         form_.checkButton();
         form_.setPressedQuietly(QStringLiteral("ID_Acquire"), false);
@@ -109,7 +122,7 @@ void EngineEvents::linkLost()
 {
     linkLost_ = true;
     form_.alarms().pointer().dismiss();
-    form_.banner().setStanding(QStringLiteral("Link lost!"), static_cast<std::uint32_t>(errorColour()));
+    form_.banner().setStanding(kLinkLostText, static_cast<std::uint32_t>(errorColour()));
     form_.setPressedQuietly(QStringLiteral("ID_Save"), false);
     form_.checkButton();
     optionsCommandsAsFleet();
@@ -118,6 +131,7 @@ void EngineEvents::linkLost()
 // A transfer's end or a lost link stays on the banner rather than give way to "Ready".
 void EngineEvents::idle(std::int32_t)
 {
+    runEnded();
     streamStopped_ = false;
     // The run has ended: the alarm popup's times are no longer the present's.
     form_.alarms().pointer().dismiss();
@@ -183,6 +197,7 @@ void EngineEvents::savingOnFile(std::int32_t status_)
 
 void EngineEvents::readingEnded(std::int32_t)
 {
+    runEnded();
     form_.timers().TimerSeconds.stop();
     // An instrument that stopped answering has moved on to nothing.
     if (!linkLost_)
@@ -311,6 +326,8 @@ void EngineEvents::infoError(std::int32_t error_, std::int32_t type_)
     state.errorDescription = ErrorNames::describe(error_, type_);
     if (state.errorNumber != 0)
         form_.addLogLine(QStringLiteral("Error: %1 => %2").arg(state.errorNumber).arg(state.errorDescription));
+    if (error_ == kDataError && form_.engine().acquiring())
+        streamLoss_.framesDropped();
 }
 
 void EngineEvents::message(std::int32_t msg, std::int32_t value)
@@ -320,6 +337,9 @@ void EngineEvents::message(std::int32_t msg, std::int32_t value)
     const auto shown = EngineMessageRows::shown(msg, value, form_.context().messages);
     if (!shown)
         return;
+    // A failure ends what the window waited for.
+    if (shown->error)
+        form_.banner().endWait();
     form_.setInfoLabel(shown->banner, shown->error ? errorColour() : infoColour(), shown->seconds);
     if (!shown->log.isEmpty())
         form_.addLogLine(shown->log);
@@ -346,6 +366,12 @@ bool EngineEvents::releaseSavingWhenNothingRecords()
     for (const char* key : {"ID_Save", "ID_SaveOnFile", "ID_SaveOnZelvark"})
         form_.setPressedQuietly(QString::fromLatin1(key), false);
     return true;
+}
+
+void EngineEvents::runEnded()
+{
+    streamLoss_.streamEnded();
+    form_.banner().endWait();
 }
 
 void EngineEvents::log(const QString& msg, std::int16_t debugMode)

@@ -2,6 +2,7 @@
 
 #include "manager/devicewindow/commands/SavingTools.h"
 #include "manager/devicewindow/events/ScheduleRelease.h"
+#include "manager/devicewindow/events/StreamLoss.h"
 
 #include <QString>
 
@@ -27,6 +28,7 @@ public:
     void durationLoop(std::int32_t duration);
 
     ScheduleRelease& scheduleRelease() { return schedule_; }
+    const StreamLoss& streamLoss() const { return streamLoss_; }
 
 private:
     using Reaction = void (EngineEvents::*)(std::int32_t);
@@ -65,12 +67,15 @@ private:
     // Releases the saving tools when the engine acquires and records nothing; whether it did.
     bool releaseSavingWhenNothingRecords();
     void saveFailed();
+    // The stream has ended or the run is over: what the banner stood for ends with it.
+    void runEnded();
     std::int32_t infoColour() const;
     std::int32_t errorColour() const;
 
     FormPlotter& form_;
     SavingTools& saving_;
     ScheduleRelease schedule_;
+    StreamLoss streamLoss_;
     // From a lost link until the instrument reports a state again.
     bool linkLost_ = false;
     // From a stream that fell silent during an acquisition until it runs again or the acquisition ends.

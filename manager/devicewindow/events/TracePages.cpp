@@ -20,6 +20,8 @@ void TracePages::traceReady(std::int32_t channel, std::int32_t point)
     const auto acknowledge = qScopeGuard([this] { engine_.endPlotTraces(); });
     if (channel == 0)
         gathered_ = 0;
+    if (channel == engine_.channels() - 1)
+        framesOffered_ += engine_.sizeSlot();
     if (!window_.isVisible())
         return;
     if (channel < 0 || channel >= sink_.numTraces()) {

@@ -41,6 +41,8 @@ public:
     const std::vector<float>& sampleBuffer() const { return sampleBuffer_; }
     // Grows the buffer to size floats; it never shrinks.
     void reserveSampleBuffer(std::int32_t size);
+    // The frames of every whole page the engine offered, shown or not.
+    std::int64_t framesOffered() const { return framesOffered_; }
 
 private:
     // Keeps the channel's page; false when the engine refused it.
@@ -58,6 +60,7 @@ private:
     std::int32_t pageSize_ = 0;
     bool channelWithoutTraceLogged_ = false;
     PageWatch pageWatch_;
+    std::int64_t framesOffered_ = 0;
 };
 
 }  // namespace devicewindow

@@ -140,8 +140,54 @@ void InfoBanner::setStanding(const QString& text, std::uint32_t color)
 
 void InfoBanner::releaseStanding()
 {
+    waitTicks_.stop();
     if (hasStanding())
         withdraw(std::exchange(standingText_, QString()));
+}
+
+void InfoBanner::releaseStanding(const QString& text)
+{
+    if (hasStanding() && standingText_ == text)
+        releaseStanding();
+}
+
+void InfoBanner::updateStanding(const QString& text, std::uint32_t color)
+{
+    standingText_ = text;
+    standingColour_ = color;
+    if (!timers_.TimerInfoLabel.isActive())
+        setInfoLabel(text, color, 0);
+}
+
+void InfoBanner::beginWait(const QString& what, std::uint32_t color)
+{
+    waitWhat_ = what;
+    waitColour_ = color;
+    waitSeconds_ = 0;
+    waitTicks_.start(context_.timing.bannerSecond);
+    updateStanding(waitText(), color);
+}
+
+void InfoBanner::endWait()
+{
+    if (waiting())
+        releaseStanding();
+}
+
+// A standing banner put up meanwhile (a lost link) is not the wait's to change.
+void InfoBanner::waitTick()
+{
+    if (standingText_ != waitText()) {
+        waitTicks_.stop();
+        return;
+    }
+    ++waitSeconds_;
+    updateStanding(waitText(), waitColour_);
+}
+
+QString InfoBanner::waitText() const
+{
+    return QStringLiteral("%1 (%2 s)").arg(waitWhat_).arg(waitSeconds_);
 }
 
 void InfoBanner::withdraw(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,7 @@ public:
         std::function<void(const QString&)> showCaption)
         : state_(state), frame_(frame), timers_(timers), context_(context), showCaption_(std::move(showCaption))
     {
+        QObject::connect(&waitTicks_, &QTimer::timeout, [this] { waitTick(); });
     }
 
     // Shows text for seconds (at most 60; 0 or less: until the next banner; -1: only hides).
@@ -39,6 +41,16 @@ public:
     // Shown now and again whenever a later banner's time runs out, until released.
     void setStanding(const QString& text, std::uint32_t color);
     void releaseStanding();
+    // Only while the standing banner is text.
+    void releaseStanding(const QString& text);
+    // A standing banner whose text changes: shown at once unless a timed banner still runs,
+    // after which it shows.
+    void updateStanding(const QString& text, std::uint32_t color);
+    // A standing banner that says what the window waits for and for how long, "what (n s)",
+    // counting every second until endWait or a release of the standing banner.
+    void beginWait(const QString& what, std::uint32_t color);
+    void endWait();
+    bool waiting() const { return waitTicks_.isActive(); }
     // Hides the banner while it still shows text, held until the next one.
     void withdraw(const QString& text);
     bool hasStanding() const { return !standingText_.isEmpty(); }
@@ -73,6 +85,8 @@ public:
 private:
     std::int16_t addBannerLabel(std::uint32_t colour, std::int32_t fadeOut, std::int32_t pixelShift);
     void hideLabels();
+    void waitTick();
+    QString waitText() const;
 
     WindowState& state_;
     WindowFrame& frame_;
@@ -83,6 +97,10 @@ private:
     bool heldOverReady_ = false;
     QString standingText_;
     std::uint32_t standingColour_ = 0;
+    QString waitWhat_;
+    std::uint32_t waitColour_ = 0;
+    std::int32_t waitSeconds_ = 0;
+    QTimer waitTicks_;
 };
 
 }  // namespace devicewindow

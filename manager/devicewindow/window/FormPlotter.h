@@ -163,6 +163,7 @@ public:
     void reserveSampleBuffer(std::int32_t size) { pages_.reserveSampleBuffer(size); }
     void rebindPages() { pages_.rebind(); }
     void watchPages(TracePages::PageWatch watch) { pages_.watchPages(std::move(watch)); }
+    const TracePages& pages() const { return pages_; }
 
     // Transfers and the ends of a replayed recording.
     void exportFileStatus(std::int32_t status, std::int32_t data) { transfers_.exportFileStatus(status, data); }

@@ -67,6 +67,9 @@ constexpr auto kLongLead = 80s;
 constexpr auto kRunEnd = 40s;
 // One block of the stream: where a stop at the planned end cuts the last one.
 constexpr double kBlockMs = 1000.0 / 16;
+constexpr double kSectorBytes = 512.0;
+// A recording's header dates it in whole seconds: its first frame lies up to a second later.
+constexpr double kWholeSecondMs = 1000.0;
 // A recording the program starts itself, on an instrument that already acquires, begins when the
 // program handles the planned start: on a machine loaded with the sanitizer suite (sixteen tests on
 // eight cores), up to a few seconds late when two instruments start in the same second; the file's
@@ -217,18 +220,27 @@ protected:
     // The recording lasts at least to the planned end. On the instrument's clock: the
     // recording's first frame is the one its start sets down, and the file holds its frames from
     // that one on.
-    void expectPlannedEndReached(int node, const zvtest::TraceContent& trace)
+    void expectPlannedEndReached(int node, const zvtest::TraceContent& trace, double cutMs = kBlockMs)
     {
         const std::optional<double> began = recordingBeganMs(node);
         ASSERT_TRUE(began) << simulator_.wireLog(node);
         const double plannedEndMs = plannedStartOnInstrumentMs() + 1000.0 * duration_;
         const double endMs = *began + 1000.0 * trace.header.samplesPerChannel() / trace.header.rate();
-        EXPECT_GE(endMs, plannedEndMs - kBlockMs) << "ended " << (plannedEndMs - endMs) << " ms before the planned end";
+        EXPECT_GE(endMs, plannedEndMs - cutMs) << "ended " << (plannedEndMs - endMs) << " ms before the planned end";
+    }
+
+    // The instrument keeps its recording in whole sectors: the copy of its memory ends with the
+    // last whole one, up to a sector's frames before the recording stopped.
+    static double sectorMs(const zvtest::TraceContent& trace)
+    {
+        const double framesPerSector = kSectorBytes / (2.0 * trace.header.channels());
+        return 1000.0 * framesPerSector / trace.header.rate();
     }
 
     // By the file's own times, its whole-second start and its samples at its rate, the planned
     // interval lies in the recording. The run set the instrument's clock to the program's.
-    void expectPlannedIntervalDated(const zvtest::TraceContent& trace, std::chrono::seconds later = {})
+    // slackMs: how far before its real end the file's own times may put the end.
+    void expectPlannedIntervalDated(const zvtest::TraceContent& trace, std::chrono::seconds later = {}, double slackMs = 0.0)
     {
         const QDateTime start = start_.addSecs(later.count());
         const shared::SystemTime t = iozelvark::bcdToSystemTime(trace.header.startTime());
@@ -238,7 +250,7 @@ protected:
         const QDateTime ends = begins.addMSecs(std::llround(seconds * 1000.0));
         const QDateTime plannedEnd = start.addMSecs(std::llround(duration_ * 1000.0));
         EXPECT_LE(begins, start.addMSecs(kLateStartMs)) << begins.toString(Qt::ISODateWithMs).toStdString();
-        EXPECT_GE(ends, plannedEnd) << "ends " << ends.msecsTo(plannedEnd) << " ms before the planned end";
+        EXPECT_GE(ends, plannedEnd.addMSecs(-std::llround(slackMs))) << "ends " << ends.msecsTo(plannedEnd) << " ms before the planned end";
     }
 
     bool acquiring(int instrument)
@@ -399,6 +411,9 @@ protected:
 TEST_F(ScheduleTogetherEndToEndTest, AnEntryClosingTheWindowWhileRecordingImportsItsPlannedInterval)
 {
     flags_ = kCloseWhileRecording;
+    // A start-up on cores shared with busy loops can outlast the shorter lead.
+    lead_ = kLongLead;
+    planFromNow();
     storeEntry(0);
     startProgram();
     ASSERT_EQ(entries(), 1);
@@ -412,7 +427,11 @@ TEST_F(ScheduleTogetherEndToEndTest, AnEntryClosingTheWindowWhileRecordingImport
     const zvtest::TraceContent trace = zvtest::readTraceContent(recordings.begin()->second.front());
     ASSERT_GT(trace.header.channels(), 0);
     EXPECT_GE(trace.samples.size(), trace.header.samplesPerChannel() * std::size_t{trace.header.channels()});
-    expectPlannedIntervalDated(trace);
+    // The run stops the recording at the planned end by the clock. The copy of the instrument's
+    // memory starts in the second its header names and ends with the last whole sector: by its
+    // own times it can end up to a second and a sector before the recording stopped.
+    expectPlannedEndReached(0, trace, sectorMs(trace));
+    expectPlannedIntervalDated(trace, {}, kWholeSecondMs + sectorMs(trace));
     EXPECT_FALSE(acquiring(0));
     EXPECT_TRUE(logLines().filter(QStringLiteral("skipped")).isEmpty()) << logLines().join(u'\n').toStdString();
     EXPECT_TRUE(logLines().filter(QStringLiteral("SCHEDULE_SAVE_FAILED")).isEmpty()) << logLines().join(u'\n').toStdString();
