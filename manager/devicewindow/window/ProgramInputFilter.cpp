@@ -19,8 +19,9 @@ ProgramInputFilter& ProgramInputFilter::instance()
 
 ProgramInputFilter::ProgramInputFilter(QObject& application) : QObject(&application)
 {
-    // Key events reach the focused control first, and moves without a button reach no widget
-    // that does not track them; the application sees both before any widget.
+    // Key events reach the focused control first, moves without a button reach no widget that
+    // does not track them, and focus events go to the control alone; the application sees them
+    // all before any widget.
     application.installEventFilter(this);
 }
 
@@ -36,13 +37,16 @@ void ProgramInputFilter::detach(const QWidget& window)
 
 bool ProgramInputFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if ((type != QEvent::MouseMove && type != QEvent::KeyPress) || !watched->isWidgetType() || windows_.isEmpty())
+    if (!isHandedOn(event->type()) || !watched->isWidgetType() || windows_.isEmpty())
         return false;
     QWidget& widget = *static_cast<QWidget*>(watched);
-    if (WindowInputFilter* filter = filterOf(widget))
-        filter->handle(*event, widget);
-    return false;
+    WindowInputFilter* filter = filterOf(widget);
+    return filter && filter->handle(*event, widget);
+}
+
+bool ProgramInputFilter::isHandedOn(QEvent::Type type)
+{
+    return type == QEvent::MouseMove || type == QEvent::KeyPress || type == QEvent::FocusIn || type == QEvent::FocusOut;
 }
 
 WindowInputFilter* ProgramInputFilter::filterOf(const QWidget& widget) const
