@@ -37,7 +37,9 @@ void ProgramInputFilter::detach(const QWidget& window)
 
 bool ProgramInputFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!isHandedOn(event->type()) || !watched->isWidgetType() || windows_.isEmpty())
+    if (event->type() == QEvent::KeyRelease)
+        pressGoingUp_ = nullptr;
+    if (!isHandedOn(event->type()) || !watched->isWidgetType() || windows_.isEmpty() || isPressGoingUp(*event))
         return false;
     QWidget& widget = *static_cast<QWidget*>(watched);
     WindowInputFilter* filter = filterOf(widget);
@@ -47,6 +49,19 @@ bool ProgramInputFilter::eventFilter(QObject* watched, QEvent* event)
 bool ProgramInputFilter::isHandedOn(QEvent::Type type)
 {
     return type == QEvent::MouseMove || type == QEvent::KeyPress || type == QEvent::FocusIn || type == QEvent::FocusOut;
+}
+
+// A key press goes from its target up to the target's parents until one takes it, through this
+// filter each time: it is handed on at its target alone. Its release ends it; the next press may
+// be made where the last one was, and must not pass for it.
+bool ProgramInputFilter::isPressGoingUp(const QEvent& event)
+{
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    if (&event == pressGoingUp_)
+        return true;
+    pressGoingUp_ = &event;
+    return false;
 }
 
 WindowInputFilter* ProgramInputFilter::filterOf(const QWidget& widget) const

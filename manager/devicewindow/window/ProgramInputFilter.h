@@ -33,9 +33,12 @@ private:
     explicit ProgramInputFilter(QObject& application);
 
     static bool isHandedOn(QEvent::Type type);
+    bool isPressGoingUp(const QEvent& event);
     WindowInputFilter* filterOf(const QWidget& widget) const;
 
     QHash<const QWidget*, WindowInputFilter*> windows_;
+    // The key press on its way up, till its release.
+    const QEvent* pressGoingUp_ = nullptr;
 };
 
 }  // namespace devicewindow

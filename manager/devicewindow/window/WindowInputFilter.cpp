@@ -41,17 +41,15 @@ bool WindowInputFilter::handle(const QEvent& event, QWidget& widget)
     case QEvent::FocusOut:
         return isOnToolBar(widget) && keyFocus_.toolBarFocus(widget, static_cast<const QFocusEvent&>(event));
     default:
-        if (!window_.isHidden() && !isSameKeyTravellingUp(event, widget))
+        if (!window_.isHidden())
             previewKey(static_cast<const QKeyEvent&>(event), widget);
         break;
     }
     return false;
 }
 
-void WindowInputFilter::previewKey(const QKeyEvent& event, QWidget& target)
+void WindowInputFilter::previewKey(const QKeyEvent& event, const QWidget& target)
 {
-    lastKey_ = &event;
-    lastKeyTarget_ = &target;
     const QString text = event.text();
     if (text.isEmpty() || text.front().unicode() > kLastLatin1 || isToolBarEditor(target))
         return;
@@ -70,11 +68,6 @@ bool WindowInputFilter::isOnToolBar(const QWidget& widget) const
             return true;
     }
     return false;
-}
-
-bool WindowInputFilter::isSameKeyTravellingUp(const QEvent& event, const QWidget& widget) const
-{
-    return &event == lastKey_ && lastKeyTarget_ && &widget != lastKeyTarget_ && widget.isAncestorOf(lastKeyTarget_);
 }
 
 }  // namespace devicewindow

@@ -50,17 +50,13 @@ private:
     bool isToolBarEditor(const QWidget& widget) const;
     // The bar itself or anything on it.
     bool isOnToolBar(const QWidget& widget) const;
-    // A key event travels up from its target to the target's parents: it is seen once.
-    bool isSameKeyTravellingUp(const QEvent& event, const QWidget& widget) const;
-    void previewKey(const QKeyEvent& event, QWidget& target);
+    void previewKey(const QKeyEvent& event, const QWidget& target);
 
     const QWidget& window_;
     const shell::ToolSet& tools_;
     Handlers handlers_;
     KeyFocus keyFocus_;
     QPointer<ProgramInputFilter> program_;
-    const QEvent* lastKey_ = nullptr;
-    QPointer<QWidget> lastKeyTarget_;
 };
 
 }  // namespace devicewindow

@@ -4,6 +4,7 @@
 
 #include "tests/manager/devicewindow/support/EventsFixture.h"
 
+#include "manager/devicewindow/window/SplitSurface.h"
 #include "manager/shell/common/KeysOff.h"
 #include "plotter/widget/PlotterWidget.h"
 
@@ -34,6 +35,8 @@ enum class Activation {
     ByCodeAfterSiteEdited,
     ByClickAfterSiteEdited,
     RestoreButton,
+    // Minimised while active, restored and activated as the Window menu does.
+    RestoredByCode,
 };
 
 std::string nameOf(Activation way)
@@ -51,6 +54,8 @@ std::string nameOf(Activation way)
         return "ByClickAfterSiteEdited";
     case Activation::RestoreButton:
         return "RestoreButton";
+    case Activation::RestoredByCode:
+        return "RestoredByCode";
     }
     return {};
 }
@@ -105,6 +110,10 @@ public:
     {
         if (way == Activation::ByCodeAfterSiteEdited || way == Activation::ByClickAfterSiteEdited)
             editSite();
+        if (way == Activation::RestoredByCode) {
+            QTest::mouseClick(&form.frame().PlotterTraces(), Qt::LeftButton);
+            window().showMinimized();
+        }
         activateOther();
         switch (way) {
         case Activation::ClickOnTraces:
@@ -127,6 +136,10 @@ public:
             ASSERT_FALSE(window().isMinimized());
             break;
         }
+        case Activation::RestoredByCode:
+            window().showNormal();
+            harness.area.setActiveSubWindow(&window());
+            break;
         }
     }
     int keyLines() const { return static_cast<int>(harness.log.lines.filter(QStringLiteral("key: 45")).size()); }
@@ -159,7 +172,8 @@ TEST_P(KeyFocusActivationTest, MinusStepsTheGainAndLeavesSiteAndAlias)
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, KeyFocusActivationTest,
     ::testing::Values(Activation::ClickOnTraces, Activation::ClickOnTitleBar, Activation::ByCode,
-        Activation::ByCodeAfterSiteEdited, Activation::ByClickAfterSiteEdited, Activation::RestoreButton),
+        Activation::ByCodeAfterSiteEdited, Activation::ByClickAfterSiteEdited, Activation::RestoreButton,
+        Activation::RestoredByCode),
     [](const ::testing::TestParamInfo<Activation>& info) { return nameOf(info.param); });
 
 // Clicked or tabbed into, a box takes what is typed, "-" included, and no window key is logged.
@@ -197,6 +211,23 @@ TEST_F(KeyFocusTest, TheBoxTheOperatorIsInKeepsTheKeysWhenTheProgramComesBack)
     harness.area.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &harness.area; }, kWaitMs));
     EXPECT_EQ(QApplication::focusWidget(), &edit(kSite));
+}
+
+// Each key press goes up from the part that has the focus to the window's frame: a press aimed at
+// the window itself after one aimed at a part of it is a key of its own.
+TEST_F(KeyFocusTest, EachKeyIsTheWindowsWhicheverPartHasTheFocus)
+{
+    QTest::mouseClick(&form.frame().PlotterTraces(), Qt::LeftButton);
+    form.frame().surface().setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &form.frame().surface());
+    QTest::keyClick(harness.area.windowHandle(), '-');
+    ASSERT_EQ(keyLines(), 1);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&form.timers().TimerTimeOutKeyPress, "timeout"));
+
+    form.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &form);
+    QTest::keyClick(harness.area.windowHandle(), '-');
+    EXPECT_EQ(keyLines(), 2);
 }
 
 }  // namespace
