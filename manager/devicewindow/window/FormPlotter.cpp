@@ -92,7 +92,7 @@ void FormPlotter::connectEvents(QMdiArea& area)
     connect(&toolbars_.set(), &shell::ToolSet::textChanged, this, [this](const QString& key) { onEditChange(key); });
     connect(&toolbars_.set(), &shell::ToolSet::editEnded, this, &FormPlotter::onEditEnd);
     connect(&timers_.TimerTimeOutKeyPress, &QTimer::timeout, this, [this] { TimerTimeOutKeyPress_Timer(); });
-    inputFilter_ = new WindowInputFilter(*subWindow_, toolbars_.set(),
+    inputFilter_ = new WindowInputFilter(*subWindow_, *this, toolbars_.set(),
         {[this](std::int16_t KeyAscii) { keyPress(KeyAscii); },
             [this] {
                 if (state_.enableKeys)

@@ -19,8 +19,9 @@ ProgramInputFilter& ProgramInputFilter::instance()
 
 ProgramInputFilter::ProgramInputFilter(QObject& application) : QObject(&application)
 {
-    // Key events reach the focused control first, and moves without a button reach no widget
-    // that does not track them; the application sees both before any widget.
+    // Key events reach the focused control first, moves without a button reach no widget that
+    // does not track them, and focus events go to the control alone; the application sees them
+    // all before any widget.
     application.installEventFilter(this);
 }
 
@@ -36,12 +37,30 @@ void ProgramInputFilter::detach(const QWidget& window)
 
 bool ProgramInputFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if ((type != QEvent::MouseMove && type != QEvent::KeyPress) || !watched->isWidgetType() || windows_.isEmpty())
+    if (event->type() == QEvent::KeyRelease)
+        pressGoingUp_ = nullptr;
+    if (!isHandedOn(event->type()) || !watched->isWidgetType() || windows_.isEmpty() || isPressGoingUp(*event))
         return false;
     QWidget& widget = *static_cast<QWidget*>(watched);
-    if (WindowInputFilter* filter = filterOf(widget))
-        filter->handle(*event, widget);
+    WindowInputFilter* filter = filterOf(widget);
+    return filter && filter->handle(*event, widget);
+}
+
+bool ProgramInputFilter::isHandedOn(QEvent::Type type)
+{
+    return type == QEvent::MouseMove || type == QEvent::KeyPress || type == QEvent::FocusIn || type == QEvent::FocusOut;
+}
+
+// A key press goes from its target up to the target's parents until one takes it, through this
+// filter each time: it is handed on at its target alone. Its release ends it; the next press may
+// be made where the last one was, and must not pass for it.
+bool ProgramInputFilter::isPressGoingUp(const QEvent& event)
+{
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    if (&event == pressGoingUp_)
+        return true;
+    pressGoingUp_ = &event;
     return false;
 }
 

@@ -1,20 +1,20 @@
 #pragma once
 
+#include <QEvent>
 #include <QHash>
 #include <QObject>
 
 #include <cstddef>
 
-class QEvent;
 class QWidget;
 
 namespace devicewindow {
 
 class WindowInputFilter;
 
-// The program's one application-wide filter of key presses and pointer moves: an event aimed
-// inside a device window is handed to that window's filter alone, found by walking up from its
-// target, so an event costs the same however many windows are open.
+// The program's one application-wide filter of key presses, pointer moves and focus changes: an
+// event aimed inside a device window is handed to that window's filter alone, found by walking up
+// from its target, so an event costs the same however many windows are open.
 class ProgramInputFilter final : public QObject {
     Q_OBJECT
 
@@ -32,9 +32,13 @@ public:
 private:
     explicit ProgramInputFilter(QObject& application);
 
+    static bool isHandedOn(QEvent::Type type);
+    bool isPressGoingUp(const QEvent& event);
     WindowInputFilter* filterOf(const QWidget& widget) const;
 
     QHash<const QWidget*, WindowInputFilter*> windows_;
+    // The key press on its way up, till its release.
+    const QEvent* pressGoingUp_ = nullptr;
 };
 
 }  // namespace devicewindow

@@ -3,6 +3,7 @@
 #include "manager/devicewindow/window/ProgramInputFilter.h"
 #include "manager/shell/tools/ToolSet.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolBar>
@@ -16,8 +17,9 @@ constexpr char16_t kLastLatin1 = 0xFF;
 }  // namespace
 
 WindowInputFilter::WindowInputFilter(
-    QWidget& window, const shell::ToolSet& tools, Handlers handlers, QObject& owner)
-    : QObject(&owner), window_(window), tools_(tools), handlers_(std::move(handlers)), program_(&ProgramInputFilter::instance())
+    QWidget& window, QWidget& keyHolder, const shell::ToolSet& tools, Handlers handlers, QObject& owner)
+    : QObject(&owner), window_(window), tools_(tools), handlers_(std::move(handlers)), keyFocus_(keyHolder),
+      program_(&ProgramInputFilter::instance())
 {
     program_->attach(window_, *this);
 }
@@ -28,20 +30,26 @@ WindowInputFilter::~WindowInputFilter()
         program_->detach(window_);
 }
 
-void WindowInputFilter::handle(const QEvent& event, QWidget& widget)
+bool WindowInputFilter::handle(const QEvent& event, QWidget& widget)
 {
-    if (event.type() == QEvent::MouseMove) {
+    switch (event.type()) {
+    case QEvent::MouseMove:
         if (isOnToolBar(widget))
             handlers_.pointerOverToolBar();
-    } else if (!window_.isHidden() && !isSameKeyTravellingUp(event, widget)) {
-        previewKey(static_cast<const QKeyEvent&>(event), widget);
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        return isOnToolBar(widget) && keyFocus_.toolBarFocus(widget, static_cast<const QFocusEvent&>(event));
+    default:
+        if (!window_.isHidden())
+            previewKey(static_cast<const QKeyEvent&>(event), widget);
+        break;
     }
+    return false;
 }
 
-void WindowInputFilter::previewKey(const QKeyEvent& event, QWidget& target)
+void WindowInputFilter::previewKey(const QKeyEvent& event, const QWidget& target)
 {
-    lastKey_ = &event;
-    lastKeyTarget_ = &target;
     const QString text = event.text();
     if (text.isEmpty() || text.front().unicode() > kLastLatin1 || isToolBarEditor(target))
         return;
@@ -60,11 +68,6 @@ bool WindowInputFilter::isOnToolBar(const QWidget& widget) const
             return true;
     }
     return false;
-}
-
-bool WindowInputFilter::isSameKeyTravellingUp(const QEvent& event, const QWidget& widget) const
-{
-    return &event == lastKey_ && lastKeyTarget_ && &widget != lastKeyTarget_ && widget.isAncestorOf(lastKeyTarget_);
 }
 
 }  // namespace devicewindow

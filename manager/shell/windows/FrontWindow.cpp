@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include <utility>
 
@@ -52,6 +53,13 @@ bool FrontWindow::eventFilter(QObject* watched, QEvent* event)
         if (auto* child = qobject_cast<QMdiSubWindow*>(watched); child && child->isHidden() && !event->spontaneous())
             hiding(*child);
         break;
+    case QEvent::WindowStateChange:
+        if (auto* child = qobject_cast<QMdiSubWindow*>(watched); child && !child->isHidden() && child->isMinimized()) {
+            const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+            if (!before.testFlag(Qt::WindowMinimized))
+                minimising(*child, before.testFlag(Qt::WindowMaximized));
+        }
+        break;
     default:
         break;
     }
@@ -85,8 +93,18 @@ void FrontWindow::hiding(QMdiSubWindow& child)
     const bool wasClosedInFront = closing_.child == &child && closing_.inFront;
     if (!wasClosedInFront && !inFront(child))
         return;
-    const bool maximised = child.isMaximized() || (going_.child && going_.maximised);
-    going_ = {&child, frontChild(), maximised};
+    going_ = {&child, frontChild(), child.isMaximized() || (going_.child && going_.maximised), true};
+    settleLater();
+}
+
+// The area makes a child it minimises active even from behind: it goes from the front in
+// either case, unless another child in front is going already.
+void FrontWindow::minimising(QMdiSubWindow& child, bool wasMaximised)
+{
+    const bool wasInFront = inFront(child);
+    if (!wasInFront && going_.child)
+        return;
+    going_ = {&child, frontChild(), wasMaximised || (going_.child && going_.maximised), wasInFront};
     settleLater();
 }
 
@@ -103,7 +121,9 @@ void FrontWindow::settle()
     settling_ = false;
     closing_ = {};
     const Going going = std::exchange(going_, {});
-    if (!going.child || !going.child->isHidden() || going.child->mdiArea() != &area_)
+    if (!going.child || isShownInFront(*going.child) || going.child->mdiArea() != &area_)
+        return;
+    if (!going.inFront && area_.activeSubWindow() != going.child)
         return;
     QMdiSubWindow* front = comingForward(going);
     if (area_.activeSubWindow() != front)
@@ -113,12 +133,14 @@ void FrontWindow::settle()
     QWidget& takesKeys = front ? static_cast<QWidget&>(*front) : static_cast<QWidget&>(area_);
     if (!holdsFocus(takesKeys))
         takesKeys.setFocus(Qt::ActiveWindowFocusReason);
-    cameForward_(front);
+    // A child minimised from behind gives the front back to the child that held it.
+    if (going.inFront)
+        cameForward_(front);
 }
 
 QMdiSubWindow* FrontWindow::comingForward(const Going& going) const
 {
-    if (QMdiSubWindow* active = area_.activeSubWindow(); active && !active->isHidden())
+    if (QMdiSubWindow* active = area_.activeSubWindow(); active && isShownInFront(*active))
         return active;
     if (going.front && isShownInFront(*going.front))
         return going.front;

@@ -20,9 +20,10 @@ namespace {
 
 constexpr int kFrontWaitMs = 20000;
 
-// How a child goes: hidden by code (a close of the shell, a failed binding, the scheduler), or
-// closed as a dialog closes, which first gives up being active.
-enum class FrontGoes { Hidden, Closed };
+// How a child goes: hidden by code (a close of the shell, a failed binding, the scheduler),
+// closed as a dialog closes, which first gives up being active, or minimised, which leaves it in
+// view as an icon.
+enum class FrontGoes { Hidden, Closed, Minimised };
 
 class FrontWindowTest : public ::testing::TestWithParam<FrontGoes> {
 protected:
@@ -57,14 +58,23 @@ protected:
         const QWidget* focused = QApplication::focusWidget();
         return focused && (focused == &widget || widget.isAncestorOf(focused));
     }
-    // The child goes, and the event that hid it has been handled.
+    // The child goes, and the event that took it away has been handled.
     void letGo(int i)
     {
-        if (GetParam() == FrontGoes::Hidden)
+        switch (GetParam()) {
+        case FrontGoes::Hidden:
             child(i).hide();
-        else
+            ASSERT_TRUE(child(i).isHidden());
+            break;
+        case FrontGoes::Closed:
             child(i).close();
-        ASSERT_TRUE(child(i).isHidden());
+            ASSERT_TRUE(child(i).isHidden());
+            break;
+        case FrontGoes::Minimised:
+            child(i).showMinimized();
+            ASSERT_TRUE(child(i).isMinimized());
+            break;
+        }
         QCoreApplication::processEvents();
     }
 
@@ -143,7 +153,21 @@ TEST_P(FrontWindowTest, HidingTheWholeWindowMovesNothing)
     EXPECT_EQ(area_.activeSubWindow(), &child(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherWay, FrontWindowTest, ::testing::Values(FrontGoes::Hidden, FrontGoes::Closed),
-    [](const ::testing::TestParamInfo<FrontGoes>& info) { return std::string(info.param == FrontGoes::Hidden ? "Hidden" : "Closed"); });
+std::string nameOf(FrontGoes goes)
+{
+    switch (goes) {
+    case FrontGoes::Hidden:
+        return "Hidden";
+    case FrontGoes::Closed:
+        return "Closed";
+    case FrontGoes::Minimised:
+        return "Minimised";
+    }
+    return {};
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, FrontWindowTest,
+    ::testing::Values(FrontGoes::Hidden, FrontGoes::Closed, FrontGoes::Minimised),
+    [](const ::testing::TestParamInfo<FrontGoes>& info) { return nameOf(info.param); });
 
 }  // namespace
