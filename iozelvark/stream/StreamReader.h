@@ -8,6 +8,7 @@
 #include "iozelvark/stream/StreamCadence.h"
 #include "iozelvark/stream/StreamHooks.h"
 #include "iozelvark/stream/TracePages.h"
+#include "iozelvark/stream/UncheckedSpan.h"
 
 #include <atomic>
 #include <chrono>
@@ -62,8 +63,8 @@ public:
 
     bool copySlot(std::int32_t point, std::span<float> out) const { return pages_.copySlot(point, out); }
 
-    // Blocks held until the instrument can have made them go on at once: saving ends.
-    void handHeldBlocks() { handEarlyBlocks(); }
+    // Saving ends while the stream goes on: the blocks read so far go to the file once judged.
+    void settleHeldBlocks();
 
     // Frames fetched from the instrument's memory ahead of the stream: the reader is prepared and
     // held, the frames go where live blocks go, and the instrument's reply then starts the stream.
@@ -106,10 +107,14 @@ private:
     };
 
     void takeRead(std::vector<std::uint8_t> block);
+    void checkByCount();
     Settled settledQueue() const;
     // blockEndedEarly: at a boundary the instrument was told to end its block at.
     bool judge(Route route, std::size_t queuedBytes, StreamCadence::SeenAt seen, std::size_t& taken, bool blockEndedEarly);
     StreamCadence::Pace paceOf(std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly) const;
+    void noteLook(const StreamCadence::Pace& pace, std::size_t goingOn);
+    void nameNotSent(const StreamCadence::Pace& pace);
+    void nameLosses();
     void releaseDoubtful(Route route, std::size_t blocks);
     void loseDoubtful(Route route);
     bool resynchronise(Route route, std::size_t& taken);
@@ -124,12 +129,16 @@ private:
     void endAfterFlood();
     // What the queue holds after the instrument was told to stop or pause: whole blocks, or
     // bytes that stopped coming (quiet) or still came at the time-out.
+    // endedAtMs: the bus time of the command, by which the instrument ended its block in
+    // progress: what it can have sent is judged then, not after the wait.
     struct Boundary {
         std::uint32_t bytes = 0;
         bool whole = false;
         bool quiet = false;
+        double endedAtMs = 0;
     };
-    Boundary awaitBlockBoundary() const;
+    void dropRestBeforeBoundary(Route route);
+    Boundary awaitBlockBoundary(double endedAtMs) const;
     bool readWholeBlocks(bool keepForReader, const Boundary& boundary);
     bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
     void handleBlock(std::span<const std::uint8_t> bytes);
@@ -169,6 +178,9 @@ private:
     std::size_t heldBlocks_ = 0;
     StreamAlignment alignment_;
     OutOfStepReport outOfStep_;
+    UncheckedSpan unchecked_;
+    // The frame the instrument's counter gave last, at the start or a resume.
+    std::int64_t countedFrom_ = 0;
     // Frames of the stream still to drop, whose places frames the instrument never sent took.
     std::int64_t skipFrames_ = 0;
     // Handed on before the wire is read.
