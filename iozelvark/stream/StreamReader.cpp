@@ -666,15 +666,17 @@ std::uint32_t StreamReader::queued() const
     return bytes;
 }
 
-// Before the instrument is told to end its block, the line holds whole blocks once quiet: bytes
-// no block holds there are stray, and the whole blocks at the boundary could hide them.
+// Before the instrument is told to end its block, the line holds whole frames once quiet (whole
+// blocks, or frames it held, after a reply): bytes that make no whole frame there are stray, and
+// the whole blocks at the boundary could hide them.
 void StreamReader::dropRestBeforeBoundary(Route route)
 {
-    if (!readerRunning_ || queued() % static_cast<std::uint32_t>(geometry_.bytesPerBlock()) == 0)
+    const auto frameBytes = static_cast<std::uint32_t>(2 * geometry_.channels);
+    if (!readerRunning_ || frameBytes == 0 || queued() % frameBytes == 0)
         return;
     const Settled settled = settledQueue();
     std::size_t taken = 0;
-    if (settled.quiet && settled.bytes % static_cast<std::uint32_t>(geometry_.bytesPerBlock()) != 0)
+    if (settled.quiet && settled.bytes % frameBytes != 0)
         judge(route, settled.bytes, settled.seen, taken, false);
 }
 
