@@ -71,11 +71,14 @@ StreamCadence::Pace StreamCadence::judge(std::int64_t first, std::int64_t blocks
 
 void StreamCadence::accept(const Pace& pace, std::int64_t handed)
 {
-    // A look that could not have seen a stray block teaches nothing: one among the blocks would
-    // move the pace by a whole block.
-    if (!running_ || pace.tooMany > 0 || pace.blind)
+    if (!running_ || pace.tooMany > 0)
         return;
     const std::int64_t handedEnd = pace.first + handed * pace.blockFrames;
+    // A look that could not have seen a stray block teaches the pace nothing, as one among the
+    // blocks would move it by a whole block; where the instrument ended its block is kept, which
+    // the counter of the resume after it checks.
+    if (pace.blind && !pace.blockEndedEarly)
+        return;
     if (pace.blockEndedEarly) {
         endedEarlyAt_ = std::max(endedEarlyAt_, static_cast<double>(pace.newestEnd - counter_ - 1));
     } else {

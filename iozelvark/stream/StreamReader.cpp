@@ -29,10 +29,6 @@ constexpr std::int32_t kStreamSecondsPerMinute = 60;
 constexpr std::int32_t kResultAlreadyTransmitting = 48;
 constexpr std::int32_t kResultNotAcquiring = 36;
 constexpr double kStreamMsPerSecond = 1000.0;
-constexpr double kStreamBlockMs = kStreamMsPerSecond / BlockGeometry::kSlotsPerSecond;
-// Hundreds of bytes' time on the instrument's line: a block on its way shows in it.
-constexpr double kStreamQuietMs = 1.0;
-constexpr std::chrono::microseconds kSettlePoll{100};
 // Blocks that come up to this part of a block sooner than the stream has come by itself are
 // still taken as on time.
 constexpr double kPaceTolerance = 0.25;
@@ -52,7 +48,7 @@ bool streams(std::uint16_t model)
 StreamReader::StreamReader(protocol::Link& link, EngineState& state, EventPoster& poster, Handshake& handshake,
                            StatusReader& status, const ChannelModel& channels, StreamHooks& hooks)
     : link_(link), state_(state), poster_(poster), handshake_(handshake), status_(status), channels_(channels), hooks_(hooks),
-      outOfStep_(poster)
+      line_(link), outOfStep_(poster)
 {
 }
 
@@ -173,11 +169,6 @@ void StreamReader::startCadence(std::int32_t counter, double atMs)
         cadence_.start(counter, state_.instrument.frequency, atMs);
 }
 
-double StreamReader::busNow() const
-{
-    return link_.library().busTime().count();
-}
-
 // The instrument streams from the frame after the last whole one of its memory, which can
 // lie behind what the file already holds when the stream had reached further before. That is
 // never more than the reader's ring holds; a counter further back is no answer to trust.
@@ -245,7 +236,7 @@ void StreamReader::takeRead(std::vector<std::uint8_t> block)
         endAfterFlood();
         return;
     }
-    const Settled settled = settledQueue();
+    const LineQueue::Settled settled = line_.settle();
     std::size_t taken = 0;
     if (settled.quiet)
         judge(Route::Paced, settled.bytes, settled.seen, taken, false);
@@ -259,36 +250,6 @@ void StreamReader::checkByCount()
 {
     pause();
     resume();
-}
-
-// The queue once no byte has come for a while on the bus (or while its clock stood); not quiet
-// when bytes still came for a block's time there, or at the pause's wait. The thread sleeps
-// between looks: where the bus runs so fast, or the host is so busy, that every look finds new
-// bytes, the blocks in doubt are left to the instrument's count.
-StreamReader::Settled StreamReader::settledQueue() const
-{
-    const auto poll = std::min<std::chrono::microseconds>(link_.timing().pausePoll, kSettlePoll);
-    const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
-    const double started = busNow();
-    double quietSince = started;
-    double lastAt = started;
-    std::uint32_t last = queued();
-    do {
-        std::this_thread::sleep_for(poll);
-        const double before = busNow();
-        const std::uint32_t now = queued();
-        const double at = busNow();
-        if (now == last && (at == lastAt || at - quietSince >= kStreamQuietMs))
-            return {now, true, {before, at}};
-        if (now != last) {
-            last = now;
-            quietSince = at;
-        }
-        lastAt = at;
-        if (at - started >= kStreamBlockMs)
-            return {now, false, {}};
-    } while (std::chrono::steady_clock::now() < deadline);
-    return {last, false, {}};
 }
 
 // At a quiet moment: the blocks in doubt go on as far as the pace has made them safe, the
@@ -459,7 +420,7 @@ bool StreamReader::floodSeen() const
 // by itself; the whole blocks that wait behind it cannot.
 double StreamReader::framesAhead() const
 {
-    const auto waiting = static_cast<std::int64_t>(queued() / static_cast<std::uint32_t>(geometry_.bytesPerBlock()))
+    const auto waiting = static_cast<std::int64_t>(line_.bytes() / static_cast<std::uint32_t>(geometry_.bytesPerBlock()))
                          + static_cast<std::int64_t>(doubtful_.size());
     return cadence_.framesEarly(state_.currentSamples + earlyFrames_ + waiting * geometry_.samplesPerSlot, busNow());
 }
@@ -610,7 +571,7 @@ int StreamReader::stopTransmission()
         else if (sent.bytes < sizeof(protocol::DeviceCommand))
             result = protocol::kResultShortReply;
         if (!sent.failed())
-            readWholeBlocks(false, awaitBlockBoundary(stoppedAt));
+            readWholeBlocks(false, line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), stoppedAt));
         link_.drainInput();
         endReader();
         paused_ = false;
@@ -658,44 +619,18 @@ void StreamReader::endReader()
     heldBlocks_ = 0;
 }
 
-std::uint32_t StreamReader::queued() const
-{
-    DWORD bytes = 0;
-    if (link_.library().getQueueStatus(link_.handle(), &bytes) != 0)
-        return 0;
-    return bytes;
-}
-
-// Before the instrument is told to end its block, the line holds whole frames once quiet (whole
-// blocks, or frames it held, after a reply): bytes that make no whole frame there are stray, and
-// the whole blocks at the boundary could hide them.
+// Before the instrument is told to stop, the line holds whole frames once quiet (whole blocks,
+// or frames it held, after a reply): bytes that make no whole frame there are stray, and the
+// whole blocks at the boundary, which no later block checks, could hide them.
 void StreamReader::dropRestBeforeBoundary(Route route)
 {
     const auto frameBytes = static_cast<std::uint32_t>(2 * geometry_.channels);
-    if (!readerRunning_ || frameBytes == 0 || queued() % frameBytes == 0)
+    if (!readerRunning_ || frameBytes == 0 || line_.bytes() % frameBytes == 0)
         return;
-    const Settled settled = settledQueue();
+    const LineQueue::Settled settled = line_.settle();
     std::size_t taken = 0;
     if (settled.quiet && settled.bytes % frameBytes != 0)
         judge(route, settled.bytes, settled.seen, taken, false);
-}
-
-// After 20,3 or 20,0 the instrument ends the block in progress and goes quiet: the queue then
-// holds whole blocks and stops growing. What it holds once it has, or at the time-out.
-StreamReader::Boundary StreamReader::awaitBlockBoundary(double endedAtMs) const
-{
-    const auto blockBytes = static_cast<std::uint32_t>(geometry_.bytesPerBlock());
-    const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
-    Boundary boundary{queued(), false, false, endedAtMs};
-    for (;;) {
-        std::this_thread::sleep_for(link_.timing().pausePoll);
-        const std::uint32_t now = queued();
-        boundary.quiet = now == boundary.bytes;
-        boundary.bytes = now;
-        boundary.whole = boundary.quiet && now % blockBytes == 0;
-        if (boundary.whole || std::chrono::steady_clock::now() >= deadline)
-            return boundary;
-    }
 }
 
 // Whole blocks are handed on, or kept for the reader when the link thread paused while
@@ -703,7 +638,7 @@ StreamReader::Boundary StreamReader::awaitBlockBoundary(double endedAtMs) const
 // stray, or went missing, since the stream was last seen in step: what came since is dropped
 // and the stream is taken up in step again where the instrument went quiet. Blocks that a
 // queue still filling at the time-out cannot judge are lost.
-bool StreamReader::readWholeBlocks(bool keepForReader, const Boundary& boundary)
+bool StreamReader::readWholeBlocks(bool keepForReader, const LineQueue::Boundary& boundary)
 {
     const Route route = keepForReader ? Route::Pending : Route::Direct;
     if (!keepForReader)
@@ -806,10 +741,9 @@ int StreamReader::pause()
 {
     inlinePause_ = handlingBlock_;
     paused_ = true;
-    dropRestBeforeBoundary(inlinePause_ ? Route::Pending : Route::Direct);
     if (const protocol::Transfer sent = link_.sendCommand(20, 3); sent.failed())
         return static_cast<int>(sent.status);
-    const Boundary boundary = awaitBlockBoundary(busNow());
+    const LineQueue::Boundary boundary = line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), busNow());
     readWholeBlocks(inlinePause_, boundary);
     if (!inlinePause_)
         link_.drainInput();

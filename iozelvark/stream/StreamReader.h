@@ -3,6 +3,7 @@
 #include "iozelvark/channels/ChannelModel.h"
 #include "iozelvark/control/Handshake.h"
 #include "iozelvark/stream/BlockGeometry.h"
+#include "iozelvark/stream/LineQueue.h"
 #include "iozelvark/stream/OutOfStepReport.h"
 #include "iozelvark/stream/StreamAlignment.h"
 #include "iozelvark/stream/StreamCadence.h"
@@ -75,7 +76,7 @@ public:
     int endGap();
     const BlockGeometry& geometry() const { return geometry_; }
     // Bus time in milliseconds, the clock of the stream's pace.
-    double busNow() const;
+    double busNow() const { return line_.busNow(); }
 
 private:
     // What a pause and resume of the link thread itself kept, in wire order: the whole blocks
@@ -99,16 +100,9 @@ private:
     std::int64_t framesOf(const Kept& kept) const;
     std::int64_t keptFrames() const;
     std::int64_t nextFrame() const;
-    // What the queue holds once the line has settled, and whether it went quiet.
-    struct Settled {
-        std::uint32_t bytes = 0;
-        bool quiet = false;
-        StreamCadence::SeenAt seen;
-    };
 
     void takeRead(std::vector<std::uint8_t> block);
     void checkByCount();
-    Settled settledQueue() const;
     // blockEndedEarly: at a boundary the instrument was told to end its block at.
     bool judge(Route route, std::size_t queuedBytes, StreamCadence::SeenAt seen, std::size_t& taken, bool blockEndedEarly);
     StreamCadence::Pace paceOf(std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly) const;
@@ -127,24 +121,12 @@ private:
     bool handEarlyBlock(bool regardlessOfTime);
     void handEarlyBlocks();
     void endAfterFlood();
-    // What the queue holds after the instrument was told to stop or pause: whole blocks, or
-    // bytes that stopped coming (quiet) or still came at the time-out.
-    // endedAtMs: the bus time of the command, by which the instrument ended its block in
-    // progress: what it can have sent is judged then, not after the wait.
-    struct Boundary {
-        std::uint32_t bytes = 0;
-        bool whole = false;
-        bool quiet = false;
-        double endedAtMs = 0;
-    };
     void dropRestBeforeBoundary(Route route);
-    Boundary awaitBlockBoundary(double endedAtMs) const;
-    bool readWholeBlocks(bool keepForReader, const Boundary& boundary);
+    bool readWholeBlocks(bool keepForReader, const LineQueue::Boundary& boundary);
     bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
     void handleBlock(std::span<const std::uint8_t> bytes);
     void endAfterError(std::uint32_t status);
     void endLiveView();
-    std::uint32_t queued() const;
     bool offerSlot(std::int32_t channel, std::int32_t point);
     void endReader();
 
@@ -155,6 +137,7 @@ private:
     StatusReader& status_;
     const ChannelModel& channels_;
     StreamHooks& hooks_;
+    LineQueue line_;
 
     std::atomic<bool> transmitting_{false};
     std::atomic<bool> paused_{false};

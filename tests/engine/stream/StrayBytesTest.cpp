@@ -185,7 +185,7 @@ protected:
         const StrayPattern& pattern = GetParam();
         ASSERT_EQ(setStrays(0, pattern.bytes, pattern.everyBlocks, pattern.mostApartMs, kSeed), 0);
         const std::int64_t before = sizeOf(tracePath());
-        ASSERT_TRUE(pumpFor([&] { return sizeOf(tracePath()) >= before + kFrames * kFrameBytes; }));
+        ASSERT_TRUE(pumpFor([&] { return sizeOf(tracePath()) >= before + kFrames * kFrameBytes; })) << logLines(QString());
         ASSERT_EQ(setStrays(0, 0, 0, 0, 0), 0);
         ASSERT_TRUE(waitForFrames(16));
         ASSERT_TRUE(stopSaving());
