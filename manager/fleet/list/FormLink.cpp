@@ -217,12 +217,21 @@ void FormLink::TimerClosed_Timer()
     markers_.delayedStatusDue();
 }
 
+// The list stands over the fleet's windows at its own size. Shown or activated over a maximised
+// device window, the area would maximise the list in that window's place and restore the window;
+// the maximised layout stays as the operator left it.
 void FormLink::showAndFocus()
 {
+    QMdiArea* area = subWindow_->mdiArea();
+    const bool maximising = area && !area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    if (maximising)
+        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
     subWindow_->show();
     subWindow_->raise();
-    if (QMdiArea* area = subWindow_->mdiArea())
+    if (area)
         area->setActiveSubWindow(subWindow_);
+    if (maximising)
+        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
     setFocus();
 }
 

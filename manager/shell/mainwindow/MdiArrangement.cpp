@@ -215,13 +215,14 @@ void MdiArrangement::tile(QMdiArea& area, bool sideBySide)
 
 // Each window one step below and right of the one under it, in stacking order so the front one
 // stays in front and every title bar shows; all of one size, the one that lets the last step end
-// in the area's far corner, so the cascade fills the area and runs past none of its edges.
+// in the far corner of what the row of minimised windows leaves, so the cascade fills that and
+// covers no minimised window.
 void MdiArrangement::cascade(QMdiArea& area)
 {
+    const QSize space(area.viewport()->width(), arrangeIcons(area));
     const QList<QMdiSubWindow*> windows = cascadedChildren(area);
     if (windows.isEmpty())
         return;
-    const QSize space = area.viewport()->size();
     const int step = cascadeStep(*windows.first());
     const QSize least = cascadeLeast(windows, space);
     const int steps = std::min({static_cast<int>(windows.size()), 1 + (space.width() - least.width()) / step,

@@ -9,7 +9,8 @@ namespace shell {
 // The main window's four ways of arranging its child windows. Minimised children line up along
 // the bottom edge; tiling lines them up so and shares the area above them among the visible
 // children that are not minimised, as a grid once there are four of them, none smaller than it
-// can be; the cascade steps them down and right within the area, each with its title bar in sight.
+// can be; the cascade lines them up so too and steps the others down and right above them, each
+// with its title bar in sight.
 class MdiArrangement {
 public:
     enum class Kind { Cascade = 0, TileHorizontal = 1, TileVertical = 2, ArrangeIcons = 3 };

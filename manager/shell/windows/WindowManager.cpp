@@ -7,6 +7,7 @@
 #include "manager/shell/ports/OptionsPort.h"
 #include "manager/shell/ports/SetAlarmPort.h"
 #include "manager/shell/common/ShellContext.h"
+#include "manager/shell/files/RecordingOpenFailure.h"
 #include "manager/shell/windows/WindowLookup.h"
 #include "manager/shell/windows/WindowRoutines.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
@@ -188,7 +189,7 @@ void WindowManager::showOpenError(std::int32_t result, const QString& serialOrPa
     if (result == kRefused)
         text = QStringLiteral("Select program 1 on ") + serialOrPath.trimmed() + QStringLiteral(" to open.");
     else if (isFile)
-        text = QStringLiteral("File error (#%1).").arg(result);
+        text = RecordingOpenFailure::message(result, serialOrPath);
     else
         text = QStringLiteral("Error (#%1) on ").arg(result) + serialOrPath.trimmed();
     showError(text);

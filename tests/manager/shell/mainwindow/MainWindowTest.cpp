@@ -1,3 +1,4 @@
+#include "manager/shell/common/ProgramGlobals.h"
 #include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/windows/WindowRoutines.h"
 #include "tests/manager/shell/support/ShellHarness.h"
@@ -18,6 +19,8 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using shelltest::ShellHarness;
 
@@ -279,6 +282,31 @@ TEST_F(MainWindowTest, TileVerticalLaysThreeChildrenSideBySideAndHidesTheDialogs
     EXPECT_TRUE(harness_.schedule.calls.contains(QStringLiteral("hide()")));
     harness_.globals().openWindowCount = 0;
     for (int i : {0, 1, 2})
+        harness_.deviceWindows[static_cast<std::size_t>(i)]->members().indexPlot = -1;
+}
+
+TEST_F(MainWindowTest, CascadeOfTwelveWindowsLeavesTheMinimisedOnesInSight)
+{
+    main().resize(1600, 1000);
+    for (int i = 0; i < shell::ProgramGlobals::kDeviceWindows; ++i)
+        harness_.bindWindow(i, QStringLiteral("S%1").arg(i));
+    const auto sub = [this](int i) -> QMdiSubWindow& { return harness_.deviceWindows[static_cast<std::size_t>(i)]->subWindow(); };
+    const std::vector<int> minimised{2, 5, 9};
+    for (const int i : minimised)
+        sub(i).showMinimized();
+    click(QStringLiteral("ID_Cascade"));
+    const QRect room(QPoint(0, 0), main().mdiArea().viewport()->size());
+    for (const int icon : minimised) {
+        EXPECT_TRUE(sub(icon).isMinimized()) << icon;
+        EXPECT_TRUE(room.contains(sub(icon).geometry())) << icon;
+        for (int i = 0; i < shell::ProgramGlobals::kDeviceWindows; ++i) {
+            if (!sub(i).isMinimized()) {
+                EXPECT_FALSE(sub(i).geometry().intersects(sub(icon).geometry())) << i << " over " << icon;
+            }
+        }
+    }
+    harness_.globals().openWindowCount = 0;
+    for (int i = 0; i < shell::ProgramGlobals::kDeviceWindows; ++i)
         harness_.deviceWindows[static_cast<std::size_t>(i)]->members().indexPlot = -1;
 }
 

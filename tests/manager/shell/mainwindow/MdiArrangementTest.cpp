@@ -385,6 +385,39 @@ TEST_P(MdiTileAboveIconsTest, EveryMinimisedWindowStaysInSightAfterATileAndAfter
     EXPECT_EQ(shown(true).size(), GetParam().minimised.size());
 }
 
+// The cascade keeps the row of minimised windows free as the tiles do: every minimised window in
+// sight along the bottom, no cascaded window over one, and the cascade down to the row's top.
+TEST_P(MdiTileAboveIconsTest, EveryMinimisedWindowStaysInSightAfterACascade)
+{
+    const std::vector<QMdiSubWindow*> tiles = shown(false);
+    if (!tiles.empty())
+        tiles.front()->showMaximized();
+    MdiArrangement::arrange(area_, MdiArrangement::Kind::Cascade);
+    const QRect room(QPoint(0, 0), area_.viewport()->size());
+    const std::vector<QMdiSubWindow*> icons = shown(true);
+    ASSERT_EQ(icons.size(), GetParam().minimised.size());
+    int iconsTop = room.bottom() + 1;
+    int lowestIcon = -1;
+    for (const QMdiSubWindow* icon : icons) {
+        SCOPED_TRACE(icon->windowTitle().toStdString());
+        EXPECT_TRUE(room.contains(icon->geometry()));
+        iconsTop = std::min(iconsTop, icon->y());
+        lowestIcon = std::max(lowestIcon, icon->geometry().bottom());
+        for (const QMdiSubWindow* window : shown(false))
+            EXPECT_FALSE(window->geometry().intersects(icon->geometry())) << "under " << window->windowTitle().toStdString();
+    }
+    EXPECT_EQ(lowestIcon, room.bottom());
+    int lowest = -1;
+    for (const QMdiSubWindow* window : shown(false)) {
+        EXPECT_FALSE(window->isMaximized());
+        EXPECT_TRUE(room.contains(window->geometry())) << window->windowTitle().toStdString();
+        lowest = std::max(lowest, window->geometry().bottom());
+    }
+    if (!tiles.empty()) {
+        EXPECT_EQ(lowest, iconsTop - 1) << "the area above the icons left empty";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fleets, MdiTileAboveIconsTest,
     ::testing::Values(IconCase{"ThreeMinimisedOnALargeScreen", {1600, 900}, {2, 5, 9}},
         IconCase{"ThreeMinimisedOnASmallScreen", {1280, 640}, {0, 6, 11}},

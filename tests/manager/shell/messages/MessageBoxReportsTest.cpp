@@ -186,9 +186,10 @@ TEST_F(MessageBoxReportsTest, PleaseWaitLeavesTheStatusBarWhenTheOpeningFailsOrF
     shell::WindowManager windows(harness_.context());
     harness_.deviceWindows.at(0)->openResult = 7;
     EXPECT_EQ(windows.openWindow(QStringLiteral("/data/a.trc"), true, true), 7);
-    EXPECT_EQ(boxText(), QStringLiteral("File error (#7)."));
+    const QString failed = QStringLiteral("File error (#7). \"/data/a.trc\" cannot be read: No such file or directory.");
+    EXPECT_EQ(boxText().simplified(), failed);
     EXPECT_EQ(harness_.main().statusBarInfo().panel1(), QString());
-    EXPECT_TRUE(harness_.logged(QStringLiteral("File error (#7).")));
+    EXPECT_TRUE(harness_.logged(failed));
 
     harness_.globals().openWindowCount = shell::ProgramGlobals::kDeviceWindows;
     EXPECT_EQ(windows.openWindow(QStringLiteral("/data/a.trc"), true, true), -2);

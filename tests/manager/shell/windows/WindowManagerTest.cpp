@@ -157,7 +157,8 @@ TEST_F(WindowManagerTest, AFailedBindingTellsWhyAndFreesTheWindow)
     };
     const QString path = QStringLiteral("/data/rec1.trc");
     for (const Case& c : {Case{false, 5, 2, "Select program 1 on QMB123 to open.", 1},
-             Case{true, 42, 2, "File error (#42).", 2}, Case{false, 4, 0, "Error (#4) on QMB123", 0}}) {
+             Case{true, 42, 2, "File error (#42).\r\n\r\n\"/data/rec1.trc\"\r\ncannot be read: No such file or directory.", 2},
+             Case{false, 4, 0, "Error (#4) on QMB123", 0}}) {
         record().openCount = c.openCountBefore;
         record().flags[kQmb123] |= shared::DevicesInfoLink::kFlagOpen;
         harness_.bridge.recordsSet.clear();
