@@ -145,6 +145,10 @@ private:
     bool readerRunning_ = false;
     bool handlingBlock_ = false;
     bool inlinePause_ = false;
+    // The stream's last blocks are being judged.
+    bool stopping_ = false;
+    // Whole blocks the instrument did not send have been found on this stream.
+    bool strayBlocksSeen_ = false;
 
     BlockGeometry geometry_;
     std::vector<std::uint16_t> ring_;
