@@ -213,7 +213,7 @@ bool StreamReader::readStep()
         // instrument and reports the stop. Blocks whose alignment is still in doubt are not;
         // those found in step that waited only for the pace are, once the line has gone quiet.
         releaseDoubtful(Route::Paced, std::exchange(heldBlocks_, 0));
-        loseDoubtful(Route::Paced);
+        loseDoubtful(Route::Paced, false);
         handEarlyBlocks();
         if (stopRequested_)
             endReader();
@@ -329,7 +329,9 @@ void StreamReader::releaseDoubtful(Route route, std::size_t blocks)
 }
 
 // Blocks that cannot be judged are lost rather than risked out of step.
-void StreamReader::loseDoubtful(Route route)
+// fill: frames follow them, which keep their time behind the lost ones; at the stream's end
+// nothing does.
+void StreamReader::loseDoubtful(Route route, bool fill)
 {
     if (doubtful_.empty())
         return;
@@ -338,7 +340,7 @@ void StreamReader::loseDoubtful(Route route)
     doubtful_.clear();
     heldBlocks_ = 0;
     alignment_.forgetDoubtful();
-    for (std::int64_t i = 0; i < blocks; ++i)
+    for (std::int64_t i = 0; fill && i < blocks; ++i)
         deliver({{}, std::nullopt, true}, route);
     outOfStep_.add(frame, 0, blocks * geometry_.samplesPerSlot);
 }

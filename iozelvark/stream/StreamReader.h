@@ -110,7 +110,7 @@ private:
     void nameNotSent(const StreamCadence::Pace& pace);
     void nameLosses();
     void releaseDoubtful(Route route, std::size_t blocks);
-    void loseDoubtful(Route route);
+    void loseDoubtful(Route route, bool fill = true);
     bool resynchronise(Route route, std::size_t& taken);
     void takeCounter(std::int32_t counter);
     void takeResumeCounter(std::int32_t counter);
