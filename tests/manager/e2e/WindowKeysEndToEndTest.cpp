@@ -3,12 +3,14 @@
 // into them, keep their texts. Idle, those boxes are enabled: a "-" typed there would rename the
 // instrument's site once the focus left the box.
 
+#include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/fleet/list/DeviceList.h"
 #include "manager/fleet/list/FormLink.h"
 #include "manager/fleet/grid/Grid.h"
 #include "manager/shell/mainwindow/MainStatusBar.h"
 #include "manager/shell/ports/DeviceWindowPort.h"
 #include "manager/shell/windows/WindowManager.h"
+#include "plotter/widget/PlotterWidget.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "tests/manager/shell/support/FocusingWindowManager.h"
 
