@@ -131,7 +131,7 @@ void IOZelvark::setSavingOnFile(bool flag)
         // link thread, after them.
         const bool queued = linkThread_.enqueue(
             [this] {
-                streamReader_.handHeldBlocks();
+                streamReader_.settleHeldBlocks();
                 traceRecorder_.stopSavingOnFile();
             },
             LinkThread::Bracket::OutsidePause);

@@ -3,6 +3,10 @@
 #include "iozelvark/control/EventPoster.h"
 #include "iozelvark/protocol/ResultCode.h"
 
+#include <QString>
+
+#include <algorithm>
+
 namespace iozelvark {
 
 namespace {
@@ -12,6 +16,12 @@ constexpr std::chrono::seconds kReportEvery{5};
 
 }  // namespace
 
+void OutOfStepReport::Range::widen(std::int64_t first, std::int64_t end)
+{
+    from = any() ? std::min(from, first) : first;
+    to = std::max(to, end);
+}
+
 void OutOfStepReport::add(std::int64_t frame, std::size_t strayBytes, std::int64_t lostFrames)
 {
     if (faults_ == 0)
@@ -19,22 +29,61 @@ void OutOfStepReport::add(std::int64_t frame, std::size_t strayBytes, std::int64
     ++faults_;
     strayBytes_ += strayBytes;
     lostFrames_ += lostFrames;
+    noted();
+}
+
+void OutOfStepReport::notSent(std::int64_t from, std::int64_t to, std::int64_t frames)
+{
+    if (to <= from || frames <= 0)
+        return;
+    notSent_.widen(from, to);
+    notSent_.frames += frames;
+    noted();
+}
+
+void OutOfStepReport::unchecked(std::int64_t from, std::int64_t to)
+{
+    if (to <= from)
+        return;
+    unchecked_.widen(from, to);
+    noted();
+}
+
+void OutOfStepReport::noted()
+{
     if (std::chrono::steady_clock::now() >= nextReportAt_)
         flush();
 }
 
+QString OutOfStepReport::framesAndTimes(const Range& range) const
+{
+    const QString frames = QStringLiteral("frames %1-%2").arg(range.from).arg(range.to - 1);
+    if (rate_ <= 0)
+        return frames;
+    const auto seconds = [this](std::int64_t frame) { return QString::number(static_cast<double>(frame) / rate_, 'f', 3); };
+    return frames + QStringLiteral(" (%1 s to %2 s)").arg(seconds(range.from), seconds(range.to));
+}
+
 void OutOfStepReport::flush()
 {
-    if (faults_ == 0)
+    const bool any = faults_ > 0 || notSent_.any() || unchecked_.any();
+    if (!any)
         return;
-    poster_.postLog(QStringLiteral("Stream out of step before frame %1: %2 bytes dropped, %3 frames lost").arg(frame_).arg(strayBytes_).arg(lostFrames_), 0);
+    if (faults_ > 0)
+        poster_.postLog(QStringLiteral("Stream out of step before frame %1: %2 bytes dropped, %3 frames lost").arg(frame_).arg(strayBytes_).arg(lostFrames_), 0);
     if (faults_ > 1)
         poster_.postLog(QStringLiteral("Stream: the line stays noisy, out of step %1 times from frame %2").arg(faults_).arg(frame_), 0);
+    if (notSent_.any())
+        poster_.postLog(QStringLiteral("Stream: %1 hold %2 frames the instrument did not send").arg(framesAndTimes(notSent_)).arg(notSent_.frames), 0);
+    if (unchecked_.any())
+        poster_.postLog(QStringLiteral("Stream: %1 could not be checked for frames the instrument did not send").arg(framesAndTimes(unchecked_)), 0);
     poster_.post(EngineEvent::infoError(protocol::kResultWrongReply, 0));
     faults_ = 0;
     frame_ = 0;
     strayBytes_ = 0;
     lostFrames_ = 0;
+    notSent_ = {};
+    unchecked_ = {};
     nextReportAt_ = std::chrono::steady_clock::now() + kReportEvery;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -8,23 +10,46 @@ namespace iozelvark {
 
 class EventPoster;
 
-// The live stream's out-of-step faults, named in the log at most every few seconds: one line
-// for every fault since the last, and a line naming the line as noisy when there were several.
+// The live stream's losses, named in the log at most every few seconds: one line for every
+// fault since the last, a line naming the line as noisy when there were several, and the frames
+// handed on that held frames the instrument did not send, or that could not be checked for
+// them, by frame number and time. Every line about a recording's losses begins "Stream ".
 class OutOfStepReport {
 public:
     explicit OutOfStepReport(EventPoster& poster) : poster_(poster) {}
 
+    // The rate that dates frames; set for every stream.
+    void setRate(std::int32_t rate) { rate_ = rate; }
     // A fault before frame `frame`: stray bytes dropped and frames lost for it.
     void add(std::int64_t frame, std::size_t strayBytes, std::int64_t lostFrames);
+    // Frames handed on from `from` up to `to` held `frames` frames the instrument did not send.
+    void notSent(std::int64_t from, std::int64_t to, std::int64_t frames);
+    // Frames handed on from `from` up to `to` that nothing checked for frames the instrument did
+    // not send before the stream ended or its counter moved on.
+    void unchecked(std::int64_t from, std::int64_t to);
     // Names what came since the last line at once.
     void flush();
 
 private:
+    struct Range {
+        std::int64_t from = 0;
+        std::int64_t to = 0;
+        std::int64_t frames = 0;
+        bool any() const { return to > from; }
+        void widen(std::int64_t first, std::int64_t end);
+    };
+
+    void noted();
+    QString framesAndTimes(const Range& range) const;
+
     EventPoster& poster_;
+    std::int32_t rate_ = 0;
     int faults_ = 0;
     std::int64_t frame_ = 0;
     std::size_t strayBytes_ = 0;
     std::int64_t lostFrames_ = 0;
+    Range notSent_;
+    Range unchecked_;
     std::chrono::steady_clock::time_point nextReportAt_;
 };
 

@@ -43,11 +43,18 @@ StreamCadence::Pace StreamCadence::judge(std::int64_t first, std::int64_t blocks
         return pace;
     const double madeBefore = made(seen.fromMs);
     const double madeAfter = made(seen.toMs);
-    const double reached = blockEndedEarly ? std::max(madeAfter, endedEarlyAt_) + static_cast<double>(blockFrames) : madeAfter;
+    const auto reached = [&](double made) {
+        return blockEndedEarly ? std::max(made, endedEarlyAt_) + static_cast<double>(blockFrames) : made;
+    };
     // With the frames made, how far the instrument had come past the first block's start.
     const auto base = static_cast<double>(counter_ + 1 - first);
     const auto frames = static_cast<double>(blockFrames);
-    const auto sent = static_cast<std::int64_t>(std::floor((base + reached - floor_ + tolerance) / frames));
+    const auto sent = static_cast<std::int64_t>(std::floor((base + reached(madeAfter) - floor_ + tolerance) / frames));
+    // Blocks the instrument had surely ended when the queue was looked at, by the bus's clock
+    // and without the frame in the making: how far a stray block the pace let in has moved its
+    // learnt lead is not known.
+    const auto ended = static_cast<std::int64_t>(std::floor((base - 1 + reached(madeBefore)) / frames));
+    pace.blind = sent > ended;
     pace.newestEnd = first + blocks * blockFrames;
     pace.newestLag = madeBefore - static_cast<double>(pace.newestEnd - counter_ - 1);
     if (blocks > sent) {
@@ -67,6 +74,11 @@ void StreamCadence::accept(const Pace& pace, std::int64_t handed)
     if (!running_ || pace.tooMany > 0)
         return;
     const std::int64_t handedEnd = pace.first + handed * pace.blockFrames;
+    // A look that could not have seen a stray block teaches the pace nothing, as one among the
+    // blocks would move it by a whole block; where the instrument ended its block is kept, which
+    // the counter of the resume after it checks.
+    if (pace.blind && !pace.blockEndedEarly)
+        return;
     if (pace.blockEndedEarly) {
         endedEarlyAt_ = std::max(endedEarlyAt_, static_cast<double>(pace.newestEnd - counter_ - 1));
     } else {

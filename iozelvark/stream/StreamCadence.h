@@ -36,6 +36,9 @@ public:
         std::int64_t newestEnd = 0;
         double newestLag = 0;
         bool blockEndedEarly = false;
+        // The allowance for the instrument's clock let in a block it cannot have ended by the
+        // end of the look: a whole stray block among the blocks would not have shown.
+        bool blind = false;
     };
 
     void start(std::int64_t counter, std::int32_t rate, double atMs);
@@ -50,11 +53,12 @@ public:
     // that came whole blocks too soon do not; a block's next is due by the soonest that one of
     // its own has been looked at after its end. Where the instrument ended its block in progress
     // early (held or stopped) one more block may have come, says nothing of its pace, and every
-    // block can go on.
+    // block can go on; the look is then the command's, which the instrument's clock follows closely.
     Pace judge(std::int64_t first, std::int64_t blocks, std::int64_t blockFrames, SeenAt seen, double tolerance,
                bool blockEndedEarly) const;
     // The first `handed` blocks judged went on, the rest wait: the pace learns from the blocks
-    // that went on only, so that a stray block that came nearly on time never moves it.
+    // that went on only, and only at a look that would have seen a stray block among them, so
+    // that a stray block that came nearly on time never moves it.
     void accept(const Pace& pace, std::int64_t handed);
     // The blocks judged were dropped.
     void forgetJudged() { newest_.clear(); }

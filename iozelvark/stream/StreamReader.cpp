@@ -29,13 +29,14 @@ constexpr std::int32_t kStreamSecondsPerMinute = 60;
 constexpr std::int32_t kResultAlreadyTransmitting = 48;
 constexpr std::int32_t kResultNotAcquiring = 36;
 constexpr double kStreamMsPerSecond = 1000.0;
-constexpr double kStreamBlockMs = kStreamMsPerSecond / BlockGeometry::kSlotsPerSecond;
-// Hundreds of bytes' time on the instrument's line: a block on its way shows in it.
-constexpr double kStreamQuietMs = 1.0;
-constexpr std::chrono::microseconds kSettlePoll{100};
 // Blocks that come up to this part of a block sooner than the stream has come by itself are
 // still taken as on time.
 constexpr double kPaceTolerance = 0.25;
+// At a hold or a stop the look is the command's: the instrument takes it this soon after the
+// write, and its clock has been learnt from the blocks that went on.
+constexpr double kCommandTakenMs = 1.0;
+// Blocks read after the last one of a recording before it is given up as unjudged.
+constexpr int kSettleReads = 4;
 
 bool streams(std::uint16_t model)
 {
@@ -47,7 +48,7 @@ bool streams(std::uint16_t model)
 StreamReader::StreamReader(protocol::Link& link, EngineState& state, EventPoster& poster, Handshake& handshake,
                            StatusReader& status, const ChannelModel& channels, StreamHooks& hooks)
     : link_(link), state_(state), poster_(poster), handshake_(handshake), status_(status), channels_(channels), hooks_(hooks),
-      outOfStep_(poster)
+      line_(link), outOfStep_(poster)
 {
 }
 
@@ -95,6 +96,7 @@ int StreamReader::readStreamReply(std::int32_t& counter)
     }
     counter = static_cast<std::int32_t>(std::uint32_t{reply.counterHigh} << 16 | reply.counterLow);
     takeCounter(counter);
+    countedFrom_ = counter;
     startCadence(counter, sentAt);
     if (!state_.savingOnZelvark)
         poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::TransmissionStarted), 0));
@@ -116,6 +118,8 @@ int StreamReader::prepareGeometry()
     pending_.clear();
     doubtful_.clear();
     skipFrames_ = 0;
+    unchecked_.checked();
+    outOfStep_.setRate(state_.instrument.frequency);
     alignment_.reset(static_cast<std::size_t>(geometry_.bytesPerBlock()));
     poster_.postLog(QStringLiteral("begin threadReading"), 1);
     readerRunning_ = true;
@@ -151,6 +155,7 @@ int StreamReader::endGap()
         return skipped;
     }
     takeCounter(std::max(counter, state_.currentSamples.load()));
+    countedFrom_ = state_.currentSamples;
     // Where the instrument ends the gap, and so where the stream resumes, is its own: the pace
     // is judged from what it had made when its counter was read.
     startCadence(gapCounter_, gapCounterAt_);
@@ -162,11 +167,6 @@ void StreamReader::startCadence(std::int32_t counter, double atMs)
 {
     if (link_.timing().judgeStreamRate)
         cadence_.start(counter, state_.instrument.frequency, atMs);
-}
-
-double StreamReader::busNow() const
-{
-    return link_.library().busTime().count();
 }
 
 // The instrument streams from the frame after the last whole one of its memory, which can
@@ -236,52 +236,20 @@ void StreamReader::takeRead(std::vector<std::uint8_t> block)
         endAfterFlood();
         return;
     }
-    const Settled settled = settledQueue();
+    const LineQueue::Settled settled = line_.settle();
     std::size_t taken = 0;
     if (settled.quiet)
         judge(Route::Paced, settled.bytes, settled.seen, taken, false);
     else if (doubtful_.size() >= static_cast<std::size_t>(BlockGeometry::kSlotsPerSecond))
-        loseDoubtful(Route::Paced);
+        checkByCount();
 }
 
-// The queue once no byte has come for a while on the bus (or while its clock stood); not quiet
-// when bytes still came for a block's time there, or at the pause's wait. A bus clock that runs
-// so fast that a quiet spell passes within one sleep is watched without sleeping or yielding: a
-// thread that gives up its core on a busy host comes back a spell or more later, and a count
-// that moved over such a step says nothing of when the bytes came, so only short steps count
-// towards the block's time.
-StreamReader::Settled StreamReader::settledQueue() const
+// The line never went quiet for a look: a hold makes it, where the blocks in doubt are judged,
+// and the resume's counter checks every frame handed on against the frames the instrument sent.
+void StreamReader::checkByCount()
 {
-    const auto poll = std::min<std::chrono::microseconds>(link_.timing().pausePoll, kSettlePoll);
-    const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
-    double quietSince = busNow();
-    double lastAt = quietSince;
-    double watched = 0;
-    std::uint32_t last = queued();
-    bool watch = false;
-    do {
-        if (!watch)
-            std::this_thread::sleep_for(poll);
-        const double before = busNow();
-        const std::uint32_t now = queued();
-        const double at = busNow();
-        if (now == last && at == lastAt)
-            return {now, true, {before, at}};
-        const double step = at - lastAt;
-        watch = watch || step >= kStreamQuietMs;
-        if (step < kStreamQuietMs)
-            watched += step;
-        if (now != last) {
-            last = now;
-            quietSince = at;
-        }
-        lastAt = at;
-        if (at - quietSince >= kStreamQuietMs)
-            return {now, true, {before, at}};
-        if (watch && watched >= kStreamBlockMs)
-            return {now, false, {}};
-    } while (std::chrono::steady_clock::now() < deadline);
-    return {last, false, {}};
+    pause();
+    resume();
 }
 
 // At a quiet moment: the blocks in doubt go on as far as the pace has made them safe, the
@@ -298,11 +266,34 @@ bool StreamReader::judge(Route route, std::size_t queuedBytes, StreamCadence::Se
         heldBlocks_ = doubtful_.size() - released;
         alignment_.holdBack(heldBlocks_, queuedInStep + safe - released);
         cadence_.accept(pace, pace.safe);
+        noteLook(pace, queuedInStep + safe);
         releaseDoubtful(route, released);
         return true;
     }
     cadence_.forgetJudged();
+    nameNotSent(pace);
     return resynchronise(route, taken);
+}
+
+// A look that would have seen one block too many checks every frame handed on before it; one
+// that could not leaves the blocks it lets go, read or still queued, unchecked.
+void StreamReader::noteLook(const StreamCadence::Pace& pace, std::size_t goingOn)
+{
+    if (!pace.blind) {
+        unchecked_.checked();
+        return;
+    }
+    const std::int64_t from = nextFrame();
+    unchecked_.add(from, from + static_cast<std::int64_t>(goingOn) * geometry_.samplesPerSlot);
+}
+
+// Blocks one too many after frames handed on unchecked may be the instrument's own, and a stray
+// block among those frames the one too many: the frames are named.
+void StreamReader::nameNotSent(const StreamCadence::Pace& pace)
+{
+    if (pace.tooMany <= 0 || !unchecked_.open())
+        return;
+    outOfStep_.notSent(unchecked_.take()->from, nextFrame(), pace.tooMany * geometry_.samplesPerSlot);
 }
 
 // The pace of the blocks since the stream was last in step. Whole blocks the instrument cannot
@@ -314,7 +305,9 @@ StreamCadence::Pace StreamReader::paceOf(std::size_t queuedBytes, StreamCadence:
     const auto since = static_cast<std::int64_t>(alignment_.blocksSinceInStep(queuedBytes));
     const std::int64_t spb = geometry_.samplesPerSlot;
     const std::int64_t first = nextFrame() - skipFrames_ + static_cast<std::int64_t>(alignment_.blocksInStep(queuedBytes)) * spb;
-    return cadence_.judge(first, since, spb, seen, std::max(1.0, static_cast<double>(spb) * kPaceTolerance), blockEndedEarly);
+    const double tolerance = blockEndedEarly ? state_.instrument.frequency * kCommandTakenMs / kStreamMsPerSecond
+                                             : static_cast<double>(spb) * kPaceTolerance;
+    return cadence_.judge(first, since, spb, seen, std::max(1.0, tolerance), blockEndedEarly);
 }
 
 // They leave the blocks in doubt before the first goes on: handing a block on can pause the
@@ -427,7 +420,7 @@ bool StreamReader::floodSeen() const
 // by itself; the whole blocks that wait behind it cannot.
 double StreamReader::framesAhead() const
 {
-    const auto waiting = static_cast<std::int64_t>(queued() / static_cast<std::uint32_t>(geometry_.bytesPerBlock()))
+    const auto waiting = static_cast<std::int64_t>(line_.bytes() / static_cast<std::uint32_t>(geometry_.bytesPerBlock()))
                          + static_cast<std::int64_t>(doubtful_.size());
     return cadence_.framesEarly(state_.currentSamples + earlyFrames_ + waiting * geometry_.samplesPerSlot, busNow());
 }
@@ -445,6 +438,25 @@ bool StreamReader::handEarlyBlock(bool regardlessOfTime)
     earlyFrames_ -= frames;
     hand(kept);
     return true;
+}
+
+// The last blocks read are told from stray ones only by the instrument's blocks after them: the
+// stream is read on until those have come, a few blocks at most. Blocks still unjudged then
+// stay out of the file.
+void StreamReader::settleHeldBlocks()
+{
+    const std::int64_t readUpTo = nextFrame() + static_cast<std::int64_t>(doubtful_.size()) * geometry_.samplesPerSlot;
+    for (int reads = 0; reads < kSettleReads && state_.currentSamples < readUpTo && readStep(); ++reads) {
+    }
+    nameLosses();
+}
+
+// What the file holds unchecked is named with it, and every loss is named before it closes.
+void StreamReader::nameLosses()
+{
+    if (const std::optional<UncheckedSpan::Span> span = unchecked_.take())
+        outOfStep_.unchecked(span->from, span->to);
+    outOfStep_.flush();
 }
 
 void StreamReader::handEarlyBlocks()
@@ -550,14 +562,16 @@ int StreamReader::stopTransmission()
     } else {
         state_.transmittingToDisplay = false;
         transmitting_ = false;
+        dropRestBeforeBoundary(Route::Direct);
         const protocol::Transfer sent = link_.sendCommand(20, 0);
+        const double stoppedAt = busNow();
         std::this_thread::sleep_for(link_.timing().afterTransmissionStop);
         if (sent.failed())
             result = static_cast<int>(sent.status);
         else if (sent.bytes < sizeof(protocol::DeviceCommand))
             result = protocol::kResultShortReply;
         if (!sent.failed())
-            readWholeBlocks(false, awaitBlockBoundary());
+            readWholeBlocks(false, line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), stoppedAt));
         link_.drainInput();
         endReader();
         paused_ = false;
@@ -594,7 +608,7 @@ void StreamReader::abandon()
 
 void StreamReader::endReader()
 {
-    outOfStep_.flush();
+    nameLosses();
     skipFrames_ = 0;
     readerRunning_ = false;
     cadence_.stop();
@@ -605,30 +619,18 @@ void StreamReader::endReader()
     heldBlocks_ = 0;
 }
 
-std::uint32_t StreamReader::queued() const
+// Before the instrument is told to stop, the line holds whole frames once quiet (whole blocks,
+// or frames it held, after a reply): bytes that make no whole frame there are stray, and the
+// whole blocks at the boundary, which no later block checks, could hide them.
+void StreamReader::dropRestBeforeBoundary(Route route)
 {
-    DWORD bytes = 0;
-    if (link_.library().getQueueStatus(link_.handle(), &bytes) != 0)
-        return 0;
-    return bytes;
-}
-
-// After 20,3 or 20,0 the instrument ends the block in progress and goes quiet: the queue then
-// holds whole blocks and stops growing. What it holds once it has, or at the time-out.
-StreamReader::Boundary StreamReader::awaitBlockBoundary() const
-{
-    const auto blockBytes = static_cast<std::uint32_t>(geometry_.bytesPerBlock());
-    const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
-    Boundary boundary{queued(), false};
-    for (;;) {
-        std::this_thread::sleep_for(link_.timing().pausePoll);
-        const std::uint32_t now = queued();
-        boundary.quiet = now == boundary.bytes;
-        boundary.bytes = now;
-        boundary.whole = boundary.quiet && now % blockBytes == 0;
-        if (boundary.whole || std::chrono::steady_clock::now() >= deadline)
-            return boundary;
-    }
+    const auto frameBytes = static_cast<std::uint32_t>(2 * geometry_.channels);
+    if (!readerRunning_ || frameBytes == 0 || line_.bytes() % frameBytes == 0)
+        return;
+    const LineQueue::Settled settled = line_.settle();
+    std::size_t taken = 0;
+    if (settled.quiet && settled.bytes % frameBytes != 0)
+        judge(route, settled.bytes, settled.seen, taken, false);
 }
 
 // Whole blocks are handed on, or kept for the reader when the link thread paused while
@@ -636,7 +638,7 @@ StreamReader::Boundary StreamReader::awaitBlockBoundary() const
 // stray, or went missing, since the stream was last seen in step: what came since is dropped
 // and the stream is taken up in step again where the instrument went quiet. Blocks that a
 // queue still filling at the time-out cannot judge are lost.
-bool StreamReader::readWholeBlocks(bool keepForReader, const Boundary& boundary)
+bool StreamReader::readWholeBlocks(bool keepForReader, const LineQueue::Boundary& boundary)
 {
     const Route route = keepForReader ? Route::Pending : Route::Direct;
     if (!keepForReader)
@@ -645,7 +647,7 @@ bool StreamReader::readWholeBlocks(bool keepForReader, const Boundary& boundary)
     std::size_t taken = 0;
     if (!boundary.quiet)
         loseDoubtful(route);
-    else if (const double now = busNow(); !judge(route, boundary.bytes, {now, now}, taken, true))
+    else if (!judge(route, boundary.bytes, {boundary.endedAtMs, boundary.endedAtMs}, taken, true))
         return false;
     const std::int64_t frame = nextFrame();
     std::int64_t lost = 0;
@@ -674,19 +676,23 @@ void StreamReader::takeResumeCounter(std::int32_t counter)
 {
     const std::int64_t handed = state_.currentSamples;
     const std::int64_t off = std::int64_t{counter} - handed;
-    const bool trusted = state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog && off != 0
-                         && std::abs(off) <= geometry_.ringWords / std::max(geometry_.channels, 1);
-    if (trusted && off > 0)
-        hooks_.fillLostFrames(off);
-    if (!trusted || off > 0) {
-        takeCounter(counter);
+    const bool backlog = state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog;
+    const bool inReach = std::abs(off) <= geometry_.ringWords / std::max(geometry_.channels, 1);
+    const std::int64_t countedFrom = std::exchange(countedFrom_, std::int64_t{counter});
+    if (off < 0 && inReach) {
+        // Older firmware counts the frames it made while held too, never fewer than it sent.
+        const std::optional<UncheckedSpan::Span> span = unchecked_.take();
+        outOfStep_.notSent(span ? span->from : countedFrom, handed, -off);
+        skipFrames_ = -off;
         return;
     }
-    skipFrames_ = -off;
-    poster_.postLog(QStringLiteral("Stream: %1 frames before frame %2 were not sent by the instrument; as many frames after them are dropped")
-                        .arg(-off)
-                        .arg(handed),
-                    0);
+    if (backlog && inReach)
+        unchecked_.checked();
+    else if (const std::optional<UncheckedSpan::Span> span = unchecked_.take())
+        outOfStep_.unchecked(span->from, span->to);
+    if (backlog && inReach && off > 0)
+        hooks_.fillLostFrames(off);
+    takeCounter(counter);
 }
 
 // Blocks kept at a pause inside the handling of a block were sent before anything still on
@@ -737,7 +743,7 @@ int StreamReader::pause()
     paused_ = true;
     if (const protocol::Transfer sent = link_.sendCommand(20, 3); sent.failed())
         return static_cast<int>(sent.status);
-    const Boundary boundary = awaitBlockBoundary();
+    const LineQueue::Boundary boundary = line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), busNow());
     readWholeBlocks(inlinePause_, boundary);
     if (!inlinePause_)
         link_.drainInput();

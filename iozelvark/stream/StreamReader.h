@@ -3,11 +3,13 @@
 #include "iozelvark/channels/ChannelModel.h"
 #include "iozelvark/control/Handshake.h"
 #include "iozelvark/stream/BlockGeometry.h"
+#include "iozelvark/stream/LineQueue.h"
 #include "iozelvark/stream/OutOfStepReport.h"
 #include "iozelvark/stream/StreamAlignment.h"
 #include "iozelvark/stream/StreamCadence.h"
 #include "iozelvark/stream/StreamHooks.h"
 #include "iozelvark/stream/TracePages.h"
+#include "iozelvark/stream/UncheckedSpan.h"
 
 #include <atomic>
 #include <chrono>
@@ -62,8 +64,8 @@ public:
 
     bool copySlot(std::int32_t point, std::span<float> out) const { return pages_.copySlot(point, out); }
 
-    // Blocks held until the instrument can have made them go on at once: saving ends.
-    void handHeldBlocks() { handEarlyBlocks(); }
+    // Saving ends while the stream goes on: the blocks read so far go to the file once judged.
+    void settleHeldBlocks();
 
     // Frames fetched from the instrument's memory ahead of the stream: the reader is prepared and
     // held, the frames go where live blocks go, and the instrument's reply then starts the stream.
@@ -74,7 +76,7 @@ public:
     int endGap();
     const BlockGeometry& geometry() const { return geometry_; }
     // Bus time in milliseconds, the clock of the stream's pace.
-    double busNow() const;
+    double busNow() const { return line_.busNow(); }
 
 private:
     // What a pause and resume of the link thread itself kept, in wire order: the whole blocks
@@ -98,18 +100,15 @@ private:
     std::int64_t framesOf(const Kept& kept) const;
     std::int64_t keptFrames() const;
     std::int64_t nextFrame() const;
-    // What the queue holds once the line has settled, and whether it went quiet.
-    struct Settled {
-        std::uint32_t bytes = 0;
-        bool quiet = false;
-        StreamCadence::SeenAt seen;
-    };
 
     void takeRead(std::vector<std::uint8_t> block);
-    Settled settledQueue() const;
+    void checkByCount();
     // blockEndedEarly: at a boundary the instrument was told to end its block at.
     bool judge(Route route, std::size_t queuedBytes, StreamCadence::SeenAt seen, std::size_t& taken, bool blockEndedEarly);
     StreamCadence::Pace paceOf(std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly) const;
+    void noteLook(const StreamCadence::Pace& pace, std::size_t goingOn);
+    void nameNotSent(const StreamCadence::Pace& pace);
+    void nameLosses();
     void releaseDoubtful(Route route, std::size_t blocks);
     void loseDoubtful(Route route);
     bool resynchronise(Route route, std::size_t& taken);
@@ -122,20 +121,12 @@ private:
     bool handEarlyBlock(bool regardlessOfTime);
     void handEarlyBlocks();
     void endAfterFlood();
-    // What the queue holds after the instrument was told to stop or pause: whole blocks, or
-    // bytes that stopped coming (quiet) or still came at the time-out.
-    struct Boundary {
-        std::uint32_t bytes = 0;
-        bool whole = false;
-        bool quiet = false;
-    };
-    Boundary awaitBlockBoundary() const;
-    bool readWholeBlocks(bool keepForReader, const Boundary& boundary);
+    void dropRestBeforeBoundary(Route route);
+    bool readWholeBlocks(bool keepForReader, const LineQueue::Boundary& boundary);
     bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
     void handleBlock(std::span<const std::uint8_t> bytes);
     void endAfterError(std::uint32_t status);
     void endLiveView();
-    std::uint32_t queued() const;
     bool offerSlot(std::int32_t channel, std::int32_t point);
     void endReader();
 
@@ -146,6 +137,7 @@ private:
     StatusReader& status_;
     const ChannelModel& channels_;
     StreamHooks& hooks_;
+    LineQueue line_;
 
     std::atomic<bool> transmitting_{false};
     std::atomic<bool> paused_{false};
@@ -169,6 +161,9 @@ private:
     std::size_t heldBlocks_ = 0;
     StreamAlignment alignment_;
     OutOfStepReport outOfStep_;
+    UncheckedSpan unchecked_;
+    // The frame the instrument's counter gave last, at the start or a resume.
+    std::int64_t countedFrom_ = 0;
     // Frames of the stream still to drop, whose places frames the instrument never sent took.
     std::int64_t skipFrames_ = 0;
     // Handed on before the wire is read.

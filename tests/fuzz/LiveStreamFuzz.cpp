@@ -7,6 +7,9 @@
 // judgement of the stream's pace. A stray step's bytes, and those past a step's whole blocks,
 // are none of the stream's. What the reader hands on must be whole frames of at most one
 // block, each the instrument's frame at its own frame number (lost frames go on as zero fill).
+// Once a whole block of stray bytes has come since the last stream reply, or blocks sooner than
+// the instrument can have made them, the frame numbers are the reader's guess until the next
+// reply: such bytes can make up blocks that look like the instrument's or like ones it lost.
 // The options: judge the stream's pace (1), recording into the instrument's memory (2), pages
 // to the host (4), the ASCII export (8), an exchange inside the handling of every block (16).
 
@@ -122,6 +125,8 @@ struct Rig {
         state.transmittingToDisplay = (options & 4) != 0;
         // Pages are offered to a host that has gone: an offer ends at once.
         handshake.setClosing(true);
+        if (options & 1)
+            oracle.judgePace(rate / 1000.0, [this] { return reader.busNow(); });
         hooks.appendTRCBlock = [this](StreamHooks::Block words) {
             return checkBlock(reader.geometry(), oracle, state.currentSamples, words);
         };
@@ -186,7 +191,7 @@ void gap(Rig& rig, std::span<const std::uint8_t> bytes)
     // The reply after the gap is the one the stream's start would have given.
     const std::span<const std::uint8_t> rest = bytes.subspan(1 + frames.size());
     ScriptedWire::arrive(rest);
-    rig.oracle.replyBytes(rest);
+    rig.oracle.replyBytes(rest, true);
     frames = frames.first(std::min(frames.size() / frameBytes * frameBytes, static_cast<std::size_t>(geometry.bytesPerBlock())));
     rig.oracle.memoryFrames(rig.state.currentSamples, frames);
     if (!frames.empty())
@@ -209,6 +214,7 @@ void run(Rig& rig, Operation operation, std::span<const std::uint8_t> bytes)
         break;
     case Operation::Stray:
         ScriptedWire::arrive(bytes);
+        rig.oracle.strayBytes(bytes.size());
         feed(rig, false);
         break;
     case Operation::Pause:

@@ -1,12 +1,16 @@
 #include "tests/engine/recording/RecordingFixture.h"
+#include "tests/engine/stream/PageHost.h"
 
 #include "standin/exports/SimControl.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dlfcn.h>
@@ -62,17 +66,38 @@ protected:
         return lost;
     }
 
+    // Frame numbers, first and last, that the log names as holding frames the instrument did
+    // not send, or as not checked for them.
+    struct Named {
+        std::int64_t from = 0;
+        std::int64_t last = 0;
+    };
+    std::vector<Named> namedSpans() const
+    {
+        static const QRegularExpression kNamed(QStringLiteral(
+            "^Stream: frames (\\d+)-(\\d+) \\(\\d+\\.\\d+ s to \\d+\\.\\d+ s\\) (hold \\d+ frames the instrument did not send|could not be checked for "
+            "frames the instrument did not send)$"));
+        std::vector<Named> spans;
+        for (const QVariantList& line : fired(kLog)) {
+            if (const QRegularExpressionMatch match = kNamed.match(line[0].toString()); match.hasMatch() && line[1].toInt() == 0)
+                spans.push_back({match.captured(1).toLongLong(), match.captured(2).toLongLong()});
+        }
+        return spans;
+    }
+
     // Walks the file: frame i, dated lost samples + i, holds the generator's frame of that time,
-    // or the zero fill of a frame the stream lost. Returns the frames filled, or -1 with the
-    // fault noted.
-    static std::int64_t framesFilled(const TraceContent& trace, std::string& fault)
+    // or the zero fill of a frame the stream lost, or lies in a span the log names. Returns the
+    // frames filled, or -1 with the fault noted.
+    static std::int64_t framesFilled(const TraceContent& trace, std::string& fault, const std::vector<Named>& named = {})
     {
         const std::size_t frames = trace.samples.size() / kChannels;
         const std::int64_t first = trace.header.lostSamples();
         std::int64_t filled = 0;
         for (std::size_t i = 0; i < frames; ++i) {
             const std::int64_t frame = generatorFrame(trace.samples, i, kChannels);
-            if (frame == (first + static_cast<std::int64_t>(i)) % kPatternFrames)
+            const std::int64_t at = first + static_cast<std::int64_t>(i);
+            if (frame == at % kPatternFrames
+                || std::any_of(named.begin(), named.end(), [at](const Named& span) { return at >= span.from && at <= span.last; }))
                 continue;
             const auto sample = trace.samples.begin() + static_cast<std::ptrdiff_t>(i * kChannels);
             if (frame >= 0 || !std::all_of(sample, sample + kChannels, [](std::uint16_t s) { return s == kZeroSample; })) {
@@ -160,7 +185,7 @@ protected:
         const StrayPattern& pattern = GetParam();
         ASSERT_EQ(setStrays(0, pattern.bytes, pattern.everyBlocks, pattern.mostApartMs, kSeed), 0);
         const std::int64_t before = sizeOf(tracePath());
-        ASSERT_TRUE(pumpFor([&] { return sizeOf(tracePath()) >= before + kFrames * kFrameBytes; }));
+        ASSERT_TRUE(pumpFor([&] { return sizeOf(tracePath()) >= before + kFrames * kFrameBytes; })) << logLines(QString());
         ASSERT_EQ(setStrays(0, 0, 0, 0, 0), 0);
         ASSERT_TRUE(waitForFrames(16));
         ASSERT_TRUE(stopSaving());
@@ -218,3 +243,98 @@ INSTANTIATE_TEST_SUITE_P(Patterns, StrayPatternTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Recordings that end while whole stray blocks keep coming, one before every fourth block of
+// the instrument: the stop ends the stream (no pages), or only the saving (pages go on). The
+// last blocks of a recording have no block after them to tell a stray one from the
+// instrument's own, so none of the recordings' files may end with one.
+struct StrayEnd {
+    const char* name;
+    bool pages;
+};
+
+class StrayEndTest : public StrayFixture, public ::testing::WithParamInterface<StrayEnd> {
+protected:
+    static constexpr int kRecordings = 10;
+    static constexpr int kStrayBlockBytes = 48;
+    static constexpr double kScale = 4;
+};
+
+TEST_P(StrayEndTest, NoRecordingEndsWithAStrayBlock)
+{
+    const Watchdog watchdog;
+    const auto setStrays = simFunction<decltype(&ZvSim_SetStrayBytes)>("ZvSim_SetStrayBytes");
+    ASSERT_NE(setStrays, nullptr);
+    openAndAcquire();
+    ASSERT_TRUE(sim().setTimeScale(kScale));
+    std::unique_ptr<zvtest::PageHost> host;
+    if (GetParam().pages) {
+        host = std::make_unique<zvtest::PageHost>(control());
+        control().setTransmittingToDisplay(true);
+    }
+    for (int recording = 0; recording < kRecordings; ++recording) {
+        ASSERT_TRUE(startSaving());
+        ASSERT_TRUE(waitForFrames(16));
+        ASSERT_EQ(setStrays(0, kStrayBlockBytes, 4, 0, 7 + recording), 0);
+        ASSERT_TRUE(waitForFrames(48 + 8 * recording));
+        ASSERT_TRUE(stopSaving());
+        ASSERT_EQ(setStrays(0, 0, 0, 0, 0), 0);
+    }
+    const std::vector<QString> files = traceFiles();
+    ASSERT_EQ(files.size(), static_cast<std::size_t>(kRecordings));
+    for (const QString& file : files) {
+        std::string fault;
+        EXPECT_GE(framesFilled(read(file), fault), 0) << file.toStdString() << ": " << fault;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, StrayEndTest, ::testing::Values(StrayEnd{"StreamStops", false}, StrayEnd{"PagesGoOn", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A reader held up again and again, as a busy desktop holds a process: the host takes a page
+// late, for `holdMs` every `everyMs` (of the host's clock, at a bus four times as fast), while a
+// whole stray block comes before every fourth block. Every frame of the file is the instrument's
+// at its time, the zero fill of a lost one, or in a span the log names.
+struct HeldUp {
+    const char* name;
+    int holdMs;
+    int everyMs;
+};
+
+class HeldUpReaderTest : public StrayFixture, public ::testing::WithParamInterface<HeldUp> {
+protected:
+    static constexpr std::int64_t kFrames = 1280;
+    static constexpr double kScale = 4;
+};
+
+TEST_P(HeldUpReaderTest, NoFrameTheInstrumentDidNotSendStandsInTheFileUnsaid)
+{
+    const Watchdog watchdog;
+    const auto setStrays = simFunction<decltype(&ZvSim_SetStrayBytes)>("ZvSim_SetStrayBytes");
+    ASSERT_NE(setStrays, nullptr);
+    openAndAcquire();
+    ASSERT_TRUE(sim().setTimeScale(kScale));
+    zvtest::PageHost host(control());
+    auto heldAt = std::chrono::steady_clock::now();
+    host.onPage = [&heldAt] {
+        if (std::chrono::steady_clock::now() - heldAt < std::chrono::milliseconds(GetParam().everyMs))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().holdMs));
+        heldAt = std::chrono::steady_clock::now();
+    };
+    control().setTransmittingToDisplay(true);
+    ASSERT_TRUE(startSaving());
+    ASSERT_TRUE(waitForFrames(16));
+    ASSERT_EQ(setStrays(0, 48, 4, 0, 11), 0);
+    ASSERT_TRUE(waitForFrames(kFrames));
+    ASSERT_EQ(setStrays(0, 0, 0, 0, 0), 0);
+    ASSERT_TRUE(stopSaving());
+
+    std::string fault;
+    const TraceContent trace = read(traceFiles().front());
+    EXPECT_GE(framesFilled(trace, fault, namedSpans()), 0) << fault << "\n" << logLines(QStringLiteral("Stream"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, HeldUpReaderTest,
+                         ::testing::Values(HeldUp{"TenMsEvery75Ms", 10, 75}, HeldUp{"FiftyMsEvery200Ms", 50, 200}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace zvfuzz {
 
@@ -20,6 +21,12 @@ bool wrote(std::span<const std::uint8_t> written, int argument)
 
 }  // namespace
 
+void StreamOracle::judgePace(double framesPerMs, std::function<double()> clock)
+{
+    framesPerMs_ = framesPerMs;
+    clock_ = std::move(clock);
+}
+
 void StreamOracle::streamBytes(std::span<const std::uint8_t> bytes)
 {
     if (!next_ || frameBytes_ == 0 || blockBytes_ == 0)
@@ -27,6 +34,25 @@ void StreamOracle::streamBytes(std::span<const std::uint8_t> bytes)
     const std::size_t whole = bytes.size() / blockBytes_ * blockBytes_;
     memoryFrames(*next_, bytes.first(whole));
     *next_ += static_cast<std::int64_t>(whole / frameBytes_);
+    strayBytes(bytes.size() - whole);
+    guessIfTooSoon();
+}
+
+void StreamOracle::guessIfTooSoon()
+{
+    if (framesPerMs_ <= 0 || !clock_ || !next_)
+        return;
+    const double made = (clock_() - replyAtMs_) * framesPerMs_;
+    const auto blockFrames = static_cast<double>(blockBytes_ / frameBytes_);
+    if (static_cast<double>(*next_ - replyFrame_) > made + 2 * blockFrames)
+        guessed_ = true;
+}
+
+void StreamOracle::strayBytes(std::size_t bytes)
+{
+    strayBytes_ += bytes;
+    if (blockBytes_ != 0 && strayBytes_ >= blockBytes_)
+        guessed_ = true;
 }
 
 void StreamOracle::answerTaken(std::span<const std::uint8_t> written, std::span<const std::uint8_t> answer)
@@ -39,7 +65,7 @@ void StreamOracle::answerTaken(std::span<const std::uint8_t> written, std::span<
         replyBytes(answer);
 }
 
-void StreamOracle::replyBytes(std::span<const std::uint8_t> answer)
+void StreamOracle::replyBytes(std::span<const std::uint8_t> answer, bool notBelowZero)
 {
     shared::StreamReply reply{};
     if (answer.size() < sizeof reply) {
@@ -53,12 +79,20 @@ void StreamOracle::replyBytes(std::span<const std::uint8_t> answer)
         judged_ = false;
         return;
     }
-    next_ = std::int64_t{std::uint32_t{reply.counterHigh} << 16 | reply.counterLow};
+    // The control keeps the counter as a signed 32-bit number, and numbers its frames so.
+    next_ = std::int64_t{static_cast<std::int32_t>(std::uint32_t{reply.counterHigh} << 16 | reply.counterLow)};
+    if (notBelowZero)
+        next_ = std::max<std::int64_t>(*next_, 0);
+    guessed_ = false;
+    strayBytes_ = 0;
+    replyFrame_ = *next_;
+    replyAtMs_ = clock_ ? clock_() : 0;
     // What follows a reply starts at its counter: frames held before it come again one by one.
     const std::span<const std::uint8_t> tail = answer.subspan(sizeof reply);
     const std::size_t frames = frameBytes_ == 0 ? 0 : tail.size() / frameBytes_;
     memoryFrames(*next_, tail.first(frames * frameBytes_));
     *next_ += static_cast<std::int64_t>(frames);
+    strayBytes(tail.size() - frames * frameBytes_);
 }
 
 void StreamOracle::memoryFrames(std::int64_t first, std::span<const std::uint8_t> bytes)
@@ -69,7 +103,7 @@ void StreamOracle::memoryFrames(std::int64_t first, std::span<const std::uint8_t
 
 bool StreamOracle::inPlace(std::int64_t first, std::span<const std::uint16_t> words) const
 {
-    if (!judged_)
+    if (!judged_ || guessed_)
         return true;
     const std::size_t frameWords = frameBytes_ / 2;
     for (std::size_t at = 0; frameWords != 0 && at + frameWords <= words.size(); at += frameWords, ++first) {

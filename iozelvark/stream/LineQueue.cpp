@@ -1,0 +1,83 @@
+#include "iozelvark/stream/LineQueue.h"
+
+#include "iozelvark/protocol/Link.h"
+#include "iozelvark/stream/BlockGeometry.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace iozelvark {
+
+namespace {
+
+constexpr double kBlockMs = 1000.0 / BlockGeometry::kSlotsPerSecond;
+// Hundreds of bytes' time on the instrument's line: a block on its way shows in it.
+constexpr double kQuietMs = 1.0;
+constexpr std::chrono::microseconds kSettlePoll{100};
+
+}  // namespace
+
+LineQueue::LineQueue(const protocol::Link& link) : link_(link) {}
+
+std::uint32_t LineQueue::bytes() const
+{
+    DWORD bytes = 0;
+    if (link_.library().getQueueStatus(link_.handle(), &bytes) != 0)
+        return 0;
+    return bytes;
+}
+
+double LineQueue::busNow() const
+{
+    return link_.library().busTime().count();
+}
+
+// The queue once no byte has come for a while on the bus (or while its clock stood); not quiet
+// when bytes still came for a block's time there, or at the pause's wait. The thread sleeps
+// between looks: where the bus runs so fast, or the host is so busy, that every look finds new
+// bytes, the blocks in doubt are left to the instrument's count.
+LineQueue::Settled LineQueue::settle() const
+{
+    const auto poll = std::min<std::chrono::microseconds>(link_.timing().pausePoll, kSettlePoll);
+    const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
+    const double started = busNow();
+    double quietSince = started;
+    double lastAt = started;
+    std::uint32_t last = bytes();
+    do {
+        std::this_thread::sleep_for(poll);
+        const double before = busNow();
+        const std::uint32_t now = bytes();
+        const double at = busNow();
+        if (now == last && (at == lastAt || at - quietSince >= kQuietMs))
+            return {now, true, {before, at}};
+        if (now != last) {
+            last = now;
+            quietSince = at;
+        }
+        lastAt = at;
+        if (at - started >= kBlockMs)
+            return {now, false, {}};
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {last, false, {}};
+}
+
+// After 20,3 or 20,0 the instrument ends the block in progress and goes quiet: the queue then
+// holds whole blocks and stops growing. What it holds once it has, or at the time-out.
+LineQueue::Boundary LineQueue::awaitBoundary(std::uint32_t blockBytes, double endedAtMs) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
+    Boundary boundary{bytes(), false, false, endedAtMs};
+    for (;;) {
+        std::this_thread::sleep_for(link_.timing().pausePoll);
+        const std::uint32_t now = bytes();
+        boundary.quiet = now == boundary.bytes;
+        boundary.bytes = now;
+        boundary.whole = boundary.quiet && blockBytes != 0 && now % blockBytes == 0;
+        if (boundary.whole || std::chrono::steady_clock::now() >= deadline)
+            return boundary;
+    }
+}
+
+}  // namespace iozelvark

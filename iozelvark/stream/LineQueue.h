@@ -1,0 +1,46 @@
+#pragma once
+
+#include "iozelvark/stream/StreamCadence.h"
+
+#include <cstdint>
+
+namespace iozelvark {
+
+namespace protocol {
+class Link;
+}
+
+// The input queue of a control's line as the live stream looks at it: the bytes waiting, the
+// bus's time, and the moments when the line has gone quiet. Every wait sleeps.
+class LineQueue {
+public:
+    explicit LineQueue(const protocol::Link& link);
+
+    // What the queue holds once the line has settled, and whether it went quiet.
+    struct Settled {
+        std::uint32_t bytes = 0;
+        bool quiet = false;
+        StreamCadence::SeenAt seen;
+    };
+    // What the queue holds after the instrument was told to stop or hold: whole blocks, or bytes
+    // that stopped coming (quiet) or still came at the time-out. endedAtMs: the bus time of the
+    // command, by which the instrument ended its block in progress: what it can have sent is
+    // judged then, not after the wait.
+    struct Boundary {
+        std::uint32_t bytes = 0;
+        bool whole = false;
+        bool quiet = false;
+        double endedAtMs = 0;
+    };
+
+    std::uint32_t bytes() const;
+    // Bus time in milliseconds, the clock of the stream's pace.
+    double busNow() const;
+    Settled settle() const;
+    Boundary awaitBoundary(std::uint32_t blockBytes, double endedAtMs) const;
+
+private:
+    const protocol::Link& link_;
+};
+
+}  // namespace iozelvark
