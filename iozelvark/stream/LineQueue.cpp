@@ -35,15 +35,18 @@ double LineQueue::busNow() const
 
 // The queue once no byte has come for a while on the bus (or while its clock stood); not quiet
 // when bytes still came for a block's time there, or at the pause's wait. The thread sleeps
-// between looks: where the bus runs so fast, or the host is so busy, that every look finds new
-// bytes, the blocks in doubt are left to the instrument's count.
+// between looks, until the line can have been quiet long enough by the bus's pace seen so far:
+// where the bus runs so fast, or the host is so busy, that every look finds new bytes, the
+// blocks in doubt are left to the instrument's count.
 LineQueue::Settled LineQueue::settle() const
 {
-    const auto poll = std::min<std::chrono::microseconds>(link_.timing().pausePoll, kSettlePoll);
+    const auto longest = link_.timing().pausePoll;
+    auto poll = std::min<std::chrono::microseconds>(longest, kSettlePoll);
     const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
     const double started = busNow();
     double quietSince = started;
     double lastAt = started;
+    auto lastLook = std::chrono::steady_clock::now();
     std::uint32_t last = bytes();
     do {
         std::this_thread::sleep_for(poll);
@@ -56,7 +59,15 @@ LineQueue::Settled LineQueue::settle() const
             last = now;
             quietSince = at;
         }
+        const auto looked = std::chrono::steady_clock::now();
+        const double realMs = std::chrono::duration<double, std::milli>(looked - lastLook).count();
+        if (at > lastAt && realMs > 0) {
+            const double toQuietMs = (kQuietMs - (at - quietSince)) * realMs / (at - lastAt);
+            const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double, std::milli>(toQuietMs));
+            poll = std::min<std::chrono::microseconds>(longest, std::max(kSettlePoll, wait));
+        }
         lastAt = at;
+        lastLook = looked;
         if (at - started >= kBlockMs)
             return {now, false, {}};
     } while (std::chrono::steady_clock::now() < deadline);

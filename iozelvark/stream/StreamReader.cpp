@@ -118,6 +118,7 @@ int StreamReader::prepareGeometry()
     pending_.clear();
     doubtful_.clear();
     skipFrames_ = 0;
+    strayBlocksSeen_ = false;
     unchecked_.checked();
     outOfStep_.setRate(state_.instrument.frequency);
     alignment_.reset(static_cast<std::size_t>(geometry_.bytesPerBlock()));
@@ -212,7 +213,7 @@ bool StreamReader::readStep()
         // instrument and reports the stop. Blocks whose alignment is still in doubt are not;
         // those found in step that waited only for the pace are, once the line has gone quiet.
         releaseDoubtful(Route::Paced, std::exchange(heldBlocks_, 0));
-        loseDoubtful(Route::Paced);
+        loseDoubtful(Route::Paced, false);
         handEarlyBlocks();
         if (stopRequested_)
             endReader();
@@ -258,7 +259,12 @@ void StreamReader::checkByCount()
 bool StreamReader::judge(Route route, std::size_t queuedBytes, StreamCadence::SeenAt seen, std::size_t& taken,
                          bool blockEndedEarly)
 {
-    const StreamCadence::Pace pace = paceOf(queuedBytes, seen, blockEndedEarly);
+    StreamCadence::Pace pace = paceOf(queuedBytes, seen, blockEndedEarly);
+    // The last blocks of a stream have no block after them to check them: on a line that has
+    // shown whole stray blocks, where one among them would not show, they are dropped rather
+    // than risked in the file.
+    if (stopping_ && pace.blind && strayBlocksSeen_)
+        pace.tooMany = std::max<std::int64_t>(pace.tooMany, 1);
     const std::size_t queuedInStep = alignment_.blocksInStep(queuedBytes);
     if (alignment_.judgeQuiet(queuedBytes, static_cast<std::size_t>(pace.tooMany)) == StreamAlignment::Verdict::InStep) {
         const auto safe = static_cast<std::size_t>(pace.safe);
@@ -271,6 +277,7 @@ bool StreamReader::judge(Route route, std::size_t queuedBytes, StreamCadence::Se
         return true;
     }
     cadence_.forgetJudged();
+    strayBlocksSeen_ = strayBlocksSeen_ || pace.tooMany > 0;
     nameNotSent(pace);
     return resynchronise(route, taken);
 }
@@ -322,7 +329,9 @@ void StreamReader::releaseDoubtful(Route route, std::size_t blocks)
 }
 
 // Blocks that cannot be judged are lost rather than risked out of step.
-void StreamReader::loseDoubtful(Route route)
+// fill: frames follow them, which keep their time behind the lost ones; at the stream's end
+// nothing does.
+void StreamReader::loseDoubtful(Route route, bool fill)
 {
     if (doubtful_.empty())
         return;
@@ -331,7 +340,7 @@ void StreamReader::loseDoubtful(Route route)
     doubtful_.clear();
     heldBlocks_ = 0;
     alignment_.forgetDoubtful();
-    for (std::int64_t i = 0; i < blocks; ++i)
+    for (std::int64_t i = 0; fill && i < blocks; ++i)
         deliver({{}, std::nullopt, true}, route);
     outOfStep_.add(frame, 0, blocks * geometry_.samplesPerSlot);
 }
@@ -570,8 +579,11 @@ int StreamReader::stopTransmission()
             result = static_cast<int>(sent.status);
         else if (sent.bytes < sizeof(protocol::DeviceCommand))
             result = protocol::kResultShortReply;
-        if (!sent.failed())
+        if (!sent.failed()) {
+            stopping_ = true;
             readWholeBlocks(false, line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), stoppedAt));
+            stopping_ = false;
+        }
         link_.drainInput();
         endReader();
         paused_ = false;
@@ -680,6 +692,7 @@ void StreamReader::takeResumeCounter(std::int32_t counter)
     const bool inReach = std::abs(off) <= geometry_.ringWords / std::max(geometry_.channels, 1);
     const std::int64_t countedFrom = std::exchange(countedFrom_, std::int64_t{counter});
     if (off < 0 && inReach) {
+        strayBlocksSeen_ = true;
         // Older firmware counts the frames it made while held too, never fewer than it sent.
         const std::optional<UncheckedSpan::Span> span = unchecked_.take();
         outOfStep_.notSent(span ? span->from : countedFrom, handed, -off);

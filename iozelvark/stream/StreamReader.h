@@ -110,7 +110,7 @@ private:
     void nameNotSent(const StreamCadence::Pace& pace);
     void nameLosses();
     void releaseDoubtful(Route route, std::size_t blocks);
-    void loseDoubtful(Route route);
+    void loseDoubtful(Route route, bool fill = true);
     bool resynchronise(Route route, std::size_t& taken);
     void takeCounter(std::int32_t counter);
     void takeResumeCounter(std::int32_t counter);
@@ -145,6 +145,10 @@ private:
     bool readerRunning_ = false;
     bool handlingBlock_ = false;
     bool inlinePause_ = false;
+    // The stream's last blocks are being judged.
+    bool stopping_ = false;
+    // Whole blocks the instrument did not send have been found on this stream.
+    bool strayBlocksSeen_ = false;
 
     BlockGeometry geometry_;
     std::vector<std::uint16_t> ring_;

@@ -92,7 +92,12 @@ void StreamOracle::replyBytes(std::span<const std::uint8_t> answer, bool notBelo
     const std::size_t frames = frameBytes_ == 0 ? 0 : tail.size() / frameBytes_;
     memoryFrames(*next_, tail.first(frames * frameBytes_));
     *next_ += static_cast<std::int64_t>(frames);
-    strayBytes(tail.size() - frames * frameBytes_);
+    const std::size_t stray = tail.size() - frames * frameBytes_;
+    // Frames that make no whole block, with bytes after them that make no frame: how many of
+    // the bytes were frames the reader cannot tell when it drops them.
+    if (stray != 0 && blockBytes_ != 0 && frames * frameBytes_ % blockBytes_ != 0)
+        guessed_ = true;
+    strayBytes(stray);
 }
 
 void StreamOracle::memoryFrames(std::int64_t first, std::span<const std::uint8_t> bytes)
