@@ -347,31 +347,37 @@ void StreamReader::loseDoubtful(Route route, bool fill)
 
 // The queued blocks known in step go on; the blocks in doubt and the bytes queued after them
 // are dropped, as lost blocks, up to the quiet moment, where the instrument's blocks start.
+// Everything is read off the line before a block goes on: handing one on can run an exchange,
+// whose hold takes what is still queued as the stream's.
 bool StreamReader::resynchronise(Route route, std::size_t& taken)
 {
     const StreamAlignment::Split split = alignment_.split();
     const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
     doubtful_.clear();
     heldBlocks_ = 0;
+    std::vector<std::vector<std::uint8_t>> confirmed;
     bool read = true;
-    for (; read && taken + blockBytes <= split.confirmed; taken += blockBytes) {
+    while (read && taken + blockBytes <= split.confirmed) {
         std::vector<std::uint8_t> block(blockBytes);
         std::uint32_t status = 0;
         read = readBlockBytes(block, status);
+        taken += blockBytes;
         if (read)
-            deliver({std::move(block), std::nullopt}, route);
+            confirmed.push_back(std::move(block));
     }
-    const std::int64_t frame = nextFrame();
     if (read && split.dropped > 0) {
         std::vector<std::uint8_t> dropped(split.dropped);
         const protocol::Transfer received = link_.read(dropped.data(), static_cast<DWORD>(dropped.size()));
         read = !received.failed() && received.bytes == dropped.size();
         taken += split.dropped;
     }
+    alignment_.reset(blockBytes);
+    const auto lostFrames = static_cast<std::int64_t>(split.lostBlocks) * geometry_.samplesPerSlot;
+    outOfStep_.add(nextFrame() + static_cast<std::int64_t>(confirmed.size()) * geometry_.samplesPerSlot, split.stray, lostFrames);
+    for (std::vector<std::uint8_t>& block : confirmed)
+        deliver({std::move(block), std::nullopt}, route);
     for (std::size_t i = 0; i < split.lostBlocks; ++i)
         deliver({{}, std::nullopt, true}, route);
-    alignment_.reset(blockBytes);
-    outOfStep_.add(frame, split.stray, static_cast<std::int64_t>(split.lostBlocks) * geometry_.samplesPerSlot);
     return read;
 }
 
@@ -382,7 +388,7 @@ void StreamReader::deliver(Kept kept, Route route)
         return;
     if (route == Route::Pending)
         pending_.push_back(std::move(kept));
-    else if (route == Route::Direct || !cadence_.running())
+    else if (!cadence_.running())
         hand(kept);
     else
         holdEarly(std::move(kept));
@@ -571,7 +577,7 @@ int StreamReader::stopTransmission()
     } else {
         state_.transmittingToDisplay = false;
         transmitting_ = false;
-        dropRestBeforeBoundary(Route::Direct);
+        dropRestBeforeBoundary();
         const protocol::Transfer sent = link_.sendCommand(20, 0);
         const double stoppedAt = busNow();
         std::this_thread::sleep_for(link_.timing().afterTransmissionStop);
@@ -584,6 +590,7 @@ int StreamReader::stopTransmission()
             readWholeBlocks(false, line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), stoppedAt));
             stopping_ = false;
         }
+        handPendingBlocks();
         link_.drainInput();
         endReader();
         paused_ = false;
@@ -634,7 +641,7 @@ void StreamReader::endReader()
 // Before the instrument is told to stop, the line holds whole frames once quiet (whole blocks,
 // or frames it held, after a reply): bytes that make no whole frame there are stray, and the
 // whole blocks at the boundary, which no later block checks, could hide them.
-void StreamReader::dropRestBeforeBoundary(Route route)
+void StreamReader::dropRestBeforeBoundary()
 {
     const auto frameBytes = static_cast<std::uint32_t>(2 * geometry_.channels);
     if (!readerRunning_ || frameBytes == 0 || line_.bytes() % frameBytes == 0)
@@ -642,24 +649,30 @@ void StreamReader::dropRestBeforeBoundary(Route route)
     const LineQueue::Settled settled = line_.settle();
     std::size_t taken = 0;
     if (settled.quiet && settled.bytes % frameBytes != 0)
-        judge(route, settled.bytes, settled.seen, taken, false);
+        judge(Route::Pending, settled.bytes, settled.seen, taken, false);
 }
 
 // Whole blocks are handed on, or kept for the reader when the link thread paused while
 // handling a block. A quiet queue that does not end with whole blocks means that bytes were
 // stray, or went missing, since the stream was last seen in step: what came since is dropped
 // and the stream is taken up in step again where the instrument went quiet. Blocks that a
-// queue still filling at the time-out cannot judge are lost.
+// queue still filling at the time-out cannot judge are lost. Every block is kept until the
+// line is read: handing one on can run an exchange, whose hold would drain the rest.
 bool StreamReader::readWholeBlocks(bool keepForReader, const LineQueue::Boundary& boundary)
 {
-    const Route route = keepForReader ? Route::Pending : Route::Direct;
+    const bool read = keepWholeBlocks(boundary);
     if (!keepForReader)
         handPendingBlocks();
+    return read;
+}
+
+bool StreamReader::keepWholeBlocks(const LineQueue::Boundary& boundary)
+{
     const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
     std::size_t taken = 0;
     if (!boundary.quiet)
-        loseDoubtful(route);
-    else if (!judge(route, boundary.bytes, {boundary.endedAtMs, boundary.endedAtMs}, taken, true))
+        loseDoubtful(Route::Pending);
+    else if (!judge(Route::Pending, boundary.bytes, {boundary.endedAtMs, boundary.endedAtMs}, taken, true))
         return false;
     const std::int64_t frame = nextFrame();
     std::int64_t lost = 0;
@@ -671,7 +684,7 @@ bool StreamReader::readWholeBlocks(bool keepForReader, const LineQueue::Boundary
         const bool inStep = alignment_.takeBlock();
         alignment_.forgetDoubtful();
         lost += inStep ? 0 : geometry_.samplesPerSlot;
-        deliver(inStep ? Kept{std::move(block), std::nullopt} : Kept{{}, std::nullopt, true}, route);
+        deliver(inStep ? Kept{std::move(block), std::nullopt} : Kept{{}, std::nullopt, true}, Route::Pending);
     }
     if (lost > 0)
         outOfStep_.add(frame, 0, lost);

@@ -87,8 +87,8 @@ private:
         std::optional<std::int32_t> counter;
         bool lost = false;
     };
-    // Where a block read goes: through the pace check, straight on, or kept for the reader.
-    enum class Route { Paced, Direct, Pending };
+    // Where a block read goes: through the pace check, or kept until the line has been read.
+    enum class Route { Paced, Pending };
 
     int prepareGeometry();
     int readStreamReply(std::int32_t& counter);
@@ -121,8 +121,9 @@ private:
     bool handEarlyBlock(bool regardlessOfTime);
     void handEarlyBlocks();
     void endAfterFlood();
-    void dropRestBeforeBoundary(Route route);
+    void dropRestBeforeBoundary();
     bool readWholeBlocks(bool keepForReader, const LineQueue::Boundary& boundary);
+    bool keepWholeBlocks(const LineQueue::Boundary& boundary);
     bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
     void handleBlock(std::span<const std::uint8_t> bytes);
     void endAfterError(std::uint32_t status);

@@ -19,8 +19,11 @@ int TransmissionPause::pauseStream(protocol::Link& link)
     return protocol::kResultOk;
 }
 
+// A resume without its pause ends no bracket: the stream it would empty is still the reader's.
 int TransmissionPause::resumeStream(protocol::Link& link)
 {
+    if (nesting_ == 0)
+        return protocol::kResultOk;
     --nesting_;
     if (holding_ && nesting_ == 0) {
         holding_ = false;

@@ -191,8 +191,8 @@ void gap(Rig& rig, std::span<const std::uint8_t> bytes)
     // The reply after the gap is the one the stream's start would have given.
     const std::span<const std::uint8_t> rest = bytes.subspan(1 + frames.size());
     ScriptedWire::arrive(rest);
-    rig.oracle.replyBytes(rest, true);
     frames = frames.first(std::min(frames.size() / frameBytes * frameBytes, static_cast<std::size_t>(geometry.bytesPerBlock())));
+    rig.oracle.replyBytes(rest, rig.state.currentSamples + static_cast<std::int64_t>(frames.size() / frameBytes));
     rig.oracle.memoryFrames(rig.state.currentSamples, frames);
     if (!frames.empty())
         rig.reader.handGapBlock(frames);

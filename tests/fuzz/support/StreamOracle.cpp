@@ -27,24 +27,32 @@ void StreamOracle::judgePace(double framesPerMs, std::function<double()> clock)
     clock_ = std::move(clock);
 }
 
-void StreamOracle::streamBytes(std::span<const std::uint8_t> bytes)
+void StreamOracle::streamBytes(std::span<const std::uint8_t> bytes, bool blockEndedEarly)
 {
+    // A held or stopped instrument sends nothing until its next reply.
+    if (quiet_) {
+        strayBytes(bytes.size());
+        return;
+    }
     if (!next_ || frameBytes_ == 0 || blockBytes_ == 0)
         return;
     const std::size_t whole = bytes.size() / blockBytes_ * blockBytes_;
     memoryFrames(*next_, bytes.first(whole));
     *next_ += static_cast<std::int64_t>(whole / frameBytes_);
     strayBytes(bytes.size() - whole);
-    guessIfTooSoon();
+    guessIfTooSoon(blockEndedEarly);
 }
 
-void StreamOracle::guessIfTooSoon()
+// The block that ends before frame n is made once frame n - 1 is, which was frame c of the
+// reply in the making then. A block that comes sooner is none the instrument can send, and a
+// stray block on time looks just like it: which frame numbers follow no reader can know.
+void StreamOracle::guessIfTooSoon(bool blockEndedEarly)
 {
     if (framesPerMs_ <= 0 || !clock_ || !next_)
         return;
     const double made = (clock_() - replyAtMs_) * framesPerMs_;
     const auto blockFrames = static_cast<double>(blockBytes_ / frameBytes_);
-    if (static_cast<double>(*next_ - replyFrame_) > made + 2 * blockFrames)
+    if (static_cast<double>(*next_ - replyFrame_ - 1) > made + (blockEndedEarly ? blockFrames : 0.0))
         guessed_ = true;
 }
 
@@ -58,14 +66,15 @@ void StreamOracle::strayBytes(std::size_t bytes)
 void StreamOracle::answerTaken(std::span<const std::uint8_t> written, std::span<const std::uint8_t> answer)
 {
     if (wrote(written, shared::kStreamHold) || wrote(written, shared::kStreamStop)) {
-        streamBytes(answer);
+        streamBytes(answer, true);
+        quiet_ = true;
         return;
     }
     if (wrote(written, shared::kStreamStart) || wrote(written, shared::kStreamResume))
         replyBytes(answer);
 }
 
-void StreamOracle::replyBytes(std::span<const std::uint8_t> answer, bool notBelowZero)
+void StreamOracle::replyBytes(std::span<const std::uint8_t> answer, std::optional<std::int64_t> gapFramesHeld)
 {
     shared::StreamReply reply{};
     if (answer.size() < sizeof reply) {
@@ -81,23 +90,25 @@ void StreamOracle::replyBytes(std::span<const std::uint8_t> answer, bool notBelo
     }
     // The control keeps the counter as a signed 32-bit number, and numbers its frames so.
     next_ = std::int64_t{static_cast<std::int32_t>(std::uint32_t{reply.counterHigh} << 16 | reply.counterLow)};
-    if (notBelowZero)
+    if (gapFramesHeld)
         next_ = std::max<std::int64_t>(*next_, 0);
     guessed_ = false;
+    quiet_ = false;
     strayBytes_ = 0;
     replyFrame_ = *next_;
     replyAtMs_ = clock_ ? clock_() : 0;
-    // What follows a reply starts at its counter: frames held before it come again one by one.
+    // What follows a reply starts at its counter: after a gap the frames the control holds come
+    // again one by one, then whole blocks. Other frames that make no whole block move every
+    // block boundary after them, which a reader cannot see: the frame numbers are its guess.
     const std::span<const std::uint8_t> tail = answer.subspan(sizeof reply);
     const std::size_t frames = frameBytes_ == 0 ? 0 : tail.size() / frameBytes_;
     memoryFrames(*next_, tail.first(frames * frameBytes_));
+    const std::int64_t again = gapFramesHeld ? std::max<std::int64_t>(*gapFramesHeld - *next_, 0) : 0;
+    const auto blockFrames = static_cast<std::int64_t>(frameBytes_ == 0 ? 0 : blockBytes_ / frameBytes_);
     *next_ += static_cast<std::int64_t>(frames);
-    const std::size_t stray = tail.size() - frames * frameBytes_;
-    // Frames that make no whole block, with bytes after them that make no frame: how many of
-    // the bytes were frames the reader cannot tell when it drops them.
-    if (stray != 0 && blockBytes_ != 0 && frames * frameBytes_ % blockBytes_ != 0)
+    if (blockFrames != 0 && (static_cast<std::int64_t>(frames) - again) % blockFrames != 0)
         guessed_ = true;
-    strayBytes(stray);
+    strayBytes(tail.size() - frames * frameBytes_);
 }
 
 void StreamOracle::memoryFrames(std::int64_t first, std::span<const std::uint8_t> bytes)
