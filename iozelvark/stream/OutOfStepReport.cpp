@@ -77,7 +77,10 @@ void OutOfStepReport::flush()
         poster_.postLog(QStringLiteral("Stream: %1 hold %2 frames the instrument did not send").arg(framesAndTimes(notSent_)).arg(notSent_.frames), 0);
     if (unchecked_.any())
         poster_.postLog(QStringLiteral("Stream: %1 could not be checked for frames the instrument did not send").arg(framesAndTimes(unchecked_)), 0);
-    poster_.post(EngineEvent::infoError(protocol::kResultWrongReply, 0));
+    // Frames that could only not be checked were not lost: the log says so, the host is not told
+    // of a data error.
+    if (faults_ > 0 || notSent_.any())
+        poster_.post(EngineEvent::infoError(protocol::kResultWrongReply, 0));
     faults_ = 0;
     frame_ = 0;
     strayBytes_ = 0;
