@@ -35,6 +35,8 @@ constexpr double kPaceTolerance = 0.25;
 // At a hold or a stop the look is the command's: the instrument takes it this soon after the
 // write, and its clock has been learnt from the blocks that went on.
 constexpr double kCommandTakenMs = 1.0;
+// What waits on a line far behind may hold this share of stray bytes, counted as blocks.
+constexpr double kStrayShareOfWaiting = 0.25;
 // Blocks read after the last one of a recording before it is given up as unjudged.
 constexpr int kSettleReads = 4;
 
@@ -421,23 +423,33 @@ void StreamReader::holdEarly(Kept kept)
     }
 }
 
+// A reader far behind its line counts the stray bytes among what waits as blocks too, a share
+// of it however long the wait: a line floods only where it outruns the instrument by more than
+// that share as well as by the allowance.
 bool StreamReader::floodSeen() const
 {
     if (!cadence_.running())
         return false;
     const double allowed = link_.timing().streamAhead.count() * state_.instrument.frequency / kStreamMsPerSecond;
-    return framesAhead() > std::max(allowed, 1.0 * geometry_.samplesPerSlot);
+    const std::int64_t waiting = waitingFrames();
+    return framesAhead(waiting) > std::max({allowed, 1.0 * geometry_.samplesPerSlot, kStrayShareOfWaiting * static_cast<double>(waiting)});
+}
+
+// Frames in the whole blocks the line holds and the blocks read in doubt.
+std::int64_t StreamReader::waitingFrames() const
+{
+    const auto blocks = static_cast<std::int64_t>(line_.bytes() / static_cast<std::uint32_t>(geometry_.bytesPerBlock()))
+                        + static_cast<std::int64_t>(doubtful_.size());
+    return blocks * geometry_.samplesPerSlot;
 }
 
 // How many frames the newest one the line delivered, held or still waiting in whole blocks,
 // came before the instrument can have made it. The allowance for the instrument's clock grows
 // with the stream's age, so that after a minute a block of a flooding line can look on time
 // by itself; the whole blocks that wait behind it cannot.
-double StreamReader::framesAhead() const
+double StreamReader::framesAhead(std::int64_t waitingFrames) const
 {
-    const auto waiting = static_cast<std::int64_t>(line_.bytes() / static_cast<std::uint32_t>(geometry_.bytesPerBlock()))
-                         + static_cast<std::int64_t>(doubtful_.size());
-    return cadence_.framesEarly(state_.currentSamples + earlyFrames_ + waiting * geometry_.samplesPerSlot, busNow());
+    return cadence_.framesEarly(state_.currentSamples + earlyFrames_ + waitingFrames, busNow());
 }
 
 // The oldest block held goes on once its own frames can have been made.

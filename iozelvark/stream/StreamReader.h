@@ -117,7 +117,8 @@ private:
     void startCadence(std::int32_t counter, double atMs);
     void holdEarly(Kept kept);
     bool floodSeen() const;
-    double framesAhead() const;
+    std::int64_t waitingFrames() const;
+    double framesAhead(std::int64_t waitingFrames) const;
     bool handEarlyBlock(bool regardlessOfTime);
     void handEarlyBlocks();
     void endAfterFlood();
