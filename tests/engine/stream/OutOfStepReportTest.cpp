@@ -40,6 +40,8 @@ protected:
         if (!QCoreApplication::instance())
             app_ = std::make_unique<QCoreApplication>(argc_, argv_);
     }
+    // Before the process's exit, which runs after Qt's own clean-up.
+    static void TearDownTestSuite() { app_.reset(); }
 
     Posted report(const std::function<void(iozelvark::OutOfStepReport&)>& note)
     {
