@@ -602,6 +602,7 @@ int StreamReader::stopTransmission()
             readWholeBlocks(false, line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), stoppedAt));
             stopping_ = false;
         }
+        // Blocks kept before the stop go on, also where the stop could not be sent.
         handPendingBlocks();
         link_.drainInput();
         endReader();
