@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <thread>
 #include <utility>
@@ -49,8 +48,8 @@ bool streams(std::uint16_t model)
 
 StreamReader::StreamReader(protocol::Link& link, EngineState& state, EventPoster& poster, Handshake& handshake,
                            StatusReader& status, const ChannelModel& channels, StreamHooks& hooks)
-    : link_(link), state_(state), poster_(poster), handshake_(handshake), status_(status), channels_(channels), hooks_(hooks),
-      line_(link), outOfStep_(poster)
+    : link_(link), state_(state), poster_(poster), status_(status), hooks_(hooks),
+      line_(link), outOfStep_(poster), ring_(state, handshake, channels)
 {
 }
 
@@ -113,10 +112,8 @@ int StreamReader::prepareGeometry()
         paused_ = false;
         return protocol::kResultOutOfRange;
     }
-    ring_.assign(static_cast<std::size_t>(geometry_.ringWords), 0);
-    pages_.reset(geometry_);
+    ring_.reset(geometry_);
     state_.sizeSlot = geometry_.samplesPerSlot;
-    blockIndex_ = 0;
     pending_.clear();
     doubtful_.clear();
     skipFrames_ = 0;
@@ -508,16 +505,10 @@ bool StreamReader::readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& st
 
 void StreamReader::handleBlock(std::span<const std::uint8_t> bytes)
 {
-    const std::size_t start = static_cast<std::size_t>(blockIndex_) * static_cast<std::size_t>(geometry_.wordsPerBlock);
-    std::memcpy(ring_.data() + start, bytes.data(), bytes.size());
-    const std::span<const std::uint16_t> words(ring_.data() + start, bytes.size() / 2);
+    const std::span<const std::uint16_t> words = ring_.place(bytes);
     handlingBlock_ = true;
     hooks_.appendTRCBlock(words);
-    TracePages::Offer offer;
-    page_.clear();
-    if (state_.transmittingToDisplay)
-        offer = [this](std::int32_t channel, std::int32_t point) { return offerSlot(channel, point); };
-    pages_.fill(words, channels_.coefficients(), offer, hooks_.liveRows);
+    ring_.fillPages(words, hooks_.liveRows);
     const int alarms = hooks_.detectAlarms(words);
     takeCounter(state_.currentSamples + static_cast<std::int32_t>(words.size()) / geometry_.channels);
     hooks_.afterBlock();
@@ -526,23 +517,7 @@ void StreamReader::handleBlock(std::span<const std::uint8_t> bytes)
         endAfterError(static_cast<std::uint32_t>(alarms));
         return;
     }
-    if (++blockIndex_ >= geometry_.blocksInRing) {
-        blockIndex_ = 0;
-        pages_.rewind();
-    }
-}
-
-// A slot's channels go to the host together, as one page, once the last is scaled; pages stop
-// going for the rest of the block once the control closes or the host stops taking them.
-bool StreamReader::offerSlot(std::int32_t channel, std::int32_t point)
-{
-    page_.push_back({channel, point});
-    if (channel + 1 < pages_.geometry().channels)
-        return true;
-    const bool offered = state_.transmittingToDisplay
-                         && handshake_.offerPage(page_, [this] { return state_.transmittingToDisplay.load(); });
-    page_.clear();
-    return offered;
+    ring_.advance();
 }
 
 void StreamReader::endAfterError(std::uint32_t status)

@@ -8,7 +8,7 @@
 #include "iozelvark/stream/StreamAlignment.h"
 #include "iozelvark/stream/StreamCadence.h"
 #include "iozelvark/stream/StreamHooks.h"
-#include "iozelvark/stream/TracePages.h"
+#include "iozelvark/stream/StreamRing.h"
 #include "iozelvark/stream/UncheckedSpan.h"
 
 #include <atomic>
@@ -62,7 +62,7 @@ public:
     int pause();
     int resume();
 
-    bool copySlot(std::int32_t point, std::span<float> out) const { return pages_.copySlot(point, out); }
+    bool copySlot(std::int32_t point, std::span<float> out) const { return ring_.copySlot(point, out); }
 
     // Saving ends while the stream goes on: the blocks read so far go to the file once judged.
     void settleHeldBlocks();
@@ -129,15 +129,12 @@ private:
     void handleBlock(std::span<const std::uint8_t> bytes);
     void endAfterError(std::uint32_t status);
     void endLiveView();
-    bool offerSlot(std::int32_t channel, std::int32_t point);
     void endReader();
 
     protocol::Link& link_;
     EngineState& state_;
     EventPoster& poster_;
-    Handshake& handshake_;
     StatusReader& status_;
-    const ChannelModel& channels_;
     StreamHooks& hooks_;
     LineQueue line_;
 
@@ -153,8 +150,6 @@ private:
     bool strayBlocksSeen_ = false;
 
     BlockGeometry geometry_;
-    std::vector<std::uint16_t> ring_;
-    std::int32_t blockIndex_ = 0;
     // Blocks that came before the instrument can have made them, oldest first.
     std::deque<Kept> early_;
     std::int64_t earlyFrames_ = 0;
@@ -174,9 +169,7 @@ private:
     std::int64_t skipFrames_ = 0;
     // Handed on before the wire is read.
     std::deque<Kept> pending_;
-    TracePages pages_;
-    // The channels of the slot being offered.
-    std::vector<ChannelSlot> page_;
+    StreamRing ring_;
 };
 
 }  // namespace iozelvark
