@@ -42,6 +42,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -103,6 +105,40 @@ protected:
     }
 
     devicewindow::FormPlotter* windowOf(const QString& serial) { return e2etest::deviceWindowOf(main(), serial); }
+
+    bool logged(const QString& text)
+    {
+        const QStringList lines = logLines();
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
+    }
+
+    // After a Save that failed with the log's line: acquiring again, the memory recording ended,
+    // with the live view and a Save that can be pressed.
+    bool waitBackToAcquiring(devicewindow::FormPlotter& window, const QString& failedLine)
+    {
+        devicewindow::WindowEnginePort& engine = window.engine();
+        return QTest::qWaitFor([&] {
+            return logged(failedLine) && engine.acquiring() && !engine.savingOnZelvark() && toolOf(window, "ID_Save").isEnabled()
+                   && !toolOf(window, "ID_Save").isPressed() && toolOf(window, "ID_ViewTraces").isPressed()
+                   && toolOf(window, "ID_Acquire").isPressed();
+        }, e2etest::kGenerousMs);
+    }
+
+    // What waitBackToAcquiring looks at, for a failure's message.
+    std::string acquiringStates(devicewindow::FormPlotter& window)
+    {
+        devicewindow::WindowEnginePort& engine = window.engine();
+        std::ostringstream states;
+        states << engine.acquiring() << engine.savingOnZelvark() << toolOf(window, "ID_Save").isEnabled()
+               << toolOf(window, "ID_Save").isPressed() << toolOf(window, "ID_ViewTraces").isPressed()
+               << toolOf(window, "ID_Acquire").isPressed() << '\n' << logLines().join(u'\n').toStdString();
+        return states.str();
+    }
+
+    static shell::Tool& toolOf(devicewindow::FormPlotter& window, const char* key)
+    {
+        return window.tools().tool(QString::fromLatin1(key));
+    }
 
     QString configFolder_;
 };
@@ -647,17 +683,7 @@ TEST_F(DeviceWindowEndToEndTest, AFailedSaveLeavesTheWindowAcquiringWithAUsableS
 
     clickTool(*acquiring, "ID_Save");
     const QString failedLine = QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Save failed: ");
-    const auto logged = [&](const QString& text) {
-        const QStringList lines = logLines();
-        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
-    };
-    const bool backToAcquiring = QTest::qWaitFor([&] {
-        return logged(failedLine) && engine.acquiring() && !engine.savingOnZelvark() && tool("ID_Save").isEnabled()
-               && !tool("ID_Save").isPressed() && tool("ID_ViewTraces").isPressed() && tool("ID_Acquire").isPressed();
-    }, e2etest::kGenerousMs);
-    ASSERT_TRUE(backToAcquiring) << engine.acquiring() << engine.savingOnZelvark() << tool("ID_Save").isEnabled()
-                                 << tool("ID_Save").isPressed() << tool("ID_ViewTraces").isPressed()
-                                 << tool("ID_Acquire").isPressed() << '\n' << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(waitBackToAcquiring(*acquiring, failedLine)) << acquiringStates(*acquiring);
     EXPECT_FALSE(logged(QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Error: 49 => UNKNOWN")));
     const std::vector<std::string> wire = simulator.wireEvents(1);
     const auto recordingStart = std::find(wire.begin(), wire.end(), std::string("rx frame 10,2"));
@@ -694,19 +720,10 @@ TEST_F(DeviceWindowEndToEndTest, AWriteErrorLeavesTheWindowAcquiringWithAUsableS
     platform::File::failWritesOf(path.toStdString());
     const QString failedLine = QStringLiteral("SIM0002").leftJustified(16)
                                + QStringLiteral("Save failed: the recording file \"%1\" cannot be written (Operation not permitted): it holds ").arg(path);
-    const auto logged = [&](const QString& text) {
-        const QStringList lines = logLines();
-        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
-    };
-    const bool backToAcquiring = QTest::qWaitFor([&] {
-        return logged(failedLine) && engine.acquiring() && !engine.savingOnZelvark() && tool("ID_Save").isEnabled()
-               && !tool("ID_Save").isPressed() && tool("ID_ViewTraces").isPressed() && tool("ID_Acquire").isPressed();
-    }, e2etest::kGenerousMs);
+    const bool backToAcquiring = waitBackToAcquiring(*acquiring, failedLine);
     const qint64 held = fileSize(path);
     platform::File::failWritesOf({});
-    ASSERT_TRUE(backToAcquiring) << engine.acquiring() << engine.savingOnZelvark() << tool("ID_Save").isEnabled()
-                                 << tool("ID_Save").isPressed() << tool("ID_ViewTraces").isPressed()
-                                 << tool("ID_Acquire").isPressed() << '\n' << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(backToAcquiring) << acquiringStates(*acquiring);
     EXPECT_FALSE(logged(QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Error: 49")));
 
     iozelvark::protocol::HeaderImage header;
