@@ -47,7 +47,8 @@ IOZelvark::IOZelvark(QObject* parent, ControlOptions options)
     , fileOpener_(state_)
     , closer_(d2xx_, link_, state_, streamHooks_)
     , traceRecorder_({link_, state_, poster_, clock_})
-    , clockSetter_(clock_, [this] { commitLocalTime(); })
+    , clockSetter_(clock_, [this](const ClockSetting& setting) { commitLocalTime(setting); })
+    , clockCommit_({settings_, poster_, clock_, [this](const ClockSetting& setting) { rearmLocalTime(setting); }})
     , alarmFile_(state_.fileNames)
     , alarms_({link_, state_, poster_, handshake_, channelModel_})
     , alarmHistory_({link_, state_, poster_, handshake_, alarms_.tables(),
@@ -249,13 +250,21 @@ void IOZelvark::setLocalTime()
 {
     if (state_.fileMode)
         return;
-    const QDateTime target = clockSetter_.arm();
-    runSetting([this, &target] { settings_.stageClock(target); });
+    const ClockSetting setting = clockSetter_.arm();
+    runSetting([this, &setting] { settings_.stageClock(setting.second); });
 }
 
-void IOZelvark::commitLocalTime()
+// The check for a late commit is made on the link thread, right before the commit goes out: a
+// busy link holds it up as much as a held-up GUI thread.
+void IOZelvark::commitLocalTime(const ClockSetting& setting)
 {
-    linkThread_.enqueue([this] { settings_.commitClock(); });
+    linkThread_.enqueue([this, setting] { clockCommit_.run(setting); });
+}
+
+// From the link thread: the commit timer lives on the GUI thread.
+void IOZelvark::rearmLocalTime(const ClockSetting& setting)
+{
+    QMetaObject::invokeMethod(this, [this, setting] { clockSetter_.rearm(setting); }, Qt::QueuedConnection);
 }
 
 void IOZelvark::beep()

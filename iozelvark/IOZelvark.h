@@ -20,6 +20,7 @@
 #include "iozelvark/export/LiveExport.h"
 #include "iozelvark/export/TraceExport.h"
 #include "platform/sync/WorkerThreads.h"
+#include "iozelvark/link/ClockCommit.h"
 #include "iozelvark/link/ClockSetter.h"
 #include "iozelvark/link/DeviceOpener.h"
 #include "iozelvark/link/InstrumentSettings.h"
@@ -353,7 +354,8 @@ private:
     void runSetting(const std::function<void()>& setting);
     void runDurationSetting(const std::function<std::optional<qint32>()>& setting);
     void pressKey(InstrumentSettings::Key key);
-    void commitLocalTime();
+    void commitLocalTime(const ClockSetting& setting);
+    void rearmLocalTime(const ClockSetting& setting);
     void calibrateFromFile();
     void runInBracket(LinkThread::Bracket bracket, const LinkThread::Work& work);
     void enqueueOrReport(LinkThread::Work work);
@@ -379,6 +381,7 @@ private:
     LinkCloser closer_;
     TraceRecorder traceRecorder_;
     ClockSetter clockSetter_;
+    ClockCommit clockCommit_;
     AlarmFile alarmFile_;
     AlarmControl alarms_;
     AlarmHistoryControl alarmHistory_;

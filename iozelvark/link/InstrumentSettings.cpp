@@ -133,6 +133,11 @@ void InstrumentSettings::stageClock(const QDateTime& target)
 void InstrumentSettings::commitClock()
 {
     writeParameter(ClockCommit, 0, 0, 0);
+    endClockSetting();
+}
+
+void InstrumentSettings::endClockSetting()
+{
     poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::ClockCommitted), 0));
 }
 

@@ -41,6 +41,8 @@ public:
     // Stages the date and the time of a whole second; the commit makes the clock take them.
     void stageClock(const QDateTime& target);
     void commitClock();
+    // Tells the host that a clock setting is over, committed or not.
+    void endClockSetting();
     void beep();
     void pressKey(Key key);
     void sendStartQuery();

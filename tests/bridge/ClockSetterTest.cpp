@@ -1,17 +1,23 @@
 #include "platform/d2xx/D2xxLibrary.h"
+#include "platform/sync/PumpUntil.h"
 #include "platform/time/ManualClock.h"
+#include "platform/time/SystemClock.h"
 #include "shared/BridgeMessages.h"
 #include "standin/exports/SimControl.h"
 #include "tests/bridge/BridgeFixture.h"
 #include "usbbridge/clock/ClockSetter.h"
 #include "usbbridge/clock/ClockTimerPort.h"
+#include "usbbridge/clock/ClockTimers.h"
 #include "usbbridge/link/DeviceLists.h"
 #include "usbbridge/link/NodeTable.h"
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -89,13 +95,30 @@ protected:
         }
         for (int i = 0; i < 4; ++i)
             sim().clearWireLog(i);
+        makeSetter(timer_, clock_);
     }
 
     void TearDown() override
     {
+        setter_.reset();
         for (FT_HANDLE handle : handles_)
             d2xx().close(handle);
         zvtest::BridgeFixture::TearDown();
+    }
+
+    void makeSetter(bridge::ClockTimerPort& timers, const platform::Clock& clock)
+    {
+        setter_ = std::make_unique<bridge::ClockSetter>(
+            bridge::ClockSetter::Parts{lists_, nodes_, timers,
+                                       [this](std::uint32_t m, std::uint32_t w, std::int32_t l) { posts_.push_back({m, w, l}); },
+                                       bridge().log()},
+            clock);
+    }
+
+    bool logSays(const std::string& text)
+    {
+        const std::vector<std::string> texts = logTexts(sink().take(shared::WEPM_LOG));
+        return std::ranges::any_of(texts, [&text](const std::string& t) { return t.starts_with(text); });
     }
 
     std::vector<MessageSink::Message> posts_;
@@ -104,14 +127,12 @@ protected:
     bridge::DeviceLists lists_;
     bridge::NodeTable nodes_;
     std::vector<FT_HANDLE> handles_;
-    bridge::ClockSetter setter_{{lists_, nodes_, timer_,
-                                 [this](std::uint32_t m, std::uint32_t w, std::int32_t l) { posts_.push_back({m, w, l}); }},
-                                clock_};
+    std::unique_ptr<bridge::ClockSetter> setter_;
 };
 
 TEST_F(ClockSetterTest, IdleHeldInstrumentsGetTheComingSecondAndItsCommit)
 {
-    setter_.setLocalTimeAll();
+    setter_->setLocalTimeAll();
     const Frames dateAndTime = concat({parameterWrite("0D 0A 03 00 00 1F 0D 0D 07 0D 0A"),
                                        parameterWrite("0D 0A 03 00 00 20 0E 0A 0F 0D 0A")});
     EXPECT_EQ(received(0), dateAndTime);
@@ -127,7 +148,7 @@ TEST_F(ClockSetterTest, IdleHeldInstrumentsGetTheComingSecondAndItsCommit)
     EXPECT_TRUE(received(2).empty()) << "recording";
     EXPECT_TRUE(received(3).empty());
     EXPECT_EQ(posts_, (std::vector<MessageSink::Message>{{shared::WEPM_CLOCK_SET, 1, 0}}));
-    EXPECT_FALSE(setter_.pending());
+    EXPECT_FALSE(setter_->pending());
 }
 
 TEST_F(ClockSetterTest, TargetIsTheFirstWholeSecondMoreThanOneSecondAhead)
@@ -150,7 +171,7 @@ TEST_F(ClockSetterTest, TargetIsTheFirstWholeSecondMoreThanOneSecondAhead)
         SCOPED_TRACE(c.datePacket + " / " + c.timePacket);
         sim().clearWireLog(0);
         clock_.setSystemNow(c.now);
-        setter_.setLocalTimeAll();
+        setter_->setLocalTimeAll();
         EXPECT_EQ(received(0), concat({parameterWrite(c.datePacket), parameterWrite(c.timePacket)}));
         EXPECT_EQ(timer_.armed(), c.delay);
     }
@@ -160,7 +181,7 @@ TEST_F(ClockSetterTest, WithoutIdleHeldInstrumentsOnlyTheNotificationFollows)
 {
     for (auto& state : lists_.current().state)
         state = 3;
-    setter_.setLocalTimeAll();
+    setter_->setLocalTimeAll();
     ASSERT_TRUE(timer_.armed());
     EXPECT_GE(*timer_.armed(), 1000ms);
     EXPECT_LE(*timer_.armed(), 2000ms);
@@ -172,13 +193,13 @@ TEST_F(ClockSetterTest, WithoutIdleHeldInstrumentsOnlyTheNotificationFollows)
 
 TEST_F(ClockSetterTest, SecondCallReplacesThePendingSetting)
 {
-    setter_.setLocalTimeAll();
+    setter_->setLocalTimeAll();
     clock_.advance(500ms);
-    setter_.setLocalTimeAll();
+    setter_->setLocalTimeAll();
     EXPECT_EQ(timer_.killed, (std::vector<std::uint32_t>{1})) << "the first timer is killed";
     EXPECT_EQ(timer_.armed(), 1100ms);
-    setter_.cancel();
-    EXPECT_FALSE(setter_.pending());
+    setter_->cancel();
+    EXPECT_FALSE(setter_->pending());
 }
 
 TEST_F(ClockSetterTest, LinkCommandResultsComeFromTheAcknowledgement)
@@ -201,21 +222,98 @@ TEST_F(ClockSetterTest, LinkCommandResultsComeFromTheAcknowledgement)
         lists_.current().linkHandle[0] = c.linkHandle == 0xFFFFFFFF ? 0 : (c.linkHandle ? c.linkHandle : held);
         if (c.fault)
             sim().setFault(0, c.fault, 0, false);
-        EXPECT_EQ(setter_.linkCommand(0, 13, 24, 12, 13, 0, 0, 0, 0), c.result);
+        EXPECT_EQ(setter_->linkCommand(0, 13, 24, 12, 13, 0, 0, 0, 0), c.result);
     }
     lists_.current().linkHandle[0] = held;
     sim().cutReply(0, 23, 1, 4);
-    EXPECT_EQ(setter_.linkCommand(0, 13, 24, 12, 13, 0, 0, 0, 0), 31) << "short acknowledgement";
+    EXPECT_EQ(setter_->linkCommand(0, 13, 24, 12, 13, 0, 0, 0, 0), 31) << "short acknowledgement";
 }
 
 TEST_F(ClockSetterTest, FailedAcknowledgementsStillEndWithTheNotification)
 {
     sim().setFault(0, ZV_FAULT_ACK_TAIL, 0, true);
     sim().setFault(1, ZV_FAULT_ACK_TAIL, 0, true);
-    setter_.setLocalTimeAll();
+    setter_->setLocalTimeAll();
     timer_.fire();
     EXPECT_EQ(received(1).size(), 9u) << "every write went out";
     EXPECT_EQ(posts_, (std::vector<MessageSink::Message>{{shared::WEPM_CLOCK_SET, 1, 0}}));
+}
+
+TEST_F(ClockSetterTest, LateCommitStagesANewSecondAndCommitsThatOne)
+{
+    setter_->setLocalTimeAll();
+    clock_.advance(40s);
+    timer_.fire();
+
+    const Frames dateAndTime = concat({parameterWrite("0D 0A 03 00 00 1F 0D 0D 07 0D 0A"),
+                                       parameterWrite("0D 0A 03 00 00 20 0E 0A 0F 0D 0A")});
+    const Frames again = concat({parameterWrite("0D 0A 03 00 00 1F 0D 0D 07 0D 0A"),
+                                 parameterWrite("0D 0A 03 00 00 0C 0E 0A 10 0D 0A")});
+    EXPECT_EQ(received(0), concat({dateAndTime, again})) << "10:16:12 instead of 10:15:32";
+    EXPECT_EQ(timer_.armed(), 1600ms);
+    EXPECT_TRUE(posts_.empty());
+    EXPECT_TRUE(setter_->pending());
+    EXPECT_TRUE(logSays("Clock: the commit for 10:15:32 came 38.4 s late"));
+
+    clock_.advance(1600ms);
+    timer_.fire();
+    const Frames commit = parameterWrite("0D 0A 03 00 00 00 0F 00 00 0D 0A");
+    EXPECT_EQ(received(1), concat({dateAndTime, again, commit}));
+    EXPECT_EQ(posts_, (std::vector<MessageSink::Message>{{shared::WEPM_CLOCK_SET, 1, 0}}));
+    EXPECT_FALSE(setter_->pending());
+}
+
+TEST_F(ClockSetterTest, CommitsLateTimeAfterTimeLeaveTheClocksAsTheyWere)
+{
+    setter_->setLocalTimeAll();
+    for (int late = 0; late <= bridge::ClockSetter::kMostNewSeconds; ++late) {
+        ASSERT_TRUE(posts_.empty()) << late;
+        clock_.advance(40s);
+        timer_.fire();
+    }
+
+    EXPECT_EQ(posts_, (std::vector<MessageSink::Message>{{shared::WEPM_CLOCK_SET, 1, 0}})) << "the setting is over";
+    EXPECT_FALSE(setter_->pending());
+    EXPECT_EQ(received(0).size(), 6u * (bridge::ClockSetter::kMostNewSeconds + 1)) << "dates and times, no commit";
+    EXPECT_TRUE(logSays("Clock not set: 4 late commits in a row"));
+}
+
+// The machine's clock and the platform's timer, with the GUI thread held up between the staging
+// and the commit as a stopped process is. Each hold-up runs in a process of its own.
+class BridgeClockHoldUpTest : public ClockSetterTest {
+protected:
+    void SetUp() override
+    {
+        ClockSetterTest::SetUp();
+        makeSetter(timers_, platform::SystemClock::instance());
+    }
+
+    void setClocksHeldUp(std::chrono::seconds holdUp)
+    {
+        setter_->setLocalTimeAll();
+        std::this_thread::sleep_for(holdUp);
+        ASSERT_TRUE(platform::pumpUntil([this] { return !posts_.empty(); }, 60s));
+        EXPECT_EQ(posts_, (std::vector<MessageSink::Message>{{shared::WEPM_CLOCK_SET, 1, 0}}));
+        for (int node = 0; node < 2; ++node) {
+            const std::optional<std::chrono::milliseconds> lag = sim().clockLag(node);
+            ASSERT_TRUE(lag.has_value()) << "no commit on node " << node;
+            EXPECT_GE(*lag, 0ms) << node;
+            EXPECT_LT(*lag, 1000ms) << node;
+        }
+        EXPECT_TRUE(logSays("Clock: the commit for "));
+    }
+
+    bridge::ClockTimers timers_;
+};
+
+TEST_F(BridgeClockHoldUpTest, CommitHeldUpFiveSecondsSetsTheMachinesTime)
+{
+    setClocksHeldUp(5s);
+}
+
+TEST_F(BridgeClockHoldUpTest, CommitHeldUpFortySecondsSetsTheMachinesTime)
+{
+    setClocksHeldUp(40s);
 }
 
 }  // namespace

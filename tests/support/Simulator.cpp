@@ -2,6 +2,9 @@
 
 #include "standin/exports/SimControl.h"
 
+#include <QDateTime>
+#include <QString>
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -350,6 +353,27 @@ std::string Simulator::clock(int node) const
     const int length = functions_->clock(node, text.data(), static_cast<int>(text.size()));
     text.resize(static_cast<std::size_t>(std::max(length, 0)));
     return text;
+}
+
+// The note reads "clock set to 20yy-mm-dd hh:mm:ss at host yyyy-mm-dd hh:mm:ss.zzz".
+std::optional<std::chrono::milliseconds> Simulator::clockLag(int node) const
+{
+    static const std::string kSet = "clock set to ";
+    static const std::string kAtHost = " at host ";
+    const std::vector<std::string> events = wireEvents(node);
+    const auto note = std::find_if(events.rbegin(), events.rend(), [](const std::string& e) { return e.starts_with(kSet); });
+    if (note == events.rend())
+        return std::nullopt;
+    const std::size_t at = note->find(kAtHost);
+    if (at == std::string::npos)
+        return std::nullopt;
+    const QDateTime taken = QDateTime::fromString(QString::fromStdString(note->substr(kSet.size(), at - kSet.size())),
+                                                  QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QDateTime host = QDateTime::fromString(QString::fromStdString(note->substr(at + kAtHost.size())),
+                                                 QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    if (!taken.isValid() || !host.isValid())
+        return std::nullopt;
+    return std::chrono::milliseconds(taken.msecsTo(host));
 }
 
 }  // namespace zvtest

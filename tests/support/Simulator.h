@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -79,6 +81,9 @@ public:
     bool addSpike(int node, unsigned int firstFrame, unsigned int frames, int channel, int amplitude) const;
     // What the instrument clock took at its last commit; empty before one.
     std::string clock(int node) const;
+    // How far the host's time ran ahead of the time the instrument clock took at its last commit,
+    // by the wire log's note of it; nothing before a commit.
+    std::optional<std::chrono::milliseconds> clockLag(int node) const;
     bool clearFaults(int node) const;
 
 private:

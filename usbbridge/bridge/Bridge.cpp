@@ -45,7 +45,7 @@ Bridge::Bridge()
       queries_({lists_, nodes_, probe_, slots_}),
       scheduleTimers_(notifier_),
       scheduler_({scheduleTimers_, postThroughNotifier(notifier_), lists_, timing_.schedule}, *clock_),
-      clockSetter_({lists_, nodes_, clockTimers_, postThroughNotifier(notifier_)}, *clock_),
+      clockSetter_({lists_, nodes_, clockTimers_, postThroughNotifier(notifier_), log_}, *clock_),
       testBench_({slots_, lists_, fileLock_, notifier_, timing_}, testTimers_),
       alertBox_(systemCatalog_, platform::SerialPorts::process(), log_),
       alarmCheck_(log_),

@@ -7,6 +7,7 @@
 #include "shared/WireRecords.h"
 #include "usbbridge/clock/ClockTimerPort.h"
 #include "usbbridge/clock/LocalTicks.h"
+#include "usbbridge/host/LogWriter.h"
 #include "usbbridge/link/BridgeResult.h"
 #include "usbbridge/link/DeviceLists.h"
 #include "usbbridge/link/NodeTable.h"
@@ -50,21 +51,52 @@ void ClockSetter::cancel()
 void ClockSetter::setLocalTimeAll()
 {
     cancel();
+    newSeconds_ = 0;
+    stageComingSecond();
+}
+
+void ClockSetter::stageComingSecond()
+{
     const std::int64_t now = LocalTicks::of(clock_->localNow());
     const std::int64_t oneAhead = now + LocalTicks::kPerSecond;
-    const std::int64_t target = oneAhead + (LocalTicks::kPerSecond - oneAhead % LocalTicks::kPerSecond);
-    timerId_ = parts_.timers.arm(std::chrono::milliseconds((target - now) / LocalTicks::kPerMillisecond),
+    target_ = oneAhead + (LocalTicks::kPerSecond - oneAhead % LocalTicks::kPerSecond);
+    timerId_ = parts_.timers.arm(std::chrono::milliseconds((target_ - now) / LocalTicks::kPerMillisecond),
                                  [this] { clockTimerProc(); });
-    const shared::SystemTime at = LocalTicks::toSystemTime(target);
+    const shared::SystemTime at = LocalTicks::toSystemTime(target_);
     sendToIdleInstruments(kDateParameter, at.day, at.month, at.year % 100, 0);
     sendToIdleInstruments(kTimeParameter, at.second, at.minute, at.hour, 0);
 }
 
 void ClockSetter::clockTimerProc()
 {
+    const std::int64_t late = LocalTicks::of(clock_->localNow()) - target_;
+    if (late >= LocalTicks::kPerSecond) {
+        stageAgainOrGiveUp(late);
+        return;
+    }
     sendToIdleInstruments(kCommitParameter, 0, 0, 0, 0);
     parts_.post(shared::WEPM_CLOCK_SET, 1, 0);
     cancel();
+}
+
+// Past the second it was staged for, a commit would set clocks that are already behind.
+void ClockSetter::stageAgainOrGiveUp(std::int64_t lateTicks)
+{
+    cancel();
+    const shared::SystemTime missed = LocalTicks::toSystemTime(target_);
+    parts_.log.writeFormatted("Clock: the commit for %02d:%02d:%02d came %.1f s late", missed.hour, missed.minute,
+                              missed.second, static_cast<double>(lateTicks) / LocalTicks::kPerSecond);
+    if (newSeconds_ < kMostNewSeconds) {
+        ++newSeconds_;
+        stageComingSecond();
+        const shared::SystemTime next = LocalTicks::toSystemTime(target_);
+        parts_.log.writeFormatted("Clock: %02d:%02d:%02d sent instead, to commit when it begins", next.hour, next.minute,
+                                  next.second);
+        return;
+    }
+    parts_.log.writeFormatted("Clock not set: %d late commits in a row", kMostNewSeconds + 1);
+    // The setting is over all the same: the program gives the clock tools back on it.
+    parts_.post(shared::WEPM_CLOCK_SET, 1, 0);
 }
 
 bool ClockSetter::qualifies(int position) const

@@ -11,14 +11,21 @@ namespace bridge {
 
 class ClockTimerPort;
 class DeviceLists;
+class LogWriter;
 class NodeTable;
 
 // Sets the clocks of the idle instruments that device windows hold open: date and time of
 // the coming whole second at once, through the link handles the controls wrote into the
 // device list, and the commit when that second comes, then WEPM_CLOCK_SET (1, 0). Runs on
 // the GUI thread; at most one setting is pending.
+//
+// A commit that comes after the second it was staged for (a held-up process) would set the
+// clocks behind by its delay: a new second is staged instead and its commit timed again, and
+// the log says so. After a few late commits in a row the clocks are left as they were.
 class ClockSetter {
 public:
+    static constexpr int kMostNewSeconds = 3;
+
     using Poster = std::function<void(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam)>;
 
     struct Parts {
@@ -26,6 +33,7 @@ public:
         const NodeTable& nodes;
         ClockTimerPort& timers;
         Poster post;
+        LogWriter& log;
     };
 
     ClockSetter(Parts parts, const platform::Clock& clock);
@@ -46,12 +54,17 @@ public:
     std::int32_t linkCommand(int position, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8) const;
 
 private:
+    void stageComingSecond();
+    void stageAgainOrGiveUp(std::int64_t lateTicks);
     bool qualifies(int position) const;
     void sendToIdleInstruments(int id, int p1, int p2, int p3, int p4) const;
 
     Parts parts_;
     const platform::Clock* clock_;
     std::uint32_t timerId_ = 0;
+    // The second staged, in local ticks, and how many late commits staged a new one.
+    std::int64_t target_ = 0;
+    int newSeconds_ = 0;
 };
 
 }  // namespace bridge

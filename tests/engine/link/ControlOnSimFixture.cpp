@@ -33,7 +33,7 @@ void ControlOnSimFixture::configure(const std::string& text)
 iozelvark::ControlOptions ControlOnSimFixture::shortOptions()
 {
     iozelvark::ControlOptions options;
-    options.clock = &clock_;
+    options.clock = machineClock_ ? nullptr : &clock_;
     options.timing.afterCommand = std::chrono::milliseconds(0);
     options.timing.drainPass = std::chrono::milliseconds(0);
     options.timing.afterStreamStop = std::chrono::milliseconds(0);

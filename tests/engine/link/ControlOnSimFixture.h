@@ -44,6 +44,9 @@ protected:
     // A stand-in that makes samples on demand keeps no time, so its stream is not judged by the
     // bus's clock; set before the control is made.
     bool streamOnDemand_ = false;
+    // The control reads the machine's clock, as the stand-in's instrument clocks do, in place of
+    // the manual one; set before the control is made.
+    bool machineClock_ = false;
     platform::ManualClock clock_;
     std::unique_ptr<shared::DevicesInfoLink> record_ = std::make_unique<shared::DevicesInfoLink>();
     std::unique_ptr<iozelvark::IOZelvark> control_;

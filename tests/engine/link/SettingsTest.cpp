@@ -1,13 +1,14 @@
 #include "tests/engine/link/ControlOnSimFixture.h"
 #include "tests/engine/link/TraceFileBuilder.h"
 
+#include "iozelvark/link/ClockCommit.h"
 #include "iozelvark/naming/SerialAlias.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
-
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ using zvtest::kDurationLoop;
 using zvtest::kStatusChange;
 
 namespace {
+
+constexpr qint32 kLog = 13;
+constexpr auto kMostStagings = static_cast<std::size_t>(iozelvark::ClockCommit::kMostNewSeconds + 1);
 
 using Strings = std::vector<std::string>;
 
@@ -33,6 +37,30 @@ protected:
     {
         sim().clearWireLog(1);
         clearFired();
+    }
+
+    // On 1 June 2015.
+    void setClockTo(const QTime& time)
+    {
+        clock_.setSystemNow(std::chrono::system_clock::time_point(
+            std::chrono::milliseconds(QDateTime(QDate(2015, 6, 1), time).toMSecsSinceEpoch())));
+    }
+
+    // Time packets (parameter 14) received.
+    std::size_t timesStaged() const
+    {
+        const Strings frames = sent();
+        return static_cast<std::size_t>(std::ranges::count_if(
+            frames, [](const std::string& f) { return f.starts_with("0D 0A 03") && f.substr(18, 2) == "0E"; }));
+    }
+
+    bool logSays(const QString& text)
+    {
+        for (const QVariantList& line : fired(kLog)) {
+            if (line.at(0).toString().startsWith(text))
+                return true;
+        }
+        return false;
     }
 
     std::vector<QVariantList> statusChanges()
@@ -193,6 +221,41 @@ TEST_F(SettingsTest, LocalTimeStagesTheSecondTwoAheadAndCommitsWhenItBegins)
         EXPECT_EQ(sent().at(7), parameterPacket("00 00 00 0F 00 00"));
         EXPECT_EQ(sim().clock(1), c.committed);
     }
+}
+
+// The control's clock moves 40 s at once while the commit is pending, as a stopped process sees it.
+TEST_F(SettingsTest, LateCommitStagesANewSecondAndCommitsThatOne)
+{
+    setClockTo(QTime(10, 0, 0, 700));
+    control().setLocalTime();
+    clock_.advance(std::chrono::seconds(40));
+
+    ASSERT_TRUE(zvtest::pumpFor([this] { return !fired(kStatusChange).empty(); }));
+    EXPECT_EQ(fired(kStatusChange), (std::vector<QVariantList>{{23, 0}}));
+    const std::string date = parameterPacket("00 00 01 0D 0F 06");
+    EXPECT_EQ(sent(), (Strings{"24,1", date, "23,1", "24,1", parameterPacket("00 00 02 0E 0A 00"), "23,1",
+                               "24,1", date, "23,1", "24,1", parameterPacket("00 00 2A 0E 0A 00"), "23,1",
+                               "24,1", parameterPacket("00 00 00 0F 00 00"), "23,1"}));
+    EXPECT_EQ(sim().clock(1), "2015-06-01 10:00:42");
+    EXPECT_TRUE(logSays("Clock: the commit for 10:00:02 came 38.7 s late"));
+    EXPECT_TRUE(logSays("Clock: 10:00:42 sent instead, to commit when it begins"));
+}
+
+TEST_F(SettingsTest, CommitsLateTimeAfterTimeLeaveTheClockAsItWas)
+{
+    // Each commit is timed a second ahead, the shortest wait.
+    setClockTo(QTime(10, 0, 0, 999));
+    control().setLocalTime();
+    for (std::size_t staged = 1; staged <= kMostStagings; ++staged) {
+        ASSERT_TRUE(zvtest::pumpFor([this, staged] { return timesStaged() == staged; })) << staged;
+        clock_.advance(std::chrono::seconds(40));
+    }
+
+    ASSERT_TRUE(zvtest::pumpFor([this] { return !fired(kStatusChange).empty(); }));
+    EXPECT_EQ(fired(kStatusChange), (std::vector<QVariantList>{{23, 0}})) << "the setting is over";
+    EXPECT_EQ(timesStaged(), kMostStagings);
+    EXPECT_TRUE(sim().clock(1).empty()) << "no commit";
+    EXPECT_TRUE(logSays("Clock not set: 4 late commits in a row"));
 }
 
 TEST_F(SettingsTest, LocalTimeSendsNothingOnARecording)
