@@ -48,12 +48,12 @@ public:
 class WriteErrorTest : public zvtest::RecordingFixture {
 protected:
     // The file refused writes while it recorded: saving has ended as a failed Save that names
-    // the file, the reason and what it holds, and nothing calls it a file not created.
+    // the file, the reason and what it holds, and nothing calls it a file not created. Whether
+    // the instrument still acquires is the caller's: ending a memory recording restarts it.
     void expectSaveFailedOn(const QString& path)
     {
         ASSERT_TRUE(pumpFor([this] { return messageCount(14, 0) > 0; }));
         EXPECT_FALSE(control().savingOnFile());
-        EXPECT_TRUE(control().acquiring());
         const QString said = QStringLiteral("Save failed: the recording file \"%1\" cannot be written (Operation not permitted): it holds ").arg(path);
         EXPECT_TRUE(hasLogLine(said)) << logLines("Save failed");
         const auto errors = fired(kInfoError);
@@ -91,6 +91,7 @@ TEST_F(WriteErrorTest, AFileThatCannotBeWrittenForAWhileIsFinishedOnceItCanBe)
         {
             const RefusedWrites refused(path);
             expectSaveFailedOn(path);
+            EXPECT_TRUE(control().acquiring()) << "a recording on file alone leaves the acquisition alone";
             // A block on its way as the writes were refused may have gone in before.
             sizeAtError = sizeOf(path);
             EXPECT_EQ(read(path).header.finishedFlag(), 0) << "nothing can be written yet";
@@ -145,7 +146,7 @@ TEST_F(WriteErrorTest, AWriteErrorEndsTheMemoryRecordingItsSaveStarted)
         const RefusedWrites refused(path);
         expectSaveFailedOn(path);
         ASSERT_TRUE(pumpFor([this] { return !control().savingOnZelvark(); }));
-        EXPECT_TRUE(hasLogLine(QStringLiteral("The recording into the instrument's memory that the failed Save started is ended")));
+        EXPECT_TRUE(pumpFor([this] { return hasLogLine(QStringLiteral("The recording into the instrument's memory that the failed Save started is ended")); }));
         ASSERT_TRUE(pumpFor([this] { return control().acquiring() && control().streamReader().transmitting(); }));
     }
     const std::vector<std::string> wire = wireFramesAndPackets(0);
