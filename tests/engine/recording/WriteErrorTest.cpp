@@ -126,6 +126,40 @@ TEST_F(WriteErrorTest, AFileThatCannotBeWrittenForAWhileIsFinishedOnceItCanBe)
     }
 }
 
+// A file that cannot be written again before the control closes is closed as it stands, and
+// the close says so: the file, what it holds, and that its header does not count it. Until
+// then the window may yet see it written, so the stop says nothing of it.
+TEST_F(WriteErrorTest, AFileStillUnwritableAtTheCloseIsSaidToBeLeftUnfinished)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    ASSERT_TRUE(startSaving());
+    ASSERT_TRUE(waitForFrames(100));
+    const QString path = tracePath();
+    const QString unfinished = QStringLiteral("The recording file \"%1\" cannot be finished").arg(path);
+    {
+        const RefusedWrites refused(path);
+        expectSaveFailedOn(path);
+        control().setAcquiring(false);
+        ASSERT_TRUE(pumpFor([this] { return contains(zvtest::kMessage, {9, 0}); }));
+        EXPECT_FALSE(hasLogLine(unfinished));
+        ASSERT_TRUE(control().Close());
+        ASSERT_TRUE(pumpFor([this] { return control().readyToClose(); }));
+    }
+    const TraceContent trace = read(path);
+    EXPECT_EQ(trace.header.finishedFlag(), 0);
+    const std::int64_t frames = (trace.size - kHeaderBytes) / kFrameSize;
+    ASSERT_GE(frames, 100);
+    EXPECT_NE(trace.header.samplesPerChannel(), static_cast<std::uint32_t>(frames));
+    const QString said = QStringLiteral("%1 (Operation not permitted): it holds %2 s (%3 samples per channel), which its header does not count")
+                             .arg(unfinished)
+                             .arg(static_cast<double>(frames) / kRate, 0, 'f', 1)
+                             .arg(frames);
+    EXPECT_TRUE(hasLogLine(said)) << logLines(unfinished);
+    control_.reset();
+    EXPECT_EQ(read(path).header.finishedFlag(), 0) << "the file said to be unfinished stays so";
+}
+
 // A write error ends what the Save started, as a Save whose file cannot be made does: the
 // recording into the instrument's memory ends with the acquisition, which starts again, and
 // the live view goes on.
