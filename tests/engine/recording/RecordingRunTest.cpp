@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include <cstdint>
-#include <functional>
 #include <sstream>
 #include <string>
 
@@ -96,24 +95,23 @@ struct RefusalCase {
 };
 
 // Refuses the writes of the recording's file once it holds a second of samples, as a file made
-// immutable does, and lifts the refusal a second of samples after the Save failed, unless it
-// is kept; polled while the run waits.
+// immutable does, and lifts the refusal as the Save fails, unless it is kept.
 class WriteRefusal {
 public:
-    WriteRefusal(iozelvark::IOZelvark& control, const std::function<std::int64_t()>& failures, Refusal refusal)
+    WriteRefusal(iozelvark::IOZelvark& control, Refusal refusal)
     {
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this, &control, failures, refusal] {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this, &control] {
             const QString path = control.state().fileNames.tracePath();
-            const qint32 now = control.currentSamples();
-            if (!refused_ && !path.isEmpty() && QFileInfo(path).size() > kHeaderBytes + kRate * kFrameBytes) {
+            if (!path.isEmpty() && QFileInfo(path).size() > kHeaderBytes + kRate * kFrameBytes) {
+                timer_.stop();
                 platform::File::failWritesOf(path.toStdString());
-                refused_ = true;
-            } else if (refused_ && failedAt_ < 0 && failures() > 0) {
-                failedAt_ = now;
-            } else if (failedAt_ >= 0 && refusal == Refusal::LiftedWithinTheRun && now >= failedAt_ + kRate) {
-                lift();
             }
         });
+        if (refusal == Refusal::LiftedWithinTheRun)
+            QObject::connect(&control, &iozelvark::IOZelvark::message, &timer_, [this](qint32 msg, qint32) {
+                if (msg == kSavingFailed)
+                    lift();
+            });
         timer_.start(5);
     }
     ~WriteRefusal() { lift(); }
@@ -128,8 +126,6 @@ public:
 
 private:
     QTimer timer_;
-    bool refused_ = false;
-    qint32 failedAt_ = -1;
 };
 
 // A Save that fails keeps the run, and so the control, going until the planned end, as the
@@ -145,10 +141,12 @@ TEST_F(RecordingRunTest, AFailedSaveRunsOnToThePlannedEndAndTheCloseSaysWhatWasL
         SCOPED_TRACE(c.name);
         const Watchdog watchdog;
         openAndAcquire();
+        // In real time, the run's planned end lies seconds after the lift.
+        ASSERT_TRUE(sim().setTimeScale(1.0));
         out_.str({});
         {
             zvhost::RecordingRun run(control(), out_, err_);
-            WriteRefusal refusal(control(), [this] { return messageCount(kSavingFailed, 0); }, c.refusal);
+            WriteRefusal refusal(control(), c.refusal);
             const qint32 start = control().currentSamples();
             EXPECT_FALSE(run.record(zvhost::RecordOptions::Mode::Pc, kSeconds));
             EXPECT_GE(control().currentSamples(), start + kSeconds * kRate) << "the run went on to its planned end";
