@@ -229,11 +229,14 @@ void IOZelvark::beginClose()
 }
 
 // On the link thread: a running stream is stopped as a stop does it, with its events, before
-// the handle goes.
+// the handle goes. A trace file that a write error left unfinished gets its last try here, as
+// the window it belongs to closes or the program ends.
 int IOZelvark::closeLink()
 {
     streamReader_.stopForClose();
-    return closer_.close();
+    const int index = closer_.close();
+    traceRecorder_.closeUnfinished();
+    return index;
 }
 
 void IOZelvark::getDevicesInfoLink(shared::DevicesInfoLink& infoLink)

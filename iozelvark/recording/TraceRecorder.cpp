@@ -472,11 +472,28 @@ void TraceRecorder::keepUnfinished(const TraceFile::EndTimeOf& endTimeOf, Unfini
 
 void TraceRecorder::finishWhatWaits()
 {
-    if (unfinished_.empty())
-        return;
-    for (const UnfinishedTraces::Finished& finished : unfinished_.finishWhatCan())
-        poster_.postLog(QStringLiteral("The recording file \"%1\" is finished: it holds %2")
-                            .arg(decodedPath(finished.path), heldText(finished.finish)), 0);
+    if (!unfinished_.empty())
+        reportAnswered(unfinished_.finishWhatCan());
+}
+
+void TraceRecorder::closeUnfinished()
+{
+    const std::lock_guard lock(accessLock_);
+    if (!unfinished_.empty())
+        reportAnswered(unfinished_.closeAll());
+}
+
+// The header of a file left unfinished still counts only what it counted as the file began.
+void TraceRecorder::reportAnswered(const std::vector<UnfinishedTraces::Finished>& answered)
+{
+    for (const UnfinishedTraces::Finished& file : answered) {
+        const QString path = decodedPath(file.path);
+        if (file.finish.headerWritten)
+            poster_.postLog(QStringLiteral("The recording file \"%1\" is finished: it holds %2").arg(path, heldText(file.finish)), 0);
+        else
+            poster_.postLog(QStringLiteral("The recording file \"%1\" cannot be finished (%2): it holds %3, which its header does not count")
+                                .arg(path, errorText(file.writeError), heldText(file.finish)), 0);
+    }
 }
 
 // What stood in the way of the open file, or of the next part that could not be made.

@@ -28,7 +28,8 @@ struct StreamHooks;
 // pause, a file of its own for every recording, appending every block, the zero fill of older firmware, the next part of
 // a series past the size limit and the finishing of its header. One access lock, held for the
 // life of the control, serialises the writer with the readers of the open file. A write error
-// ends the recording as a failed Save; its file is finished as soon as it can be written.
+// ends the recording as a failed Save; its file is finished as soon as it can be written, at
+// the latest as the link closes, where one that still cannot be is said to be left unfinished.
 class TraceRecorder {
 public:
     struct Parts {
@@ -65,6 +66,9 @@ public:
     int fillLostFrames(std::int64_t frames);
     // Finishes the open file, if any.
     void closeTRCFile();
+    // As the link closes: the files whose header could not be written are tried a last time and
+    // closed; the log names each that stays unfinished, with what it holds.
+    void closeUnfinished();
     // Recording on file off and the file finished, with the state event that says so.
     void stopSavingOnFile();
     // Appends this many zero samples; the caller holds the access lock. 0, or 42 on a failed write.
@@ -100,6 +104,7 @@ private:
     TraceFile::Finish finishFile(ExportAfter after = ExportAfter::Ends, Unfinished unfinished = Unfinished::Reported);
     void keepUnfinished(const TraceFile::EndTimeOf& endTimeOf, Unfinished unfinished);
     void finishWhatWaits();
+    void reportAnswered(const std::vector<UnfinishedTraces::Finished>& answered);
     QString writeFailure() const;
     void endSavingAfterFailure();
     void postStateOfSaving();

@@ -7,7 +7,7 @@ namespace iozelvark {
 // The last chance, as the control goes.
 UnfinishedTraces::~UnfinishedTraces()
 {
-    finishWhatCan();
+    closeAll();
 }
 
 void UnfinishedTraces::keep(TraceFile& file, const protocol::HeaderImage& header, int channels, int rate,
@@ -18,18 +18,29 @@ void UnfinishedTraces::keep(TraceFile& file, const protocol::HeaderImage& header
 
 std::vector<UnfinishedTraces::Finished> UnfinishedTraces::finishWhatCan()
 {
-    std::vector<Finished> finished;
+    return tryEach(Unwritable::Kept);
+}
+
+std::vector<UnfinishedTraces::Finished> UnfinishedTraces::closeAll()
+{
+    return tryEach(Unwritable::Closed);
+}
+
+std::vector<UnfinishedTraces::Finished> UnfinishedTraces::tryEach(Unwritable unwritable)
+{
+    std::vector<Finished> answered;
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         TraceFile::Finish done = it->file.complete(it->header, it->channels, it->rate, it->endTimeOf);
-        if (!done.headerWritten) {
+        if (!done.headerWritten && unwritable == Unwritable::Kept) {
             ++it;
             continue;
         }
+        const int error = done.headerWritten ? 0 : it->file.writeError();
         it->file.close();
-        finished.push_back({it->file.path(), std::move(done)});
+        answered.push_back({it->file.path(), std::move(done), error});
         it = waiting_.erase(it);
     }
-    return finished;
+    return answered;
 }
 
 }  // namespace iozelvark

@@ -15,6 +15,8 @@ public:
     struct Finished {
         std::string path;
         TraceFile::Finish finish;
+        // errno of the write that failed, for a file that could not be finished.
+        int writeError = 0;
     };
 
     UnfinishedTraces() = default;
@@ -27,6 +29,9 @@ public:
     bool empty() const { return waiting_.empty(); }
     // Tries each again; the files finished now are closed, forgotten and answered.
     std::vector<Finished> finishWhatCan();
+    // Tries each a last time and closes them all, finished or not: a file answered without its
+    // header written holds samples that its header does not count.
+    std::vector<Finished> closeAll();
 
 private:
     struct Waiting {
@@ -36,6 +41,9 @@ private:
         int rate = 0;
         TraceFile::EndTimeOf endTimeOf;
     };
+
+    enum class Unwritable { Kept, Closed };
+    std::vector<Finished> tryEach(Unwritable unwritable);
 
     std::vector<Waiting> waiting_;
 };

@@ -67,7 +67,7 @@ void printFiles(const std::vector<QString>& changed, const QString& allAlarms, s
         out << "all-alarms " << allAlarms.toStdString() << "\nall-alarms-lines " << lineCount(allAlarms) << "\n";
 }
 
-bool acquireAndRecord(iozelvark::IOZelvark& control, const RecordOptions& options, std::ostream& out, std::ostream& err)
+bool acquireAndRecord(iozelvark::IOZelvark& control, RecordingRun& recording, const RecordOptions& options, std::ostream& err)
 {
     if (!control.readThreshold(static_cast<qint16>(control.moduleLinked()))) {
         err << "zvhost: the thresholds were not read\n";
@@ -75,9 +75,7 @@ bool acquireAndRecord(iozelvark::IOZelvark& control, const RecordOptions& option
     }
     if (!Acquisition::start(control, err))
         return false;
-    // Pages and alarms keep being taken until the acquisition has stopped.
-    RecordingRun run(control, out, err);
-    const bool recorded = run.record(options.mode, options.seconds);
+    const bool recorded = recording.record(options.mode, options.seconds);
     return Acquisition::stop(control) && recorded;
 }
 
@@ -100,8 +98,11 @@ int RecordVerb::run(const VerbTable::Arguments& arguments, std::ostream& out, st
         settings.writeTexts = 1;
         control.setInfoAlarmToSend(settings);
     }
+    // Pages and alarms are taken until the acquisition has stopped, and the engine's word on a
+    // file it could not finish comes as the control closes.
+    RecordingRun recording(control, out, err);
     const FileSnapshot before(options->dir, kRecordingFiles);
-    const bool recorded = acquireAndRecord(control, *options, out, err);
+    const bool recorded = acquireAndRecord(control, recording, *options, err);
     const FileSnapshot after(options->dir, kRecordingFiles);
     printFiles(after.changedSince(before), QDir::cleanPath(control.fileNameALM()), out);
     return opened.close(err) && recorded ? 0 : 1;

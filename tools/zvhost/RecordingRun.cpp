@@ -132,12 +132,36 @@ bool RecordingRun::recordSynchronised(int seconds)
 bool RecordingRun::runUntilFrame(std::int64_t frame)
 {
     if (!waitWhileMoving([this, frame] { return control_.currentSamples() >= frame || savingFailed_; })) {
-        err_ << "zvhost: the instrument's samples stopped coming\n";
+        reportSamplesStopped();
         return false;
     }
-    if (savingFailed_)
-        err_ << "zvhost: saving failed\n";
-    return !savingFailed_;
+    if (!savingFailed_)
+        return true;
+    err_ << "zvhost: saving failed\n";
+    // The control is kept until the planned end, as the program keeps the window: a file that
+    // can be written again by then is finished.
+    if (!runOnFor(frame - control_.currentSamples()))
+        reportSamplesStopped();
+    return false;
+}
+
+// A failed Save that had started the instrument's recording into its memory restarts the
+// acquisition, whose counter starts again from 0.
+bool RecordingRun::runOnFor(std::int64_t frames)
+{
+    std::int64_t counted = 0;
+    qint32 last = control_.currentSamples();
+    return waitWhileMoving([this, frames, &counted, &last] {
+        const qint32 now = control_.currentSamples();
+        counted += now >= last ? now - last : now;
+        last = now;
+        return counted >= frames;
+    });
+}
+
+void RecordingRun::reportSamplesStopped()
+{
+    err_ << "zvhost: the instrument's samples stopped coming\n";
 }
 
 bool RecordingRun::waitWhileMoving(const std::function<bool()>& done)

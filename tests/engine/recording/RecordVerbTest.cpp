@@ -1,13 +1,25 @@
+#include "platform/sync/PumpUntil.h"
 #include "tests/support/HostRun.h"
 #include "tests/support/RampSignal.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -207,6 +219,160 @@ TEST_P(RecordVerbModes, PrintWhatTheRecordingWrote)
 
 INSTANTIATE_TEST_SUITE_P(EachMode, RecordVerbModes, testing::ValuesIn(kModeCases),
                          [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
+// The immutable flag of a file, set as an operator's chattr +i would and cleared when the object
+// goes; set() is false where the process lacks the right or the file system the flag.
+class ImmutableFlag {
+public:
+    ImmutableFlag() = default;
+    ~ImmutableFlag() { clear(); }
+    ImmutableFlag(const ImmutableFlag&) = delete;
+    ImmutableFlag& operator=(const ImmutableFlag&) = delete;
+
+    bool set(const QString& path)
+    {
+        path_ = path;
+        return change(true);
+    }
+    void clear()
+    {
+        if (!path_.isEmpty())
+            change(false);
+        path_.clear();
+    }
+
+private:
+    bool change(bool on) const
+    {
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool changed = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        changed = changed && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return changed;
+    }
+
+    QString path_;
+};
+
+// zvhost recording into a folder, its output read as it comes.
+class RecordingHost {
+public:
+    RecordingHost(const QTemporaryDir& dir, const std::string& config, int seconds)
+    {
+        const QString path = dir.filePath("sim.conf");
+        std::ofstream(path.toStdString()) << config;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZELVARK_SIM_CONFIG"), path);
+        process_.setProcessEnvironment(environment);
+        process_.start(ZVHOST_PATH, {"record", "SIM00001", "--seconds", QString::number(seconds), "--dir", dir.path() + "/"});
+    }
+    ~RecordingHost()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    RecordingHost(const RecordingHost&) = delete;
+    RecordingHost& operator=(const RecordingHost&) = delete;
+
+    bool waitForLine(const QString& start)
+    {
+        const QDeadlineTimer deadline(kRunTimeout);
+        const auto said = [&] { return std::ranges::any_of(lines_, [&](const QString& line) { return line.startsWith(start); }); };
+        while (!said()) {
+            if (!process_.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+                return false;
+            readLines();
+        }
+        return true;
+    }
+    bool finish()
+    {
+        const bool ended = process_.waitForFinished(kRunTimeout);
+        readLines();
+        return ended;
+    }
+    int exitCode() const { return process_.exitCode(); }
+    const QStringList& lines() const { return lines_; }
+
+private:
+    void readLines()
+    {
+        pending_ += QString::fromLocal8Bit(process_.readAllStandardOutput());
+        const qsizetype end = pending_.lastIndexOf(u'\n');
+        if (end < 0)
+            return;
+        lines_ += pending_.left(end).split(u'\n', Qt::SkipEmptyParts);
+        pending_.remove(0, end + 1);
+    }
+
+    QProcess process_;
+    QString pending_;
+    QStringList lines_;
+};
+
+struct ImmutableCase {
+    const char* name;
+    bool clearedAfterTheFailure;
+    const char* finished;
+    const char* told;
+};
+
+// A file made immutable while zvhost records into it fails the Save; zvhost keeps its control
+// until the planned end, so a file writable again by then is finished, and one that is not is
+// named after the files as the control closes, with what it holds. Needs the right to set the
+// flag, which root has.
+TEST(RecordVerb, AFileMadeImmutableIsFinishedOnceWritableWithinTheRunElseNamedAtTheClose)
+{
+    constexpr int kSeconds = 14;
+    constexpr int kTimeScale = 2;
+    constexpr qint64 kImmutableFrom = kHeaderSize + 4 * kRate * kFrameBytes;
+    const ImmutableCase cases[] = {
+        {"ClearedWithinTheRun", true, "finished 1", "is finished: it holds "},
+        {"ImmutableToTheEnd", false, "finished 0", "cannot be finished (Operation not permitted): it holds "},
+    };
+    for (const ImmutableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QElapsedTimer clock;
+        clock.start();
+        RecordingHost host(dir, kOneInstrument + "time_scale = " + std::to_string(kTimeScale) + "\n", kSeconds);
+        QString path;
+        const auto grown = [&] {
+            QDirIterator files(dir.path(), {QStringLiteral("*.trc")}, QDir::Files, QDirIterator::Subdirectories);
+            path = files.hasNext() ? files.next() : QString();
+            return !path.isEmpty() && QFileInfo(path).size() >= kImmutableFrom;
+        };
+        ASSERT_TRUE(platform::pumpUntil(grown, std::chrono::milliseconds(kRunTimeout)));
+        ImmutableFlag immutable;
+        if (!immutable.set(path))
+            GTEST_SKIP() << "the immutable flag cannot be set here";
+        ASSERT_TRUE(host.waitForLine(QStringLiteral("log Save failed: the recording file \"%1\" cannot be written").arg(path)))
+            << host.lines().join('|').toStdString();
+        if (c.clearedAfterTheFailure)
+            immutable.clear();
+        ASSERT_TRUE(host.finish());
+        const qint64 seconds = clock.elapsed() / 1000;
+        immutable.clear();
+        EXPECT_EQ(host.exitCode(), 1);
+        EXPECT_GE(seconds, kSeconds / kTimeScale - 1) << "the run went on to its planned end";
+        const QStringList& lines = host.lines();
+        const qsizetype finished = lines.indexOf(QString::fromLatin1(c.finished));
+        ASSERT_GE(finished, 0) << lines.join('|').toStdString();
+        const QString told = QStringLiteral("log The recording file \"%1\" %2").arg(path, c.told);
+        const auto at = std::ranges::find_if(lines, [&](const QString& line) { return line.startsWith(told); });
+        ASSERT_NE(at, lines.end()) << lines.join('|').toStdString();
+        if (!c.clearedAfterTheFailure) {
+            EXPECT_GT(at - lines.begin(), finished) << "said as the control closes, after the files";
+            EXPECT_TRUE(at->endsWith(", which its header does not count")) << at->toStdString();
+        }
+        EXPECT_EQ(lines.back(), "closed");
+    }
+}
 
 TEST(RecordVerb, RefusesMalformedArguments)
 {

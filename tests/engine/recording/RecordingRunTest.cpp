@@ -4,9 +4,12 @@
 #include "standin/exports/SimControl.h"
 #include "tools/zvhost/RecordingRun.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTimer>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 
@@ -14,10 +17,15 @@
 
 namespace {
 
+using zvtest::pumpFor;
 using zvtest::Watchdog;
 
 constexpr qint32 kRecordingOnFile = 8;
+constexpr qint32 kSavingFailed = 14;
 constexpr int kSeconds = 3;
+constexpr int kRate = 128;
+constexpr std::int64_t kHeaderBytes = 0xC000;
+constexpr std::int64_t kFrameBytes = 6;
 
 // zvhost's recording on file, run on the instrument of the fixture; what it printed, line by line.
 class RecordingRunTest : public zvtest::RecordingFixture {
@@ -75,6 +83,91 @@ TEST_F(RecordingRunTest, AWriteErrorIsToldAndAFinishedFileIsNotCalledUnfinished)
     const QStringList told = printedFrom(QStringLiteral("log Save failed: the recording file \"%1\" cannot be written (").arg(path));
     ASSERT_EQ(told.size(), 1) << out_.str();
     EXPECT_TRUE(told.front().endsWith(QStringLiteral(" and is finished"))) << told.front().toStdString();
+}
+
+enum class Refusal { LiftedWithinTheRun, KeptToTheClose };
+
+struct RefusalCase {
+    const char* name;
+    Refusal refusal;
+    std::uint16_t finishedAtTheEnd;
+    const char* saidAtTheClose;  // nullptr: nothing
+};
+
+// Refuses the writes of the recording's file once it holds a second of samples, as a file made
+// immutable does, and lifts the refusal as the Save fails, unless it is kept.
+class WriteRefusal {
+public:
+    WriteRefusal(iozelvark::IOZelvark& control, Refusal refusal)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this, &control] {
+            const QString path = control.state().fileNames.tracePath();
+            if (!path.isEmpty() && QFileInfo(path).size() > kHeaderBytes + kRate * kFrameBytes) {
+                timer_.stop();
+                platform::File::failWritesOf(path.toStdString());
+            }
+        });
+        if (refusal == Refusal::LiftedWithinTheRun)
+            QObject::connect(&control, &iozelvark::IOZelvark::message, &timer_, [this](qint32 msg, qint32) {
+                if (msg == kSavingFailed)
+                    lift();
+            });
+        timer_.start(5);
+    }
+    ~WriteRefusal() { lift(); }
+    WriteRefusal(const WriteRefusal&) = delete;
+    WriteRefusal& operator=(const WriteRefusal&) = delete;
+
+    void lift()
+    {
+        timer_.stop();
+        platform::File::failWritesOf({});
+    }
+
+private:
+    QTimer timer_;
+};
+
+// A Save that fails keeps the run, and so the control, going until the planned end, as the
+// program keeps the window: a file writable again by then is finished. One that is not is
+// said to be left unfinished as the control closes, while the run still listens.
+TEST_F(RecordingRunTest, AFailedSaveRunsOnToThePlannedEndAndTheCloseSaysWhatWasLeftUnfinished)
+{
+    const RefusalCase cases[] = {
+        {"LiftedWithinTheRun", Refusal::LiftedWithinTheRun, 1, nullptr},
+        {"KeptToTheClose", Refusal::KeptToTheClose, 0, "cannot be finished (Operation not permitted): it holds "},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Watchdog watchdog;
+        openAndAcquire();
+        // In real time, the run's planned end lies seconds after the lift.
+        ASSERT_TRUE(sim().setTimeScale(1.0));
+        out_.str({});
+        {
+            zvhost::RecordingRun run(control(), out_, err_);
+            WriteRefusal refusal(control(), c.refusal);
+            const qint32 start = control().currentSamples();
+            EXPECT_FALSE(run.record(zvhost::RecordOptions::Mode::Pc, kSeconds));
+            EXPECT_GE(control().currentSamples(), start + kSeconds * kRate) << "the run went on to its planned end";
+            const QString path = tracePath();
+            EXPECT_EQ(read(path).header.finishedFlag(), c.finishedAtTheEnd);
+            ASSERT_TRUE(control().Close());
+            ASSERT_TRUE(pumpFor([this] { return control().readyToClose(); }));
+            refusal.lift();
+            const QString file = QStringLiteral("log The recording file \"%1\" ").arg(path);
+            EXPECT_EQ(printedFrom(file + "is finished: it holds ").size(), c.finishedAtTheEnd) << out_.str();
+            const QStringList unfinished = printedFrom(file + "cannot be finished");
+            ASSERT_EQ(unfinished.size(), c.saidAtTheClose ? 1 : 0) << out_.str();
+            if (c.saidAtTheClose) {
+                EXPECT_TRUE(unfinished.front().startsWith(file + c.saidAtTheClose)) << unfinished.front().toStdString();
+                EXPECT_TRUE(unfinished.front().endsWith(", which its header does not count")) << unfinished.front().toStdString();
+            }
+        }
+        EXPECT_NE(err_.str().find("zvhost: saving failed"), std::string::npos) << err_.str();
+        recorder_.reset();
+        control_.reset();
+    }
 }
 
 }  // namespace

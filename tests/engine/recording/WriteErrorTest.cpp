@@ -48,12 +48,12 @@ public:
 class WriteErrorTest : public zvtest::RecordingFixture {
 protected:
     // The file refused writes while it recorded: saving has ended as a failed Save that names
-    // the file, the reason and what it holds, and nothing calls it a file not created.
+    // the file, the reason and what it holds, and nothing calls it a file not created. Whether
+    // the instrument still acquires is the caller's: ending a memory recording restarts it.
     void expectSaveFailedOn(const QString& path)
     {
         ASSERT_TRUE(pumpFor([this] { return messageCount(14, 0) > 0; }));
         EXPECT_FALSE(control().savingOnFile());
-        EXPECT_TRUE(control().acquiring());
         const QString said = QStringLiteral("Save failed: the recording file \"%1\" cannot be written (Operation not permitted): it holds ").arg(path);
         EXPECT_TRUE(hasLogLine(said)) << logLines("Save failed");
         const auto errors = fired(kInfoError);
@@ -91,6 +91,7 @@ TEST_F(WriteErrorTest, AFileThatCannotBeWrittenForAWhileIsFinishedOnceItCanBe)
         {
             const RefusedWrites refused(path);
             expectSaveFailedOn(path);
+            EXPECT_TRUE(control().acquiring()) << "a recording on file alone leaves the acquisition alone";
             // A block on its way as the writes were refused may have gone in before.
             sizeAtError = sizeOf(path);
             EXPECT_EQ(read(path).header.finishedFlag(), 0) << "nothing can be written yet";
@@ -125,6 +126,40 @@ TEST_F(WriteErrorTest, AFileThatCannotBeWrittenForAWhileIsFinishedOnceItCanBe)
     }
 }
 
+// A file that cannot be written again before the control closes is closed as it stands, and
+// the close says so: the file, what it holds, and that its header does not count it. Until
+// then the window may yet see it written, so the stop says nothing of it.
+TEST_F(WriteErrorTest, AFileStillUnwritableAtTheCloseIsSaidToBeLeftUnfinished)
+{
+    const Watchdog watchdog;
+    openAndAcquire();
+    ASSERT_TRUE(startSaving());
+    ASSERT_TRUE(waitForFrames(100));
+    const QString path = tracePath();
+    const QString unfinished = QStringLiteral("The recording file \"%1\" cannot be finished").arg(path);
+    {
+        const RefusedWrites refused(path);
+        expectSaveFailedOn(path);
+        control().setAcquiring(false);
+        ASSERT_TRUE(pumpFor([this] { return contains(zvtest::kMessage, {9, 0}); }));
+        EXPECT_FALSE(hasLogLine(unfinished));
+        ASSERT_TRUE(control().Close());
+        ASSERT_TRUE(pumpFor([this] { return control().readyToClose(); }));
+    }
+    const TraceContent trace = read(path);
+    EXPECT_EQ(trace.header.finishedFlag(), 0);
+    const std::int64_t frames = (trace.size - kHeaderBytes) / kFrameSize;
+    ASSERT_GE(frames, 100);
+    EXPECT_NE(trace.header.samplesPerChannel(), static_cast<std::uint32_t>(frames));
+    const QString said = QStringLiteral("%1 (Operation not permitted): it holds %2 s (%3 samples per channel), which its header does not count")
+                             .arg(unfinished)
+                             .arg(static_cast<double>(frames) / kRate, 0, 'f', 1)
+                             .arg(frames);
+    EXPECT_TRUE(hasLogLine(said)) << logLines(unfinished);
+    control_.reset();
+    EXPECT_EQ(read(path).header.finishedFlag(), 0) << "the file said to be unfinished stays so";
+}
+
 // A write error ends what the Save started, as a Save whose file cannot be made does: the
 // recording into the instrument's memory ends with the acquisition, which starts again, and
 // the live view goes on.
@@ -145,7 +180,7 @@ TEST_F(WriteErrorTest, AWriteErrorEndsTheMemoryRecordingItsSaveStarted)
         const RefusedWrites refused(path);
         expectSaveFailedOn(path);
         ASSERT_TRUE(pumpFor([this] { return !control().savingOnZelvark(); }));
-        EXPECT_TRUE(hasLogLine(QStringLiteral("The recording into the instrument's memory that the failed Save started is ended")));
+        EXPECT_TRUE(pumpFor([this] { return hasLogLine(QStringLiteral("The recording into the instrument's memory that the failed Save started is ended")); }));
         ASSERT_TRUE(pumpFor([this] { return control().acquiring() && control().streamReader().transmitting(); }));
     }
     const std::vector<std::string> wire = wireFramesAndPackets(0);
