@@ -92,7 +92,7 @@ void InfoBanner::setInfoLabel(QString& text, std::uint32_t color, std::int32_t& 
 {
     if (!infoLabelOn)
         return;
-    heldOverReady_ = false;
+    hold_ = Hold::None;
     if (!hasLabels())
         initInfoLabel();
     QTimer& timeOut = timers_.TimerInfoLabel;
@@ -127,8 +127,18 @@ void InfoBanner::setInfoLabel(QString& text, std::uint32_t color, std::int32_t& 
 
 void InfoBanner::setOverReady(const QString& text, std::uint32_t color, std::int32_t seconds)
 {
+    setHeld(text, color, seconds, Hold::OverReady);
+}
+
+void InfoBanner::setOverStates(const QString& text, std::uint32_t color, std::int32_t seconds)
+{
+    setHeld(text, color, seconds, Hold::OverStates);
+}
+
+void InfoBanner::setHeld(const QString& text, std::uint32_t color, std::int32_t seconds, Hold hold)
+{
     setInfoLabel(text, color, seconds);
-    heldOverReady_ = infoLabelOn;
+    hold_ = infoLabelOn ? hold : Hold::None;
 }
 
 void InfoBanner::setStanding(const QString& text, std::uint32_t color)
@@ -203,7 +213,7 @@ void InfoBanner::timerInfoLabelTick()
     if (frame_.plotter().NumLabels() > 0 && hasLabels())
         hideLabels();
     timers_.TimerInfoLabel.stop();
-    heldOverReady_ = false;
+    hold_ = Hold::None;
     if (hasStanding())
         setInfoLabel(standingText_, standingColour_, 0);
 }
