@@ -28,6 +28,7 @@ constexpr std::uint32_t kWhite = 0x00FFFFFF;
 constexpr std::uint32_t kRed = 0x000000FF;
 constexpr std::int32_t kTextFadeOutMs = 1000;
 constexpr float kCentre = 0.5F;
+const QString kWaitForRecording = QStringLiteral("Waiting for the instrument to start recording");
 
 }  // namespace
 
@@ -169,9 +170,8 @@ void InfoBanner::updateStanding(const QString& text, std::uint32_t color)
         setInfoLabel(text, color, 0);
 }
 
-void InfoBanner::beginWait(const QString& what, std::uint32_t color)
+void InfoBanner::waitForRecording(std::uint32_t color)
 {
-    waitWhat_ = what;
     waitColour_ = color;
     waitSeconds_ = 0;
     waitTicks_.start(context_.timing.bannerSecond);
@@ -197,7 +197,7 @@ void InfoBanner::waitTick()
 
 QString InfoBanner::waitText() const
 {
-    return QStringLiteral("%1 (%2 s)").arg(waitWhat_).arg(waitSeconds_);
+    return QStringLiteral("%1 (%2 s)").arg(kWaitForRecording).arg(waitSeconds_);
 }
 
 void InfoBanner::withdraw(const QString& text)

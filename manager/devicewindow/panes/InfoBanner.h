@@ -50,9 +50,10 @@ public:
     // A standing banner whose text changes: shown at once unless a timed banner still runs,
     // after which it shows.
     void updateStanding(const QString& text, std::uint32_t color);
-    // A standing banner that says what the window waits for and for how long, "what (n s)",
-    // counting every second until endWait or a release of the standing banner.
-    void beginWait(const QString& what, std::uint32_t color);
+    // A standing banner that says a Save waits for the instrument to start recording, and for
+    // how long, "... (n s)", counting every second until endWait or a release of the standing
+    // banner.
+    void waitForRecording(std::uint32_t color);
     void endWait();
     bool waiting() const { return waitTicks_.isActive(); }
     // Hides the banner while it still shows text, held until the next one.
@@ -105,7 +106,6 @@ private:
     Hold hold_ = Hold::None;
     QString standingText_;
     std::uint32_t standingColour_ = 0;
-    QString waitWhat_;
     std::uint32_t waitColour_ = 0;
     std::int32_t waitSeconds_ = 0;
     QTimer waitTicks_;
