@@ -44,6 +44,7 @@ struct Simulator::Functions {
     decltype(&ZvSim_SetFault) setFault = nullptr;
     decltype(&ZvSim_ClearFaults) clearFaults = nullptr;
     decltype(&ZvSim_SetMemorySectors) setMemorySectors = nullptr;
+    decltype(&ZvSim_SetRecordingDelay) setRecordingDelay = nullptr;
     decltype(&ZvSim_SetStreamOptions) setStreamOptions = nullptr;
     decltype(&ZvSim_SetLinkRate) setLinkRate = nullptr;
     decltype(&ZvSim_StreamCounters) streamCounters = nullptr;
@@ -99,6 +100,7 @@ Simulator::Simulator(const std::string& libraryPath)
         && resolve(module_, "ZvSim_SetFault", functions->setFault)
         && resolve(module_, "ZvSim_ClearFaults", functions->clearFaults)
         && resolve(module_, "ZvSim_SetMemorySectors", functions->setMemorySectors)
+        && resolve(module_, "ZvSim_SetRecordingDelay", functions->setRecordingDelay)
         && resolve(module_, "ZvSim_SetStreamOptions", functions->setStreamOptions)
         && resolve(module_, "ZvSim_SetLinkRate", functions->setLinkRate)
         && resolve(module_, "ZvSim_StreamCounters", functions->streamCounters)
@@ -345,6 +347,11 @@ bool Simulator::addSpike(int node, unsigned int firstFrame, unsigned int frames,
 bool Simulator::setMemorySectors(int node, std::uint32_t sectors) const
 {
     return functions_->setMemorySectors(node, sectors) == 0;
+}
+
+bool Simulator::setRecordingDelay(int node, int milliseconds) const
+{
+    return functions_->setRecordingDelay(node, milliseconds) == 0;
 }
 
 std::string Simulator::clock(int node) const

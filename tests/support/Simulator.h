@@ -68,6 +68,8 @@ public:
     std::vector<std::uint8_t> parameter(int node, int id) const;
     bool setFault(int node, int fault, int value, bool persistent) const;
     bool setMemorySectors(int node, std::uint32_t sectors) const;
+    // How long the instrument takes to begin a recording into its memory once asked.
+    bool setRecordingDelay(int node, int milliseconds) const;
     // The sample stream: paced by the clock or kept four blocks ahead, and the delay of 10,1.
     bool setStreamOptions(int node, bool paced, int confirmDelayMs) const;
     // Bytes per simulated second from the instrument; 0: every reply arrives whole.

@@ -23,7 +23,6 @@ constexpr int kDisabled = 178;
 constexpr std::int32_t kRecordingWaitSeconds = 5;
 constexpr std::int32_t kExportEnabledSeconds = 3;
 constexpr std::int32_t kExportDisabledSeconds = 6;
-const QString kWaitForRecording = QStringLiteral("Waiting for the instrument to start recording");
 
 }  // namespace
 
@@ -54,7 +53,7 @@ void RecordingCommands::saveHere()
 {
     showInfo(context_.messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral("..."), kRecordingWaitSeconds);
     // Until the engine reports the recording, or its failure: the instrument may take long.
-    banner_.beginWait(kWaitForRecording, static_cast<std::uint32_t>(config_().block2.display.infoColour));
+    banner_.waitForRecording(static_cast<std::uint32_t>(config_().block2.display.infoColour));
     engine_.setExportTrace(pressed("ID_ExpFile"));
     for (const char* key : {"ID_Acquire", "ID_Save", "ID_ExpFile", "ID_ViewTraces"})
         tools_.tool(QString::fromLatin1(key)).setEnabled(false);

@@ -337,14 +337,25 @@ void EngineEvents::message(std::int32_t msg, std::int32_t value)
     const auto shown = EngineMessageRows::shown(msg, value, form_.context().messages);
     if (!shown)
         return;
-    // A failure ends what the window waited for.
-    if (shown->error)
-        form_.banner().endWait();
-    form_.setInfoLabel(shown->banner, shown->error ? errorColour() : infoColour(), shown->seconds);
+    show(msg, *shown);
     if (!shown->log.isEmpty())
         form_.addLogLine(shown->log);
     if (msg == kSaveFailed)
         saveFailed();
+}
+
+// A failure ends what the window waited for. A failed Save stays in sight for its whole time:
+// the restart that may follow it, ending the memory recording it began, says its states in
+// the log alone.
+void EngineEvents::show(std::int32_t msg, const EngineMessageRows::Shown& shown)
+{
+    InfoBanner& banner = form_.banner();
+    if (shown.error)
+        banner.endWait();
+    if (msg == kSaveFailed)
+        banner.setOverStates(shown.banner, static_cast<std::uint32_t>(errorColour()), shown.seconds);
+    else if (shown.error || !banner.holdsOverStates())
+        form_.setInfoLabel(shown.banner, shown.error ? errorColour() : infoColour(), shown.seconds);
 }
 
 // A Save that failed and left the instrument acquiring with nothing recorded: the window is

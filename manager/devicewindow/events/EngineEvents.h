@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/devicewindow/commands/SavingTools.h"
+#include "manager/devicewindow/events/EngineMessageRows.h"
 #include "manager/devicewindow/events/ScheduleRelease.h"
 #include "manager/devicewindow/events/StreamLoss.h"
 
@@ -66,6 +67,8 @@ private:
     void offerSaving();
     // Releases the saving tools when the engine acquires and records nothing; whether it did.
     bool releaseSavingWhenNothingRecords();
+    // A notice's banner.
+    void show(std::int32_t msg, const EngineMessageRows::Shown& shown);
     void saveFailed();
     // The stream has ended or the run is over: what the banner stood for ends with it.
     void runEnded();

@@ -28,6 +28,7 @@ constexpr std::uint32_t kWhite = 0x00FFFFFF;
 constexpr std::uint32_t kRed = 0x000000FF;
 constexpr std::int32_t kTextFadeOutMs = 1000;
 constexpr float kCentre = 0.5F;
+const QString kWaitForRecording = QStringLiteral("Waiting for the instrument to start recording");
 
 }  // namespace
 
@@ -92,7 +93,7 @@ void InfoBanner::setInfoLabel(QString& text, std::uint32_t color, std::int32_t& 
 {
     if (!infoLabelOn)
         return;
-    heldOverReady_ = false;
+    hold_ = Hold::None;
     if (!hasLabels())
         initInfoLabel();
     QTimer& timeOut = timers_.TimerInfoLabel;
@@ -127,8 +128,18 @@ void InfoBanner::setInfoLabel(QString& text, std::uint32_t color, std::int32_t& 
 
 void InfoBanner::setOverReady(const QString& text, std::uint32_t color, std::int32_t seconds)
 {
+    setHeld(text, color, seconds, Hold::OverReady);
+}
+
+void InfoBanner::setOverStates(const QString& text, std::uint32_t color, std::int32_t seconds)
+{
+    setHeld(text, color, seconds, Hold::OverStates);
+}
+
+void InfoBanner::setHeld(const QString& text, std::uint32_t color, std::int32_t seconds, Hold hold)
+{
     setInfoLabel(text, color, seconds);
-    heldOverReady_ = infoLabelOn;
+    hold_ = infoLabelOn ? hold : Hold::None;
 }
 
 void InfoBanner::setStanding(const QString& text, std::uint32_t color)
@@ -159,9 +170,8 @@ void InfoBanner::updateStanding(const QString& text, std::uint32_t color)
         setInfoLabel(text, color, 0);
 }
 
-void InfoBanner::beginWait(const QString& what, std::uint32_t color)
+void InfoBanner::waitForRecording(std::uint32_t color)
 {
-    waitWhat_ = what;
     waitColour_ = color;
     waitSeconds_ = 0;
     waitTicks_.start(context_.timing.bannerSecond);
@@ -187,7 +197,7 @@ void InfoBanner::waitTick()
 
 QString InfoBanner::waitText() const
 {
-    return QStringLiteral("%1 (%2 s)").arg(waitWhat_).arg(waitSeconds_);
+    return QStringLiteral("%1 (%2 s)").arg(kWaitForRecording).arg(waitSeconds_);
 }
 
 void InfoBanner::withdraw(const QString& text)
@@ -203,7 +213,7 @@ void InfoBanner::timerInfoLabelTick()
     if (frame_.plotter().NumLabels() > 0 && hasLabels())
         hideLabels();
     timers_.TimerInfoLabel.stop();
-    heldOverReady_ = false;
+    hold_ = Hold::None;
     if (hasStanding())
         setInfoLabel(standingText_, standingColour_, 0);
 }

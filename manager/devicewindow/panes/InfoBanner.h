@@ -37,7 +37,11 @@ public:
     // "Ready" leaves it.
     void setOverReady(const QString& text, std::uint32_t color, std::int32_t seconds);
     void setUntilNext(const QString& text, std::uint32_t color) { setOverReady(text, color, 0); }
-    bool holdsOverReady() const { return heldOverReady_; }
+    bool holdsOverReady() const { return hold_ != Hold::None; }
+    // Shown for seconds; meanwhile the engine's notices of its states leave it as well as
+    // "Ready": a failure stays in sight for its whole time.
+    void setOverStates(const QString& text, std::uint32_t color, std::int32_t seconds);
+    bool holdsOverStates() const { return hold_ == Hold::OverStates; }
     // Shown now and again whenever a later banner's time runs out, until released.
     void setStanding(const QString& text, std::uint32_t color);
     void releaseStanding();
@@ -46,9 +50,10 @@ public:
     // A standing banner whose text changes: shown at once unless a timed banner still runs,
     // after which it shows.
     void updateStanding(const QString& text, std::uint32_t color);
-    // A standing banner that says what the window waits for and for how long, "what (n s)",
-    // counting every second until endWait or a release of the standing banner.
-    void beginWait(const QString& what, std::uint32_t color);
+    // A standing banner that says a Save waits for the instrument to start recording, and for
+    // how long, "... (n s)", counting every second until endWait or a release of the standing
+    // banner.
+    void waitForRecording(std::uint32_t color);
     void endWait();
     bool waiting() const { return waitTicks_.isActive(); }
     // Hides the banner while it still shows text, held until the next one.
@@ -83,6 +88,10 @@ public:
     std::int32_t infoLabelSeconds = 0;
 
 private:
+    // What the banner shown leaves standing, till the next banner or its time-out.
+    enum class Hold { None, OverReady, OverStates };
+
+    void setHeld(const QString& text, std::uint32_t color, std::int32_t seconds, Hold hold);
     std::int16_t addBannerLabel(std::uint32_t colour, std::int32_t fadeOut, std::int32_t pixelShift);
     void hideLabels();
     void waitTick();
@@ -94,10 +103,9 @@ private:
     const DeviceWindowContext& context_;
     std::function<void(const QString&)> showCaption_;
     int fontSize_ = 0;
-    bool heldOverReady_ = false;
+    Hold hold_ = Hold::None;
     QString standingText_;
     std::uint32_t standingColour_ = 0;
-    QString waitWhat_;
     std::uint32_t waitColour_ = 0;
     std::int32_t waitSeconds_ = 0;
     QTimer waitTicks_;

@@ -181,6 +181,11 @@ void FormPlotterWindow::startTimerSecond()
     form_->startTimerSecond();
 }
 
+void FormPlotterWindow::waitForRecording()
+{
+    form_->banner().waitForRecording(static_cast<std::uint32_t>(form_->infoColour()));
+}
+
 void FormPlotterWindow::checkAndSendChannels()
 {
     form_->checkAndSendChannels();

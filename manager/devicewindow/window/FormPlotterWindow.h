@@ -55,6 +55,7 @@ public:
     shell::DeviceConfig& deviceConfig() override;
     std::int32_t infoColour() override;
     void startTimerSecond() override;
+    void waitForRecording() override;
     void checkAndSendChannels() override;
     void setToolBarHidden(bool hidden) override;
     void setIDChannel(const QString& key, std::int32_t channel) override;

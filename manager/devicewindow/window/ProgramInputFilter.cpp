@@ -39,9 +39,11 @@ bool ProgramInputFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyRelease)
         pressGoingUp_ = nullptr;
-    if (!isHandedOn(event->type()) || !watched->isWidgetType() || windows_.isEmpty() || isPressGoingUp(*event))
+    if (!isHandedOn(event->type()) || !watched->isWidgetType() || windows_.isEmpty())
         return false;
     QWidget& widget = *static_cast<QWidget*>(watched);
+    if (isPressGoingUp(*event, widget))
+        return false;
     WindowInputFilter* filter = filterOf(widget);
     return filter && filter->handle(*event, widget);
 }
@@ -52,16 +54,17 @@ bool ProgramInputFilter::isHandedOn(QEvent::Type type)
 }
 
 // A key press goes from its target up to the target's parents until one takes it, through this
-// filter each time: it is handed on at its target alone. Its release ends it; the next press may
-// be made where the last one was, and must not pass for it.
-bool ProgramInputFilter::isPressGoingUp(const QEvent& event)
+// filter each time: it is handed on at its target alone. The window system makes every key event
+// in the one place, so a press made while another is held (Shift, AltGr) has that one's address:
+// it is the same press only where it reaches the parent of the widget that press last reached.
+bool ProgramInputFilter::isPressGoingUp(const QEvent& event, const QWidget& widget)
 {
     if (event.type() != QEvent::KeyPress)
         return false;
-    if (&event == pressGoingUp_)
-        return true;
+    const bool goingUp = &event == pressGoingUp_ && &widget == nextUp_;
     pressGoingUp_ = &event;
-    return false;
+    nextUp_ = widget.isWindow() ? nullptr : widget.parentWidget();
+    return goingUp;
 }
 
 WindowInputFilter* ProgramInputFilter::filterOf(const QWidget& widget) const

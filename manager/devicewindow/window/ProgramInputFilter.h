@@ -33,12 +33,14 @@ private:
     explicit ProgramInputFilter(QObject& application);
 
     static bool isHandedOn(QEvent::Type type);
-    bool isPressGoingUp(const QEvent& event);
+    bool isPressGoingUp(const QEvent& event, const QWidget& widget);
     WindowInputFilter* filterOf(const QWidget& widget) const;
 
     QHash<const QWidget*, WindowInputFilter*> windows_;
-    // The key press on its way up, till its release.
+    // The key press on its way up and the widget it would reach next, till its release. Only
+    // compared, never followed.
     const QEvent* pressGoingUp_ = nullptr;
+    const QWidget* nextUp_ = nullptr;
 };
 
 }  // namespace devicewindow

@@ -131,6 +131,7 @@ void ModulePlotter::startSavingAll()
         WindowClass::Instrument,
         [&](shell::DeviceWindowPort& window) {
             window.setInfoLabel(wait, window.infoColour(), kSavingBannerSeconds);
+            window.waitForRecording();
             window.control().setExportTrace(FleetTools::isPressed(window, kExpFile));
             FleetTools::setEnabled(window, {"ID_Acquire", "ID_Save", "ID_ExpFile", "ID_ViewTraces"}, false);
             window.startAlarms();

@@ -103,6 +103,9 @@ public:
     virtual DeviceConfig& deviceConfig() = 0;
     virtual std::int32_t infoColour() = 0;
     virtual void startTimerSecond() = 0;
+    // The banner counts the wait for the instrument to begin the recording a Save asked of it,
+    // until the engine reports the recording or a failure.
+    virtual void waitForRecording() = 0;
     virtual void checkAndSendChannels() = 0;
     virtual void setToolBarHidden(bool hidden) = 0;
     virtual void setIDChannel(const QString& key, std::int32_t channel) = 0;

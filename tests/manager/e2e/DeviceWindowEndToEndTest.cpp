@@ -5,6 +5,7 @@
 #include "iozelvark/naming/FileNames.h"
 #include "iozelvark/protocol/HeaderImage.h"
 #include "manager/devicewindow/binding/WindowEnginePort.h"
+#include "manager/devicewindow/panes/InfoBanner.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/devicewindow/window/WindowFrame.h"
 #include "manager/devicewindow/window/WindowTimers.h"
@@ -77,9 +78,9 @@ protected:
 
     // The program started on both instruments, whose windows the last run left open at the
     // places the configurations give.
-    void startWithBothWindowsOpen()
+    void startWithBothWindowsOpen(const shell::ShellTiming& timing = {})
     {
-        program_ = std::make_unique<manager::ManagerProgram>(QStringList{QStringLiteral("/nopresentation")}, &schedule_);
+        program_ = std::make_unique<manager::ManagerProgram>(QStringList{QStringLiteral("/nopresentation")}, &schedule_, timing);
         context().setOnShutdown({});
         configFolder_ = context().baseFolder() + QStringLiteral("Config/");
         QDir().mkpath(configFolder_);
@@ -112,12 +113,22 @@ protected:
         return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
     }
 
+    // The log holds then on a line after the first that holds first.
+    bool loggedAfter(const QString& first, const QString& then)
+    {
+        const QStringList lines = logLines();
+        const auto at = std::find_if(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(first); });
+        return std::any_of(at, lines.end(), [&](const QString& line) { return line.contains(then); });
+    }
+
     // After a Save that failed with the log's line: acquiring again, the memory recording ended,
-    // with the live view and a Save that can be pressed.
-    bool waitBackToAcquiring(devicewindow::FormPlotter& window, const QString& failedLine)
+    // with the live view and a Save that can be pressed. meanwhile runs at every look.
+    bool waitBackToAcquiring(devicewindow::FormPlotter& window, const QString& failedLine,
+        const std::function<void()>& meanwhile = [] {})
     {
         devicewindow::WindowEnginePort& engine = window.engine();
         return QTest::qWaitFor([&] {
+            meanwhile();
             return logged(failedLine) && engine.acquiring() && !engine.savingOnZelvark() && toolOf(window, "ID_Save").isEnabled()
                    && !toolOf(window, "ID_Save").isPressed() && toolOf(window, "ID_ViewTraces").isPressed()
                    && toolOf(window, "ID_Acquire").isPressed();
@@ -142,6 +153,46 @@ protected:
 
     QString configFolder_;
 };
+
+// The texts the window's banner showed, in turn, as often as it is looked at.
+class BannerWatch {
+public:
+    explicit BannerWatch(devicewindow::FormPlotter& window) : window_(window) {}
+
+    // True, so that it can stand in a wait's condition.
+    bool look()
+    {
+        const QString now = shown();
+        if (seen_.isEmpty() || seen_.last() != now)
+            seen_.append(now);
+        return true;
+    }
+    // The text shown now; empty while the banner is hidden.
+    QString shown() const
+    {
+        const devicewindow::InfoBanner& banner = window_.banner();
+        return banner.hasLabels() && window_.plotter().LabelVisible(banner.infoLabelIndex) ? banner.bannerText() : QString();
+    }
+    const QStringList& seen() const { return seen_; }
+    // What was seen from the first showing of text on.
+    QStringList since(const QString& text) const { return seen_.mid(seen_.indexOf(text)); }
+
+private:
+    devicewindow::FormPlotter& window_;
+    QStringList seen_;
+};
+
+// Pure red pixels on the window's trace area: the error colour's banner text.
+int redPixels(devicewindow::FormPlotter& window)
+{
+    const QImage grab = window.frame().PlotterTraces().grab().toImage();
+    int count = 0;
+    for (int y = 0; y < grab.height(); ++y) {
+        for (int x = 0; x < grab.width(); ++x)
+            count += grab.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+    }
+    return count;
+}
 
 // Pixels of colour within a pixel of row y.
 bool hasColourNearRow(const QImage& image, QRgb colour, int y)
@@ -698,13 +749,16 @@ TEST_F(DeviceWindowEndToEndTest, AFailedSaveLeavesTheWindowAcquiringWithAUsableS
 
 // A recording whose file refuses every write for a while, as a file made immutable does: the
 // log names the file, the reason and what it holds, the memory recording the Save began ends,
-// the window is back acquiring with a Save that works, and the file is finished, counting what
-// it holds, once it can be written again.
+// the window is back acquiring with a Save that works while it says the Save failed, and the
+// file is finished, counting what it holds, once it can be written again.
 TEST_F(DeviceWindowEndToEndTest, AWriteErrorLeavesTheWindowAcquiringWithAUsableSaveAndTheFileFinished)
 {
     zvtest::Simulator simulator(qgetenv("ZELVARK_D2XX").toStdString());
     ASSERT_TRUE(simulator.loaded());
-    startWithBothWindowsOpen();
+    // The failure's ten seconds of banner outlast the restart on a busy machine too.
+    shell::ShellTiming timing;
+    timing.bannerSecond = std::chrono::milliseconds(3000);
+    startWithBothWindowsOpen(timing);
     devicewindow::FormPlotter* acquiring = windowOf(QStringLiteral("SIM0002"));
     ASSERT_NE(acquiring, nullptr);
     const auto tool = [&](const char* key) -> shell::Tool& { return acquiring->tools().tool(QString::fromLatin1(key)); };
@@ -720,11 +774,21 @@ TEST_F(DeviceWindowEndToEndTest, AWriteErrorLeavesTheWindowAcquiringWithAUsableS
     platform::File::failWritesOf(path.toStdString());
     const QString failedLine = QStringLiteral("SIM0002").leftJustified(16)
                                + QStringLiteral("Save failed: the recording file \"%1\" cannot be written (Operation not permitted): it holds ").arg(path);
-    const bool backToAcquiring = waitBackToAcquiring(*acquiring, failedLine);
+    BannerWatch banner(*acquiring);
+    const bool backToAcquiring = waitBackToAcquiring(*acquiring, failedLine, [&] { banner.look(); });
     const qint64 held = fileSize(path);
     platform::File::failWritesOf({});
     ASSERT_TRUE(backToAcquiring) << acquiringStates(*acquiring);
     EXPECT_FALSE(logged(QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Error: 49")));
+
+    // The restart that ended the memory recording has said it acquires again: the failure is
+    // still on the banner, in red, and nothing took its place meanwhile.
+    const QString restarted = QStringLiteral("SIM0002").leftJustified(16) + QStringLiteral("Acquiring");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner.look() && loggedAfter(failedLine, restarted); }, e2etest::kGenerousMs));
+    EXPECT_EQ(banner.since(QStringLiteral("Save failed")), QStringList{QStringLiteral("Save failed")})
+        << banner.seen().join(u'\n').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return redPixels(*acquiring) > 20; }, e2etest::kGenerousMs));
+    e2etest::saveGrab(acquiring->subWindow(), QStringLiteral("write-error-banner"));
 
     iozelvark::protocol::HeaderImage header;
     const auto finished = [&] {

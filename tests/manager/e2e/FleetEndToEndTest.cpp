@@ -1,11 +1,13 @@
 // Commands for all devices in the program as main starts it, offscreen, on two simulated
 // instruments: the main "All devices" tool, the clock, Run and its stop, the "+" key, and then
-// one instrument's import alone; each step kept as a grab.
+// one instrument's import alone; each step kept as a grab. Then Save for all devices with one
+// instrument slow to start recording.
 
 #include "manager/alarms/options/FormOptions.h"
 #include "manager/alarms/options/GeneralTab.h"
 #include "manager/alarms/options/OptionsDialog.h"
 #include "manager/devicewindow/binding/WindowEnginePort.h"
+#include "manager/devicewindow/panes/InfoBanner.h"
 #include "manager/devicewindow/window/FormPlotter.h"
 #include "manager/program/ManagerProgram.h"
 #include "manager/shell/windows/WindowManager.h"
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -286,6 +289,69 @@ TEST_F(FleetEndToEndTest, AllDevicesClockRunKeysAndStopAsAPersonUsesThem)
     ASSERT_TRUE(QTest::qWaitFor([&] { return (file = e2etest::fileWindowOf(main())) != nullptr; }, e2etest::kGenerousMs));
     EXPECT_EQ(tool(*file, "ID_LengthTime").caption(), QStringLiteral("00:00:20.0"));
     keep("12-recording-opened");
+}
+
+// "Save" with all devices on: the window whose instrument is slow to begin its recording into
+// memory says, in its information colour, what it waits for and for how long, until the
+// instrument records; the other window records at once.
+TEST_F(FleetEndToEndTest, ASaveForAllDevicesShowsTheWaitOfAWindowWhoseInstrumentIsSlowToRecord)
+{
+    startWithBothWindows();
+    clickOnBar("ID_AllWindows");
+    ASSERT_TRUE(context().globals().allDevicesMode);
+    e2etest::clickTool(*first_, "ID_Acquire");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return both([](devicewindow::FormPlotter& form) {
+                return form.engine().acquiring() && tool(form, "ID_ViewTraces").isPressed() && tool(form, "ID_Save").isEnabled();
+            });
+        },
+        e2etest::kGenerousMs));
+    // A colour that no trace has, so that the banner's pixels are its own.
+    constexpr std::int32_t kOrange = 0x0000A5FF;
+    second_->deviceConfig().block2.display.infoColour = kOrange;
+    ASSERT_TRUE(simulator_.setRecordingDelay(1, 12000));
+
+    e2etest::clickTool(*first_, "ID_Save");
+    static const QRegularExpression kWait(QStringLiteral("^Waiting for the instrument to start recording \\((\\d+) s\\)$"));
+    const auto shown = [](devicewindow::FormPlotter& form) {
+        const devicewindow::InfoBanner& banner = form.banner();
+        return banner.hasLabels() && form.plotter().LabelVisible(banner.infoLabelIndex) ? banner.bannerText() : QString();
+    };
+    // Judged before the slow instrument records.
+    QString slow;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            slow = shown(*second_);
+            const QRegularExpressionMatch wait = kWait.match(slow);
+            return (wait.hasMatch() && wait.captured(1).toInt() >= 1) || second_->engine().savingOnZelvark();
+        },
+        e2etest::kGenerousMs));
+    EXPECT_TRUE(kWait.match(slow).hasMatch()) << slow.toStdString();
+    EXPECT_EQ(second_->banner().infoLabelColor, kOrange);
+    const auto orangePixels = [this] {
+        const QImage grab = second_->frame().PlotterTraces().grab().toImage();
+        int count = 0;
+        for (int y = 0; y < grab.height(); ++y) {
+            for (int x = 0; x < grab.width(); ++x)
+                count += grab.pixel(x, y) == qRgb(255, 165, 0) ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return orangePixels() > 20; }, e2etest::kGenerousMs));
+    keep("save-all-waits");
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return both([](devicewindow::FormPlotter& form) { return form.engine().savingOnZelvark() && !form.banner().waiting(); });
+        },
+        e2etest::kGenerousMs))
+        << shown(*second_).toStdString();
+    EXPECT_FALSE(kWait.match(shown(*second_)).hasMatch());
+    keep("save-all-recording");
+    program_->wiring().fleet().setAcquisition(QString(), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return both([](devicewindow::FormPlotter& form) { return !form.engine().acquiring(); }); },
+        e2etest::kGenerousMs));
 }
 
 // The options move the data folder with both windows open and idle: the next recording of each

@@ -1,7 +1,7 @@
 // Whatever way an idle instrument's window becomes active, its keys go to the window: "-" steps
-// its gains, and the site and alias boxes, which take keys only once the operator clicks or tabs
-// into them, keep their texts. Idle, those boxes are enabled: a "-" typed there would rename the
-// instrument's site once the focus left the box.
+// its gains, "+" typed with Shift held steps them back, and the site and alias boxes, which take
+// keys only once the operator clicks or tabs into them, keep their texts. Idle, those boxes are
+// enabled: a "-" typed there would rename the instrument's site once the focus left the box.
 
 #include "manager/devicewindow/binding/WindowEnginePort.h"
 #include "manager/fleet/list/DeviceList.h"
@@ -222,9 +222,9 @@ protected:
             count += window->members().indexPlot != -1 ? 1 : 0;
         return count;
     }
-    int keyLines()
+    int keyLines(const char* code)
     {
-        return static_cast<int>(logLines().filter(QStringLiteral("key: 45")).size());
+        return static_cast<int>(logLines().filter(QStringLiteral("key: ") + QLatin1String(code)).size());
     }
 
     std::unique_ptr<shelltest::FocusingWindowManager> manager_;
@@ -242,7 +242,7 @@ bool isToolBarEditor(const QWidget* widget, devicewindow::FormPlotter& form)
 
 }  // namespace
 
-TEST_P(WindowKeysEndToEndTest, MinusStepsTheGainOfTheActiveWindowAndLeavesItsSite)
+TEST_P(WindowKeysEndToEndTest, MinusAndShiftedPlusStepTheGainOfTheActiveWindowAndLeaveItsSite)
 {
     startListed();
     devicewindow::FormPlotter* expected = activate(GetParam());
@@ -268,9 +268,14 @@ TEST_P(WindowKeysEndToEndTest, MinusStepsTheGainOfTheActiveWindowAndLeavesItsSit
     const QString alias = form->tools().tool(QStringLiteral("ID_Alias")).text();
     const int gain = form->tools().tool(QStringLiteral("ID_GainViewVel")).index();
     QTest::keyClick(main().windowHandle(), '-');
-    EXPECT_TRUE(QTest::qWaitFor([&] { return keyLines() == 1; }, e2etest::kGenerousMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keyLines("45") == 1; }, e2etest::kGenerousMs));
     EXPECT_TRUE(logLines().filter(QStringLiteral("key: 45")).value(0).contains(form->getSerialNumber().trimmed()));
     EXPECT_EQ(form->tools().tool(QStringLiteral("ID_GainViewVel")).index(), gain + 1);
+    // Shift goes down first and is held while "+" is typed, as on a US keyboard's "=".
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->state().keyReady; }, e2etest::kGenerousMs));
+    QTest::keyClick(main().windowHandle(), '+', Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keyLines("43") == 1; }, e2etest::kGenerousMs));
+    EXPECT_EQ(form->tools().tool(QStringLiteral("ID_GainViewVel")).index(), gain);
     EXPECT_EQ(form->tools().tool(QStringLiteral("ID_Site")).text().toStdString(), site.toStdString());
     EXPECT_EQ(form->tools().tool(QStringLiteral("ID_Alias")).text().toStdString(), alias.toStdString());
     e2etest::saveGrab(main(), QStringLiteral("window-keys-") + QString::fromStdString(nameOf(GetParam())));

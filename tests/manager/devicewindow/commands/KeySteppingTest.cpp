@@ -5,11 +5,15 @@
 #include "plotter/widget/PlotterWidget.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
+
+#include <functional>
+#include <optional>
 
 namespace devicewindowtest {
 namespace {
@@ -136,6 +140,64 @@ TEST_F(KeySteppingTest, AnyOtherKeyIsLoggedAndLocksTheKeyboard)
     EXPECT_EQ(keyLines().size(), 2);
     EXPECT_FALSE(keyLock().isActive());
     EXPECT_TRUE(harness.fleet.journal.isEmpty());
+}
+
+// Keys as the window system hands them on: every key event is made in the one place, so a
+// press still held (Shift, AltGr) shares its address with the key pressed next.
+class OnePlaceKeyboard {
+public:
+    explicit OnePlaceKeyboard(QWidget& target) : target_(target) {}
+
+    // key typed, with its text, while held is down and gives modifier.
+    void typeHeld(Qt::Key held, Qt::KeyboardModifier modifier, Qt::Key key, const QString& text)
+    {
+        send(QEvent::KeyPress, held, Qt::NoModifier, {});
+        send(QEvent::KeyPress, key, modifier, text);
+        send(QEvent::KeyRelease, key, modifier, text);
+        send(QEvent::KeyRelease, held, modifier, {});
+    }
+
+private:
+    void send(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text)
+    {
+        event_.emplace(type, key, modifiers, text);
+        QApplication::sendEvent(&target_, &*event_);
+    }
+
+    QWidget& target_;
+    std::optional<QKeyEvent> event_;
+};
+
+TEST_F(KeySteppingTest, KeysTypedWithAModifierHeldActAsTheCharacterTheyMake)
+{
+    QWidget& traces = form.frame().PlotterTraces();
+    OnePlaceKeyboard keyboard(traces);
+    const struct {
+        const char* name;
+        std::function<void()> type;
+        const char* line;
+        std::pair<int, int> gains;
+    } cases[] = {
+        {"ShiftAndEqualsOnOnePlace",
+            [&] { keyboard.typeHeld(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_Plus, QStringLiteral("+")); }, "SN1: key: 43",
+            {2, 2}},
+        {"AltGrOnOnePlace",
+            [&] { keyboard.typeHeld(Qt::Key_AltGr, Qt::GroupSwitchModifier, Qt::Key_At, QStringLiteral("@")); },
+            "SN1: key: 64", {3, 3}},
+        {"ShiftedPlusClicked", [&] { QTest::keyClick(&traces, '+', Qt::ShiftModifier); }, "SN1: key: 43", {2, 2}},
+        {"ShiftedLetterClicked", [&] { QTest::keyClick(&traces, 'A', Qt::ShiftModifier); }, "SN1: key: 65", {3, 3}},
+        {"KeypadPlus", [&] { QTest::keyClick(&traces, '+', Qt::KeypadModifier); }, "SN1: key: 43", {2, 2}},
+        {"KeypadMinus", [&] { QTest::keyClick(&traces, '-', Qt::KeypadModifier); }, "SN1: key: 45", {4, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setGains(3, 3);
+        harness.log.lines.clear();
+        c.type();
+        EXPECT_EQ(keyLines(), QStringList{QString::fromLatin1(c.line)});
+        EXPECT_EQ(gains(), c.gains);
+        tick();
+    }
 }
 
 TEST_F(KeySteppingTest, KeysTypedIntoAToolbarTextBoxStayThere)

@@ -1,5 +1,9 @@
 #include "tests/manager/devicewindow/support/EventsFixture.h"
 
+#include "manager/devicewindow/window/WindowTimers.h"
+#include "plotter/core/PlotterCore.h"
+
+#include <functional>
 #include <utility>
 
 namespace devicewindowtest {
@@ -204,6 +208,63 @@ TEST_F(EngineNoticesTest, AFailedSaveUndoneByARestartOffersSavingAgainWhateverTh
             EXPECT_TRUE(pressed("ID_ViewTraces"));
             EXPECT_TRUE(pressed("ID_Acquire"));
         }
+    }
+}
+
+// A recording whose file cannot be written fails its Save, and the engine ends the memory
+// recording that Save began by stopping and starting the acquisition again: the failure stays on
+// the banner in red for its whole time while the restart's states go to the log alone. A later
+// failure, or what the operator does next, is shown as usual.
+TEST_F(EngineNoticesTest, AFailedSavesBannerOutlastsTheRestartThatEndsItsMemoryRecording)
+{
+    const auto failAndRestart = [this] {
+        emit engine.log(QStringLiteral("Save failed: the recording file cannot be written"), 0);
+        emit engine.message(14, 0);
+        emit engine.statusChange(5, 1);
+        for (const auto& [code, value] : {std::pair{14, 0}, std::pair{2, 0}})
+            emit engine.statusChange(code, value);
+        emit engine.message(9, 0);
+        for (const auto& [code, value] : {std::pair{4, 0}, std::pair{5, 0}})
+            emit engine.statusChange(code, value);
+        emit engine.message(5, 0);
+        emit engine.statusChange(13, 1);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> after;
+        const char* banner;
+        std::int32_t colour;
+        std::int32_t seconds;
+    } cases[] = {
+        {"RestartAlone", [] {}, "Save failed", kErrorColour, 10},
+        {"RestartFails", [this] { emit engine.message(3, 0); }, "Acquisition failed", kErrorColour, 10},
+        {"OperatorsExportChoice", [this] { form.tools().setPressed(QStringLiteral("ID_ExpFile"), true, true); },
+            "Export file: Enabled", kInfoColour, 3},
+        {"EngineAfterTheOperator",
+            [this] {
+                form.tools().setPressed(QStringLiteral("ID_ExpFile"), true, true);
+                emit engine.message(5, 0);
+            },
+            "Acquiring...", kInfoColour, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.acquiringFlag = true;
+        engine.transmittingFlag = true;
+        clearRecords();
+        failAndRestart();
+        c.after();
+        EXPECT_EQ(bannerText(), QString::fromLatin1(c.banner));
+        EXPECT_EQ(form.banner().infoLabelColor, c.colour);
+        EXPECT_EQ(form.banner().infoLabelSeconds, c.seconds);
+        EXPECT_TRUE(form.plotter().LabelVisible(form.banner().infoLabelIndex));
+        EXPECT_TRUE(form.timers().TimerInfoLabel.isActive());
+        for (const char* line : {"SN1: Save failed", "SN1: Acquisition stopped", "SN1: Acquiring"})
+            EXPECT_TRUE(harness.log.lines.contains(QString::fromLatin1(line))) << line;
+        // Its time out, the banner goes and none of what it outlasted comes back.
+        form.banner().timerInfoLabelTick();
+        EXPECT_FALSE(form.plotter().LabelVisible(form.banner().infoLabelIndex));
+        form.setPressedQuietly(QStringLiteral("ID_ExpFile"), false);
     }
 }
 

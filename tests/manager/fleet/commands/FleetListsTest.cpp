@@ -139,7 +139,8 @@ TEST(FleetSaving, StartsSavingWithTheExportChoiceOfEachWindow)
     for (int slot = 0; slot < 2; ++slot) {
         SCOPED_TRACE(slot);
         EXPECT_EQ(h.window(slot).banners, QStringList{banner});
-        EXPECT_EQ(h.window(slot).memberCalls, (QStringList{QStringLiteral("startAlarms(%1)").arg(slot),
+        EXPECT_EQ(h.window(slot).memberCalls, (QStringList{QStringLiteral("waitForRecording(%1)").arg(slot),
+                                                  QStringLiteral("startAlarms(%1)").arg(slot),
                                                   QStringLiteral("startTimerSecond(%1)").arg(slot)}));
         for (const char* key : {"ID_Acquire", "ID_Save", "ID_ExpFile", "ID_ViewTraces"})
             EXPECT_FALSE(h.window(slot).tools().tool(QString::fromLatin1(key)).isEnabled()) << key;

@@ -67,6 +67,7 @@ public:
         record(QStringLiteral("startTimerSecond"));
         timerSecondsRunning = true;
     }
+    void waitForRecording() override { record(QStringLiteral("waitForRecording")); }
     void checkAndSendChannels() override { record(QStringLiteral("checkAndSendChannels")); }
     void setToolBarHidden(bool hidden) override { record(QStringLiteral("setToolBarHidden"), hidden); }
     void setIDChannel(const QString& key, std::int32_t channel) override;
