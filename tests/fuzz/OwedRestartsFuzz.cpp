@@ -6,7 +6,8 @@
 //             reaches past the size the note may have
 //   ...       the file's bytes
 // Every read returns, owes only what can be an instrument's serial, and logs at most one short
-// line; a restart owed afterwards is kept and settled in place of what stood there.
+// line however often it is read; a restart owed afterwards is kept and settled in place of what
+// stood there.
 
 #include "manager/scheduler/EntryRanges.h"
 #include "manager/scheduler/ScheduleFolder.h"
@@ -30,8 +31,9 @@ enum Kind : std::uint8_t { kRegular = 0, kPipe = 1, kFolder = 2, kLink = 3 };
 
 const QString kSerial = QStringLiteral("QM3/1001        ");
 constexpr qsizetype kSerialLength = 16;
-// The folder's path and the reason leave room for little else.
-constexpr qsizetype kLogLineSlack = 100;
+// The folder's path, the count of lines passed by and why the first of them is no serial leave
+// room for little else.
+constexpr qsizetype kLogLineSlack = 200;
 
 void check(bool holds)
 {

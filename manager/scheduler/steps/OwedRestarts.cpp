@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -20,18 +21,54 @@ namespace {
 
 constexpr qsizetype kSerialLength = static_cast<qsizetype>(shared::ScheduleEntry::kSerialSize);
 
-// One serial a line, its padding kept: the windows are found by the whole text. A line that
-// cannot be an instrument's serial is passed by.
-QStringList serialsIn(const QByteArray& bytes)
+bool isControlCharacter(QChar c)
 {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
+}
+
+// Why a line of the note can be no instrument's serial; none for a line that can. The program
+// pads its serials with blanks: a NUL here is no padding, whatever a schedule's own field allows.
+std::optional<QString> whyNoSerial(const QString& line)
+{
+    if (const auto control = std::find_if(line.begin(), line.end(), isControlCharacter); control != line.end())
+        return QStringLiteral("it holds \\x%1 at character %2, which no instrument's serial has")
+            .arg(control->unicode(), 2, 16, QChar(u'0'))
+            .arg(control - line.begin() + 1);
+    if (line.size() > kSerialLength)
+        return QStringLiteral("longer than the %1 characters of a serial").arg(kSerialLength);
+    return EntryRanges::unusableSerial(line);
+}
+
+struct NoteLines {
     QStringList serials;
-    for (const QString& line : QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts)) {
-        if (line.size() <= kSerialLength && !EntryRanges::unusableSerial(line) && !serials.contains(line))
-            serials.append(line);
-        if (serials.size() == OwedRestarts::kMostSerials)
-            break;
+    // The lines passed by, counted from 1, and why the first of them is no serial.
+    qsizetype passed = 0;
+    qsizetype firstPassed = 0;
+    QString firstWhy;
+};
+
+// One serial a line, its padding kept: the windows are found by the whole text. A line may end
+// in CR LF, as one edited on another system does; a blank line is no line.
+NoteLines linesIn(const QByteArray& bytes)
+{
+    NoteLines lines;
+    const QStringList texts = QString::fromUtf8(bytes).split(u'\n');
+    for (qsizetype i = 0; i < texts.size() && lines.serials.size() < OwedRestarts::kMostSerials; ++i) {
+        QString line = texts.at(i);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        if (const std::optional<QString> why = whyNoSerial(line)) {
+            if (lines.passed++ == 0) {
+                lines.firstPassed = i + 1;
+                lines.firstWhy = *why;
+            }
+        } else if (!lines.serials.contains(line)) {
+            lines.serials.append(line);
+        }
     }
-    return serials;
+    return lines;
 }
 
 }  // namespace
@@ -80,16 +117,35 @@ QStringList OwedRestarts::owed() const
                                            : shell::systemErrorLine(note.error()));
         return {};
     }
-    refusalLogged_.clear();
-    return serialsIn(*bytes);
+    const NoteLines lines = linesIn(*bytes);
+    if (lines.passed == 0)
+        said_.clear();
+    else
+        tellPassed(file, lines.passed, lines.firstPassed, lines.firstWhy);
+    return lines.serials;
 }
 
 void OwedRestarts::refuse(const QString& file, const QString& why) const
 {
-    if (why == refusalLogged_)
+    tell(QStringLiteral("Schedule: \"") + file + QStringLiteral("\" refused, no restart owed is read from it: ") + why);
+}
+
+void OwedRestarts::tellPassed(const QString& file, qsizetype count, qsizetype first, const QString& why) const
+{
+    const QString lines = count == 1 ? QStringLiteral("line %1 passed by, no restart owed is read from it").arg(first)
+                                     : QStringLiteral("%1 lines passed by, no restart owed is read from them; the first, "
+                                                      "line %2")
+                                           .arg(count)
+                                           .arg(first);
+    tell(QStringLiteral("Schedule: \"") + file + QStringLiteral("\": ") + lines + QStringLiteral(": ") + why);
+}
+
+void OwedRestarts::tell(const QString& line) const
+{
+    if (line == said_)
         return;
-    refusalLogged_ = why;
-    log_.addLogLine(QStringLiteral("Schedule: \"") + file + QStringLiteral("\" refused, no restart owed is read from it: ") + why);
+    said_ = line;
+    log_.addLogLine(line);
 }
 
 QString OwedRestarts::path() const

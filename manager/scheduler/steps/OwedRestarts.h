@@ -30,18 +30,21 @@ public:
     void settle(const QString& serial);
     // What the file holds now, oldest first: the lines that can be an instrument's serial. A
     // file that is not a regular one, that is larger than any list of serials, or that cannot
-    // be read owes nothing; the log says so once, until it is read whole again.
+    // be read owes nothing, and neither do its lines that cannot be serials; the log says so
+    // once, until the file reads whole and clean again.
     QStringList owed() const;
 
 private:
     QString path() const;
     void store(const QStringList& serials) const;
     void refuse(const QString& file, const QString& why) const;
+    void tellPassed(const QString& file, qsizetype count, qsizetype first, const QString& why) const;
+    void tell(const QString& line) const;
 
     const ScheduleFolder& folder_;
     shell::LogSink& log_;
-    // The last refusal logged: a note read again and again is not logged each time.
-    mutable QString refusalLogged_;
+    // The last line logged of the note: a note read again and again is not logged each time.
+    mutable QString said_;
 };
 
 }  // namespace scheduler

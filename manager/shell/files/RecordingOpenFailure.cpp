@@ -1,13 +1,9 @@
 #include "manager/shell/files/RecordingOpenFailure.h"
 
-#include "iozelvark/link/HeaderMeasures.h"
-#include "iozelvark/protocol/HeaderImage.h"
+#include "manager/shell/files/RecordingFileHeader.h"
 #include "shared/TraceIdentity.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <cstring>
 
 namespace shell {
 
@@ -28,24 +24,21 @@ QString RecordingOpenFailure::message(std::int32_t result, const QString& path)
 
 QString RecordingOpenFailure::reason(std::int32_t result, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot be read: %1.").arg(file.errorString());
-    const qint64 size = file.size();
-    const QByteArray bytes = file.read(static_cast<qint64>(iozelvark::protocol::HeaderImage::kSize));
-    if (bytes.size() < static_cast<qsizetype>(iozelvark::protocol::HeaderImage::kSize))
+    const RecordingFileHeader file(path);
+    if (!file.readable())
+        return QStringLiteral("cannot be read: %1.").arg(file.error());
+    if (!file.complete())
         return QStringLiteral("is too short for a recording: %1 bytes, where a recording's header alone takes %2.")
-            .arg(size)
+            .arg(file.size())
             .arg(iozelvark::protocol::HeaderImage::kSize);
-    iozelvark::protocol::HeaderImage header;
-    std::memcpy(header.bytes().data(), bytes.constData(), header.bytes().size());
+    const iozelvark::protocol::HeaderImage& header = file.header();
     if (!header.carriesTraceIdentity())
         return QStringLiteral("is not a recording of this system.");
     if (!shared::usableChannelsAndRate(header.channels(), header.rate()))
         return QStringLiteral("is damaged: its header gives %1 channels at %2 samples a second.")
             .arg(header.channels())
             .arg(header.rate());
-    if (iozelvark::HeaderMeasures::dataOffset(header) > static_cast<std::uint64_t>(size))
+    if (!file.usable())
         return QStringLiteral("is cut short: it ends before its samples begin.");
     if (result == kNoUsableChannels)
         return QStringLiteral("has no channel of a kind this system shows.");

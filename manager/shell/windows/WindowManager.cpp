@@ -7,6 +7,7 @@
 #include "manager/shell/ports/OptionsPort.h"
 #include "manager/shell/ports/SetAlarmPort.h"
 #include "manager/shell/common/ShellContext.h"
+#include "manager/shell/files/RecordingCutShort.h"
 #include "manager/shell/files/RecordingOpenFailure.h"
 #include "manager/shell/windows/WindowLookup.h"
 #include "manager/shell/windows/WindowRoutines.h"
@@ -178,7 +179,10 @@ void WindowManager::opened(const QString& serialOrPath, bool isFile)
     context_.neighbours().options.hide();
     if (isFile)
         context_.mainWindow().addLastFile(serialOrPath);
-    context_.log().addLogLine(QStringLiteral("Open: ") + serialOrPath.trimmed());
+    QString line = QStringLiteral("Open: ") + serialOrPath.trimmed();
+    if (const QString cut = isFile ? RecordingCutShort::note(serialOrPath) : QString(); !cut.isEmpty())
+        line += QStringLiteral(": ") + cut;
+    context_.log().addLogLine(line);
     closeWaitingNote();
 }
 

@@ -92,6 +92,13 @@ TraceFileBuilder& TraceFileBuilder::calibrated()
     return *this;
 }
 
+TraceFileBuilder& TraceFileBuilder::finished(std::uint32_t samplesPerChannel)
+{
+    header_.setFinishedFlag(1);
+    header_.setSamplesPerChannel(samplesPerChannel);
+    return *this;
+}
+
 TraceFileBuilder& TraceFileBuilder::unmarked()
 {
     std::array<char, shared::kIdentityMarkerSize> other{};

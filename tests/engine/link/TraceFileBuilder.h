@@ -31,6 +31,8 @@ public:
     TraceFileBuilder& unmarked();
     // Marks the header as calibrated from its descriptors (word 0x405A).
     TraceFileBuilder& calibrated();
+    // The header as a recording's end leaves it: finished, counting that many frames.
+    TraceFileBuilder& finished(std::uint32_t samplesPerChannel);
     TraceFileBuilder& sampleBytes(std::size_t count);
     // The lost samples of that many seconds at the rate set.
     TraceFileBuilder& lostTime(double seconds);

@@ -17,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -315,4 +316,24 @@ TEST_F(FileWindowEndToEndTest, ARecordingReopenedAtTheNextStartShowsItsPageEvery
         EXPECT_TRUE(QTest::qWaitFor([&] { return form_->plotter().LabelText(markers.timeLabelIndex[m]) == time; }, e2etest::kGenerousMs))
             << m << " " << form_->plotter().LabelText(markers.timeLabelIndex[m]).toStdString();
     }
+}
+
+// A 20.25-s recording, finished, then cut at 60 KB: it opens with the 16 s it holds, and the log
+// line of the open says what its header gives and what the file holds.
+TEST_F(FileWindowEndToEndTest, ARecordingCutShortOpensWithWhatItHoldsAndSaysWhatItsHeaderGives)
+{
+    const QString path = folder_.filePath(QStringLiteral("cut.trc"));
+    constexpr std::uint32_t counted = 2592;
+    ASSERT_TRUE(zvtest::TraceFileBuilder().samples(counted, [](std::size_t, std::size_t) { return 0; }).finished(counted).write(path));
+    ASSERT_TRUE(QFile::resize(path, 60 * 1024));
+
+    ASSERT_EQ(start({path}), Outcome::Running);
+    closeFirstRunBox();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return (form_ = fileWindow()) != nullptr; }, e2etest::kGenerousMs));
+
+    EXPECT_EQ(shownText("ID_LengthTime"), QStringLiteral("00:00:16.0"));
+    const QString said = QStringLiteral("Open: ") + path +
+                         QStringLiteral(": cut short: its header gives 20.25 s (2592 frames), the file holds 16.0 s (2048 frames)");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !logLines().filter(said).isEmpty(); }, e2etest::kGenerousMs))
+        << logLines().join(u'\n').toStdString();
 }

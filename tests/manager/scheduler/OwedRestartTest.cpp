@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -182,6 +183,14 @@ protected:
         ASSERT_TRUE(note.open(QIODevice::WriteOnly));
         ASSERT_EQ(note.write(bytes), bytes.size());
     }
+    // The program started again on a note of these bytes, the log holding what it said since.
+    void startOnNote(const QByteArray& bytes)
+    {
+        writeNote(bytes);
+        harness_.base.log.lines.clear();
+        harness_.newLogLines();
+        harness_.restartProgram();
+    }
     // The serials whose restart the start took up.
     QStringList resumed()
     {
@@ -195,8 +204,9 @@ protected:
     }
     QStringList refusals() const
     {
-        return harness_.base.log.lines.filter(QStringLiteral("no restart owed is read from it"));
+        return harness_.base.log.lines.filter(QStringLiteral("\" refused, no restart owed is read from it"));
     }
+    QStringList passed() const { return harness_.base.log.lines.filter(QStringLiteral(" passed by, no restart owed")); }
 
     StepsHarness harness_;
 };
@@ -228,11 +238,7 @@ TEST_F(OwedRestartNoteTest, ANoteLargerThanAnyListOfSerialsIsRefusedInOneShortLi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeNote(c.bytes);
-        harness_.base.log.lines.clear();
-        harness_.newLogLines();
-
-        harness_.restartProgram();
+        startOnNote(c.bytes);
 
         EXPECT_EQ(resumed(), QStringList{});
         ASSERT_EQ(refusals().size(), 1) << harness_.base.log.lines.join(u'\n').left(2000).toStdString();
@@ -241,16 +247,61 @@ TEST_F(OwedRestartNoteTest, ANoteLargerThanAnyListOfSerialsIsRefusedInOneShortLi
     }
 }
 
-TEST_F(OwedRestartNoteTest, OnlyTheLinesThatCanBeSerialsAreOwed)
+// A note edited on another system ends its lines in CR LF; a line that cannot be a serial owes
+// nothing, and the log says which, in one line for the whole note.
+TEST_F(OwedRestartNoteTest, OnlyTheLinesThatCanBeSerialsAreOwedAndTheOthersAreSaid)
 {
     const QByteArray serial = kOwedKey.toUtf8();
-    writeNote(serial + "\n" + QByteArray(40, 'A') + "\nQM3/\x01" + "\n\n../../etc\n" + serial + "\nQMA/1002\n");
-    harness_.newLogLines();
+    const QByteArray bare = kOwedKey.trimmed().toUtf8();
+    const QString passedOne = QStringLiteral("\": line %1 passed by, no restart owed is read from it: %2");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList owed;
+        QString said;
+    };
+    const Case cases[] = {
+        {"CR LF", serial + "\r\nQMA/1002\r\n\r\n", {kOwedKey, QStringLiteral("QMA/1002")}, {}},
+        {"a NUL after the serial", bare + '\0' + "\r\n", {},
+            passedOne.arg(1).arg(QStringLiteral("it holds \\x00 at character 9, which no instrument's serial has"))},
+        {"a NUL after the padded serial", serial + '\0' + "\nQMA/1002\n", {QStringLiteral("QMA/1002")},
+            passedOne.arg(1).arg(QStringLiteral("it holds \\x00 at character 17, which no instrument's serial has"))},
+        {"a CR alone", "QMA/1002\n" + bare + "\rQMA/1002\n", {QStringLiteral("QMA/1002")},
+            passedOne.arg(2).arg(QStringLiteral("it holds \\x0d at character 9, which no instrument's serial has"))},
+        {"several", serial + "\n" + QByteArray(40, 'A') + "\nQM3/\x01" + "\n\n../../etc\n" + serial + "\nQMA/1002\n",
+            {kOwedKey, QStringLiteral("QMA/1002")},
+            QStringLiteral("\": 3 lines passed by, no restart owed is read from them; the first, line 2: longer than the 16 "
+                           "characters of a serial")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOnNote(c.bytes);
 
-    harness_.restartProgram();
+        EXPECT_EQ(passed().join(u'\n').toStdString(),
+            c.said.isEmpty() ? std::string() : (QStringLiteral("Schedule: \"") + notePath() + c.said).toStdString());
+        EXPECT_EQ(resumed(), c.owed);
+        EXPECT_TRUE(refusals().isEmpty());
+    }
+}
 
-    EXPECT_EQ(resumed(), (QStringList{kOwedKey, QStringLiteral("QMA/1002")}));
-    EXPECT_TRUE(refusals().isEmpty());
+// Read at every step that owes or settles a restart: what the note shows is said once, and again
+// only once it has read clean in between.
+TEST_F(OwedRestartNoteTest, ALineThatCannotBeASerialIsSaidOnce)
+{
+    const scheduler::OwedRestarts owed(harness_.base.folder, harness_.base.log);
+    const QByteArray serial = kOwedKey.toUtf8();
+    writeNote(serial + "\nQM3/2002\x7f\n");
+    harness_.base.log.lines.clear();
+
+    EXPECT_EQ(owed.owed(), QStringList{kOwedKey});
+    EXPECT_EQ(owed.owed(), QStringList{kOwedKey});
+    EXPECT_EQ(passed().size(), 1) << harness_.base.log.lines.join(u'\n').toStdString();
+
+    writeNote(serial + "\n");
+    EXPECT_EQ(owed.owed(), QStringList{kOwedKey});
+    writeNote(serial + "\nQM3/2002\x7f\n");
+    EXPECT_EQ(owed.owed(), QStringList{kOwedKey});
+    EXPECT_EQ(passed().size(), 2);
 }
 
 }  // namespace

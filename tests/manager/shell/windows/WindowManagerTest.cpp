@@ -2,6 +2,7 @@
 #include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/windows/WindowManager.h"
 #include "shared/DevicesInfoLink.h"
+#include "tests/engine/link/TraceFileBuilder.h"
 #include "tests/manager/shell/support/FocusingWindowManager.h"
 #include "tests/manager/shell/support/ShellHarness.h"
 
@@ -12,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -201,6 +203,30 @@ TEST_F(WindowManagerTest, ASilentFailureLeavesNoMessageAndAnOpenedFileIsRecentFi
     EXPECT_TRUE(harness_.logged(QStringLiteral("Open: ") + path));
     EXPECT_TRUE(harness_.bridge.recordsSet.isEmpty());
     EXPECT_FALSE(harness_.globals().busy);
+}
+
+// A finished recording that lost its end opens with what it holds; the open's log line says
+// what its header gives and what the file holds, and says nothing more of a whole one.
+TEST_F(WindowManagerTest, TheOpenOfARecordingCutShortSaysWhatItsHeaderGivesAndWhatItHolds)
+{
+    QTemporaryDir folder;
+    const QString cut = folder.filePath(QStringLiteral("cut.trc"));
+    const QString whole = folder.filePath(QStringLiteral("whole.trc"));
+    const auto zero = [](std::size_t, std::size_t) { return 0; };
+    // 20.25 s at 128 Hz on three channels, the first cut at 60 KB.
+    for (const QString& path : {cut, whole})
+        ASSERT_TRUE(zvtest::TraceFileBuilder().samples(2592, zero).finished(2592).write(path));
+    ASSERT_TRUE(QFile::resize(cut, 60 * 1024));
+
+    window(0).openResult = 0;
+    window(1).openResult = 0;
+    ASSERT_EQ(manager_.openWindow(cut, true, false), 0);
+    ASSERT_EQ(manager_.openWindow(whole, true, false), 0);
+
+    EXPECT_TRUE(harness_.logged(QStringLiteral("Open: ") + cut +
+        QStringLiteral(": cut short: its header gives 20.25 s (2592 frames), the file holds 16.0 s (2048 frames)")))
+        << harness_.logLines().join(u'\n').toStdString();
+    EXPECT_TRUE(harness_.logged(QStringLiteral("Open: ") + whole));
 }
 
 TEST_F(WindowManagerTest, AnOpenArrivingWhileAWindowBindsTakesTheNextWindow)
