@@ -4,13 +4,12 @@
 #include <thread>
 
 using zvtest::ControlOnSimFixture;
+using zvtest::kLog;
 using zvtest::kStatusChange;
 
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr qint32 kLog = 13;
 
 // The instrument's clock against the machine's, with the GUI thread held up between the staging
 // and the commit as a stopped process is. Each hold-up runs in a process of its own.

@@ -58,5 +58,6 @@ inline constexpr qint32 kDurationLoop = 1;
 inline constexpr qint32 kInfoError = 2;
 inline constexpr qint32 kStatusChange = 4;
 inline constexpr qint32 kMessage = 12;
+inline constexpr qint32 kLog = 13;
 
 }  // namespace zvtest

@@ -14,11 +14,11 @@
 
 using zvtest::ControlOnSimFixture;
 using zvtest::kDurationLoop;
+using zvtest::kLog;
 using zvtest::kStatusChange;
 
 namespace {
 
-constexpr qint32 kLog = 13;
 constexpr auto kMostStagings = static_cast<std::size_t>(iozelvark::ClockCommit::kMostNewSeconds + 1);
 
 using Strings = std::vector<std::string>;

@@ -11,7 +11,6 @@
 namespace zvtest {
 
 inline constexpr qint32 kTraceReady = 3;
-inline constexpr qint32 kLog = 13;
 
 // One instrument on the bus, opened, at a time scale where a stream runs a hundred times
 // faster than real time.

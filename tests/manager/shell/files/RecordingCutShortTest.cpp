@@ -21,7 +21,7 @@ constexpr std::uint32_t kFrames = 2592;
 // 60 KB: the header and 2,048 frames, 16 s.
 constexpr qint64 kCutAt = 60 * 1024;
 
-struct Case {
+struct CutCase {
     const char* name;
     zvtest::TraceFileBuilder recording;
     std::optional<qint64> cutAt;
@@ -34,7 +34,7 @@ TEST(RecordingCutShortTest, AFinishedRecordingThatHoldsLessThanItsHeaderCountsIs
 {
     const auto zero = [](std::size_t, std::size_t) { return 0; };
     const auto recording = [&] { return zvtest::TraceFileBuilder().samples(kFrames, zero); };
-    const Case cases[] = {
+    const CutCase cases[] = {
         {"cut at 60 KB", recording().finished(kFrames), kCutAt,
             "cut short: its header gives 20.25 s (2592 frames), the file holds 16.0 s (2048 frames)"},
         {"cut inside a frame", recording().finished(kFrames), kCutAt + 5,
@@ -52,7 +52,7 @@ TEST(RecordingCutShortTest, AFinishedRecordingThatHoldsLessThanItsHeaderCountsIs
     };
     QTemporaryDir folder;
     int n = 0;
-    for (const Case& c : cases) {
+    for (const CutCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder.filePath(QStringLiteral("rec%1.trc").arg(++n));
         ASSERT_TRUE(c.recording.write(path));
