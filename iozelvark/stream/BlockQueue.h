@@ -43,6 +43,8 @@ public:
     bool empty() const { return entries_.empty(); }
     // The oldest entry can go on.
     bool ready() const { return !entries_.empty() && entries_.front().state != State::Doubt; }
+    State frontState() const { return entries_.front().state; }
+    std::int64_t frontFrames() const { return entries_.front().frames; }
     // The oldest entry, to go on; its storage comes back with recycle.
     Entry take();
     void recycle(std::vector<std::uint8_t> bytes);

@@ -24,12 +24,6 @@ constexpr std::int32_t kStreamSecondsPerMinute = 60;
 constexpr std::int32_t kResultAlreadyTransmitting = 48;
 constexpr std::int32_t kResultNotAcquiring = 36;
 constexpr double kStreamMsPerSecond = 1000.0;
-// Blocks that come up to this part of a block sooner than the stream has come by itself are
-// still taken as on time.
-constexpr double kPaceTolerance = 0.25;
-// At a hold or a stop the look is the command's: the instrument takes it this soon after the
-// write, and its clock has been learnt from the blocks that went on.
-constexpr double kCommandTakenMs = 1.0;
 // What waits on a line far behind may hold this share of stray bytes, counted as blocks.
 constexpr double kStrayShareOfWaiting = 0.25;
 // Blocks in doubt that make the reader ask the instrument for its count: every one of them is
@@ -77,7 +71,7 @@ int StreamReader::startUnlessTransmitting()
 // The start of the stream: 20,1 and its StreamReply; a failed transfer leaves the reader held.
 int StreamReader::readStreamReply()
 {
-    cadence_.stop();
+    check_.stopPace();
     const double sentAt = busNow();
     if (const protocol::Transfer sent = link_.sendCommand(20, 1); sent.failed())
         return static_cast<int>(sent.status);
@@ -110,12 +104,10 @@ int StreamReader::prepareGeometry()
     state_.sizeSlot = geometry_.samplesPerSlot;
     queue_.reset(2 * static_cast<std::size_t>(geometry_.channels));
     block_.assign(static_cast<std::size_t>(geometry_.bytesPerBlock()), 0);
-    aligning_ = 0;
-    lookCertifies_ = false;
+    check_.reset(geometry_, state_.instrument.frequency);
     handing_ = 0;
     skipFrames_ = 0;
     outOfStep_.setRate(state_.instrument.frequency);
-    alignment_.reset(static_cast<std::size_t>(geometry_.bytesPerBlock()));
     poster_.postLog(QStringLiteral("begin threadReading"), 1);
     readerRunning_ = true;
     link_.drainInput();
@@ -124,7 +116,7 @@ int StreamReader::prepareGeometry()
 
 int StreamReader::beginGap(std::int32_t counterRead, double readAtMs)
 {
-    cadence_.stop();
+    check_.stopPace();
     gapCounter_ = counterRead;
     gapCounterAt_ = readAtMs;
     paused_ = true;
@@ -160,7 +152,7 @@ int StreamReader::endGap()
 void StreamReader::startCadence(std::int32_t counter, double atMs)
 {
     if (link_.timing().judgeStreamRate)
-        cadence_.start(counter, state_.instrument.frequency, atMs);
+        check_.startPace(counter, atMs);
 }
 
 // The instrument streams from the frame after the last whole one of its memory, which can
@@ -218,58 +210,34 @@ bool StreamReader::readStep()
 // waits for the next quiet look, and blocks no look could certify for the instrument's count.
 void StreamReader::takeRead()
 {
-    const bool inStep = alignment_.takeBlock();
-    queue_.push(block_, inStep && lookCertifies_ ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
-    aligning_ += inStep ? 0 : 1;
-    if (floodSeen()) {
-        endAfterFlood();
-        return;
-    }
+    const bool inStep = check_.takeBlock();
+    queue_.push(block_, inStep && check_.certifies() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
     if (!inStep) {
         const LineQueue::Settled settled = line_.settle();
         std::size_t taken = 0;
         if (settled.quiet && !judge(settled.bytes, settled.seen, false, taken))
             return;
     }
+    // A line that outruns the instrument is no stream: nothing it brought goes on, lost frames
+    // made up of it included.
+    if (floodSeen()) {
+        endAfterFlood();
+        return;
+    }
     if (queue_.doubtBlocks() >= kCountAfterDoubtBlocks)
         makeCount();
 }
 
-// At a quiet moment: in step, the blocks in doubt are certified as far as the pace has made
-// them safe and the look would have seen a block too many; out of step, the blocks since the
-// stream was last in step are dropped, and every block in doubt where whole blocks came that
-// the instrument cannot have sent. taken: the queued bytes read meanwhile.
+// At a quiet moment: in step, the blocks in doubt are certified as far as the look would have
+// seen a block too many; out of step, they are dropped. taken: the queued bytes read meanwhile.
 bool StreamReader::judge(std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly, std::size_t& taken)
 {
-    const StreamCadence::Pace pace = paceOf(queuedBytes, seen, blockEndedEarly);
-    const auto since = static_cast<std::int64_t>(alignment_.blocksSinceInStep(queuedBytes));
-    const std::size_t queuedInStep = alignment_.blocksInStep(queuedBytes);
-    if (alignment_.judgeQuiet(queuedBytes, static_cast<std::size_t>(pace.tooMany)) == StreamAlignment::Verdict::InStep) {
-        const auto safe = static_cast<std::size_t>(pace.safe);
-        const std::size_t released = std::min(safe, aligning_);
-        aligning_ -= released;
-        alignment_.holdBack(aligning_, queuedInStep + safe - released);
-        cadence_.accept(pace, pace.safe);
-        lookCertifies_ = !pace.blind;
-        if (lookCertifies_)
-            queue_.certify(queue_.doubtBlocks() - aligning_);
-        return true;
-    }
-    cadence_.forgetJudged();
-    return resynchronise(pace.tooMany, since, taken);
-}
-
-// The pace of the blocks since the stream was last in step. Whole blocks the instrument cannot
-// have sent by now hold bytes it never sent, which the count of bytes cannot see.
-StreamCadence::Pace StreamReader::paceOf(std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly) const
-{
-    const auto since = static_cast<std::int64_t>(alignment_.blocksSinceInStep(queuedBytes));
-    const std::int64_t spb = geometry_.samplesPerSlot;
-    const std::int64_t first = nextFrame() - static_cast<std::int64_t>(aligning_) * spb - skipFrames_
-                               + static_cast<std::int64_t>(alignment_.blocksInStep(queuedBytes)) * spb;
-    const double tolerance = blockEndedEarly ? state_.instrument.frequency * kCommandTakenMs / kStreamMsPerSecond
-                                             : static_cast<double>(spb) * kPaceTolerance;
-    return cadence_.judge(first, since, spb, seen, std::max(1.0, tolerance), blockEndedEarly);
+    const StreamCheck::Verdict verdict = check_.look(nextFrame() - skipFrames_, queuedBytes, seen, blockEndedEarly);
+    if (!verdict.inStep)
+        return resynchronise(verdict, taken);
+    if (verdict.certifies)
+        queue_.certify(queue_.doubtBlocks() - check_.held());
+    return true;
 }
 
 // The queued blocks known in step are read on; the blocks since the stream was last in step and
@@ -277,29 +245,28 @@ StreamCadence::Pace StreamReader::paceOf(std::size_t queuedBytes, StreamCadence:
 // start; where whole blocks came that the instrument cannot have sent, every block in doubt is
 // dropped, as which of them they are is not known. The instrument's frames among those dropped
 // stand in their place as lost. Nothing goes on here: every block is read off the line first.
-bool StreamReader::resynchronise(std::int64_t foreignBlocks, std::int64_t since, std::size_t& taken)
+bool StreamReader::resynchronise(const StreamCheck::Verdict& verdict, std::size_t& taken)
 {
-    const StreamAlignment::Split split = alignment_.split();
+    const StreamAlignment::Split& split = verdict.split;
     const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
     const std::int64_t spb = geometry_.samplesPerSlot;
     const std::int64_t frame = nextFrame() - queue_.doubtFrames();
-    const std::int64_t olderDoubt = foreignBlocks > 0 ? static_cast<std::int64_t>(queue_.doubtBlocks() - aligning_) : 0;
-    const std::int64_t foreignOlder = std::max<std::int64_t>(foreignBlocks - since, 0);
+    const std::int64_t olderDoubt = verdict.foreignBlocks > 0 ? static_cast<std::int64_t>(queue_.doubtBlocks() - verdict.held) : 0;
+    const std::int64_t foreignOlder = std::max<std::int64_t>(verdict.foreignBlocks - verdict.since, 0);
     std::int64_t lost = static_cast<std::int64_t>(split.lostBlocks) * spb;
-    const std::int64_t lostRead = std::min(lost, static_cast<std::int64_t>(aligning_) * spb);
-    queue_.dropNewest(aligning_, lostRead);
+    const std::int64_t lostRead = std::min(lost, static_cast<std::int64_t>(verdict.held) * spb);
+    queue_.dropNewest(verdict.held, lostRead);
     lost -= lostRead;
     const std::int64_t lostOlder = std::max<std::int64_t>(olderDoubt - foreignOlder, 0) * spb;
     if (olderDoubt > 0)
         queue_.dropDoubt(lostOlder);
-    aligning_ = 0;
     bool read = true;
     while (read && taken + blockBytes <= split.confirmed) {
         std::uint32_t status = 0;
         read = readBlockBytes(block_, status);
         taken += blockBytes;
         if (read)
-            queue_.push(block_, lookCertifies_ ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
+            queue_.push(block_, check_.certifies() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
     }
     if (read && split.dropped > 0) {
         std::vector<std::uint8_t> dropped(split.dropped);
@@ -308,7 +275,7 @@ bool StreamReader::resynchronise(std::int64_t foreignBlocks, std::int64_t since,
         taken += split.dropped;
     }
     queue_.pushLost(lost);
-    alignment_.reset(blockBytes);
+    check_.restart();
     const auto foreignBytes = static_cast<std::size_t>(foreignOlder) * blockBytes;
     outOfStep_.add(frame, split.stray + foreignBytes, lostRead + lostOlder + lost);
     return read;
@@ -317,13 +284,12 @@ bool StreamReader::resynchronise(std::int64_t foreignBlocks, std::int64_t since,
 // Blocks whose place among the bytes no quiet look can judge are lost rather than risked.
 void StreamReader::loseAligning()
 {
-    if (aligning_ == 0)
+    if (check_.held() == 0)
         return;
-    const std::int64_t frames = static_cast<std::int64_t>(aligning_) * geometry_.samplesPerSlot;
+    const std::int64_t frames = static_cast<std::int64_t>(check_.held()) * geometry_.samplesPerSlot;
     const std::int64_t frame = nextFrame() - frames;
-    queue_.dropNewest(aligning_, frames);
-    aligning_ = 0;
-    alignment_.forgetDoubtful();
+    queue_.dropNewest(check_.held(), frames);
+    check_.forgetHeld();
     outOfStep_.add(frame, 0, frames);
 }
 
@@ -343,10 +309,10 @@ bool StreamReader::readBoundary(const LineQueue::Boundary& boundary)
     for (std::size_t n = (boundary.bytes - std::min<std::size_t>(taken, boundary.bytes)) / blockBytes; n > 0; --n) {
         if (std::uint32_t status = 0; !readBlockBytes(block_, status))
             return false;
-        const bool inStep = alignment_.takeBlock();
-        alignment_.forgetDoubtful();
+        const bool inStep = check_.takeBlock();
+        check_.forgetHeld();
         if (inStep) {
-            queue_.push(block_, lookCertifies_ ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
+            queue_.push(block_, check_.certifies() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
         } else {
             queue_.pushLost(geometry_.samplesPerSlot);
             lost += geometry_.samplesPerSlot;
@@ -354,8 +320,7 @@ bool StreamReader::readBoundary(const LineQueue::Boundary& boundary)
     }
     if (lost > 0)
         outOfStep_.add(frame, 0, lost);
-    alignment_.reset(blockBytes);
-    aligning_ = 0;
+    check_.restart();
     return true;
 }
 
@@ -366,26 +331,12 @@ bool StreamReader::readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& st
     return !received.failed() && received.bytes == out.size();
 }
 
-// Before the instrument is told to stop, the line holds whole frames once quiet (whole blocks,
-// or frames it held, after a reply): bytes that make no whole frame there are stray, and the
-// whole blocks at the boundary, which no later block checks, could hide them.
-void StreamReader::dropRestBeforeBoundary()
-{
-    const auto frameBytes = static_cast<std::uint32_t>(2 * geometry_.channels);
-    if (!readerRunning_ || frameBytes == 0 || line_.bytes() % frameBytes == 0)
-        return;
-    const LineQueue::Settled settled = line_.settle();
-    std::size_t taken = 0;
-    if (settled.quiet && settled.bytes % frameBytes != 0)
-        judge(settled.bytes, settled.seen, false, taken);
-}
-
 // The instrument's count, asked for with a hold and a resume of the reader's own: it settles the
 // blocks in doubt, which no look could.
 void StreamReader::makeCount()
 {
     pause();
-    resume();
+    resumeAndCount();
 }
 
 // The counter of a reply against every frame read: equal, the blocks in doubt are the
@@ -399,7 +350,6 @@ void StreamReader::count(std::int32_t counter)
     const std::int64_t countedAt = count_.countedAt();
     const bool backlog = state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog;
     const StreamCount::Verdict verdict = count_.take(counter, read, doubt, backlog, geometry_.ringWords / std::max(geometry_.channels, 1));
-    aligning_ = 0;
     if (verdict.certified)
         queue_.certifyAll();
     if (verdict.dropDoubt) {
@@ -417,9 +367,13 @@ void StreamReader::count(std::int32_t counter)
     queue_.pushLost(verdict.passed, BlockQueue::State::Passed);
 }
 
+// Lost frames go on once the instrument can have made them: those a flood made up never do.
 bool StreamReader::handReady()
 {
     if (!queue_.ready())
+        return false;
+    if (queue_.frontState() == BlockQueue::State::Lost && check_.pacing()
+        && check_.framesEarly(state_.currentSamples + queue_.frontFrames(), busNow()) > 0)
         return false;
     BlockQueue::Entry entry = queue_.take();
     hand(entry);
@@ -486,12 +440,12 @@ std::int64_t StreamReader::nextFrame() const
 // itself; the whole blocks that wait behind it cannot.
 bool StreamReader::floodSeen() const
 {
-    if (!cadence_.running())
+    if (!check_.pacing())
         return false;
     const double allowed = link_.timing().streamAhead.count() * state_.instrument.frequency / kStreamMsPerSecond;
     const std::int64_t onLine = static_cast<std::int64_t>(line_.bytes() / static_cast<std::uint32_t>(geometry_.bytesPerBlock())) * geometry_.samplesPerSlot;
     const std::int64_t waiting = onLine + queue_.doubtFrames();
-    const double ahead = cadence_.framesEarly(nextFrame() + onLine, busNow());
+    const double ahead = check_.framesEarly(nextFrame() + onLine, busNow());
     return ahead > std::max({allowed, 1.0 * geometry_.samplesPerSlot, kStrayShareOfWaiting * static_cast<double>(waiting)});
 }
 
@@ -546,9 +500,9 @@ void StreamReader::endLiveView()
         poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::NoPagesToHost), 0));
 }
 
-// Blocks in doubt before the stop are settled by a last count; the blocks the stop brings after
-// it go on where a look certifies them. What stays in doubt then has nothing after it: the
-// recording ends before it.
+// A last hold before the stop gives the instrument's count of every block before it, which
+// settles them. What the stop brings after that has nothing after it to settle it: the
+// recording ends at the count.
 int StreamReader::stopTransmission()
 {
     int result = protocol::kResultOk;
@@ -559,19 +513,17 @@ int StreamReader::stopTransmission()
     } else {
         state_.transmittingToDisplay = false;
         transmitting_ = false;
-        dropRestBeforeBoundary();
-        if (readerRunning_ && queue_.doubtBlocks() > 0)
+        if (readerRunning_)
             makeCount();
+        handAll();
         const protocol::Transfer sent = link_.sendCommand(20, 0);
-        const double stoppedAt = busNow();
         std::this_thread::sleep_for(link_.timing().afterTransmissionStop);
         if (sent.failed())
             result = static_cast<int>(sent.status);
         else if (sent.bytes < sizeof(protocol::DeviceCommand))
             result = protocol::kResultShortReply;
         if (!sent.failed() && readerRunning_)
-            readBoundary(line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), stoppedAt));
-        handAll();
+            line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), busNow());
         link_.drainInput();
         endReader();
         paused_ = false;
@@ -611,9 +563,8 @@ void StreamReader::endReader()
     outOfStep_.flush();
     skipFrames_ = 0;
     readerRunning_ = false;
-    cadence_.stop();
+    check_.stopPace();
     queue_.clear();
-    aligning_ = 0;
 }
 
 // The whole blocks that come before the instrument holds its stream join the queue, and the
@@ -630,9 +581,15 @@ int StreamReader::pause()
     return boundary.whole ? protocol::kResultOk : protocol::kResultShortReply;
 }
 
+// What the stream lost is named before the exchanges of the hold go on.
 int StreamReader::resume()
 {
     outOfStep_.flush();
+    return resumeAndCount();
+}
+
+int StreamReader::resumeAndCount()
+{
     link_.drainInput();
     int result = protocol::kResultOk;
     if (const protocol::Transfer sent = link_.sendCommand(20, 4); sent.failed()) {

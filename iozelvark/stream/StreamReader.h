@@ -6,9 +6,8 @@
 #include "iozelvark/stream/BlockQueue.h"
 #include "iozelvark/stream/LineQueue.h"
 #include "iozelvark/stream/OutOfStepReport.h"
-#include "iozelvark/stream/StreamAlignment.h"
 #include "iozelvark/stream/StreamCount.h"
-#include "iozelvark/stream/StreamCadence.h"
+#include "iozelvark/stream/StreamCheck.h"
 #include "iozelvark/stream/StreamHooks.h"
 #include "iozelvark/stream/StreamRing.h"
 
@@ -87,14 +86,13 @@ private:
 
     void takeRead();
     bool judge(std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly, std::size_t& taken);
-    StreamCadence::Pace paceOf(std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly) const;
-    bool resynchronise(std::int64_t foreignBlocks, std::int64_t since, std::size_t& taken);
+    bool resynchronise(const StreamCheck::Verdict& verdict, std::size_t& taken);
     void loseAligning();
     bool readBoundary(const LineQueue::Boundary& boundary);
     bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
-    void dropRestBeforeBoundary();
 
     void makeCount();
+    int resumeAndCount();
     void count(std::int32_t counter);
 
     bool handReady();
@@ -125,13 +123,7 @@ private:
     // Every block read, in wire order, until it goes on.
     BlockQueue queue_;
     std::vector<std::uint8_t> block_;
-    // The newest blocks of the queue whose place among the bytes the next quiet look judges.
-    std::size_t aligning_ = 0;
-    // The last look that judged the stream in step would have seen a block too many: the blocks
-    // it found in step are certified as they are read.
-    bool lookCertifies_ = false;
-    StreamAlignment alignment_;
-    StreamCadence cadence_;
+    StreamCheck check_;
     StreamCount count_;
     std::int32_t gapCounter_ = 0;
     double gapCounterAt_ = 0;
