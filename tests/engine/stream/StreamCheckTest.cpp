@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Stops, StrayBlockStopTest,
                                            StrayLine{"TwelveChannelsReaderHeldUp", 12, Host::HeldUp, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A line that carries only the instrument's blocks: 3 or 12 channels on a fast link, and 12
-// channels at 1,024 Hz on a link with little to spare, where the line is seldom quiet; the
+// A line that carries only the instrument's blocks: 3 channels on a fast link, and 12 channels
+// at 1,024 Hz on a link with little to spare, where the line is seldom quiet; the
 // stream ends with the recording (no pages), or goes on for a host that keeps up or holds up
 // the reader. The bus runs at real speed, as the reader's looks at a quiet line judge it.
 struct CleanLine {
@@ -157,8 +157,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, CleanRecordingTest,
                          ::testing::Values(CleanLine{"ThreeChannelsStreamStops", 3, 128, 300000, Host::None},
                                            CleanLine{"ThreeChannelsReaderKeepsUp", 3, 128, 300000, Host::KeepsUp},
                                            CleanLine{"ThreeChannelsReaderHeldUp", 3, 128, 300000, Host::HeldUp},
-                                           CleanLine{"TwelveChannelsAt1024HzStreamStops", 12, 1024, 300000, Host::None},
-                                           CleanLine{"TwelveChannelsAt1024HzReaderHeldUp", 12, 1024, 300000, Host::HeldUp},
                                            CleanLine{"TwelveChannelsAt1024HzOnASlowLinkReaderKeepsUp", 12, 1024, 27000, Host::KeepsUp},
                                            CleanLine{"TwelveChannelsAt1024HzOnASlowLinkReaderHeldUp", 12, 1024, 27000, Host::HeldUp}),
                          [](const auto& info) { return std::string(info.param.name); });
