@@ -15,8 +15,6 @@ constexpr double kBlockMs = 1000.0 / BlockGeometry::kSlotsPerSecond;
 // Hundreds of bytes' time on the instrument's line: a block on its way shows in it.
 constexpr double kQuietMs = 1.0;
 constexpr std::chrono::microseconds kSettlePoll{100};
-// The most a boundary is waited for while bytes still come, in pause waits.
-constexpr int kDrainingWaits = 10;
 
 }  // namespace
 
@@ -77,14 +75,10 @@ LineQueue::Settled LineQueue::settle() const
 }
 
 // After 20,3 or 20,0 the instrument ends the block in progress and goes quiet: the queue then
-// holds whole blocks and stops growing. What it holds once it has, or at the time-out. A line
-// with little spare capacity still delivers what the instrument sent before the command for
-// longer than the wait: the wait runs from the last byte that came, up to a few waits in all.
+// holds whole blocks and stops growing. What it holds once it has, or at the time-out.
 LineQueue::Boundary LineQueue::awaitBoundary(std::uint32_t blockBytes, double endedAtMs) const
 {
-    const auto wait = link_.timing().pauseWait;
-    const auto longest = std::chrono::steady_clock::now() + wait * kDrainingWaits;
-    auto deadline = std::chrono::steady_clock::now() + wait;
+    const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
     Boundary boundary{bytes(), false, false, endedAtMs};
     for (;;) {
         std::this_thread::sleep_for(link_.timing().pausePoll);
@@ -92,10 +86,7 @@ LineQueue::Boundary LineQueue::awaitBoundary(std::uint32_t blockBytes, double en
         boundary.quiet = now == boundary.bytes;
         boundary.bytes = now;
         boundary.whole = boundary.quiet && blockBytes != 0 && now % blockBytes == 0;
-        const auto looked = std::chrono::steady_clock::now();
-        if (!boundary.quiet)
-            deadline = std::min(longest, std::max(deadline, looked + wait));
-        if (boundary.whole || looked >= deadline)
+        if (boundary.whole || std::chrono::steady_clock::now() >= deadline)
             return boundary;
     }
 }

@@ -66,7 +66,7 @@ void OutOfStepReport::flush()
     if (faults_ > 1)
         poster_.postLog(QStringLiteral("Stream: the line stays noisy, out of step %1 times from frame %2").arg(faults_).arg(frame_), 0);
     if (notSent_.any())
-        poster_.postLog(QStringLiteral("Stream: %1 hold %2 frames the instrument did not send").arg(framesAndTimes(notSent_)).arg(notSent_.frames), 0);
+        poster_.postLog(QStringLiteral("Stream: %1 hold %2 frames more than the instrument sent").arg(framesAndTimes(notSent_)).arg(notSent_.frames), 0);
     poster_.post(EngineEvent::infoError(protocol::kResultWrongReply, 0));
     faults_ = 0;
     frame_ = 0;

@@ -13,7 +13,7 @@ class EventPoster;
 // The live stream's losses, named in the log at most every few seconds: one line for every
 // fault since the last (stray bytes dropped and the instrument's frames lost with them), a line
 // naming the line as noisy when there were several, and the frames handed on that the
-// instrument's count later showed to hold frames it did not send, by frame number and time.
+// instrument's count later showed to hold more frames than it sent, by frame number and time.
 // Every line about a recording's losses begins "Stream ".
 class OutOfStepReport {
 public:
@@ -23,7 +23,8 @@ public:
     void setRate(std::int32_t rate) { rate_ = rate; }
     // A fault before frame `frame`: stray bytes dropped and frames lost for it.
     void add(std::int64_t frame, std::size_t strayBytes, std::int64_t lostFrames);
-    // Frames handed on from `from` up to `to` held `frames` frames the instrument did not send.
+    // Frames handed on from `from` up to `to` held `frames` frames more than the instrument sent:
+    // frames it did not send, or zero fill for frames it never made.
     void notSent(std::int64_t from, std::int64_t to, std::int64_t frames);
     // Names what came since the last line at once.
     void flush();

@@ -26,6 +26,8 @@ constexpr std::int32_t kResultNotAcquiring = 36;
 constexpr double kStreamMsPerSecond = 1000.0;
 // What waits on a line far behind may hold this share of stray bytes, counted as blocks.
 constexpr double kStrayShareOfWaiting = 0.25;
+// The most pause waits a hold waits for its boundary while a slow line still delivers blocks.
+constexpr int kDrainingWaits = 25;
 // Blocks in doubt that make the reader ask the instrument for its count: every one of them is
 // dropped when the count shows a block it did not send among them.
 constexpr std::size_t kCountAfterDoubtBlocks = 8;
@@ -324,6 +326,25 @@ bool StreamReader::readBoundary(const LineQueue::Boundary& boundary)
     return true;
 }
 
+// A line with little spare capacity still delivers what the instrument sent before the hold
+// for longer than the wait: its whole blocks are read as they come, held in doubt of their
+// place until the boundary's look, and the wait goes on while they do.
+LineQueue::Boundary StreamReader::awaitHoldBoundary(double heldAtMs)
+{
+    const auto blockBytes = static_cast<std::uint32_t>(geometry_.bytesPerBlock());
+    for (int waits = 1;; ++waits) {
+        const LineQueue::Boundary boundary = line_.awaitBoundary(blockBytes, heldAtMs);
+        if (boundary.quiet || boundary.bytes < blockBytes || waits >= kDrainingWaits || !readerRunning_)
+            return boundary;
+        for (std::uint32_t n = boundary.bytes / blockBytes; n > 0; --n) {
+            if (std::uint32_t status = 0; !readBlockBytes(block_, status))
+                return boundary;
+            check_.takeBlock();
+            queue_.push(block_, BlockQueue::State::Doubt);
+        }
+    }
+}
+
 bool StreamReader::readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status)
 {
     const protocol::Transfer received = link_.read(out.data(), static_cast<DWORD>(out.size()));
@@ -574,7 +595,7 @@ int StreamReader::pause()
     paused_ = true;
     if (const protocol::Transfer sent = link_.sendCommand(20, 3); sent.failed())
         return static_cast<int>(sent.status);
-    const LineQueue::Boundary boundary = line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), busNow());
+    const LineQueue::Boundary boundary = awaitHoldBoundary(busNow());
     if (readerRunning_)
         readBoundary(boundary);
     link_.drainInput();

@@ -89,6 +89,7 @@ private:
     bool resynchronise(const StreamCheck::Verdict& verdict, std::size_t& taken);
     void loseAligning();
     bool readBoundary(const LineQueue::Boundary& boundary);
+    LineQueue::Boundary awaitHoldBoundary(double heldAtMs);
     bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
 
     void makeCount();
