@@ -59,11 +59,14 @@ StreamCheck::Verdict StreamCheck::look(std::int64_t framesRead, std::size_t queu
     const double tolerance = blockEndedEarly ? rate_ * kCommandTakenMs / kMsPerSecond : static_cast<double>(spb) * kPaceTolerance;
     const StreamCadence::Pace pace = cadence_.judge(first, verdict.since, spb, seen, std::max(1.0, tolerance), blockEndedEarly);
     if (alignment_.judgeQuiet(queuedBytes, static_cast<std::size_t>(pace.tooMany)) == StreamAlignment::Verdict::InStep) {
-        const auto safe = static_cast<std::size_t>(pace.safe);
+        // Blocks the instrument had surely ended by a look after every one of them came are
+        // all its own: a stray one among them would have made one too many.
+        const bool allEnded = !pace.blind && pace.ended >= verdict.since;
+        const auto safe = static_cast<std::size_t>(allEnded ? verdict.since : pace.safe);
         const std::size_t released = std::min(safe, held_);
         held_ -= released;
         alignment_.holdBack(held_, queuedInStep + safe - released);
-        cadence_.accept(pace, pace.safe);
+        cadence_.accept(pace, static_cast<std::int64_t>(safe));
         certifies_ = !pace.blind;
         verdict.inStep = true;
         verdict.certifies = certifies_;

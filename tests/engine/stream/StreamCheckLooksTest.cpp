@@ -59,10 +59,11 @@ TEST_P(StreamCheckTest, GivesOneVerdictFromPlaceAndPace)
 INSTANTIATE_TEST_SUITE_P(
     Looks, StreamCheckTest,
     ::testing::Values(
-        // The newest block waits until the instrument's next one is due.
-        LookCase{"OnTimeNewestWaits", 1, 0, 70, false, true, true, 1, 0, 0, 0},
-        LookCase{"OnTimeOlderCertified", 2, 0, 130, false, true, true, 1, 0, 0, 0},
-        // A look so close to a block's end that a stray block among them would not show.
+        // Blocks the instrument surely ended before the look go on at once.
+        LookCase{"SurelyEndedGoesOn", 1, 0, 70, false, true, true, 0, 0, 0, 0},
+        LookCase{"TwoSurelyEndedGoOn", 2, 0, 130, false, true, true, 0, 0, 0, 0},
+        // A look so close to a block's end that a stray block standing in for it would not
+        // show: the block waits, and the look certifies nothing.
         LookCase{"TooCloseToTellCertifiesNothing", 1, 0, 60, false, true, false, 1, 0, 0, 0},
         LookCase{"OneBlockTooMany", 2, 0, 70, false, false, false, 0, 1, kBlockBytes, 1},
         LookCase{"WholeBlocksQueuedTooSoon", 1, 2 * kBlockBytes, 70, false, false, false, 0, 2, 2 * kBlockBytes, 1},
