@@ -52,6 +52,17 @@ void BlockQueue::pushLost(std::int64_t frames, State state)
     entries_.push_back({state, frames, {}});
 }
 
+void BlockQueue::doubtAll()
+{
+    for (Entry& entry : entries_) {
+        if (entry.state != State::Certified)
+            continue;
+        entry.state = State::Doubt;
+        ++doubtBlocks_;
+        doubtFrames_ += entry.frames;
+    }
+}
+
 void BlockQueue::certify(std::size_t blocks)
 {
     for (auto entry = entries_.begin(); entry != entries_.end() && blocks > 0; ++entry) {

@@ -32,6 +32,9 @@ public:
     // sends (passed; negative: a counter that goes back), after everything queued.
     void pushLost(std::int64_t frames, State state = State::Lost);
 
+    // Every block waiting is in doubt again: the instrument's count overrules the look that
+    // certified it.
+    void doubtAll();
     // The oldest `blocks` in doubt become certified.
     void certify(std::size_t blocks);
     void certifyAll() { certify(doubtBlocks_); }

@@ -227,7 +227,7 @@ void StreamReader::takeRead()
         return;
     }
     if (queue_.doubtBlocks() >= kCountAfterDoubtBlocks)
-        makeCount();
+        settleDoubt();
 }
 
 // At a quiet moment: in step, the blocks in doubt are certified as far as the look would have
@@ -360,6 +360,16 @@ void StreamReader::makeCount()
     resumeAndCount();
 }
 
+// Older firmware drops the frames it makes while held: a hold of the reader's own would cost
+// them, and its counter could not settle the blocks anyway. Its blocks in doubt go on as read.
+void StreamReader::settleDoubt()
+{
+    if (state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog)
+        makeCount();
+    else
+        queue_.certifyAll();
+}
+
 // The counter of a reply against every frame read: equal, the blocks in doubt are the
 // instrument's; fewer, frames it did not send were read, and the blocks in doubt go as lost in
 // its count's place; more, frames it sent were never read (or, from older firmware, made while
@@ -367,9 +377,13 @@ void StreamReader::makeCount()
 void StreamReader::count(std::int32_t counter)
 {
     const std::int64_t read = nextFrame();
-    const std::int64_t doubt = queue_.doubtFrames();
     const std::int64_t countedAt = count_.countedAt();
     const bool backlog = state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog;
+    // Frames the count shows the instrument did not send may lie in blocks a look certified:
+    // every block still waiting is judged by it.
+    if (std::int64_t{counter} < read)
+        queue_.doubtAll();
+    const std::int64_t doubt = queue_.doubtFrames();
     const StreamCount::Verdict verdict = count_.take(counter, read, doubt, backlog, geometry_.ringWords / std::max(geometry_.channels, 1));
     if (verdict.certified)
         queue_.certifyAll();
@@ -434,6 +448,7 @@ void StreamReader::hand(const BlockQueue::Entry& entry)
 void StreamReader::handleBlock(std::span<const std::uint8_t> bytes)
 {
     const std::span<const std::uint16_t> words = ring_.place(bytes);
+    handingBlock_ = true;
     handing_ = static_cast<std::int64_t>(words.size()) / geometry_.channels;
     hooks_.appendTRCBlock(words);
     ring_.fillPages(words, hooks_.liveRows);
@@ -441,6 +456,7 @@ void StreamReader::handleBlock(std::span<const std::uint8_t> bytes)
     takeCounter(static_cast<std::int32_t>(state_.currentSamples + handing_));
     handing_ = 0;
     hooks_.afterBlock();
+    handingBlock_ = false;
     if (alarms != 0) {
         endAfterError(static_cast<std::uint32_t>(alarms));
         return;
@@ -482,7 +498,7 @@ void StreamReader::endAfterFlood()
 void StreamReader::settleHeldBlocks()
 {
     if (transmitting_ && readerRunning_ && !paused_ && queue_.doubtBlocks() > 0)
-        makeCount();
+        settleDoubt();
     handAll();
     outOfStep_.flush();
 }
@@ -523,7 +539,7 @@ void StreamReader::endLiveView()
 
 // A last hold before the stop gives the instrument's count of every block before it, which
 // settles them. What the stop brings after that has nothing after it to settle it: the
-// recording ends at the count.
+// recording ends at the count. Older firmware, which has no count to give, ends with the line.
 int StreamReader::stopTransmission()
 {
     int result = protocol::kResultOk;
@@ -534,17 +550,25 @@ int StreamReader::stopTransmission()
     } else {
         state_.transmittingToDisplay = false;
         transmitting_ = false;
+        const bool counts = state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog;
         if (readerRunning_)
-            makeCount();
+            settleDoubt();
         handAll();
         const protocol::Transfer sent = link_.sendCommand(20, 0);
+        const double stoppedAt = busNow();
         std::this_thread::sleep_for(link_.timing().afterTransmissionStop);
         if (sent.failed())
             result = static_cast<int>(sent.status);
         else if (sent.bytes < sizeof(protocol::DeviceCommand))
             result = protocol::kResultShortReply;
-        if (!sent.failed() && readerRunning_)
-            line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), busNow());
+        if (!sent.failed() && readerRunning_) {
+            const LineQueue::Boundary boundary = line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), stoppedAt);
+            // Without a count of its own, the stream of older firmware ends as the line does.
+            if (!counts && readBoundary(boundary)) {
+                queue_.certifyAll();
+                handAll();
+            }
+        }
         link_.drainInput();
         endReader();
         paused_ = false;
@@ -599,6 +623,13 @@ int StreamReader::pause()
     if (readerRunning_)
         readBoundary(boundary);
     link_.drainInput();
+    // Older firmware moves its counter on past the frames made while held: what came before the
+    // hold goes on before the exchange (a file it opens starts after them), as its count
+    // settles nothing.
+    if (!handingBlock_ && state_.instrument.versionDevice < protocol::kFirstFirmwareWithBacklog) {
+        queue_.certifyAll();
+        handAll();
+    }
     return boundary.whole ? protocol::kResultOk : protocol::kResultShortReply;
 }
 

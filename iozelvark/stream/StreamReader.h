@@ -93,6 +93,7 @@ private:
     bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
 
     void makeCount();
+    void settleDoubt();
     int resumeAndCount();
     void count(std::int32_t counter);
 
@@ -130,6 +131,8 @@ private:
     double gapCounterAt_ = 0;
     // Frames of the block being handed on, read but not yet counted.
     std::int64_t handing_ = 0;
+    // A block is being handed on: a hold made by its exchanges hands nothing on itself.
+    bool handingBlock_ = false;
     // Frames of the stream still to drop, whose places frames the instrument never sent took.
     std::int64_t skipFrames_ = 0;
     OutOfStepReport outOfStep_;

@@ -118,6 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(q.dropDoubt(2), 8);
                   },
                   {{State::Certified, 4, 1}, {State::Lost, 2, -1}, {State::Lost, 6, -1}, {State::Lost, 0, -1}}, 0, 0},
+        QueueCase{"CountOverrulesTheLook",
+                  [](BlockQueue& q) {
+                      q.push(block(1), State::Certified);
+                      q.push(block(2), State::Doubt);
+                      q.doubtAll();
+                      EXPECT_EQ(q.dropDoubt(4), 8);
+                  },
+                  {{State::Lost, 4, -1}, {State::Lost, 0, -1}}, 0, 0},
         QueueCase{"MoreInstrumentFramesThanDroppedAreCut",
                   [](BlockQueue& q) {
                       q.push(block(1), State::Doubt);
