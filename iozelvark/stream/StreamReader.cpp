@@ -353,11 +353,11 @@ bool StreamReader::readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& st
 }
 
 // The instrument's count, asked for with a hold and a resume of the reader's own: it settles the
-// blocks in doubt, which no look could.
+// blocks in doubt, which no look could. No caller made that hold, so its counter is not reported.
 void StreamReader::makeCount()
 {
     pause();
-    resumeAndCount();
+    resumeAndCount(false);
 }
 
 // Older firmware drops the frames it makes while held: a hold of the reader's own would cost
@@ -637,10 +637,10 @@ int StreamReader::pause()
 int StreamReader::resume()
 {
     outOfStep_.flush();
-    return resumeAndCount();
+    return resumeAndCount(true);
 }
 
-int StreamReader::resumeAndCount()
+int StreamReader::resumeAndCount(bool reportCounter)
 {
     link_.drainInput();
     int result = protocol::kResultOk;
@@ -652,7 +652,8 @@ int StreamReader::resumeAndCount()
         if (reply.counter()) {
             if (readerRunning_)
                 count(*reply.counter());
-            poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::SampleCounter), *reply.counter()));
+            if (reportCounter)
+                poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::SampleCounter), *reply.counter()));
         }
     }
     paused_ = false;

@@ -94,7 +94,7 @@ private:
 
     void makeCount();
     void settleDoubt();
-    int resumeAndCount();
+    int resumeAndCount(bool reportCounter);
     void count(std::int32_t counter);
 
     bool handReady();
