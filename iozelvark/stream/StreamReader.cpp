@@ -538,8 +538,9 @@ void StreamReader::endLiveView()
 }
 
 // A last hold before the stop gives the instrument's count of every block before it, which
-// settles them. What the stop brings after that has nothing after it to settle it: the
-// recording ends at the count. Older firmware, which has no count to give, ends with the line.
+// settles them. What the stop brings after that goes on where the look at the quiet line
+// certifies it; what stays in doubt has nothing after it to settle it and stays out. Older
+// firmware, which has no count to give, ends with the line.
 int StreamReader::stopTransmission()
 {
     int result = protocol::kResultOk;
@@ -563,9 +564,11 @@ int StreamReader::stopTransmission()
             result = protocol::kResultShortReply;
         if (!sent.failed() && readerRunning_) {
             const LineQueue::Boundary boundary = line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), stoppedAt);
-            // Without a count of its own, the stream of older firmware ends as the line does.
-            if (!counts && readBoundary(boundary)) {
-                queue_.certifyAll();
+            // The blocks the stop brings go on as far as the look at the quiet line certifies
+            // them; without a count of its own, the stream of older firmware ends as the line does.
+            if (readBoundary(boundary)) {
+                if (!counts)
+                    queue_.certifyAll();
                 handAll();
             }
         }
