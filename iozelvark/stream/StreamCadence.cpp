@@ -55,6 +55,7 @@ StreamCadence::Pace StreamCadence::judge(std::int64_t first, std::int64_t blocks
     // learnt lead is not known.
     const auto ended = static_cast<std::int64_t>(std::floor((base - 1 + reached(madeBefore)) / frames));
     pace.blind = sent > ended;
+    pace.ended = ended;
     pace.newestEnd = first + blocks * blockFrames;
     pace.newestLag = madeBefore - static_cast<double>(pace.newestEnd - counter_ - 1);
     if (blocks > sent) {

@@ -39,6 +39,8 @@ public:
         // The allowance for the instrument's clock let in a block it cannot have ended by the
         // end of the look: a whole stray block among the blocks would not have shown.
         bool blind = false;
+        // Blocks the instrument had surely ended by the look, without the allowance.
+        std::int64_t ended = 0;
     };
 
     void start(std::int64_t counter, std::int32_t rate, double atMs);

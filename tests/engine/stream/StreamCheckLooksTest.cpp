@@ -1,0 +1,93 @@
+#include "iozelvark/stream/StreamCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using iozelvark::BlockGeometry;
+using iozelvark::StreamCheck;
+
+// 3 channels at 128 Hz: blocks of 8 frames, 48 bytes, one every 62.5 ms of the bus. The stream
+// began at bus time 0 with frame 0 in the making.
+constexpr std::int32_t kRate = 128;
+constexpr std::size_t kBlockBytes = 48;
+
+// Blocks read since the stream began, the bytes queued at the look, and the look's bus time.
+struct LookCase {
+    const char* name;
+    int blocksRead;
+    std::size_t queuedBytes;
+    double atMs;
+    bool endedEarly;
+    bool inStep;
+    bool certifies;
+    std::size_t held;
+    std::int64_t foreignBlocks;
+    std::size_t strayBytes;
+    std::size_t lostBlocks;
+};
+
+class StreamCheckTest : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(StreamCheckTest, GivesOneVerdictFromPlaceAndPace)
+{
+    const LookCase& c = GetParam();
+    BlockGeometry geometry;
+    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    StreamCheck check;
+    check.reset(geometry, kRate);
+    check.startPace(0, 0);
+    for (int block = 0; block < c.blocksRead; ++block)
+        EXPECT_FALSE(check.takeBlock()) << "a block read before any look is in doubt of its place";
+    const StreamCheck::Verdict verdict = check.look(std::int64_t{c.blocksRead} * geometry.samplesPerSlot, c.queuedBytes, {c.atMs, c.atMs}, c.endedEarly);
+    EXPECT_EQ(verdict.inStep, c.inStep);
+    EXPECT_EQ(verdict.certifies, c.certifies);
+    if (c.inStep) {
+        EXPECT_EQ(check.held(), c.held);
+        return;
+    }
+    EXPECT_EQ(verdict.held, static_cast<std::size_t>(c.blocksRead));
+    EXPECT_EQ(verdict.foreignBlocks, c.foreignBlocks);
+    EXPECT_EQ(verdict.split.stray, c.strayBytes);
+    EXPECT_EQ(verdict.split.lostBlocks, c.lostBlocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, StreamCheckTest,
+    ::testing::Values(
+        // Blocks the instrument surely ended before the look go on at once.
+        LookCase{"SurelyEndedGoesOn", 1, 0, 70, false, true, true, 0, 0, 0, 0},
+        LookCase{"TwoSurelyEndedGoOn", 2, 0, 130, false, true, true, 0, 0, 0, 0},
+        // A look so close to a block's end that a stray block standing in for it would not
+        // show: the block waits, and the look certifies nothing.
+        LookCase{"TooCloseToTellCertifiesNothing", 1, 0, 60, false, true, false, 1, 0, 0, 0},
+        LookCase{"OneBlockTooMany", 2, 0, 70, false, false, false, 0, 1, kBlockBytes, 1},
+        LookCase{"WholeBlocksQueuedTooSoon", 1, 2 * kBlockBytes, 70, false, false, false, 0, 2, 2 * kBlockBytes, 1},
+        LookCase{"RestOfBytesQueued", 1, 5, 70, false, false, false, 0, 0, 5, 1},
+        LookCase{"RestWithABlockQueued", 1, kBlockBytes + 5, 130, false, false, false, 0, 0, 5, 2},
+        // At a hold the instrument ends its block in progress: it may come at once.
+        LookCase{"BlockEndedEarlyAtAHold", 1, 0, 30, true, true, true, 0, 0, 0, 0},
+        LookCase{"TwoBlocksAtAHoldTooMany", 2, 0, 30, true, false, false, 0, 1, kBlockBytes, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a pace (the rate is not judged) the place alone decides, and every look certifies.
+TEST(StreamCheckWithoutPace, CertifiesWhatIsInStep)
+{
+    BlockGeometry geometry;
+    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    StreamCheck check;
+    check.reset(geometry, kRate);
+    for (int block = 0; block < 5; ++block)
+        check.takeBlock();
+    const StreamCheck::Verdict verdict = check.look(40, 2 * kBlockBytes, {1, 1}, false);
+    EXPECT_TRUE(verdict.inStep);
+    EXPECT_TRUE(verdict.certifies);
+    EXPECT_EQ(check.held(), 0u);
+    EXPECT_TRUE(check.takeBlock()) << "a block queued at a look in step needs no look of its own";
+}
+
+}  // namespace
