@@ -540,7 +540,9 @@ void StreamReader::endLiveView()
 // A last hold before the stop gives the instrument's count of every block before it, which
 // settles them. What the stop brings after that goes on where the look at the quiet line
 // certifies it; what stays in doubt has nothing after it to settle it and stays out. Older
-// firmware, which has no count to give, ends with the line.
+// firmware, which has no count to give, ends with the line. Nothing goes on before the stop:
+// a block's own exchanges (those opening a new part of a series) cannot hold a stream that is
+// ending, and the line they empty would take the instrument's frames with it.
 int StreamReader::stopTransmission()
 {
     int result = protocol::kResultOk;
@@ -554,7 +556,6 @@ int StreamReader::stopTransmission()
         const bool counts = state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog;
         if (readerRunning_)
             settleDoubt();
-        handAll();
         const protocol::Transfer sent = link_.sendCommand(20, 0);
         const double stoppedAt = busNow();
         std::this_thread::sleep_for(link_.timing().afterTransmissionStop);
@@ -566,12 +567,10 @@ int StreamReader::stopTransmission()
             const LineQueue::Boundary boundary = line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), stoppedAt);
             // The blocks the stop brings go on as far as the look at the quiet line certifies
             // them; without a count of its own, the stream of older firmware ends as the line does.
-            if (readBoundary(boundary)) {
-                if (!counts)
-                    queue_.certifyAll();
-                handAll();
-            }
+            if (readBoundary(boundary) && !counts)
+                queue_.certifyAll();
         }
+        handAll();
         link_.drainInput();
         endReader();
         paused_ = false;
