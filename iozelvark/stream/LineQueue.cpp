@@ -38,7 +38,7 @@ double LineQueue::busNow() const
 // between looks, until the line can have been quiet long enough by the bus's pace seen so far:
 // where the bus runs so fast, or the host is so busy, that every look finds new bytes, the
 // blocks in doubt are left to the instrument's count.
-LineQueue::Settled LineQueue::settle() const
+LineQueue::Settled LineQueue::settle(double notBeforeMs) const
 {
     const auto longest = link_.timing().pausePoll;
     auto poll = std::min<std::chrono::microseconds>(longest, kSettlePoll);
@@ -53,7 +53,7 @@ LineQueue::Settled LineQueue::settle() const
         const double before = busNow();
         const std::uint32_t now = bytes();
         const double at = busNow();
-        if (now == last && (at == lastAt || at - quietSince >= kQuietMs))
+        if (now == last && (at == lastAt || (at - quietSince >= kQuietMs && at >= notBeforeMs)))
             return {now, true, {before, at}};
         if (now != last) {
             last = now;
@@ -62,7 +62,7 @@ LineQueue::Settled LineQueue::settle() const
         const auto looked = std::chrono::steady_clock::now();
         const double realMs = std::chrono::duration<double, std::milli>(looked - lastLook).count();
         if (at > lastAt && realMs > 0) {
-            const double toQuietMs = (kQuietMs - (at - quietSince)) * realMs / (at - lastAt);
+            const double toQuietMs = std::max(kQuietMs - (at - quietSince), notBeforeMs - at) * realMs / (at - lastAt);
             const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double, std::milli>(toQuietMs));
             poll = std::min<std::chrono::microseconds>(longest, std::max(kSettlePoll, wait));
         }

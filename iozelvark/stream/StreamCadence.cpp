@@ -33,6 +33,11 @@ double StreamCadence::framesEarly(std::int64_t endFrame, double nowMs) const
     return static_cast<double>(endFrame - counter_ - 1) - made(nowMs) * (1.0 + kDrift);
 }
 
+double StreamCadence::endedBy(std::int64_t endFrame) const
+{
+    return startMs_ + static_cast<double>(endFrame - counter_) / framesPerMs_;
+}
+
 StreamCadence::Pace StreamCadence::judge(std::int64_t first, std::int64_t blocks, std::int64_t blockFrames, SeenAt seen,
                                          double tolerance, bool blockEndedEarly) const
 {

@@ -49,6 +49,9 @@ public:
     // How many frames the block that ends before endFrame came too soon; 0 or less when it can
     // have been made by nowMs.
     double framesEarly(std::int64_t endFrame, double nowMs) const;
+    // The bus time by which the instrument has surely ended the block that ends before endFrame,
+    // whatever part of its frame in the making it had made when the stream began.
+    double endedBy(std::int64_t endFrame) const;
     // The pace of `blocks` blocks of `blockFrames` frames from frame `first` on, seen on the
     // line then. Blocks are too many by the soonest the stream's own blocks have come, within
     // `tolerance` frames, so that a clock of the instrument a little fast moves it and blocks

@@ -13,6 +13,10 @@ constexpr double kPaceTolerance = 0.25;
 // At a hold or a stop the look is the command's: the instrument takes it this soon after the
 // write, and its clock has been learnt from the blocks that went on.
 constexpr double kCommandTakenMs = 1.0;
+// A look waits at most this many frames for the instrument to have surely ended the newest
+// block, and never more than this part of a block.
+constexpr double kLookWaitFrames = 2.0;
+constexpr double kLookWaitBlocks = 0.5;
 
 }  // namespace
 
@@ -29,6 +33,20 @@ void StreamCheck::restart()
     alignment_.reset(static_cast<std::size_t>(geometry_.bytesPerBlock()));
     held_ = 0;
     certifies_ = false;
+}
+
+// A block comes as the instrument ends it, but where the instrument stood within its frame in
+// the making when the stream began is not known: a look right after the block cannot be sure it
+// was ended, and would certify nothing. Waiting out that frame costs the reader no block, as the
+// next comes a whole block later; a block that came sooner than that wait is looked at at once.
+double StreamCheck::lookFrom(std::int64_t endFrame, double nowMs) const
+{
+    if (!cadence_.running() || rate_ <= 0)
+        return nowMs;
+    const double frameMs = kMsPerSecond / rate_;
+    const double longest = std::min(kLookWaitFrames * frameMs, kLookWaitBlocks * geometry_.samplesPerSlot * frameMs);
+    const double endedBy = cadence_.endedBy(endFrame);
+    return endedBy - nowMs <= longest ? std::max(endedBy, nowMs) : nowMs;
 }
 
 bool StreamCheck::takeBlock()

@@ -37,6 +37,9 @@ public:
     bool pacing() const { return cadence_.running(); }
     // How many frames the block that ends before endFrame came too soon.
     double framesEarly(std::int64_t endFrame, double nowMs) const { return cadence_.framesEarly(endFrame, nowMs); }
+    // The bus time from which a look can tell the block that ends before endFrame, read by
+    // nowMs, from a stray block standing in for it.
+    double lookFrom(std::int64_t endFrame, double nowMs) const;
 
     // A block read: true when the last look found it in step; else it is held in doubt of its
     // place until the next look.

@@ -215,7 +215,7 @@ void StreamReader::takeRead()
     const bool inStep = check_.takeBlock();
     queue_.push(block_, inStep && check_.certifies() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
     if (!inStep) {
-        const LineQueue::Settled settled = line_.settle();
+        const LineQueue::Settled settled = line_.settle(check_.lookFrom(nextFrame() - skipFrames_, busNow()));
         std::size_t taken = 0;
         if (settled.quiet && !judge(settled.bytes, settled.seen, false, taken))
             return;

@@ -74,6 +74,47 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"TwoBlocksAtAHoldTooMany", 2, 0, 30, true, false, false, 0, 1, kBlockBytes, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A block read just after it came is looked at once the instrument has surely ended it, which
+// the look then certifies; a block that came much sooner than that is looked at at once.
+struct LookFromCase {
+    const char* name;
+    double readAtMs;
+    double lookAtMs;
+    bool certifies;
+};
+
+class StreamCheckLookFromTest : public ::testing::TestWithParam<LookFromCase> {};
+
+TEST_P(StreamCheckLookFromTest, WaitsOutTheFrameInTheMakingOnly)
+{
+    const LookFromCase& c = GetParam();
+    BlockGeometry geometry;
+    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    StreamCheck check;
+    check.reset(geometry, kRate);
+    check.startPace(0, 0);
+    check.takeBlock();
+    const double lookAt = check.lookFrom(geometry.samplesPerSlot, c.readAtMs);
+    EXPECT_DOUBLE_EQ(lookAt, c.lookAtMs);
+    EXPECT_EQ(check.look(geometry.samplesPerSlot, 0, {lookAt, lookAt}, false).certifies, c.certifies);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, StreamCheckLookFromTest,
+    ::testing::Values(LookFromCase{"CameWithinItsFrameInTheMaking", 58, 62.5, true},
+                      LookFromCase{"AlreadySurelyEnded", 70, 70, true},
+                      LookFromCase{"CameTooSoonToWaitFor", 40, 40, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StreamCheckLookFrom, WithoutAPaceLooksAtOnce)
+{
+    BlockGeometry geometry;
+    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    StreamCheck check;
+    check.reset(geometry, kRate);
+    EXPECT_DOUBLE_EQ(check.lookFrom(8, 3), 3);
+}
+
 // Without a pace (the rate is not judged) the place alone decides, and every look certifies.
 TEST(StreamCheckWithoutPace, CertifiesWhatIsInStep)
 {
