@@ -62,9 +62,12 @@ LineQueue::Settled LineQueue::settle(double notBeforeMs) const
         const auto looked = std::chrono::steady_clock::now();
         const double realMs = std::chrono::duration<double, std::milli>(looked - lastLook).count();
         if (at > lastAt && realMs > 0) {
-            const double toQuietMs = std::max(kQuietMs - (at - quietSince), notBeforeMs - at) * realMs / (at - lastAt);
-            const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double, std::milli>(toQuietMs));
-            poll = std::min<std::chrono::microseconds>(longest, std::max(kSettlePoll, wait));
+            // The wait for the look's time is slept in one: what comes meanwhile shows at the next look.
+            const double toQuietMs = kQuietMs - (at - quietSince);
+            const double toLookMs = notBeforeMs - at;
+            const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::duration<double, std::milli>(std::max(toQuietMs, toLookMs) * realMs / (at - lastAt)));
+            poll = std::max(kSettlePoll, toLookMs > toQuietMs ? wait : std::min<std::chrono::microseconds>(longest, wait));
         }
         lastAt = at;
         lastLook = looked;
