@@ -6,7 +6,7 @@ namespace iozelvark {
 
 namespace {
 
-constexpr double kMsPerSecond = 1000.0;
+constexpr double kMillisecondsPerSecond = 1000.0;
 // Blocks that come up to this part of a block sooner than the stream has come by itself are
 // still taken as on time.
 constexpr double kPaceTolerance = 0.25;
@@ -43,7 +43,7 @@ double StreamCheck::lookFrom(std::int64_t endFrame, double nowMs) const
 {
     if (!cadence_.running() || rate_ <= 0)
         return nowMs;
-    const double frameMs = kMsPerSecond / rate_;
+    const double frameMs = kMillisecondsPerSecond / rate_;
     const double longest = std::min(kLookWaitFrames * frameMs, kLookWaitBlocks * geometry_.samplesPerSlot * frameMs);
     const double endedBy = cadence_.endedBy(endFrame);
     return endedBy - nowMs <= longest ? std::max(endedBy, nowMs) : nowMs;
@@ -74,7 +74,7 @@ StreamCheck::Verdict StreamCheck::look(std::int64_t framesRead, std::size_t queu
     verdict.held = held_;
     verdict.since = static_cast<std::int64_t>(alignment_.blocksSinceInStep(queuedBytes));
     const std::int64_t first = framesRead - static_cast<std::int64_t>(held_) * spb + static_cast<std::int64_t>(queuedInStep) * spb;
-    const double tolerance = blockEndedEarly ? rate_ * kCommandTakenMs / kMsPerSecond : static_cast<double>(spb) * kPaceTolerance;
+    const double tolerance = blockEndedEarly ? rate_ * kCommandTakenMs / kMillisecondsPerSecond : static_cast<double>(spb) * kPaceTolerance;
     const StreamCadence::Pace pace = cadence_.judge(first, verdict.since, spb, seen, std::max(1.0, tolerance), blockEndedEarly);
     if (alignment_.judgeQuiet(queuedBytes, static_cast<std::size_t>(pace.tooMany)) == StreamAlignment::Verdict::InStep) {
         // Blocks the instrument had surely ended by a look after every one of them came are
