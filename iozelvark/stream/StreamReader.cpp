@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace iozelvark {
@@ -212,12 +213,16 @@ bool StreamReader::readStep()
 // waits for the next quiet look, and blocks no look could certify for the instrument's count.
 void StreamReader::takeRead()
 {
+    const double readAt = busNow();
     const bool inStep = check_.takeBlock();
     queue_.push(block_, inStep && check_.certifies() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
     if (!inStep) {
-        const LineQueue::Settled settled = line_.settle(check_.lookFrom(nextFrame() - skipFrames_, busNow()));
+        const LineQueue::Settled settled = line_.settle(check_.lookFrom(nextFrame() - skipFrames_, readAt));
+        // How soon the block came shows how far ahead the instrument is; a block queued meanwhile
+        // is newer, and came by the look.
+        const std::optional<double> newestRead = settled.bytes == 0 ? std::optional<double>(readAt) : std::nullopt;
         std::size_t taken = 0;
-        if (settled.quiet && !judge(settled.bytes, settled.seen, false, taken))
+        if (settled.quiet && !judge(settled.bytes, {settled.seen.fromMs, settled.seen.toMs, newestRead}, false, taken))
             return;
     }
     // A line that outruns the instrument is no stream: nothing it brought goes on, lost frames

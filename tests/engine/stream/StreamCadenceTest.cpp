@@ -229,20 +229,21 @@ struct CadenceEndedCase {
 
 class StreamCadenceEndedTest : public ::testing::TestWithParam<CadenceEndedCase> {};
 
-// A block is surely ended a whole frame after it can have been made at the soonest: whatever
-// part of the frame in the making the instrument had made at the start.
+// A block is surely ended a whole frame after it can have been made at the soonest, whatever
+// part of the frame in the making the instrument had made at the start, and a thousandth later
+// still, for a clock of the instrument that slow.
 TEST_P(StreamCadenceEndedTest, SurelyEndedAFrameAfterTheSoonest)
 {
     const CadenceEndedCase& c = GetParam();
     const StreamCadence cadence = startedCadence();
-    EXPECT_DOUBLE_EQ(cadence.endedBy(c.endFrame), c.endedByMs);
+    EXPECT_NEAR(cadence.endedBy(c.endFrame), c.endedByMs, 1e-3);
     EXPECT_LE(cadence.framesEarly(c.endFrame, cadence.endedBy(c.endFrame)), -1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ended, StreamCadenceEndedTest,
-                         ::testing::Values(CadenceEndedCase{"FrameInTheMaking", kCadenceCounter + 1, 1007.8125},
-                                           CadenceEndedCase{"FirstBlock", kCadenceCounter + 8, 1062.5},
-                                           CadenceEndedCase{"AMinuteOn", kCadenceCounter + 7680, 61000}),
+                         ::testing::Values(CadenceEndedCase{"FrameInTheMaking", kCadenceCounter + 1, 1007.8203},
+                                           CadenceEndedCase{"FirstBlock", kCadenceCounter + 8, 1062.5626},
+                                           CadenceEndedCase{"AMinuteOn", kCadenceCounter + 7680, 61060.060}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
