@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,10 +18,12 @@ constexpr int kWrongReply = 35;
 // bytes the reply does not use.
 std::vector<std::uint8_t> reply(std::uint16_t marker, std::uint16_t high, std::uint16_t low, std::size_t size = 16)
 {
-    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(marker & 0xFF), static_cast<std::uint8_t>(marker >> 8),
-                                    static_cast<std::uint8_t>(high & 0xFF),   static_cast<std::uint8_t>(high >> 8),
-                                    static_cast<std::uint8_t>(low & 0xFF),    static_cast<std::uint8_t>(low >> 8)};
-    bytes.resize(size, 0x77);
+    std::vector<std::uint8_t> bytes(std::max<std::size_t>(size, 6), 0x77);
+    for (std::size_t at = 0; const std::uint16_t word : {marker, high, low}) {
+        bytes[at++] = static_cast<std::uint8_t>(word & 0xFF);
+        bytes[at++] = static_cast<std::uint8_t>(word >> 8);
+    }
+    bytes.resize(size);
     return bytes;
 }
 
