@@ -8,14 +8,20 @@ namespace iozelvark {
 
 TransmissionPause::TransmissionPause(StreamReader& reader) : reader_(reader) {}
 
+bool TransmissionPause::streamRuns() const
+{
+    return reader_.transmitting() && !reader_.paused();
+}
+
 int TransmissionPause::pauseStream(protocol::Link& link)
 {
     ++nesting_;
-    if (reader_.transmitting() && nesting_ == 1 && !reader_.paused()) {
-        holding_ = true;
+    if (holdingAt_ == 0 && streamRuns()) {
+        holdingAt_ = nesting_;
         return reader_.pause();
     }
-    link.drainInput();
+    if (!streamRuns())
+        link.drainInput();
     return protocol::kResultOk;
 }
 
@@ -25,11 +31,12 @@ int TransmissionPause::resumeStream(protocol::Link& link)
     if (nesting_ == 0)
         return protocol::kResultOk;
     --nesting_;
-    if (holding_ && nesting_ == 0) {
-        holding_ = false;
+    if (holdingAt_ > nesting_) {
+        holdingAt_ = 0;
         return reader_.resume();
     }
-    link.drainInput();
+    if (!streamRuns())
+        link.drainInput();
     return protocol::kResultOk;
 }
 

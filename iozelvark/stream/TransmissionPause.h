@@ -6,9 +6,10 @@ namespace iozelvark {
 
 class StreamReader;
 
-// The pause bracket of a control's link: pauses nest by a counter, and only the outermost
-// pause and resume of a running stream hold it (20,3) and let it go on (20,4). Anything else
-// only empties the input.
+// The pause bracket of a control's link: pauses nest by a counter; the first pause that finds
+// the stream running holds it (20,3), and the resume that closes that pause lets it go on (20,4).
+// Anything else only empties the input, but never while the stream runs: what waits there is
+// the reader's, and emptying it would lose the instrument's frames without a count.
 class TransmissionPause final : public protocol::StreamPause {
 public:
     explicit TransmissionPause(StreamReader& reader);
@@ -19,14 +20,16 @@ public:
     void resetNesting()
     {
         nesting_ = 0;
-        holding_ = false;
+        holdingAt_ = 0;
     }
 
 private:
     StreamReader& reader_;
     int nesting_ = 0;
-    // The outermost pause held the stream, so the outermost resume lets it go.
-    bool holding_ = false;
+    bool streamRuns() const;
+
+    // The nesting of the pause that held the stream, 0 while none does.
+    int holdingAt_ = 0;
 };
 
 }  // namespace iozelvark
