@@ -16,8 +16,8 @@ bool TransmissionPause::streamRuns() const
 int TransmissionPause::pauseStream(protocol::Link& link)
 {
     ++nesting_;
-    if (holdingAt_ == 0 && streamRuns()) {
-        holdingAt_ = nesting_;
+    if (!holding_ && streamRuns()) {
+        holding_ = true;
         return reader_.pause();
     }
     if (!streamRuns())
@@ -31,8 +31,8 @@ int TransmissionPause::resumeStream(protocol::Link& link)
     if (nesting_ == 0)
         return protocol::kResultOk;
     --nesting_;
-    if (holdingAt_ > nesting_) {
-        holdingAt_ = 0;
+    if (holding_ && nesting_ == 0) {
+        holding_ = false;
         return reader_.resume();
     }
     if (!streamRuns())

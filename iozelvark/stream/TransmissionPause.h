@@ -7,7 +7,7 @@ namespace iozelvark {
 class StreamReader;
 
 // The pause bracket of a control's link: pauses nest by a counter; the first pause that finds
-// the stream running holds it (20,3), and the resume that closes that pause lets it go on (20,4).
+// the stream running holds it (20,3), and the outermost resume lets it go on (20,4).
 // Anything else only empties the input, but never while the stream runs: what waits there is
 // the reader's, and emptying it would lose the instrument's frames without a count.
 class TransmissionPause final : public protocol::StreamPause {
@@ -20,7 +20,7 @@ public:
     void resetNesting()
     {
         nesting_ = 0;
-        holdingAt_ = 0;
+        holding_ = false;
     }
 
 private:
@@ -28,8 +28,8 @@ private:
     int nesting_ = 0;
     bool streamRuns() const;
 
-    // The nesting of the pause that held the stream, 0 while none does.
-    int holdingAt_ = 0;
+    // A pause of the bracket held the stream, so the outermost resume lets it go.
+    bool holding_ = false;
 };
 
 }  // namespace iozelvark
