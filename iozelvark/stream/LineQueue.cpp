@@ -38,7 +38,7 @@ double LineQueue::busNow() const
 // between looks, until the line can have been quiet long enough by the bus's pace seen so far:
 // where the bus runs so fast, or the host is so busy, that every look finds new bytes, the
 // blocks in doubt are left to the instrument's count.
-LineQueue::Settled LineQueue::settle() const
+LineQueue::Settled LineQueue::settle(double notBeforeMs) const
 {
     const auto longest = link_.timing().pausePoll;
     auto poll = std::min<std::chrono::microseconds>(longest, kSettlePoll);
@@ -53,7 +53,7 @@ LineQueue::Settled LineQueue::settle() const
         const double before = busNow();
         const std::uint32_t now = bytes();
         const double at = busNow();
-        if (now == last && (at == lastAt || at - quietSince >= kQuietMs))
+        if (now == last && (at == lastAt || (at - quietSince >= kQuietMs && at >= notBeforeMs)))
             return {now, true, {before, at}};
         if (now != last) {
             last = now;
@@ -62,9 +62,12 @@ LineQueue::Settled LineQueue::settle() const
         const auto looked = std::chrono::steady_clock::now();
         const double realMs = std::chrono::duration<double, std::milli>(looked - lastLook).count();
         if (at > lastAt && realMs > 0) {
-            const double toQuietMs = (kQuietMs - (at - quietSince)) * realMs / (at - lastAt);
-            const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double, std::milli>(toQuietMs));
-            poll = std::min<std::chrono::microseconds>(longest, std::max(kSettlePoll, wait));
+            // The wait for the look's time is slept in one: what comes meanwhile shows at the next look.
+            const double toQuietMs = kQuietMs - (at - quietSince);
+            const double toLookMs = notBeforeMs - at;
+            const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::duration<double, std::milli>(std::max(toQuietMs, toLookMs) * realMs / (at - lastAt)));
+            poll = std::max(kSettlePoll, toLookMs > toQuietMs ? wait : std::min<std::chrono::microseconds>(longest, wait));
         }
         lastAt = at;
         lastLook = looked;

@@ -36,7 +36,8 @@ public:
     std::uint32_t bytes() const;
     // Bus time in milliseconds, the clock of the stream's pace.
     double busNow() const;
-    Settled settle() const;
+    // Not quiet before the bus time notBeforeMs, unless the bus's clock stands.
+    Settled settle(double notBeforeMs) const;
     Boundary awaitBoundary(std::uint32_t blockBytes, double endedAtMs) const;
 
 private:

@@ -41,14 +41,6 @@ void OutOfStepReport::notSent(std::int64_t from, std::int64_t to, std::int64_t f
     noted();
 }
 
-void OutOfStepReport::unchecked(std::int64_t from, std::int64_t to)
-{
-    if (to <= from)
-        return;
-    unchecked_.widen(from, to);
-    noted();
-}
-
 void OutOfStepReport::noted()
 {
     if (std::chrono::steady_clock::now() >= nextReportAt_)
@@ -66,7 +58,7 @@ QString OutOfStepReport::framesAndTimes(const Range& range) const
 
 void OutOfStepReport::flush()
 {
-    const bool any = faults_ > 0 || notSent_.any() || unchecked_.any();
+    const bool any = faults_ > 0 || notSent_.any();
     if (!any)
         return;
     if (faults_ > 0)
@@ -74,19 +66,13 @@ void OutOfStepReport::flush()
     if (faults_ > 1)
         poster_.postLog(QStringLiteral("Stream: the line stays noisy, out of step %1 times from frame %2").arg(faults_).arg(frame_), 0);
     if (notSent_.any())
-        poster_.postLog(QStringLiteral("Stream: %1 hold %2 frames the instrument did not send").arg(framesAndTimes(notSent_)).arg(notSent_.frames), 0);
-    if (unchecked_.any())
-        poster_.postLog(QStringLiteral("Stream: %1 could not be checked for frames the instrument did not send").arg(framesAndTimes(unchecked_)), 0);
-    // Frames that could only not be checked were not lost: the log says so, the host is not told
-    // of a data error.
-    if (faults_ > 0 || notSent_.any())
-        poster_.post(EngineEvent::infoError(protocol::kResultWrongReply, 0));
+        poster_.postLog(QStringLiteral("Stream: %1 hold %2 frames more than the instrument sent").arg(framesAndTimes(notSent_)).arg(notSent_.frames), 0);
+    poster_.post(EngineEvent::infoError(protocol::kResultWrongReply, 0));
     faults_ = 0;
     frame_ = 0;
     strayBytes_ = 0;
     lostFrames_ = 0;
     notSent_ = {};
-    unchecked_ = {};
     nextReportAt_ = std::chrono::steady_clock::now() + kReportEvery;
 }
 

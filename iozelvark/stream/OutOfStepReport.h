@@ -11,9 +11,10 @@ namespace iozelvark {
 class EventPoster;
 
 // The live stream's losses, named in the log at most every few seconds: one line for every
-// fault since the last, a line naming the line as noisy when there were several, and the frames
-// handed on that held frames the instrument did not send, or that could not be checked for
-// them, by frame number and time. Every line about a recording's losses begins "Stream ".
+// fault since the last (stray bytes dropped and the instrument's frames lost with them), a line
+// naming the line as noisy when there were several, and the frames handed on that the
+// instrument's count later showed to hold more frames than it sent, by frame number and time.
+// Every line about a recording's losses begins "Stream ".
 class OutOfStepReport {
 public:
     explicit OutOfStepReport(EventPoster& poster) : poster_(poster) {}
@@ -22,11 +23,9 @@ public:
     void setRate(std::int32_t rate) { rate_ = rate; }
     // A fault before frame `frame`: stray bytes dropped and frames lost for it.
     void add(std::int64_t frame, std::size_t strayBytes, std::int64_t lostFrames);
-    // Frames handed on from `from` up to `to` held `frames` frames the instrument did not send.
+    // Frames handed on from `from` up to `to` held `frames` frames more than the instrument sent:
+    // frames it did not send, or zero fill for frames it never made.
     void notSent(std::int64_t from, std::int64_t to, std::int64_t frames);
-    // Frames handed on from `from` up to `to` that nothing checked for frames the instrument did
-    // not send before the stream ended or its counter moved on.
-    void unchecked(std::int64_t from, std::int64_t to);
     // Names what came since the last line at once.
     void flush();
 
@@ -49,7 +48,6 @@ private:
     std::size_t strayBytes_ = 0;
     std::int64_t lostFrames_ = 0;
     Range notSent_;
-    Range unchecked_;
     std::chrono::steady_clock::time_point nextReportAt_;
 };
 

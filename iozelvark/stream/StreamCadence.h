@@ -12,15 +12,24 @@ namespace iozelvark {
 // seconds after that. Times are the bus's, in milliseconds; a drift of the instrument's clock
 // against it of a thousandth is allowed for.
 //
+// The instrument's clock runs a little fast or slow against the bus: how far ahead it is, at the
+// least, is learnt from the blocks of its own as they came, and trusted less as the stream goes on.
+//
 // A block of bytes no instrument sent looks like one of its own when it comes before the one it
 // stands in for. Only the instrument's next block tells them apart: a block goes on once the
 // next one is due, when a stray block would have shown as one too many.
 class StreamCadence {
 public:
     // Bus times before and after the queue of the line was looked at.
+    // Bus times before and after the queue of the line was looked at, and by when the newest
+    // block judged was read, where the look waited after it.
     struct SeenAt {
+        SeenAt() = default;
+        SeenAt(double from, double to, std::optional<double> newestRead = {}) : fromMs(from), toMs(to), newestReadMs(newestRead) {}
+
         double fromMs = 0;
         double toMs = 0;
+        std::optional<double> newestReadMs;
     };
     // What the pace says of the blocks read or queued since the stream was last in step.
     struct Pace {
@@ -39,6 +48,8 @@ public:
         // The allowance for the instrument's clock let in a block it cannot have ended by the
         // end of the look: a whole stray block among the blocks would not have shown.
         bool blind = false;
+        // Blocks the instrument had surely ended by the look, without the allowance.
+        std::int64_t ended = 0;
     };
 
     void start(std::int64_t counter, std::int32_t rate, double atMs);
@@ -47,10 +58,13 @@ public:
     // How many frames the block that ends before endFrame came too soon; 0 or less when it can
     // have been made by nowMs.
     double framesEarly(std::int64_t endFrame, double nowMs) const;
+    // The bus time by which the instrument has surely ended the block that ends before endFrame,
+    // whatever part of its frame in the making it had made when the stream began.
+    double endedBy(std::int64_t endFrame) const;
     // The pace of `blocks` blocks of `blockFrames` frames from frame `first` on, seen on the
-    // line then. Blocks are too many by the soonest the stream's own blocks have come, within
-    // `tolerance` frames, so that a clock of the instrument a little fast moves it and blocks
-    // that came whole blocks too soon do not; a block's next is due by the soonest that one of
+    // line then. Blocks are too many by the most the instrument can be ahead, as its own blocks
+    // showed, within `tolerance` frames, so that a clock of the instrument a little fast or slow
+    // moves it and blocks that came whole blocks too soon do not; a block's next is due by the soonest that one of
     // its own has been looked at after its end. Where the instrument ended its block in progress
     // early (held or stopped) one more block may have come, says nothing of its pace, and every
     // block can go on; the look is then the command's, which the instrument's clock follows closely.
@@ -72,17 +86,23 @@ private:
     };
 
     double made(double nowMs) const;
-    void learn(double lag);
+    // Frames the instrument is ahead of the bus's pace at the least, when `made` were made, and
+    // at the most, within the frame in the making.
+    double leastLeadAt(double made) const;
+    double mostLeadAt(double made) const;
+    void learn(const Newest& newest);
 
     bool running_ = false;
     std::int64_t counter_ = 0;
     double framesPerMs_ = 0;
     double startMs_ = 0;
-    // The least the stream's own blocks have been seen behind its instrument, in frames, from 0.
-    double floor_ = 0;
     // The least that one of its own blocks has been looked at behind its instrument: no sooner
     // than it came, so that by then the block after a block has come.
     std::optional<double> onTime_;
+    // How far ahead of the bus's pace the instrument was at the least, as its own blocks showed,
+    // and the frames made then.
+    double lead_ = 0;
+    double leadMade_ = 0;
     // The end of the frames that ended early at the latest boundary, counted from the start.
     double endedEarlyAt_ = 0;
     // The newest blocks of earlier judgements still waiting, with how far behind they came.

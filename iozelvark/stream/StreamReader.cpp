@@ -9,35 +9,29 @@
 #include "iozelvark/protocol/DeviceRecords.h"
 #include "iozelvark/protocol/Link.h"
 #include "iozelvark/protocol/ResultCode.h"
-#include "iozelvark/protocol/WireRecords.h"
+#include "iozelvark/stream/CounterReply.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <iterator>
+#include <optional>
 #include <thread>
-#include <utility>
 
 namespace iozelvark {
 
 namespace {
 
-constexpr std::uint16_t kStreamReplyMarker = 0xAA55;
 constexpr std::size_t kRecordingMinutesWord = 16;
 constexpr std::int32_t kStreamSecondsPerMinute = 60;
 constexpr std::int32_t kResultAlreadyTransmitting = 48;
 constexpr std::int32_t kResultNotAcquiring = 36;
 constexpr double kStreamMsPerSecond = 1000.0;
-// Blocks that come up to this part of a block sooner than the stream has come by itself are
-// still taken as on time.
-constexpr double kPaceTolerance = 0.25;
-// At a hold or a stop the look is the command's: the instrument takes it this soon after the
-// write, and its clock has been learnt from the blocks that went on.
-constexpr double kCommandTakenMs = 1.0;
 // What waits on a line far behind may hold this share of stray bytes, counted as blocks.
 constexpr double kStrayShareOfWaiting = 0.25;
-// Blocks read after the last one of a recording before it is given up as unjudged.
-constexpr int kSettleReads = 4;
+// The most pause waits a hold waits for its boundary while a slow line still delivers blocks.
+constexpr int kDrainingWaits = 25;
+// Blocks in doubt that make the reader ask the instrument for its count: every one of them is
+// dropped when the count shows a block it did not send among them.
+constexpr std::size_t kCountAfterDoubtBlocks = 8;
 
 bool streams(std::uint16_t model)
 {
@@ -63,9 +57,8 @@ int StreamReader::startTransmission()
         transmitting_ = true;
         stopRequested_ = false;
         result = streams(link_.model()) ? prepareGeometry() : protocol::kResultOk;
-        std::int32_t counter = 0;
         if (streams(link_.model()) && result == protocol::kResultOk)
-            result = readStreamReply(counter);
+            result = readStreamReply();
         if (!streams(link_.model()))
             paused_ = false;
     }
@@ -79,26 +72,24 @@ int StreamReader::startUnlessTransmitting()
 }
 
 // The start of the stream: 20,1 and its StreamReply; a failed transfer leaves the reader held.
-int StreamReader::readStreamReply(std::int32_t& counter)
+int StreamReader::readStreamReply()
 {
-    cadence_.stop();
+    check_.stopPace();
     const double sentAt = busNow();
     if (const protocol::Transfer sent = link_.sendCommand(20, 1); sent.failed())
         return static_cast<int>(sent.status);
     link_.settleAfterCommand();
-    protocol::StreamReply reply{};
-    const protocol::Transfer received = link_.read(&reply, sizeof reply);
-    if (received.failed())
-        return static_cast<int>(received.status);
+    const CounterReply reply = CounterReply::read(link_);
+    if (reply.failed())
+        return reply.result();
     paused_ = false;
-    if (received.bytes < sizeof reply || reply.marker != kStreamReplyMarker) {
+    if (!reply.counter()) {
         poster_.postLog(QStringLiteral("startTransmission FT_DATA_ERROR"), 1);
-        return protocol::kResultWrongReply;
+        return reply.result();
     }
-    counter = static_cast<std::int32_t>(std::uint32_t{reply.counterHigh} << 16 | reply.counterLow);
-    takeCounter(counter);
-    countedFrom_ = counter;
-    startCadence(counter, sentAt);
+    takeCounter(*reply.counter());
+    count_.start(*reply.counter());
+    startCadence(*reply.counter(), sentAt);
     if (!state_.savingOnZelvark)
         poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::TransmissionStarted), 0));
     return protocol::kResultOk;
@@ -114,13 +105,12 @@ int StreamReader::prepareGeometry()
     }
     ring_.reset(geometry_);
     state_.sizeSlot = geometry_.samplesPerSlot;
-    pending_.clear();
-    doubtful_.clear();
+    queue_.reset(2 * static_cast<std::size_t>(geometry_.channels));
+    block_.assign(static_cast<std::size_t>(geometry_.bytesPerBlock()), 0);
+    check_.reset(geometry_, state_.instrument.frequency);
+    handing_ = 0;
     skipFrames_ = 0;
-    strayBlocksSeen_ = false;
-    unchecked_.checked();
     outOfStep_.setRate(state_.instrument.frequency);
-    alignment_.reset(static_cast<std::size_t>(geometry_.bytesPerBlock()));
     poster_.postLog(QStringLiteral("begin threadReading"), 1);
     readerRunning_ = true;
     link_.drainInput();
@@ -129,7 +119,7 @@ int StreamReader::prepareGeometry()
 
 int StreamReader::beginGap(std::int32_t counterRead, double readAtMs)
 {
-    cadence_.stop();
+    check_.stopPace();
     gapCounter_ = counterRead;
     gapCounterAt_ = readAtMs;
     paused_ = true;
@@ -142,20 +132,19 @@ int StreamReader::beginGap(std::int32_t counterRead, double readAtMs)
 // The reply that follows the gap carries the counter of the first streamed frame.
 int StreamReader::endGap()
 {
-    protocol::StreamReply reply{};
-    const protocol::Transfer received = link_.read(&reply, sizeof reply);
+    const CounterReply reply = CounterReply::read(link_);
     paused_ = false;
-    if (received.failed() || received.bytes < sizeof reply || reply.marker != kStreamReplyMarker) {
+    if (!reply.counter()) {
         endReader();
-        return received.failed() ? static_cast<int>(received.status) : protocol::kResultWrongReply;
+        return reply.result();
     }
-    const auto counter = std::max(static_cast<std::int32_t>(std::uint32_t{reply.counterHigh} << 16 | reply.counterLow), 0);
+    const std::int32_t counter = std::max(*reply.counter(), 0);
     if (const int skipped = skipFramesHeld(state_.currentSamples - counter); skipped != protocol::kResultOk) {
         endReader();
         return skipped;
     }
     takeCounter(std::max(counter, state_.currentSamples.load()));
-    countedFrom_ = state_.currentSamples;
+    count_.start(state_.currentSamples);
     // Where the instrument ends the gap, and so where the stream resumes, is its own: the pace
     // is judged from what it had made when its counter was read.
     startCadence(gapCounter_, gapCounterAt_);
@@ -166,7 +155,7 @@ int StreamReader::endGap()
 void StreamReader::startCadence(std::int32_t counter, double atMs)
 {
     if (link_.timing().judgeStreamRate)
-        cadence_.start(counter, state_.instrument.frequency, atMs);
+        check_.startPace(counter, atMs);
 }
 
 // The instrument streams from the frame after the last whole one of its memory, which can
@@ -191,6 +180,8 @@ void StreamReader::takeCounter(std::int32_t counter)
     state_.bytesRecorded = std::int64_t{counter} * 2 * state_.channels;
 }
 
+// One step of the link thread's idle work: the oldest block that can go on goes on, else the
+// next block is read.
 bool StreamReader::readStep()
 {
     if (!transmitting_ || paused_ || !readerRunning_)
@@ -199,170 +190,90 @@ bool StreamReader::readStep()
         abandon();
         return false;
     }
-    if (handEarlyBlock(!pending_.empty()))
+    if (handReady())
         return transmitting_;
-    if (!pending_.empty()) {
-        handKept();
-        return transmitting_;
-    }
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(geometry_.bytesPerBlock()));
-    std::uint32_t status = 0;
-    if (!readBlockBytes(block, status)) {
-        // What came before the failure is stream; the stop on its way still tells the
-        // instrument and reports the stop. Blocks whose alignment is still in doubt are not;
-        // those found in step that waited only for the pace are, once the line has gone quiet.
-        releaseDoubtful(Route::Paced, std::exchange(heldBlocks_, 0));
-        loseDoubtful(Route::Paced, false);
-        handEarlyBlocks();
+    if (std::uint32_t status = 0; !readBlockBytes(block_, status)) {
+        // What came before the failure is stream once a look at the quiet line certifies it;
+        // what stays in doubt has nothing after it to settle it and stays out of the file. The
+        // stop on its way still tells the instrument and reports the stop.
+        std::size_t taken = 0;
+        judge(0, {busNow(), busNow()}, false, taken);
+        handAll();
         if (stopRequested_)
             endReader();
         else if (transmitting_)
             endAfterError(status);
         return false;
     }
-    takeRead(std::move(block));
+    takeRead();
     return transmitting_;
 }
 
-// A block known in step goes on at once; one in doubt waits for the line's next quiet moment.
-void StreamReader::takeRead(std::vector<std::uint8_t> block)
+// A block known in step was judged with the bytes queued at the last quiet look; one in doubt
+// waits for the next quiet look, and blocks no look could certify for the instrument's count.
+void StreamReader::takeRead()
 {
-    if (alignment_.takeBlock()) {
-        deliver({std::move(block), std::nullopt}, Route::Paced);
-        return;
+    const double readAt = busNow();
+    const bool inStep = check_.takeBlock();
+    queue_.push(block_, inStep && check_.certifies() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
+    if (!inStep) {
+        const LineQueue::Settled settled = line_.settle(check_.lookFrom(nextFrame() - skipFrames_, readAt));
+        // How soon the block came shows how far ahead the instrument is; a block queued meanwhile
+        // is newer, and came by the look.
+        const std::optional<double> newestRead = settled.bytes == 0 ? std::optional<double>(readAt) : std::nullopt;
+        std::size_t taken = 0;
+        if (settled.quiet && !judge(settled.bytes, {settled.seen.fromMs, settled.seen.toMs, newestRead}, false, taken))
+            return;
     }
-    doubtful_.push_back(std::move(block));
+    // A line that outruns the instrument is no stream: nothing it brought goes on, lost frames
+    // made up of it included.
     if (floodSeen()) {
         endAfterFlood();
         return;
     }
-    const LineQueue::Settled settled = line_.settle();
-    std::size_t taken = 0;
-    if (settled.quiet)
-        judge(Route::Paced, settled.bytes, settled.seen, taken, false);
-    else if (doubtful_.size() >= static_cast<std::size_t>(BlockGeometry::kSlotsPerSecond))
-        checkByCount();
+    if (queue_.doubtBlocks() >= kCountAfterDoubtBlocks)
+        settleDoubt();
 }
 
-// The line never went quiet for a look: a hold makes it, where the blocks in doubt are judged,
-// and the resume's counter checks every frame handed on against the frames the instrument sent.
-void StreamReader::checkByCount()
+// At a quiet moment: in step, the blocks in doubt are certified as far as the look would have
+// seen a block too many; out of step, they are dropped. taken: the queued bytes read meanwhile.
+bool StreamReader::judge(std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly, std::size_t& taken)
 {
-    pause();
-    resume();
+    const StreamCheck::Verdict verdict = check_.look(nextFrame() - skipFrames_, queuedBytes, seen, blockEndedEarly);
+    if (!verdict.inStep)
+        return resynchronise(verdict, taken);
+    if (verdict.certifies)
+        queue_.certify(queue_.doubtBlocks() - check_.held());
+    return true;
 }
 
-// At a quiet moment: the blocks in doubt go on as far as the pace has made them safe, the
-// newer ones wait for the next, or, out of step, everything since the stream was last in step
-// is dropped. taken: the queued bytes read meanwhile.
-bool StreamReader::judge(Route route, std::size_t queuedBytes, StreamCadence::SeenAt seen, std::size_t& taken,
-                         bool blockEndedEarly)
+// The queued blocks known in step are read on; the blocks since the stream was last in step and
+// the bytes queued after them are dropped up to the quiet moment, where the instrument's blocks
+// start; where whole blocks came that the instrument cannot have sent, every block in doubt is
+// dropped, as which of them they are is not known. The instrument's frames among those dropped
+// stand in their place as lost. Nothing goes on here: every block is read off the line first.
+bool StreamReader::resynchronise(const StreamCheck::Verdict& verdict, std::size_t& taken)
 {
-    StreamCadence::Pace pace = paceOf(queuedBytes, seen, blockEndedEarly);
-    // The last blocks of a stream have no block after them to check them: on a line that has
-    // shown whole stray blocks, where one among them would not show, they are dropped rather
-    // than risked in the file.
-    if (stopping_ && pace.blind && strayBlocksSeen_)
-        pace.tooMany = std::max<std::int64_t>(pace.tooMany, 1);
-    const std::size_t queuedInStep = alignment_.blocksInStep(queuedBytes);
-    if (alignment_.judgeQuiet(queuedBytes, static_cast<std::size_t>(pace.tooMany)) == StreamAlignment::Verdict::InStep) {
-        const auto safe = static_cast<std::size_t>(pace.safe);
-        const std::size_t released = std::min(safe, doubtful_.size());
-        heldBlocks_ = doubtful_.size() - released;
-        alignment_.holdBack(heldBlocks_, queuedInStep + safe - released);
-        cadence_.accept(pace, pace.safe);
-        noteLook(pace, queuedInStep + safe);
-        releaseDoubtful(route, released);
-        return true;
-    }
-    cadence_.forgetJudged();
-    strayBlocksSeen_ = strayBlocksSeen_ || pace.tooMany > 0;
-    nameNotSent(pace);
-    return resynchronise(route, taken);
-}
-
-// A look that would have seen one block too many checks every frame handed on before it; one
-// that could not leaves the blocks it lets go, read or still queued, unchecked.
-void StreamReader::noteLook(const StreamCadence::Pace& pace, std::size_t goingOn)
-{
-    if (!pace.blind) {
-        unchecked_.checked();
-        return;
-    }
-    const std::int64_t from = nextFrame();
-    unchecked_.add(from, from + static_cast<std::int64_t>(goingOn) * geometry_.samplesPerSlot);
-}
-
-// Blocks one too many after frames handed on unchecked may be the instrument's own, and a stray
-// block among those frames the one too many: the frames are named.
-void StreamReader::nameNotSent(const StreamCadence::Pace& pace)
-{
-    if (pace.tooMany <= 0 || !unchecked_.open())
-        return;
-    outOfStep_.notSent(unchecked_.take()->from, nextFrame(), pace.tooMany * geometry_.samplesPerSlot);
-}
-
-// The pace of the blocks since the stream was last in step. Whole blocks the instrument cannot
-// have sent by now hold bytes it never sent, which the count alone cannot see. Which of the
-// blocks they are is not known; as many as it can have sent since are counted lost, so that
-// what follows keeps its time.
-StreamCadence::Pace StreamReader::paceOf(std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly) const
-{
-    const auto since = static_cast<std::int64_t>(alignment_.blocksSinceInStep(queuedBytes));
-    const std::int64_t spb = geometry_.samplesPerSlot;
-    const std::int64_t first = nextFrame() - skipFrames_ + static_cast<std::int64_t>(alignment_.blocksInStep(queuedBytes)) * spb;
-    const double tolerance = blockEndedEarly ? state_.instrument.frequency * kCommandTakenMs / kStreamMsPerSecond
-                                             : static_cast<double>(spb) * kPaceTolerance;
-    return cadence_.judge(first, since, spb, seen, std::max(1.0, tolerance), blockEndedEarly);
-}
-
-// They leave the blocks in doubt before the first goes on: handing a block on can pause the
-// stream, whose judgement must find only the blocks still in doubt.
-void StreamReader::releaseDoubtful(Route route, std::size_t blocks)
-{
-    const auto end = doubtful_.begin() + static_cast<std::ptrdiff_t>(std::min(blocks, doubtful_.size()));
-    std::vector<std::vector<std::uint8_t>> released(std::make_move_iterator(doubtful_.begin()), std::make_move_iterator(end));
-    doubtful_.erase(doubtful_.begin(), end);
-    for (std::vector<std::uint8_t>& block : released)
-        deliver({std::move(block), std::nullopt}, route);
-}
-
-// Blocks that cannot be judged are lost rather than risked out of step.
-// fill: frames follow them, which keep their time behind the lost ones; at the stream's end
-// nothing does.
-void StreamReader::loseDoubtful(Route route, bool fill)
-{
-    if (doubtful_.empty())
-        return;
-    const std::int64_t frame = nextFrame();
-    const auto blocks = static_cast<std::int64_t>(doubtful_.size());
-    doubtful_.clear();
-    heldBlocks_ = 0;
-    alignment_.forgetDoubtful();
-    for (std::int64_t i = 0; fill && i < blocks; ++i)
-        deliver({{}, std::nullopt, true}, route);
-    outOfStep_.add(frame, 0, blocks * geometry_.samplesPerSlot);
-}
-
-// The queued blocks known in step go on; the blocks in doubt and the bytes queued after them
-// are dropped, as lost blocks, up to the quiet moment, where the instrument's blocks start.
-// Everything is read off the line before a block goes on: handing one on can run an exchange,
-// whose hold takes what is still queued as the stream's.
-bool StreamReader::resynchronise(Route route, std::size_t& taken)
-{
-    const StreamAlignment::Split split = alignment_.split();
+    const StreamAlignment::Split& split = verdict.split;
     const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
-    doubtful_.clear();
-    heldBlocks_ = 0;
-    std::vector<std::vector<std::uint8_t>> confirmed;
+    const std::int64_t spb = geometry_.samplesPerSlot;
+    const std::int64_t frame = nextFrame() - queue_.doubtFrames();
+    const std::int64_t olderDoubt = verdict.foreignBlocks > 0 ? static_cast<std::int64_t>(queue_.doubtBlocks() - verdict.held) : 0;
+    const std::int64_t foreignOlder = std::max<std::int64_t>(verdict.foreignBlocks - verdict.since, 0);
+    std::int64_t lost = static_cast<std::int64_t>(split.lostBlocks) * spb;
+    const std::int64_t lostRead = std::min(lost, static_cast<std::int64_t>(verdict.held) * spb);
+    queue_.dropNewest(verdict.held, lostRead);
+    lost -= lostRead;
+    const std::int64_t lostOlder = std::max<std::int64_t>(olderDoubt - foreignOlder, 0) * spb;
+    if (olderDoubt > 0)
+        queue_.dropDoubt(lostOlder);
     bool read = true;
     while (read && taken + blockBytes <= split.confirmed) {
-        std::vector<std::uint8_t> block(blockBytes);
         std::uint32_t status = 0;
-        read = readBlockBytes(block, status);
+        read = readBlockBytes(block_, status);
         taken += blockBytes;
         if (read)
-            confirmed.push_back(std::move(block));
+            queue_.push(block_, check_.certifies() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
     }
     if (read && split.dropped > 0) {
         std::vector<std::uint8_t> dropped(split.dropped);
@@ -370,130 +281,73 @@ bool StreamReader::resynchronise(Route route, std::size_t& taken)
         read = !received.failed() && received.bytes == dropped.size();
         taken += split.dropped;
     }
-    alignment_.reset(blockBytes);
-    const auto lostFrames = static_cast<std::int64_t>(split.lostBlocks) * geometry_.samplesPerSlot;
-    outOfStep_.add(nextFrame() + static_cast<std::int64_t>(confirmed.size()) * geometry_.samplesPerSlot, split.stray, lostFrames);
-    for (std::vector<std::uint8_t>& block : confirmed)
-        deliver({std::move(block), std::nullopt}, route);
-    for (std::size_t i = 0; i < split.lostBlocks; ++i)
-        deliver({{}, std::nullopt, true}, route);
+    queue_.pushLost(lost);
+    check_.restart();
+    const auto foreignBytes = static_cast<std::size_t>(foreignOlder) * blockBytes;
+    outOfStep_.add(frame, split.stray + foreignBytes, lostRead + lostOlder + lost);
     return read;
 }
 
-// A block handed on can end the reader (a flood, an alarm failure): what follows it goes too.
-void StreamReader::deliver(Kept kept, Route route)
+// Blocks whose place among the bytes no quiet look can judge are lost rather than risked.
+void StreamReader::loseAligning()
 {
-    if (!readerRunning_)
+    if (check_.held() == 0)
         return;
-    if (route == Route::Pending)
-        pending_.push_back(std::move(kept));
-    else if (!cadence_.running())
-        hand(kept);
-    else
-        holdEarly(std::move(kept));
+    const std::int64_t frames = static_cast<std::int64_t>(check_.held()) * geometry_.samplesPerSlot;
+    const std::int64_t frame = nextFrame() - frames;
+    queue_.dropNewest(check_.held(), frames);
+    check_.forgetHeld();
+    outOfStep_.add(frame, 0, frames);
 }
 
-std::int64_t StreamReader::framesOf(const Kept& kept) const
+// After a hold or a stop: the whole blocks the line holds are read into the queue, judged at
+// the command's time. A queue that does not end quiet with whole blocks cannot be judged: the
+// blocks in doubt of their place, and those still queued, are lost.
+bool StreamReader::readBoundary(const LineQueue::Boundary& boundary)
 {
-    if (kept.lost)
-        return geometry_.samplesPerSlot;
-    return static_cast<std::int64_t>(kept.block.size()) / (2 * geometry_.channels);
-}
-
-// The frame number of the next block read: after every block held or kept.
-std::int64_t StreamReader::nextFrame() const
-{
-    return state_.currentSamples + earlyFrames_ + keptFrames();
-}
-
-// A block waits until the instrument can have made its frames; a line that runs further ahead
-// than the allowance never empties, and what it delivered is no stream.
-void StreamReader::holdEarly(Kept kept)
-{
-    earlyFrames_ += framesOf(kept);
-    early_.push_back(std::move(kept));
-    if (floodSeen()) {
-        endAfterFlood();
-        return;
+    const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
+    std::size_t taken = 0;
+    if (!boundary.quiet)
+        loseAligning();
+    else if (!judge(boundary.bytes, {boundary.endedAtMs, boundary.endedAtMs}, true, taken))
+        return false;
+    const std::int64_t frame = nextFrame();
+    std::int64_t lost = 0;
+    for (std::size_t n = (boundary.bytes - std::min<std::size_t>(taken, boundary.bytes)) / blockBytes; n > 0; --n) {
+        if (std::uint32_t status = 0; !readBlockBytes(block_, status))
+            return false;
+        const bool inStep = check_.takeBlock();
+        check_.forgetHeld();
+        if (inStep) {
+            queue_.push(block_, check_.certifies() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
+        } else {
+            queue_.pushLost(geometry_.samplesPerSlot);
+            lost += geometry_.samplesPerSlot;
+        }
     }
-    while (handEarlyBlock(false)) {
-    }
-}
-
-// A reader far behind its line counts the stray bytes among what waits as blocks too, a share
-// of it however long the wait: a line floods only where it outruns the instrument by more than
-// that share as well as by the allowance.
-bool StreamReader::floodSeen() const
-{
-    if (!cadence_.running())
-        return false;
-    const double allowed = link_.timing().streamAhead.count() * state_.instrument.frequency / kStreamMsPerSecond;
-    const std::int64_t waiting = waitingFrames();
-    return framesAhead(waiting) > std::max({allowed, 1.0 * geometry_.samplesPerSlot, kStrayShareOfWaiting * static_cast<double>(waiting)});
-}
-
-// Frames in the whole blocks the line holds and the blocks read in doubt.
-std::int64_t StreamReader::waitingFrames() const
-{
-    const auto blocks = static_cast<std::int64_t>(line_.bytes() / static_cast<std::uint32_t>(geometry_.bytesPerBlock()))
-                        + static_cast<std::int64_t>(doubtful_.size());
-    return blocks * geometry_.samplesPerSlot;
-}
-
-// How many frames the newest one the line delivered, held or still waiting in whole blocks,
-// came before the instrument can have made it. The allowance for the instrument's clock grows
-// with the stream's age, so that after a minute a block of a flooding line can look on time
-// by itself; the whole blocks that wait behind it cannot.
-double StreamReader::framesAhead(std::int64_t waitingFrames) const
-{
-    return cadence_.framesEarly(state_.currentSamples + earlyFrames_ + waitingFrames, busNow());
-}
-
-// The oldest block held goes on once its own frames can have been made.
-bool StreamReader::handEarlyBlock(bool regardlessOfTime)
-{
-    if (early_.empty())
-        return false;
-    const std::int64_t frames = framesOf(early_.front());
-    if (!regardlessOfTime && cadence_.framesEarly(state_.currentSamples + frames, busNow()) > 0)
-        return false;
-    const Kept kept = std::move(early_.front());
-    early_.pop_front();
-    earlyFrames_ -= frames;
-    hand(kept);
+    if (lost > 0)
+        outOfStep_.add(frame, 0, lost);
+    check_.restart();
     return true;
 }
 
-// The last blocks read are told from stray ones only by the instrument's blocks after them: the
-// stream is read on until those have come, a few blocks at most. Blocks still unjudged then
-// stay out of the file.
-void StreamReader::settleHeldBlocks()
+// A line with little spare capacity still delivers what the instrument sent before the hold
+// for longer than the wait: its whole blocks are read as they come, held in doubt of their
+// place until the boundary's look, and the wait goes on while they do.
+LineQueue::Boundary StreamReader::awaitHoldBoundary(double heldAtMs)
 {
-    const std::int64_t readUpTo = nextFrame() + static_cast<std::int64_t>(doubtful_.size()) * geometry_.samplesPerSlot;
-    for (int reads = 0; reads < kSettleReads && state_.currentSamples < readUpTo && readStep(); ++reads) {
+    const auto blockBytes = static_cast<std::uint32_t>(geometry_.bytesPerBlock());
+    for (int waits = 1;; ++waits) {
+        const LineQueue::Boundary boundary = line_.awaitBoundary(blockBytes, heldAtMs);
+        if (boundary.quiet || boundary.bytes < blockBytes || waits >= kDrainingWaits || !readerRunning_)
+            return boundary;
+        for (std::uint32_t n = boundary.bytes / blockBytes; n > 0; --n) {
+            if (std::uint32_t status = 0; !readBlockBytes(block_, status))
+                return boundary;
+            check_.takeBlock();
+            queue_.push(block_, BlockQueue::State::Doubt);
+        }
     }
-    nameLosses();
-}
-
-// What the file holds unchecked is named with it, and every loss is named before it closes.
-void StreamReader::nameLosses()
-{
-    if (const std::optional<UncheckedSpan::Span> span = unchecked_.take())
-        outOfStep_.unchecked(span->from, span->to);
-    outOfStep_.flush();
-}
-
-void StreamReader::handEarlyBlocks()
-{
-    while (handEarlyBlock(true)) {
-    }
-}
-
-void StreamReader::endAfterFlood()
-{
-    poster_.postLog(QStringLiteral("Stream ahead of the instrument from frame %1").arg(state_.currentSamples.load()), 1);
-    link_.spendDrainBudget();
-    endAfterError(protocol::kResultShortReply);
 }
 
 bool StreamReader::readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status)
@@ -503,21 +357,155 @@ bool StreamReader::readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& st
     return !received.failed() && received.bytes == out.size();
 }
 
+// The instrument's count, asked for with a hold and a resume of the reader's own: it settles the
+// blocks in doubt, which no look could. No caller made that hold, so its counter is not reported.
+void StreamReader::makeCount()
+{
+    pause();
+    resumeAndCount(false);
+}
+
+// Older firmware drops the frames it makes while held: a hold of the reader's own would cost
+// them, and its counter could not settle the blocks anyway. Its blocks in doubt go on as read.
+void StreamReader::settleDoubt()
+{
+    if (state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog)
+        makeCount();
+    else
+        queue_.certifyAll();
+}
+
+// The counter of a reply against every frame read: equal, the blocks in doubt are the
+// instrument's; fewer, frames it did not send were read, and the blocks in doubt go as lost in
+// its count's place; more, frames it sent were never read (or, from older firmware, made while
+// held), which stand in their place.
+void StreamReader::count(std::int32_t counter)
+{
+    const std::int64_t read = nextFrame();
+    const std::int64_t countedAt = count_.countedAt();
+    const bool backlog = state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog;
+    // Frames the count shows the instrument did not send may lie in blocks a look certified:
+    // every block still waiting is judged by it.
+    if (std::int64_t{counter} < read)
+        queue_.doubtAll();
+    const std::int64_t doubt = queue_.doubtFrames();
+    const StreamCount::Verdict verdict = count_.take(counter, read, doubt, backlog, geometry_.ringWords / std::max(geometry_.channels, 1));
+    if (verdict.certified)
+        queue_.certifyAll();
+    if (verdict.dropDoubt) {
+        queue_.dropDoubt(verdict.lost);
+        outOfStep_.add(read - doubt, static_cast<std::size_t>(verdict.foreign) * 2 * static_cast<std::size_t>(geometry_.channels), verdict.lost);
+    }
+    if (verdict.handedForeign > 0) {
+        outOfStep_.notSent(countedAt, read - doubt, verdict.handedForeign);
+        skipFrames_ += verdict.handedForeign;
+    }
+    if (verdict.missing > 0) {
+        queue_.pushLost(verdict.missing);
+        outOfStep_.add(read, 0, verdict.missing);
+    }
+    queue_.pushLost(verdict.passed, BlockQueue::State::Passed);
+}
+
+// Lost frames go on once the instrument can have made them: those a flood made up never do.
+bool StreamReader::handReady()
+{
+    if (!queue_.ready())
+        return false;
+    if (queue_.frontState() == BlockQueue::State::Lost && check_.pacing()
+        && check_.framesEarly(state_.currentSamples + queue_.frontFrames(), busNow()) > 0)
+        return false;
+    BlockQueue::Entry entry = queue_.take();
+    hand(entry);
+    queue_.recycle(std::move(entry.bytes));
+    return true;
+}
+
+void StreamReader::handAll()
+{
+    while (readerRunning_ && handReady()) {
+    }
+}
+
+// Frames skipped take the places of frames the instrument never sent; lost frames go on as
+// zero fill, passed ones only move the counter on.
+void StreamReader::hand(const BlockQueue::Entry& entry)
+{
+    if (entry.state == BlockQueue::State::Passed) {
+        takeCounter(static_cast<std::int32_t>(state_.currentSamples + entry.frames));
+        return;
+    }
+    const std::int64_t skipped = std::min(skipFrames_, entry.frames);
+    skipFrames_ -= skipped;
+    if (skipped == entry.frames)
+        return;
+    if (entry.state == BlockQueue::State::Lost) {
+        hooks_.fillLostFrames(entry.frames - skipped);
+        takeCounter(static_cast<std::int32_t>(state_.currentSamples + entry.frames - skipped));
+    } else {
+        handleBlock(std::span(entry.bytes).subspan(static_cast<std::size_t>(skipped) * 2 * static_cast<std::size_t>(geometry_.channels)));
+    }
+}
+
+// The block's own exchanges (the alarm detection's, a continuation file's) hold the stream
+// while it is handed on: what the hold reads joins the queue behind it, and the count of the
+// resume judges it there.
 void StreamReader::handleBlock(std::span<const std::uint8_t> bytes)
 {
     const std::span<const std::uint16_t> words = ring_.place(bytes);
-    handlingBlock_ = true;
+    handingBlock_ = true;
+    handing_ = static_cast<std::int64_t>(words.size()) / geometry_.channels;
     hooks_.appendTRCBlock(words);
     ring_.fillPages(words, hooks_.liveRows);
     const int alarms = hooks_.detectAlarms(words);
-    takeCounter(state_.currentSamples + static_cast<std::int32_t>(words.size()) / geometry_.channels);
+    takeCounter(static_cast<std::int32_t>(state_.currentSamples + handing_));
+    handing_ = 0;
     hooks_.afterBlock();
-    handlingBlock_ = false;
+    handingBlock_ = false;
     if (alarms != 0) {
         endAfterError(static_cast<std::uint32_t>(alarms));
         return;
     }
     ring_.advance();
+}
+
+// The frame number of the next block read: after every block handed on or queued.
+std::int64_t StreamReader::nextFrame() const
+{
+    return state_.currentSamples + handing_ + queue_.frames();
+}
+
+// A reader far behind its line counts the stray bytes among what waits as blocks too, a share
+// of it however long the wait: a line floods only where it outruns the instrument by more than
+// that share as well as by the allowance. The allowance for the instrument's clock grows with
+// the stream's age, so that after a minute a block of a flooding line can look on time by
+// itself; the whole blocks that wait behind it cannot.
+bool StreamReader::floodSeen() const
+{
+    if (!check_.pacing())
+        return false;
+    const double allowed = link_.timing().streamAhead.count() * state_.instrument.frequency / kStreamMsPerSecond;
+    const std::int64_t onLine = static_cast<std::int64_t>(line_.bytes() / static_cast<std::uint32_t>(geometry_.bytesPerBlock())) * geometry_.samplesPerSlot;
+    const std::int64_t waiting = onLine + queue_.doubtFrames();
+    const double ahead = check_.framesEarly(nextFrame() + onLine, busNow());
+    return ahead > std::max({allowed, 1.0 * geometry_.samplesPerSlot, kStrayShareOfWaiting * static_cast<double>(waiting)});
+}
+
+void StreamReader::endAfterFlood()
+{
+    poster_.postLog(QStringLiteral("Stream ahead of the instrument from frame %1").arg(state_.currentSamples.load()), 1);
+    link_.spendDrainBudget();
+    endAfterError(protocol::kResultShortReply);
+}
+
+// Saving ends while the stream goes on: what is in doubt is settled by the instrument's count,
+// and every block read so far goes on before the file closes.
+void StreamReader::settleHeldBlocks()
+{
+    if (transmitting_ && readerRunning_ && !paused_ && queue_.doubtBlocks() > 0)
+        settleDoubt();
+    handAll();
+    outOfStep_.flush();
 }
 
 void StreamReader::endAfterError(std::uint32_t status)
@@ -554,6 +542,12 @@ void StreamReader::endLiveView()
         poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::NoPagesToHost), 0));
 }
 
+// A last hold before the stop gives the instrument's count of every block before it, which
+// settles them. What the stop brings after that goes on where the look at the quiet line
+// certifies it; what stays in doubt has nothing after it to settle it and stays out. Older
+// firmware, which has no count to give, ends with the line. Nothing goes on before the stop:
+// a block's own exchanges (those opening a new part of a series) cannot hold a stream that is
+// ending, and the line they empty would take the instrument's frames with it.
 int StreamReader::stopTransmission()
 {
     int result = protocol::kResultOk;
@@ -564,7 +558,9 @@ int StreamReader::stopTransmission()
     } else {
         state_.transmittingToDisplay = false;
         transmitting_ = false;
-        dropRestBeforeBoundary();
+        const bool counts = state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog;
+        if (readerRunning_)
+            settleDoubt();
         const protocol::Transfer sent = link_.sendCommand(20, 0);
         const double stoppedAt = busNow();
         std::this_thread::sleep_for(link_.timing().afterTransmissionStop);
@@ -572,13 +568,14 @@ int StreamReader::stopTransmission()
             result = static_cast<int>(sent.status);
         else if (sent.bytes < sizeof(protocol::DeviceCommand))
             result = protocol::kResultShortReply;
-        if (!sent.failed()) {
-            stopping_ = true;
-            readWholeBlocks(false, line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), stoppedAt));
-            stopping_ = false;
+        if (!sent.failed() && readerRunning_) {
+            const LineQueue::Boundary boundary = line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), stoppedAt);
+            // The blocks the stop brings go on as far as the look at the quiet line certifies
+            // them; without a count of its own, the stream of older firmware ends as the line does.
+            if (readBoundary(boundary) && !counts)
+                queue_.certifyAll();
         }
-        // Blocks kept before the stop go on, also where the stop could not be sent.
-        handPendingBlocks();
+        handAll();
         link_.drainInput();
         endReader();
         paused_ = false;
@@ -615,178 +612,55 @@ void StreamReader::abandon()
 
 void StreamReader::endReader()
 {
-    nameLosses();
+    outOfStep_.flush();
     skipFrames_ = 0;
     readerRunning_ = false;
-    cadence_.stop();
-    early_.clear();
-    earlyFrames_ = 0;
-    pending_.clear();
-    doubtful_.clear();
-    heldBlocks_ = 0;
+    check_.stopPace();
+    queue_.clear();
 }
 
-// Before the instrument is told to stop, the line holds whole frames once quiet (whole blocks,
-// or frames it held, after a reply): bytes that make no whole frame there are stray, and the
-// whole blocks at the boundary, which no later block checks, could hide them.
-void StreamReader::dropRestBeforeBoundary()
-{
-    const auto frameBytes = static_cast<std::uint32_t>(2 * geometry_.channels);
-    if (!readerRunning_ || frameBytes == 0 || line_.bytes() % frameBytes == 0)
-        return;
-    const LineQueue::Settled settled = line_.settle();
-    std::size_t taken = 0;
-    if (settled.quiet && settled.bytes % frameBytes != 0)
-        judge(Route::Pending, settled.bytes, settled.seen, taken, false);
-}
-
-// Whole blocks are handed on, or kept for the reader when the link thread paused while
-// handling a block. A quiet queue that does not end with whole blocks means that bytes were
-// stray, or went missing, since the stream was last seen in step: what came since is dropped
-// and the stream is taken up in step again where the instrument went quiet. Blocks that a
-// queue still filling at the time-out cannot judge are lost. Every block is kept until the
-// line is read: handing one on can run an exchange, whose hold would drain the rest.
-bool StreamReader::readWholeBlocks(bool keepForReader, const LineQueue::Boundary& boundary)
-{
-    const bool read = keepWholeBlocks(boundary);
-    if (!keepForReader)
-        handPendingBlocks();
-    return read;
-}
-
-bool StreamReader::keepWholeBlocks(const LineQueue::Boundary& boundary)
-{
-    const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
-    std::size_t taken = 0;
-    if (!boundary.quiet)
-        loseDoubtful(Route::Pending);
-    else if (!judge(Route::Pending, boundary.bytes, {boundary.endedAtMs, boundary.endedAtMs}, taken, true))
-        return false;
-    const std::int64_t frame = nextFrame();
-    std::int64_t lost = 0;
-    for (std::size_t n = (boundary.bytes - std::min<std::size_t>(taken, boundary.bytes)) / blockBytes; n > 0; --n) {
-        std::vector<std::uint8_t> block(blockBytes);
-        std::uint32_t status = 0;
-        if (!readBlockBytes(block, status))
-            return false;
-        const bool inStep = alignment_.takeBlock();
-        alignment_.forgetDoubtful();
-        lost += inStep ? 0 : geometry_.samplesPerSlot;
-        deliver(inStep ? Kept{std::move(block), std::nullopt} : Kept{{}, std::nullopt, true}, Route::Pending);
-    }
-    if (lost > 0)
-        outOfStep_.add(frame, 0, lost);
-    alignment_.reset(blockBytes);
-    return true;
-}
-
-// The counter of a resume counts the frames the instrument sent before it. Firmware that keeps
-// the frames made while held counts more than were handed on only for frames the stream lost
-// unseen, which stand in their place as zeros; and fewer only when frames it never sent were
-// taken for its own: as many that follow are dropped, so that every later frame keeps its
-// time. A counter further off than the ring holds is no answer to trust.
-void StreamReader::takeResumeCounter(std::int32_t counter)
-{
-    const std::int64_t handed = state_.currentSamples;
-    const std::int64_t off = std::int64_t{counter} - handed;
-    const bool backlog = state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog;
-    const bool inReach = std::abs(off) <= geometry_.ringWords / std::max(geometry_.channels, 1);
-    const std::int64_t countedFrom = std::exchange(countedFrom_, std::int64_t{counter});
-    if (off < 0 && inReach) {
-        strayBlocksSeen_ = true;
-        // Older firmware counts the frames it made while held too, never fewer than it sent.
-        const std::optional<UncheckedSpan::Span> span = unchecked_.take();
-        outOfStep_.notSent(span ? span->from : countedFrom, handed, -off);
-        skipFrames_ = -off;
-        return;
-    }
-    if (backlog && inReach)
-        unchecked_.checked();
-    else if (const std::optional<UncheckedSpan::Span> span = unchecked_.take())
-        outOfStep_.unchecked(span->from, span->to);
-    if (backlog && inReach && off > 0)
-        hooks_.fillLostFrames(off);
-    takeCounter(counter);
-}
-
-// Blocks kept at a pause inside the handling of a block were sent before anything still on
-// the wire, so they go first.
-void StreamReader::handPendingBlocks()
-{
-    handEarlyBlocks();
-    while (!pending_.empty())
-        handKept();
-}
-
-void StreamReader::handKept()
-{
-    const Kept kept = std::move(pending_.front());
-    pending_.pop_front();
-    hand(kept);
-}
-
-// A lost block moves the counter on past its frames, so that what follows keeps its place.
-void StreamReader::hand(const Kept& kept)
-{
-    if (kept.counter)
-        takeResumeCounter(*kept.counter);
-    const std::int64_t frames = kept.lost || !kept.block.empty() ? framesOf(kept) : 0;
-    const std::int64_t skipped = std::min(skipFrames_, frames);
-    skipFrames_ -= skipped;
-    if (skipped == frames)
-        return;
-    if (kept.lost) {
-        hooks_.fillLostFrames(frames - skipped);
-        takeCounter(state_.currentSamples + static_cast<std::int32_t>(frames - skipped));
-    } else {
-        handleBlock(std::span(kept.block).subspan(static_cast<std::size_t>(skipped) * 2 * static_cast<std::size_t>(geometry_.channels)));
-    }
-}
-
-std::int64_t StreamReader::keptFrames() const
-{
-    std::int64_t frames = 0;
-    for (const Kept& kept : pending_)
-        frames += framesOf(kept);
-    return frames;
-}
-
+// The whole blocks that come before the instrument holds its stream join the queue, and the
+// rest of the line is dropped; what they hold is settled by the count of the resume.
 int StreamReader::pause()
 {
-    inlinePause_ = handlingBlock_;
     paused_ = true;
     if (const protocol::Transfer sent = link_.sendCommand(20, 3); sent.failed())
         return static_cast<int>(sent.status);
-    const LineQueue::Boundary boundary = line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), busNow());
-    readWholeBlocks(inlinePause_, boundary);
-    if (!inlinePause_)
-        link_.drainInput();
+    const LineQueue::Boundary boundary = awaitHoldBoundary(busNow());
+    if (readerRunning_)
+        readBoundary(boundary);
+    link_.drainInput();
+    // Older firmware moves its counter on past the frames made while held: what came before the
+    // hold goes on before the exchange (a file it opens starts after them), as its count
+    // settles nothing.
+    if (!handingBlock_ && state_.instrument.versionDevice < protocol::kFirstFirmwareWithBacklog) {
+        queue_.certifyAll();
+        handAll();
+    }
     return boundary.whole ? protocol::kResultOk : protocol::kResultShortReply;
 }
 
+// What the stream lost is named before the exchanges of the hold go on.
 int StreamReader::resume()
 {
     outOfStep_.flush();
-    const bool inlinePause = std::exchange(inlinePause_, false);
-    if (!inlinePause)
-        link_.drainInput();
+    return resumeAndCount(true);
+}
+
+int StreamReader::resumeAndCount(bool reportCounter)
+{
+    link_.drainInput();
     int result = protocol::kResultOk;
     if (const protocol::Transfer sent = link_.sendCommand(20, 4); sent.failed()) {
         result = static_cast<int>(sent.status);
     } else {
-        protocol::StreamReply reply{};
-        const protocol::Transfer received = link_.read(&reply, sizeof reply);
-        if (received.failed()) {
-            result = static_cast<int>(received.status);
-        } else if (received.bytes < sizeof reply || reply.marker != kStreamReplyMarker) {
-            result = protocol::kResultWrongReply;
-        } else {
-            const auto counter = static_cast<std::int32_t>(std::uint32_t{reply.counterHigh} << 16 | reply.counterLow);
-            if (inlinePause)
-                pending_.push_back({{}, counter});
-            else
-                takeResumeCounter(counter);
-            poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::SampleCounter), counter));
+        const CounterReply reply = CounterReply::read(link_);
+        result = reply.result();
+        if (reply.counter()) {
+            if (readerRunning_)
+                count(*reply.counter());
+            if (reportCounter)
+                poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::SampleCounter), *reply.counter()));
         }
     }
     paused_ = false;

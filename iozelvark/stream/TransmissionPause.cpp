@@ -8,14 +8,20 @@ namespace iozelvark {
 
 TransmissionPause::TransmissionPause(StreamReader& reader) : reader_(reader) {}
 
+bool TransmissionPause::streamRuns() const
+{
+    return reader_.transmitting() && !reader_.paused();
+}
+
 int TransmissionPause::pauseStream(protocol::Link& link)
 {
     ++nesting_;
-    if (reader_.transmitting() && nesting_ == 1 && !reader_.paused()) {
+    if (!holding_ && streamRuns()) {
         holding_ = true;
         return reader_.pause();
     }
-    link.drainInput();
+    if (!streamRuns())
+        link.drainInput();
     return protocol::kResultOk;
 }
 
@@ -29,7 +35,8 @@ int TransmissionPause::resumeStream(protocol::Link& link)
         holding_ = false;
         return reader_.resume();
     }
-    link.drainInput();
+    if (!streamRuns())
+        link.drainInput();
     return protocol::kResultOk;
 }
 

@@ -6,9 +6,10 @@ namespace iozelvark {
 
 class StreamReader;
 
-// The pause bracket of a control's link: pauses nest by a counter, and only the outermost
-// pause and resume of a running stream hold it (20,3) and let it go on (20,4). Anything else
-// only empties the input.
+// The pause bracket of a control's link: pauses nest by a counter; the first pause that finds
+// the stream running holds it (20,3), and the outermost resume lets it go on (20,4).
+// Anything else only empties the input, but never while the stream runs: what waits there is
+// the reader's, and emptying it would lose the instrument's frames without a count.
 class TransmissionPause final : public protocol::StreamPause {
 public:
     explicit TransmissionPause(StreamReader& reader);
@@ -25,7 +26,9 @@ public:
 private:
     StreamReader& reader_;
     int nesting_ = 0;
-    // The outermost pause held the stream, so the outermost resume lets it go.
+    bool streamRuns() const;
+
+    // A pause of the bracket held the stream, so the outermost resume lets it go.
     bool holding_ = false;
 };
 

@@ -83,11 +83,8 @@ TEST(RecordVerb, PrintsEveryTraceFileItWroteWithItsHeaderFacts)
         runZvhost(dir, zvtest::kRampSignal + kOneInstrument, {"record", "SIM00001", "--seconds", "2", "--dir", dir.path() + "/"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
 
-    // A loaded host can leave the last blocks of the clean line unchecked, which the log says.
-    QStringList lines = run.lines;
-    lines.removeIf([](const QString& line) {
-        return line.startsWith("log Stream: frames ") && line.endsWith(" could not be checked for frames the instrument did not send");
-    });
+    // A clean line leaves no line of doubt, loaded host or not.
+    const QStringList& lines = run.lines;
     ASSERT_EQ(lines.size(), 8) << run.lines.join('|').toStdString();
     EXPECT_EQ(lines[0], "open 0");
     ASSERT_TRUE(lines[1].startsWith("file " + dir.path() + "/"));

@@ -69,9 +69,8 @@ private:
     static inline std::unique_ptr<QCoreApplication> app_;
 };
 
-// Frames dropped, or frames named as not the instrument's, are a data error the window shows;
-// frames that could only not be checked are said in the log alone: nothing was lost.
-TEST_P(OutOfStepReportTest, TellsTheHostOfADataErrorOnlyWhereFramesWereDroppedOrForeign)
+// Frames dropped, or frames named as not the instrument's, are a data error the window shows.
+TEST_P(OutOfStepReportTest, NamesWhatWasDroppedOrForeignAndTellsTheHostOfADataError)
 {
     const Posted posted = report(GetParam().note);
     ASSERT_EQ(posted.lines.size(), 1) << posted.lines.join(u'\n').toStdString();
@@ -85,9 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"FramesLost", [](iozelvark::OutOfStepReport& r) { r.add(256, 5, 16); },
                    "Stream out of step before frame 256: 5 bytes dropped, 16 frames lost", true},
         ReportCase{"FramesNotSent", [](iozelvark::OutOfStepReport& r) { r.notSent(128, 256, 8); },
-                   "Stream: frames 128-255 (1.000 s to 2.000 s) hold 8 frames the instrument did not send", true},
-        ReportCase{"FramesUnchecked", [](iozelvark::OutOfStepReport& r) { r.unchecked(128, 152); },
-                   "Stream: frames 128-151 (1.000 s to 1.188 s) could not be checked for frames the instrument did not send", false}),
+                   "Stream: frames 128-255 (1.000 s to 2.000 s) hold 8 frames more than the instrument sent", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

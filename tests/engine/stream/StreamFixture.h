@@ -4,6 +4,7 @@
 #include "tests/engine/stream/PageHost.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,25 @@ protected:
             ++at;
         }
         return true;
+    }
+
+    // How many times the command went out inside one hold of the stream: the stream commands
+    // nearest before it a single 20,3 (not nested in another), the nearest after it 20,4. The
+    // reader's own holds, for the instrument's count, may come between.
+    static int heldOnce(const std::vector<std::string>& events, const std::string& command)
+    {
+        const auto stream = [](const std::string& event) { return event.rfind("20,", 0) == 0; };
+        int held = 0;
+        for (auto at = std::find(events.begin(), events.end(), command); at != events.end();
+             at = std::find(at + 1, events.end(), command)) {
+            const auto before = std::find_if(std::make_reverse_iterator(at), events.rend(), stream);
+            const auto after = std::find_if(at + 1, events.end(), stream);
+            if (before == events.rend() || *before != "20,3" || after == events.end() || *after != "20,4")
+                continue;
+            const auto outer = std::find_if(before + 1, events.rend(), stream);
+            held += outer == events.rend() || *outer != "20,3" ? 1 : 0;
+        }
+        return held;
     }
 
     std::unique_ptr<WriterRecorder> writer_;

@@ -197,11 +197,8 @@ TEST_F(StreamingTest, NestedPausesHoldTheStreamOnce)
         control().link().sendCommand(1, 3);
         return iozelvark::IOZelvark::JobOutcome{};
     });
-    ASSERT_TRUE(pumpFor([this] { return hasStatus(15); }));
-    const auto wire = wireFramesAndPackets(0);
-    EXPECT_EQ(count(wire, "20,3"), 1);
-    EXPECT_EQ(count(wire, "20,4"), 1);
-    EXPECT_TRUE(inOrder(wire, {"20,3", "1,3", "20,4"}));
+    ASSERT_TRUE(pumpFor([this] { return inOrder(wireFramesAndPackets(0), {"1,3", "20,4"}); }));
+    EXPECT_EQ(heldOnce(wireFramesAndPackets(0), "1,3"), 1);
 }
 
 TEST_F(StreamingTest, PauseCyclesLoseNoFrame)
@@ -219,7 +216,7 @@ TEST_F(StreamingTest, PauseCyclesLoseNoFrame)
         ASSERT_TRUE(waitForPages(host, host.pages(0) + 5));
         control().setAcquiring(false);
         ASSERT_TRUE(pumpFor([this] { return hasMessage(9); }));
-        EXPECT_EQ(count(wireFramesAndPackets(0), "20,3"), 20);
+        EXPECT_EQ(heldOnce(wireFramesAndPackets(0), "1,3"), 20);
         EXPECT_EQ(patternFault(pagesOf(host)), "");
         EXPECT_EQ(patternFault(writer_->raw()), "");
     }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "iozelvark/stream/BlockGeometry.h"
+#include "iozelvark/stream/StreamAlignment.h"
+#include "iozelvark/stream/StreamCadence.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace iozelvark {
+
+// The live stream's look at its line. At a quiet moment the bytes queued and the bus's time
+// give one verdict on the blocks read since the stream was last in step: their place among the
+// bytes (a rest that makes no whole block is bytes no instrument sent) and their pace (whole
+// blocks sooner than the instrument can have sent them are none of its). A look in step that
+// would have seen one block too many certifies every block before it; one that could not leaves
+// them to the instrument's count.
+class StreamCheck {
+public:
+    struct Verdict {
+        bool inStep = false;
+        // In step: every block read before those still held is the instrument's.
+        bool certifies = false;
+        // Out of step: what came since the stream was last in step, the blocks of it read, and
+        // how many whole blocks among them and the blocks in doubt before it the instrument
+        // cannot have sent.
+        StreamAlignment::Split split;
+        std::size_t held = 0;
+        std::int64_t since = 0;
+        std::int64_t foreignBlocks = 0;
+    };
+
+    void reset(const BlockGeometry& geometry, std::int32_t rate);
+    // The pace is judged from the frame in the making when the stream began, at that bus time.
+    void startPace(std::int64_t counter, double atMs) { cadence_.start(counter, rate_, atMs); }
+    void stopPace() { cadence_.stop(); }
+    bool pacing() const { return cadence_.running(); }
+    // How many frames the block that ends before endFrame came too soon.
+    double framesEarly(std::int64_t endFrame, double nowMs) const { return cadence_.framesEarly(endFrame, nowMs); }
+    // The bus time from which a look can tell the block that ends before endFrame, read by
+    // nowMs, from a stray block standing in for it.
+    double lookFrom(std::int64_t endFrame, double nowMs) const;
+
+    // A block read: true when the last look found it in step; else it is held in doubt of its
+    // place until the next look.
+    bool takeBlock();
+    // The newest blocks read, held in doubt of their place.
+    std::size_t held() const { return held_; }
+    // Blocks found in step by the last look are certified as they are read.
+    bool certifies() const { return certifies_; }
+    // framesRead: the frame number of the next block read; blockEndedEarly: at a hold or a stop,
+    // whose block in progress the instrument ended early.
+    Verdict look(std::int64_t framesRead, std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly);
+    // The blocks held were given up without a look.
+    void forgetHeld();
+    // The bytes queued from now on start where the instrument's blocks do.
+    void restart();
+
+private:
+    BlockGeometry geometry_;
+    std::int32_t rate_ = 0;
+    StreamAlignment alignment_;
+    StreamCadence cadence_;
+    std::size_t held_ = 0;
+    bool certifies_ = false;
+};
+
+}  // namespace iozelvark

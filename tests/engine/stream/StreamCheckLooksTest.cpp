@@ -1,0 +1,179 @@
+#include "iozelvark/stream/StreamCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using iozelvark::BlockGeometry;
+using iozelvark::StreamCheck;
+
+// 3 channels at 128 Hz: blocks of 8 frames, 48 bytes, one every 62.5 ms of the bus. The stream
+// began at bus time 0 with frame 0 in the making.
+constexpr std::int32_t kRate = 128;
+constexpr std::size_t kBlockBytes = 48;
+
+// Blocks read since the stream began, the bytes queued at the look, and the look's bus time.
+struct LookCase {
+    const char* name;
+    int blocksRead;
+    std::size_t queuedBytes;
+    double atMs;
+    bool endedEarly;
+    bool inStep;
+    bool certifies;
+    std::size_t held;
+    std::int64_t foreignBlocks;
+    std::size_t strayBytes;
+    std::size_t lostBlocks;
+};
+
+class StreamCheckTest : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(StreamCheckTest, GivesOneVerdictFromPlaceAndPace)
+{
+    const LookCase& c = GetParam();
+    BlockGeometry geometry;
+    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    StreamCheck check;
+    check.reset(geometry, kRate);
+    check.startPace(0, 0);
+    for (int block = 0; block < c.blocksRead; ++block)
+        EXPECT_FALSE(check.takeBlock()) << "a block read before any look is in doubt of its place";
+    const StreamCheck::Verdict verdict = check.look(std::int64_t{c.blocksRead} * geometry.samplesPerSlot, c.queuedBytes, {c.atMs, c.atMs}, c.endedEarly);
+    EXPECT_EQ(verdict.inStep, c.inStep);
+    EXPECT_EQ(verdict.certifies, c.certifies);
+    if (c.inStep) {
+        EXPECT_EQ(check.held(), c.held);
+        return;
+    }
+    EXPECT_EQ(verdict.held, static_cast<std::size_t>(c.blocksRead));
+    EXPECT_EQ(verdict.foreignBlocks, c.foreignBlocks);
+    EXPECT_EQ(verdict.split.stray, c.strayBytes);
+    EXPECT_EQ(verdict.split.lostBlocks, c.lostBlocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, StreamCheckTest,
+    ::testing::Values(
+        // Blocks the instrument surely ended before the look go on at once.
+        LookCase{"SurelyEndedGoesOn", 1, 0, 70, false, true, true, 0, 0, 0, 0},
+        LookCase{"TwoSurelyEndedGoOn", 2, 0, 130, false, true, true, 0, 0, 0, 0},
+        // A look so close to a block's end that a stray block standing in for it would not
+        // show: the block waits, and the look certifies nothing.
+        LookCase{"TooCloseToTellCertifiesNothing", 1, 0, 60, false, true, false, 1, 0, 0, 0},
+        LookCase{"OneBlockTooMany", 2, 0, 70, false, false, false, 0, 1, kBlockBytes, 1},
+        LookCase{"WholeBlocksQueuedTooSoon", 1, 2 * kBlockBytes, 70, false, false, false, 0, 2, 2 * kBlockBytes, 1},
+        LookCase{"RestOfBytesQueued", 1, 5, 70, false, false, false, 0, 0, 5, 1},
+        LookCase{"RestWithABlockQueued", 1, kBlockBytes + 5, 130, false, false, false, 0, 0, 5, 2},
+        // At a hold the instrument ends its block in progress: it may come at once.
+        LookCase{"BlockEndedEarlyAtAHold", 1, 0, 30, true, true, true, 0, 0, 0, 0},
+        LookCase{"TwoBlocksAtAHoldTooMany", 2, 0, 30, true, false, false, 0, 1, kBlockBytes, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A block read just after it came is looked at once the instrument has surely ended it, which
+// the look then certifies; a block that came much sooner than that is looked at at once.
+struct LookFromCase {
+    const char* name;
+    double readAtMs;
+    double lookAtMs;
+    bool certifies;
+};
+
+class StreamCheckLookFromTest : public ::testing::TestWithParam<LookFromCase> {};
+
+TEST_P(StreamCheckLookFromTest, WaitsOutTheFrameInTheMakingOnly)
+{
+    const LookFromCase& c = GetParam();
+    BlockGeometry geometry;
+    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    StreamCheck check;
+    check.reset(geometry, kRate);
+    check.startPace(0, 0);
+    check.takeBlock();
+    const double lookAt = check.lookFrom(geometry.samplesPerSlot, c.readAtMs);
+    EXPECT_NEAR(lookAt, c.lookAtMs, 1e-3);
+    EXPECT_EQ(check.look(geometry.samplesPerSlot, 0, {lookAt, lookAt}, false).certifies, c.certifies);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, StreamCheckLookFromTest,
+    ::testing::Values(LookFromCase{"CameWithinItsFrameInTheMaking", 58, 62.5626, true},
+                      LookFromCase{"AlreadySurelyEnded", 70, 70, true},
+                      LookFromCase{"CameTooSoonToWaitFor", 40, 40, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StreamCheckLookFrom, WithoutAPaceLooksAtOnce)
+{
+    BlockGeometry geometry;
+    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    StreamCheck check;
+    check.reset(geometry, kRate);
+    EXPECT_DOUBLE_EQ(check.lookFrom(8, 3), 3);
+}
+
+// Ten minutes of an instrument whose clock runs a little fast or slow against the bus, whose
+// frame in the making at the start was nearly made or barely begun: every block of its own is
+// certified by the look after it, and a stray block read in a block's place near the end still
+// shows as one too many. Each block comes as the instrument ends it and is looked at as the
+// reader does.
+struct DriftCase {
+    const char* name;
+    double drift;
+    double phase;
+};
+
+class StreamCheckDriftTest : public ::testing::TestWithParam<DriftCase> {};
+
+TEST_P(StreamCheckDriftTest, CertifiesEveryBlockOfItsOwnAndStillSeesAStrayOne)
+{
+    const DriftCase& c = GetParam();
+    BlockGeometry geometry;
+    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    StreamCheck check;
+    check.reset(geometry, kRate);
+    check.startPace(0, 0);
+    const double framesPerMs = kRate / 1000.0 * (1 + c.drift);
+    const auto cameAt = [&](std::int64_t end) { return (static_cast<double>(end) - c.phase) / framesPerMs; };
+    constexpr std::int64_t kBlocks = BlockGeometry::kSlotsPerSecond * 600;
+    for (std::int64_t block = 0; block < kBlocks - 1; ++block) {
+        const std::int64_t end = (block + 1) * geometry.samplesPerSlot;
+        check.takeBlock();
+        const double lookAt = check.lookFrom(end, cameAt(end));
+        const StreamCheck::Verdict verdict = check.look(end, 0, {lookAt, lookAt, cameAt(end)}, false);
+        ASSERT_TRUE(verdict.inStep && verdict.certifies && check.held() == 0) << "block " << block;
+    }
+    const std::int64_t end = kBlocks * geometry.samplesPerSlot;
+    check.takeBlock();
+    const double lookAt = check.lookFrom(end, cameAt(end));
+    const StreamCheck::Verdict verdict = check.look(end, kBlockBytes, {lookAt, lookAt}, false);
+    EXPECT_FALSE(verdict.inStep);
+    EXPECT_EQ(verdict.foreignBlocks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, StreamCheckDriftTest,
+                         ::testing::Values(DriftCase{"OnTimeFrameNearlyMade", 0, 0.95}, DriftCase{"OnTimeFrameBarelyBegun", 0, 0.05},
+                                           DriftCase{"AThousandthFast", 1e-3, 0.95}, DriftCase{"AThousandthSlow", -1e-3, 0.05},
+                                           DriftCase{"FiftyMillionthsFast", 5e-5, 0.5}, DriftCase{"FiftyMillionthsSlow", -5e-5, 0.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without a pace (the rate is not judged) the place alone decides, and every look certifies.
+TEST(StreamCheckWithoutPace, CertifiesWhatIsInStep)
+{
+    BlockGeometry geometry;
+    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    StreamCheck check;
+    check.reset(geometry, kRate);
+    for (int block = 0; block < 5; ++block)
+        check.takeBlock();
+    const StreamCheck::Verdict verdict = check.look(40, 2 * kBlockBytes, {1, 1}, false);
+    EXPECT_TRUE(verdict.inStep);
+    EXPECT_TRUE(verdict.certifies);
+    EXPECT_EQ(check.held(), 0u);
+    EXPECT_TRUE(check.takeBlock()) << "a block queued at a look in step needs no look of its own";
+}
+
+}  // namespace
