@@ -79,10 +79,10 @@ LineQueue::Settled LineQueue::settle(double notBeforeMs) const
 
 // After 20,3 or 20,0 the instrument ends the block in progress and goes quiet: the queue then
 // holds whole blocks and stops growing. What it holds once it has, or at the time-out.
-LineQueue::Boundary LineQueue::awaitBoundary(std::uint32_t blockBytes, double endedAtMs) const
+LineQueue::Boundary LineQueue::awaitBoundary(std::uint32_t blockBytes, StreamCadence::SeenAt sent) const
 {
     const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
-    Boundary boundary{bytes(), false, false, endedAtMs};
+    Boundary boundary{bytes(), false, false, sent};
     for (;;) {
         std::this_thread::sleep_for(link_.timing().pausePoll);
         const std::uint32_t now = bytes();
@@ -91,6 +91,18 @@ LineQueue::Boundary LineQueue::awaitBoundary(std::uint32_t blockBytes, double en
         boundary.whole = boundary.quiet && blockBytes != 0 && now % blockBytes == 0;
         if (boundary.whole || std::chrono::steady_clock::now() >= deadline)
             return boundary;
+    }
+}
+
+void LineQueue::awaitBusTime(double atMs) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
+    for (double last = busNow(); last < atMs && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(kSettlePoll);
+        const double now = busNow();
+        if (now == last)
+            return;
+        last = now;
     }
 }
 

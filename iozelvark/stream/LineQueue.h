@@ -23,14 +23,14 @@ public:
         StreamCadence::SeenAt seen;
     };
     // What the queue holds after the instrument was told to stop or hold: whole blocks, or bytes
-    // that stopped coming (quiet) or still came at the time-out. endedAtMs: the bus time of the
-    // command, by which the instrument ended its block in progress: what it can have sent is
-    // judged then, not after the wait.
+    // that stopped coming (quiet) or still came at the time-out. sent: the bus times before and
+    // after the command was written, between which the instrument ended its block in progress:
+    // what it can have sent is judged then, not after the wait.
     struct Boundary {
         std::uint32_t bytes = 0;
         bool whole = false;
         bool quiet = false;
-        double endedAtMs = 0;
+        StreamCadence::SeenAt sent;
     };
 
     std::uint32_t bytes() const;
@@ -38,7 +38,10 @@ public:
     double busNow() const;
     // Not quiet before the bus time notBeforeMs, unless the bus's clock stands.
     Settled settle(double notBeforeMs) const;
-    Boundary awaitBoundary(std::uint32_t blockBytes, double endedAtMs) const;
+    Boundary awaitBoundary(std::uint32_t blockBytes, StreamCadence::SeenAt sent) const;
+    // Sleeps until the bus's clock reaches atMs, no longer than a pause waits, and not at all
+    // where the clock stands.
+    void awaitBusTime(double atMs) const;
 
 private:
     const protocol::Link& link_;

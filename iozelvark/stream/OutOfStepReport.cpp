@@ -41,6 +41,15 @@ void OutOfStepReport::notSent(std::int64_t from, std::int64_t to, std::int64_t f
     noted();
 }
 
+void OutOfStepReport::leftOut(std::int64_t from, std::int64_t to, std::int64_t frames)
+{
+    if (to <= from || frames <= 0)
+        return;
+    leftOut_.widen(from, to);
+    leftOut_.frames += frames;
+    noted();
+}
+
 void OutOfStepReport::noted()
 {
     if (std::chrono::steady_clock::now() >= nextReportAt_)
@@ -58,7 +67,7 @@ QString OutOfStepReport::framesAndTimes(const Range& range) const
 
 void OutOfStepReport::flush()
 {
-    const bool any = faults_ > 0 || notSent_.any();
+    const bool any = faults_ > 0 || notSent_.any() || leftOut_.any();
     if (!any)
         return;
     if (faults_ > 0)
@@ -67,12 +76,15 @@ void OutOfStepReport::flush()
         poster_.postLog(QStringLiteral("Stream: the line stays noisy, out of step %1 times from frame %2").arg(faults_).arg(frame_), 0);
     if (notSent_.any())
         poster_.postLog(QStringLiteral("Stream: %1 hold %2 frames more than the instrument sent").arg(framesAndTimes(notSent_)).arg(notSent_.frames), 0);
+    if (leftOut_.any())
+        poster_.postLog(QStringLiteral("Stream: %1 left out at the end, %2 frames that nothing after them could tell from bytes the instrument did not send").arg(framesAndTimes(leftOut_)).arg(leftOut_.frames), 0);
     poster_.post(EngineEvent::infoError(protocol::kResultWrongReply, 0));
     faults_ = 0;
     frame_ = 0;
     strayBytes_ = 0;
     lostFrames_ = 0;
     notSent_ = {};
+    leftOut_ = {};
     nextReportAt_ = std::chrono::steady_clock::now() + kReportEvery;
 }
 

@@ -13,8 +13,9 @@ class EventPoster;
 // The live stream's losses, named in the log at most every few seconds: one line for every
 // fault since the last (stray bytes dropped and the instrument's frames lost with them), a line
 // naming the line as noisy when there were several, and the frames handed on that the
-// instrument's count later showed to hold more frames than it sent, by frame number and time.
-// Every line about a recording's losses begins "Stream ".
+// instrument's count later showed to hold more frames than it sent, by frame number and time,
+// and the frames a stream ended with still in doubt. Every line about a recording's losses
+// begins "Stream ".
 class OutOfStepReport {
 public:
     explicit OutOfStepReport(EventPoster& poster) : poster_(poster) {}
@@ -26,6 +27,9 @@ public:
     // Frames handed on from `from` up to `to` held `frames` frames more than the instrument sent:
     // frames it did not send, or zero fill for frames it never made.
     void notSent(std::int64_t from, std::int64_t to, std::int64_t frames);
+    // The stream ended with `frames` frames from `from` up to `to` in doubt: nothing came after
+    // them to tell them from bytes the instrument did not send, and they stay out of the file.
+    void leftOut(std::int64_t from, std::int64_t to, std::int64_t frames);
     // Names what came since the last line at once.
     void flush();
 
@@ -48,6 +52,7 @@ private:
     std::size_t strayBytes_ = 0;
     std::int64_t lostFrames_ = 0;
     Range notSent_;
+    Range leftOut_;
     std::chrono::steady_clock::time_point nextReportAt_;
 };
 

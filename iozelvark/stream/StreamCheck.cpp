@@ -17,6 +17,9 @@ constexpr double kCommandTakenMs = 1.0;
 // block, and never more than this part of a block.
 constexpr double kLookWaitFrames = 2.0;
 constexpr double kLookWaitBlocks = 0.5;
+// The moments a command may go out at are tried this often a frame, and at most this often a block.
+constexpr double kCommandTriesPerFrame = 8.0;
+constexpr double kCommandTriesPerBlock = 256.0;
 
 }  // namespace
 
@@ -33,6 +36,8 @@ void StreamCheck::restart()
     alignment_.reset(static_cast<std::size_t>(geometry_.bytesPerBlock()));
     held_ = 0;
     certifies_ = false;
+    certifiedQueued_ = 0;
+    tookCertified_ = false;
 }
 
 // A block comes as the instrument ends it, but where the instrument stood within its frame in
@@ -49,12 +54,54 @@ double StreamCheck::lookFrom(std::int64_t endFrame, double nowMs) const
     return endedBy - nowMs <= longest ? std::max(endedBy, nowMs) : nowMs;
 }
 
+// The look at a command's boundary is blind where the frame then in the making may have been the
+// first of a block or the last of the one before: whether the instrument sent that block is then
+// not known, and a stray block among those that came would not show. The command goes out in the
+// middle of the next stretch within a block where that cannot be, so that a command taken a
+// little sooner or later still is.
+std::optional<double> StreamCheck::commandFrom(std::int64_t framesRead, double nowMs) const
+{
+    if (!cadence_.running() || rate_ <= 0)
+        return std::nullopt;
+    const double frameMs = kMillisecondsPerSecond / rate_;
+    const double blockMs = geometry_.samplesPerSlot * frameMs;
+    const double step = std::max(frameMs / kCommandTriesPerFrame, blockMs / kCommandTriesPerBlock);
+    // A stretch already under way may end at once: the first whole one is taken.
+    bool blindSeen = false;
+    std::optional<double> countableFrom;
+    for (double at = nowMs; at <= nowMs + 2 * blockMs; at += step) {
+        const bool countable = commandCountable(framesRead, at);
+        if (!countable && countableFrom)
+            return (*countableFrom + at - step) / 2;
+        if (!countable)
+            blindSeen = true;
+        else if (blindSeen && !countableFrom)
+            countableFrom = at;
+    }
+    return std::nullopt;
+}
+
+bool StreamCheck::commandCountable(std::int64_t framesRead, double atMs) const
+{
+    return !cadence_.judge(framesRead, 1, geometry_.samplesPerSlot, {atMs, atMs}, tolerance(true), true).blind;
+}
+
+double StreamCheck::tolerance(bool blockEndedEarly) const
+{
+    const double frames = blockEndedEarly ? rate_ * kCommandTakenMs / kMillisecondsPerSecond
+                                          : static_cast<double>(geometry_.samplesPerSlot) * kPaceTolerance;
+    return std::max(1.0, frames);
+}
+
 bool StreamCheck::takeBlock()
 {
-    if (alignment_.takeBlock())
-        return true;
-    ++held_;
-    return false;
+    const bool inStep = alignment_.takeBlock();
+    tookCertified_ = inStep && (certifies_ || certifiedQueued_ > 0);
+    if (inStep)
+        certifiedQueued_ -= std::min<std::size_t>(certifiedQueued_, 1);
+    else
+        ++held_;
+    return inStep;
 }
 
 void StreamCheck::forgetHeld()
@@ -74,25 +121,28 @@ StreamCheck::Verdict StreamCheck::look(std::int64_t framesRead, std::size_t queu
     verdict.held = held_;
     verdict.since = static_cast<std::int64_t>(alignment_.blocksSinceInStep(queuedBytes));
     const std::int64_t first = framesRead - static_cast<std::int64_t>(held_) * spb + static_cast<std::int64_t>(queuedInStep) * spb;
-    const double tolerance = blockEndedEarly ? rate_ * kCommandTakenMs / kMillisecondsPerSecond : static_cast<double>(spb) * kPaceTolerance;
-    const StreamCadence::Pace pace = cadence_.judge(first, verdict.since, spb, seen, std::max(1.0, tolerance), blockEndedEarly);
+    const StreamCadence::Pace pace = cadence_.judge(first, verdict.since, spb, seen, tolerance(blockEndedEarly), blockEndedEarly);
     if (alignment_.judgeQuiet(queuedBytes, static_cast<std::size_t>(pace.tooMany)) == StreamAlignment::Verdict::InStep) {
         // Blocks the instrument had surely ended by a look after every one of them came are
-        // all its own: a stray one among them would have made one too many.
-        const bool allEnded = !pace.blind && pace.ended >= verdict.since;
+        // all its own: a stray one among them would have made one too many. That holds also
+        // where the look could not tell whether one more block was on its way; blocks read
+        // after the look are then left in doubt.
+        const bool allEnded = pace.ended >= verdict.since;
         const auto safe = static_cast<std::size_t>(allEnded ? verdict.since : pace.safe);
         const std::size_t released = std::min(safe, held_);
         held_ -= released;
         alignment_.holdBack(held_, queuedInStep + safe - released);
         cadence_.accept(pace, static_cast<std::int64_t>(safe));
         certifies_ = !pace.blind;
+        certifiedQueued_ = allEnded ? queuedInStep + safe - released : 0;
         verdict.inStep = true;
-        verdict.certifies = certifies_;
+        verdict.certifies = certifies_ || allEnded;
         return verdict;
     }
     cadence_.forgetJudged();
     verdict.split = alignment_.split();
     verdict.foreignBlocks = pace.tooMany;
+    verdict.blind = pace.blind;
     return verdict;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace iozelvark {
 
@@ -28,6 +29,9 @@ public:
         std::size_t held = 0;
         std::int64_t since = 0;
         std::int64_t foreignBlocks = 0;
+        // Out of step where the look could not tell whether one more block was on its way: one
+        // more of the blocks may be none of the instrument's than foreignBlocks says.
+        bool blind = false;
     };
 
     void reset(const BlockGeometry& geometry, std::int32_t rate);
@@ -40,10 +44,19 @@ public:
     // The bus time from which a look can tell the block that ends before endFrame, read by
     // nowMs, from a stray block standing in for it.
     double lookFrom(std::int64_t endFrame, double nowMs) const;
+    // The bus time from which a stop or hold, which ends the instrument's block in progress
+    // early, leaves a look at its boundary able to count the blocks the instrument sent; none
+    // where the instrument's clock is known too loosely. framesRead: the frame number of the
+    // next block read.
+    std::optional<double> commandFrom(std::int64_t framesRead, double nowMs) const;
+    // Whether a command taken at atMs leaves a look at its boundary able to count them.
+    bool commandCountable(std::int64_t framesRead, double atMs) const;
 
     // A block read: true when the last look found it in step; else it is held in doubt of its
     // place until the next look.
     bool takeBlock();
+    // The block last taken is the instrument's, by the last look.
+    bool tookCertified() const { return tookCertified_; }
     // The newest blocks read, held in doubt of their place.
     std::size_t held() const { return held_; }
     // Blocks found in step by the last look are certified as they are read.
@@ -57,12 +70,17 @@ public:
     void restart();
 
 private:
+    double tolerance(bool blockEndedEarly) const;
+
     BlockGeometry geometry_;
     std::int32_t rate_ = 0;
     StreamAlignment alignment_;
     StreamCadence cadence_;
     std::size_t held_ = 0;
     bool certifies_ = false;
+    // Blocks queued at the last look that it certified, though it could not certify those after.
+    std::size_t certifiedQueued_ = 0;
+    bool tookCertified_ = false;
 };
 
 }  // namespace iozelvark

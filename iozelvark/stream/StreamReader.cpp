@@ -32,6 +32,8 @@ constexpr int kDrainingWaits = 25;
 // Blocks in doubt that make the reader ask the instrument for its count: every one of them is
 // dropped when the count shows a block it did not send among them.
 constexpr std::size_t kCountAfterDoubtBlocks = 8;
+// Waits for a moment at which the stop's boundary can be judged, where the host was too slow.
+constexpr int kCommandAims = 3;
 
 bool streams(std::uint16_t model)
 {
@@ -110,6 +112,7 @@ int StreamReader::prepareGeometry()
     check_.reset(geometry_, state_.instrument.frequency);
     handing_ = 0;
     skipFrames_ = 0;
+    countOwed_ = false;
     outOfStep_.setRate(state_.instrument.frequency);
     poster_.postLog(QStringLiteral("begin threadReading"), 1);
     readerRunning_ = true;
@@ -215,7 +218,7 @@ void StreamReader::takeRead()
 {
     const double readAt = busNow();
     const bool inStep = check_.takeBlock();
-    queue_.push(block_, inStep && check_.certifies() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
+    queue_.push(block_, check_.tookCertified() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
     if (!inStep) {
         const LineQueue::Settled settled = line_.settle(check_.lookFrom(nextFrame() - skipFrames_, readAt));
         // How soon the block came shows how far ahead the instrument is; a block queued meanwhile
@@ -231,7 +234,7 @@ void StreamReader::takeRead()
         endAfterFlood();
         return;
     }
-    if (queue_.doubtBlocks() >= kCountAfterDoubtBlocks)
+    if (countOwed_ || queue_.doubtBlocks() >= kCountAfterDoubtBlocks)
         settleDoubt();
 }
 
@@ -258,6 +261,9 @@ bool StreamReader::resynchronise(const StreamCheck::Verdict& verdict, std::size_
     const auto blockBytes = static_cast<std::size_t>(geometry_.bytesPerBlock());
     const std::int64_t spb = geometry_.samplesPerSlot;
     const std::int64_t frame = nextFrame() - queue_.doubtFrames();
+    // The instrument's frames among those dropped may be a block fewer than counted here: its
+    // count, asked for at once, puts right the fill before any block after it goes on.
+    countOwed_ = countOwed_ || (verdict.blind && counts());
     const std::int64_t olderDoubt = verdict.foreignBlocks > 0 ? static_cast<std::int64_t>(queue_.doubtBlocks() - verdict.held) : 0;
     const std::int64_t foreignOlder = std::max<std::int64_t>(verdict.foreignBlocks - verdict.since, 0);
     std::int64_t lost = static_cast<std::int64_t>(split.lostBlocks) * spb;
@@ -309,7 +315,7 @@ bool StreamReader::readBoundary(const LineQueue::Boundary& boundary)
     std::size_t taken = 0;
     if (!boundary.quiet)
         loseAligning();
-    else if (!judge(boundary.bytes, {boundary.endedAtMs, boundary.endedAtMs}, true, taken))
+    else if (!judge(boundary.bytes, boundary.sent, true, taken))
         return false;
     const std::int64_t frame = nextFrame();
     std::int64_t lost = 0;
@@ -319,7 +325,7 @@ bool StreamReader::readBoundary(const LineQueue::Boundary& boundary)
         const bool inStep = check_.takeBlock();
         check_.forgetHeld();
         if (inStep) {
-            queue_.push(block_, check_.certifies() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
+            queue_.push(block_, check_.tookCertified() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
         } else {
             queue_.pushLost(geometry_.samplesPerSlot);
             lost += geometry_.samplesPerSlot;
@@ -334,11 +340,11 @@ bool StreamReader::readBoundary(const LineQueue::Boundary& boundary)
 // A line with little spare capacity still delivers what the instrument sent before the hold
 // for longer than the wait: its whole blocks are read as they come, held in doubt of their
 // place until the boundary's look, and the wait goes on while they do.
-LineQueue::Boundary StreamReader::awaitHoldBoundary(double heldAtMs)
+LineQueue::Boundary StreamReader::awaitHoldBoundary(StreamCadence::SeenAt held)
 {
     const auto blockBytes = static_cast<std::uint32_t>(geometry_.bytesPerBlock());
     for (int waits = 1;; ++waits) {
-        const LineQueue::Boundary boundary = line_.awaitBoundary(blockBytes, heldAtMs);
+        const LineQueue::Boundary boundary = line_.awaitBoundary(blockBytes, held);
         if (boundary.quiet || boundary.bytes < blockBytes || waits >= kDrainingWaits || !readerRunning_)
             return boundary;
         for (std::uint32_t n = boundary.bytes / blockBytes; n > 0; --n) {
@@ -357,6 +363,12 @@ bool StreamReader::readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& st
     return !received.failed() && received.bytes == out.size();
 }
 
+// Firmware that keeps the frames made while held: the counter of a resume counts the frames sent.
+bool StreamReader::counts() const
+{
+    return state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog;
+}
+
 // The instrument's count, asked for with a hold and a resume of the reader's own: it settles the
 // blocks in doubt, which no look could. No caller made that hold, so its counter is not reported.
 void StreamReader::makeCount()
@@ -369,7 +381,7 @@ void StreamReader::makeCount()
 // them, and its counter could not settle the blocks anyway. Its blocks in doubt go on as read.
 void StreamReader::settleDoubt()
 {
-    if (state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog)
+    if (counts())
         makeCount();
     else
         queue_.certifyAll();
@@ -381,9 +393,10 @@ void StreamReader::settleDoubt()
 // held), which stand in their place.
 void StreamReader::count(std::int32_t counter)
 {
+    countOwed_ = false;
     const std::int64_t read = nextFrame();
     const std::int64_t countedAt = count_.countedAt();
-    const bool backlog = state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog;
+    const bool backlog = counts();
     // Frames the count shows the instrument did not send may lie in blocks a look certified:
     // every block still waiting is judged by it.
     if (std::int64_t{counter} < read)
@@ -544,7 +557,8 @@ void StreamReader::endLiveView()
 
 // A last hold before the stop gives the instrument's count of every block before it, which
 // settles them. What the stop brings after that goes on where the look at the quiet line
-// certifies it; what stays in doubt has nothing after it to settle it and stays out. Older
+// certifies it, the stop sent when that look can count the instrument's blocks; what stays in
+// doubt has nothing after it to settle it and stays out, named in the log. Older
 // firmware, which has no count to give, ends with the line. Nothing goes on before the stop:
 // a block's own exchanges (those opening a new part of a series) cannot hold a stream that is
 // ending, and the line they empty would take the instrument's frames with it.
@@ -558,11 +572,13 @@ int StreamReader::stopTransmission()
     } else {
         state_.transmittingToDisplay = false;
         transmitting_ = false;
-        const bool counts = state_.instrument.versionDevice >= protocol::kFirstFirmwareWithBacklog;
         if (readerRunning_)
             settleDoubt();
+        if (readerRunning_ && counts())
+            awaitCountableMoment();
+        const double sentFrom = busNow();
         const protocol::Transfer sent = link_.sendCommand(20, 0);
-        const double stoppedAt = busNow();
+        const StreamCadence::SeenAt stoppedAt{sentFrom, busNow()};
         std::this_thread::sleep_for(link_.timing().afterTransmissionStop);
         if (sent.failed())
             result = static_cast<int>(sent.status);
@@ -572,7 +588,7 @@ int StreamReader::stopTransmission()
             const LineQueue::Boundary boundary = line_.awaitBoundary(static_cast<std::uint32_t>(geometry_.bytesPerBlock()), stoppedAt);
             // The blocks the stop brings go on as far as the look at the quiet line certifies
             // them; without a count of its own, the stream of older firmware ends as the line does.
-            if (readBoundary(boundary) && !counts)
+            if (readBoundary(boundary) && !counts())
                 queue_.certifyAll();
         }
         handAll();
@@ -591,6 +607,21 @@ int StreamReader::stopTransmission()
     stopRequested_ = false;
     poster_.post(EngineEvent::infoError(result, 0));
     return result;
+}
+
+// The stop goes out where the look at its boundary can count the instrument's blocks: nothing
+// comes after it to settle them. A wait that overran its moment aims again, a few times at most.
+void StreamReader::awaitCountableMoment()
+{
+    const std::int64_t framesRead = nextFrame() - skipFrames_;
+    for (int aims = 0; aims < kCommandAims; ++aims) {
+        const std::optional<double> at = check_.commandFrom(framesRead, busNow());
+        if (!at)
+            return;
+        line_.awaitBusTime(*at);
+        if (check_.commandCountable(framesRead, busNow()))
+            return;
+    }
 }
 
 int StreamReader::stopForClose()
@@ -612,6 +643,8 @@ void StreamReader::abandon()
 
 void StreamReader::endReader()
 {
+    if (readerRunning_)
+        outOfStep_.leftOut(nextFrame() - queue_.doubtFrames(), nextFrame(), queue_.doubtFrames());
     outOfStep_.flush();
     skipFrames_ = 0;
     readerRunning_ = false;
@@ -624,16 +657,17 @@ void StreamReader::endReader()
 int StreamReader::pause()
 {
     paused_ = true;
+    const double sentFrom = busNow();
     if (const protocol::Transfer sent = link_.sendCommand(20, 3); sent.failed())
         return static_cast<int>(sent.status);
-    const LineQueue::Boundary boundary = awaitHoldBoundary(busNow());
+    const LineQueue::Boundary boundary = awaitHoldBoundary({sentFrom, busNow()});
     if (readerRunning_)
         readBoundary(boundary);
     link_.drainInput();
     // Older firmware moves its counter on past the frames made while held: what came before the
     // hold goes on before the exchange (a file it opens starts after them), as its count
     // settles nothing.
-    if (!handingBlock_ && state_.instrument.versionDevice < protocol::kFirstFirmwareWithBacklog) {
+    if (!handingBlock_ && !counts()) {
         queue_.certifyAll();
         handAll();
     }

@@ -89,9 +89,11 @@ private:
     bool resynchronise(const StreamCheck::Verdict& verdict, std::size_t& taken);
     void loseAligning();
     bool readBoundary(const LineQueue::Boundary& boundary);
-    LineQueue::Boundary awaitHoldBoundary(double heldAtMs);
+    LineQueue::Boundary awaitHoldBoundary(StreamCadence::SeenAt held);
     bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
+    void awaitCountableMoment();
 
+    bool counts() const;
     void makeCount();
     void settleDoubt();
     int resumeAndCount(bool reportCounter);
@@ -135,6 +137,9 @@ private:
     bool handingBlock_ = false;
     // Frames of the stream still to drop, whose places frames the instrument never sent took.
     std::int64_t skipFrames_ = 0;
+    // A look out of step may have counted one of the instrument's blocks too many among those it
+    // dropped: the instrument's count is asked for before anything after them goes on.
+    bool countOwed_ = false;
     OutOfStepReport outOfStep_;
     StreamRing ring_;
 };

@@ -84,7 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"FramesLost", [](iozelvark::OutOfStepReport& r) { r.add(256, 5, 16); },
                    "Stream out of step before frame 256: 5 bytes dropped, 16 frames lost", true},
         ReportCase{"FramesNotSent", [](iozelvark::OutOfStepReport& r) { r.notSent(128, 256, 8); },
-                   "Stream: frames 128-255 (1.000 s to 2.000 s) hold 8 frames more than the instrument sent", true}),
+                   "Stream: frames 128-255 (1.000 s to 2.000 s) hold 8 frames more than the instrument sent", true},
+        ReportCase{"FramesLeftOutAtTheEnd", [](iozelvark::OutOfStepReport& r) { r.leftOut(1024, 1040, 16); },
+                   "Stream: frames 1024-1039 (8.000 s to 8.125 s) left out at the end, 16 frames that nothing after them could tell "
+                   "from bytes the instrument did not send",
+                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
@@ -113,6 +114,84 @@ TEST(StreamCheckLookFrom, WithoutAPaceLooksAtOnce)
     StreamCheck check;
     check.reset(geometry, kRate);
     EXPECT_DOUBLE_EQ(check.lookFrom(8, 3), 3);
+}
+
+// At a stop the instrument ends its block in progress and sends it at once. A stop taken so close
+// to a block's end that the instrument may have begun the next block leaves the look unable to
+// tell that block from a stray one; the blocks it surely sent are still its own.
+struct StopCase {
+    const char* name;
+    double atMs;
+    std::size_t queuedBlocks;
+    bool inStep;
+    bool certifies;
+};
+
+class StreamCheckStopTest : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StreamCheckStopTest, CertifiesTheBlocksTheInstrumentSurelySent)
+{
+    const StopCase& c = GetParam();
+    BlockGeometry geometry;
+    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    StreamCheck check;
+    check.reset(geometry, kRate);
+    check.startPace(0, 0);
+    const StreamCheck::Verdict verdict = check.look(0, c.queuedBlocks * kBlockBytes, {c.atMs, c.atMs}, true);
+    EXPECT_EQ(verdict.inStep, c.inStep);
+    EXPECT_EQ(verdict.certifies, c.certifies);
+    if (!c.inStep)
+        return;
+    for (std::size_t block = 0; block < c.queuedBlocks; ++block) {
+        EXPECT_TRUE(check.takeBlock()) << "queued block " << block;
+        EXPECT_EQ(check.tookCertified(), c.certifies) << "queued block " << block;
+    }
+    EXPECT_FALSE(check.takeBlock()) << "a block after the stop's is in doubt";
+    EXPECT_FALSE(check.tookCertified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StreamCheckStopTest,
+    ::testing::Values(StopCase{"WithinABlock", 30, 1, true, true},
+                      StopCase{"TooCloseToTellTheSurelySentBlock", 60, 1, true, true},
+                      StopCase{"TooCloseToTellOneBlockMore", 60, 2, true, false},
+                      StopCase{"WithinABlockOneBlockTooMany", 30, 2, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The stop goes out where the look at its boundary can count the instrument's blocks, with room
+// for a command taken a frame sooner or later: the instrument's own blocks are certified there,
+// and one stray block more is seen.
+TEST(StreamCheckCommandFrom, AimsWhereTheStopsBoundaryCanBeCounted)
+{
+    BlockGeometry geometry;
+    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    const double frameMs = 1000.0 / kRate;
+    const double blockMs = geometry.samplesPerSlot * frameMs;
+    for (const double nowMs : {0.0, 20.0, 45.0, 58.0, 61.0, 100.0}) {
+        StreamCheck check;
+        check.reset(geometry, kRate);
+        check.startPace(0, 0);
+        const std::optional<double> at = check.commandFrom(0, nowMs);
+        ASSERT_TRUE(at.has_value()) << nowMs;
+        EXPECT_GE(*at, nowMs);
+        EXPECT_LE(*at, nowMs + 2 * blockMs);
+        EXPECT_TRUE(check.commandCountable(0, *at - frameMs) && check.commandCountable(0, *at + frameMs)) << nowMs;
+        const auto sent = static_cast<std::size_t>(*at / blockMs) + 1;
+        EXPECT_TRUE(check.look(0, sent * kBlockBytes, {*at, *at}, true).certifies) << nowMs;
+        StreamCheck withStray;
+        withStray.reset(geometry, kRate);
+        withStray.startPace(0, 0);
+        EXPECT_FALSE(withStray.look(0, (sent + 1) * kBlockBytes, {*at, *at}, true).inStep) << nowMs;
+    }
+}
+
+TEST(StreamCheckCommandFrom, WithoutAPaceGoesAtOnce)
+{
+    BlockGeometry geometry;
+    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    StreamCheck check;
+    check.reset(geometry, kRate);
+    EXPECT_FALSE(check.commandFrom(0, 3).has_value());
 }
 
 // Ten minutes of an instrument whose clock runs a little fast or slow against the bus, whose
