@@ -273,13 +273,21 @@ bool StreamReader::resynchronise(const StreamCheck::Verdict& verdict, std::size_
     const std::int64_t lostOlder = std::max<std::int64_t>(olderDoubt - foreignOlder, 0) * spb;
     if (olderDoubt > 0)
         queue_.dropDoubt(lostOlder);
+    // The queued blocks in step by their place that no look certified are blocks in doubt too,
+    // and a block the instrument cannot have sent may be one of them.
+    const bool dropConfirmed = verdict.foreignBlocks > 0 && !check_.certifies();
+    std::int64_t lostConfirmed = 0;
     bool read = true;
     while (read && taken + blockBytes <= split.confirmed) {
         std::uint32_t status = 0;
         read = readBlockBytes(block_, status);
         taken += blockBytes;
-        if (read)
+        if (read && dropConfirmed) {
+            queue_.pushLost(spb);
+            lostConfirmed += spb;
+        } else if (read) {
             queue_.push(block_, check_.certifies() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
+        }
     }
     if (read && split.dropped > 0) {
         std::vector<std::uint8_t> dropped(split.dropped);
@@ -290,7 +298,7 @@ bool StreamReader::resynchronise(const StreamCheck::Verdict& verdict, std::size_
     queue_.pushLost(lost);
     check_.restart();
     const auto foreignBytes = static_cast<std::size_t>(foreignOlder) * blockBytes;
-    outOfStep_.add(frame, split.stray + foreignBytes, lostRead + lostOlder + lost);
+    outOfStep_.add(frame, split.stray + foreignBytes, lostRead + lostOlder + lostConfirmed + lost);
     return read;
 }
 
