@@ -15,6 +15,8 @@ constexpr double kBlockMs = 1000.0 / BlockGeometry::kSlotsPerSecond;
 // Hundreds of bytes' time on the instrument's line: a block on its way shows in it.
 constexpr double kQuietMs = 1.0;
 constexpr std::chrono::microseconds kSettlePoll{100};
+// A quiet look this recent tells the bus's pace against the host's clock.
+constexpr std::chrono::milliseconds kPaceKeptFor{250};
 
 }  // namespace
 
@@ -38,43 +40,58 @@ double LineQueue::busNow() const
 // between looks, until the line can have been quiet long enough by the bus's pace seen so far:
 // where the bus runs so fast, or the host is so busy, that every look finds new bytes, the
 // blocks in doubt are left to the instrument's count.
-LineQueue::Settled LineQueue::settle(double notBeforeMs) const
+LineQueue::Settled LineQueue::settle(double notBeforeMs)
 {
-    const auto longest = link_.timing().pausePoll;
-    auto poll = std::min<std::chrono::microseconds>(longest, kSettlePoll);
     const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
     const double started = busNow();
     double quietSince = started;
     double lastAt = started;
     auto lastLook = std::chrono::steady_clock::now();
+    // The bus's pace since the last settle, a block's time ago, lets the first wait be the
+    // whole of it.
+    const std::optional<double> pace = paceSince(started, lastLook);
+    auto poll = pace ? sleepFor(kQuietMs, notBeforeMs - started, *pace) : std::min<std::chrono::microseconds>(link_.timing().pausePoll, kSettlePoll);
     std::uint32_t last = bytes();
     do {
         std::this_thread::sleep_for(poll);
         const double before = busNow();
         const std::uint32_t now = bytes();
         const double at = busNow();
-        if (now == last && (at == lastAt || (at - quietSince >= kQuietMs && at >= notBeforeMs)))
+        if (now == last && (at == lastAt || (at - quietSince >= kQuietMs && at >= notBeforeMs))) {
+            settledAt_ = {at, std::chrono::steady_clock::now()};
             return {now, true, {before, at}};
+        }
         if (now != last) {
             last = now;
             quietSince = at;
         }
         const auto looked = std::chrono::steady_clock::now();
         const double realMs = std::chrono::duration<double, std::milli>(looked - lastLook).count();
-        if (at > lastAt && realMs > 0) {
-            // The wait for the look's time is slept in one: what comes meanwhile shows at the next look.
-            const double toQuietMs = kQuietMs - (at - quietSince);
-            const double toLookMs = notBeforeMs - at;
-            const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(
-                std::chrono::duration<double, std::milli>(std::max(toQuietMs, toLookMs) * realMs / (at - lastAt)));
-            poll = std::max(kSettlePoll, toLookMs > toQuietMs ? wait : std::min<std::chrono::microseconds>(longest, wait));
-        }
+        if (at > lastAt && realMs > 0)
+            poll = sleepFor(kQuietMs - (at - quietSince), notBeforeMs - at, realMs / (at - lastAt));
         lastAt = at;
         lastLook = looked;
         if (at - started >= kBlockMs)
             return {now, false, {}};
     } while (std::chrono::steady_clock::now() < deadline);
     return {last, false, {}};
+}
+
+// The wait for the look's time is slept in one: what comes meanwhile shows at the next look.
+std::chrono::microseconds LineQueue::sleepFor(double toQuietMs, double toLookMs, double realPerBusMs) const
+{
+    const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::duration<double, std::milli>(std::max(toQuietMs, toLookMs) * realPerBusMs));
+    return std::max(kSettlePoll, toLookMs > toQuietMs ? wait : std::min<std::chrono::microseconds>(link_.timing().pausePoll, wait));
+}
+
+// Host milliseconds a bus millisecond took since the last quiet look, where that was recent
+// enough to tell the bus's pace now.
+std::optional<double> LineQueue::paceSince(double busMs, std::chrono::steady_clock::time_point now) const
+{
+    if (!settledAt_ || busMs <= settledAt_->busMs || now - settledAt_->at > kPaceKeptFor)
+        return std::nullopt;
+    return std::chrono::duration<double, std::milli>(now - settledAt_->at).count() / (busMs - settledAt_->busMs);
 }
 
 // After 20,3 or 20,0 the instrument ends the block in progress and goes quiet: the queue then

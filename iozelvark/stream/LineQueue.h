@@ -2,7 +2,9 @@
 
 #include "iozelvark/stream/StreamCadence.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace iozelvark {
 
@@ -37,14 +39,24 @@ public:
     // Bus time in milliseconds, the clock of the stream's pace.
     double busNow() const;
     // Not quiet before the bus time notBeforeMs, unless the bus's clock stands.
-    Settled settle(double notBeforeMs) const;
+    Settled settle(double notBeforeMs);
     Boundary awaitBoundary(std::uint32_t blockBytes, StreamCadence::SeenAt sent) const;
     // Sleeps until the bus's clock reaches atMs, no longer than a pause waits, and not at all
     // where the clock stands.
     void awaitBusTime(double atMs) const;
 
 private:
+    struct Moment {
+        double busMs = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+
+    std::chrono::microseconds sleepFor(double toQuietMs, double toLookMs, double realPerBusMs) const;
+    std::optional<double> paceSince(double busMs, std::chrono::steady_clock::time_point now) const;
+
     const protocol::Link& link_;
+    // The last quiet look, by the bus's clock and the host's.
+    std::optional<Moment> settledAt_;
 };
 
 }  // namespace iozelvark
