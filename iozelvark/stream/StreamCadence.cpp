@@ -11,15 +11,16 @@ constexpr double kMsPerSecond = 1000.0;
 
 }  // namespace
 
-void StreamCadence::start(std::int64_t counter, std::int32_t rate, double atMs)
+void StreamCadence::start(std::int64_t counter, std::int32_t rate, double atMs, double takenByMs)
 {
     running_ = rate > 0;
     counter_ = counter;
     framesPerMs_ = rate / kMsPerSecond;
     startMs_ = atMs;
     onTime_.reset();
-    lead_ = 0;
+    lead_ = -std::max(takenByMs - atMs, 0.0) * framesPerMs_;
     leadMade_ = 0;
+    learnt_ = false;
     endedEarlyAt_ = 0;
     newest_.clear();
 }
@@ -46,7 +47,7 @@ double StreamCadence::leastLeadAt(double made) const
 // A clock of the instrument a thousandth fast gains as much.
 double StreamCadence::mostLeadAt(double made) const
 {
-    return lead_ + 1.0 + kDrift * std::max(made - leadMade_, 0.0);
+    return (learnt_ ? lead_ : std::max(lead_, 0.0)) + 1.0 + kDrift * std::max(made - leadMade_, 0.0);
 }
 
 double StreamCadence::endedBy(std::int64_t endFrame) const
@@ -130,6 +131,7 @@ void StreamCadence::learn(const Newest& newest)
     const double made = newest.lag + static_cast<double>(newest.end - counter_ - 1);
     lead_ = std::max(leastLeadAt(made), 1.0 - newest.lag);
     leadMade_ = std::max(leadMade_, made);
+    learnt_ = true;
 }
 
 }  // namespace iozelvark

@@ -52,7 +52,10 @@ public:
         std::int64_t ended = 0;
     };
 
-    void start(std::int64_t counter, std::int32_t rate, double atMs);
+    // The instrument took the command that put frame `counter` in the making at a bus time from
+    // atMs to takenByMs: how far ahead it is at the most is judged from the first, at the least
+    // from the second, until a block of its own shows more.
+    void start(std::int64_t counter, std::int32_t rate, double atMs, double takenByMs);
     void stop() { running_ = false; }
     bool running() const { return running_; }
     // How many frames the block that ends before endFrame came too soon; 0 or less when it can
@@ -103,6 +106,8 @@ private:
     // and the frames made then.
     double lead_ = 0;
     double leadMade_ = 0;
+    // A block of its own has shown the least lead; until then the most is the start's.
+    bool learnt_ = false;
     // The end of the frames that ended early at the latest boundary, counted from the start.
     double endedEarlyAt_ = 0;
     // The newest blocks of earlier judgements still waiting, with how far behind they came.

@@ -35,8 +35,9 @@ public:
     };
 
     void reset(const BlockGeometry& geometry, std::int32_t rate);
-    // The pace is judged from the frame in the making when the stream began, at that bus time.
-    void startPace(std::int64_t counter, double atMs) { cadence_.start(counter, rate_, atMs); }
+    // The pace is judged from the frame in the making when the stream began, which the instrument
+    // took from atMs to takenByMs.
+    void startPace(std::int64_t counter, double atMs, double takenByMs) { cadence_.start(counter, rate_, atMs, takenByMs); }
     void stopPace() { cadence_.stop(); }
     bool pacing() const { return cadence_.running(); }
     // How many frames the block that ends before endFrame came too soon.

@@ -80,6 +80,7 @@ int StreamReader::readStreamReply()
     const double sentAt = busNow();
     if (const protocol::Transfer sent = link_.sendCommand(20, 1); sent.failed())
         return static_cast<int>(sent.status);
+    const double writtenAt = busNow();
     link_.settleAfterCommand();
     const CounterReply reply = CounterReply::read(link_);
     if (reply.failed())
@@ -91,7 +92,7 @@ int StreamReader::readStreamReply()
     }
     takeCounter(*reply.counter());
     count_.start(*reply.counter());
-    startCadence(*reply.counter(), sentAt);
+    startCadence(*reply.counter(), sentAt, writtenAt);
     if (!state_.savingOnZelvark)
         poster_.post(EngineEvent::statusChange(numberOf(LinkStatusCode::TransmissionStarted), 0));
     return protocol::kResultOk;
@@ -150,15 +151,15 @@ int StreamReader::endGap()
     count_.start(state_.currentSamples);
     // Where the instrument ends the gap, and so where the stream resumes, is its own: the pace
     // is judged from what it had made when its counter was read.
-    startCadence(gapCounter_, gapCounterAt_);
+    startCadence(gapCounter_, gapCounterAt_, gapCounterAt_);
     transmitting_ = true;
     return protocol::kResultOk;
 }
 
-void StreamReader::startCadence(std::int32_t counter, double atMs)
+void StreamReader::startCadence(std::int32_t counter, double atMs, double takenByMs)
 {
     if (link_.timing().judgeStreamRate)
-        check_.startPace(counter, atMs);
+        check_.startPace(counter, atMs, takenByMs);
 }
 
 // The instrument streams from the frame after the last whole one of its memory, which can

@@ -81,7 +81,7 @@ private:
     int prepareGeometry();
     int readStreamReply();
     int skipFramesHeld(std::int32_t frames);
-    void startCadence(std::int32_t counter, double atMs);
+    void startCadence(std::int32_t counter, double atMs, double takenByMs);
     void takeCounter(std::int32_t counter);
 
     void takeRead();

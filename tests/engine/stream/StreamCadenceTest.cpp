@@ -36,7 +36,7 @@ std::int64_t cadenceFrame(std::int64_t block)
 StreamCadence startedCadence()
 {
     StreamCadence cadence;
-    cadence.start(kCadenceCounter, kCadenceRate, kCadenceStartMs);
+    cadence.start(kCadenceCounter, kCadenceRate, kCadenceStartMs, kCadenceStartMs);
     return cadence;
 }
 
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StreamCadenceWithoutPace, EveryBlockGoesOnUnjudged)
 {
     StreamCadence withoutRate;
-    withoutRate.start(kCadenceCounter, 0, kCadenceStartMs);
+    withoutRate.start(kCadenceCounter, 0, kCadenceStartMs, kCadenceStartMs);
     StreamCadence stopped = startedCadence();
     stopped.stop();
     for (const StreamCadence* cadence : {&withoutRate, &stopped}) {
@@ -188,7 +188,7 @@ TEST(StreamCadenceRestart, ForgetsWhatThePaceLearnt)
     StreamCadence cadence = startedCadence();
     cadence.accept(judgeCadence(cadence, 0, 2, 16.25, 16.25, false), 1);
     ASSERT_EQ(judgeCadence(cadence, 1, 1, 25.5, 25.5, false).safe, 1);
-    cadence.start(kCadenceCounter, kCadenceRate, kCadenceStartMs);
+    cadence.start(kCadenceCounter, kCadenceRate, kCadenceStartMs, kCadenceStartMs);
     EXPECT_EQ(judgeCadence(cadence, 1, 1, 25.5, 25.5, false).safe, 0);
 }
 

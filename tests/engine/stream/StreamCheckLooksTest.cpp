@@ -41,7 +41,7 @@ TEST_P(StreamCheckTest, GivesOneVerdictFromPlaceAndPace)
     ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
     StreamCheck check;
     check.reset(geometry, kRate);
-    check.startPace(0, 0);
+    check.startPace(0, 0, 0);
     for (int block = 0; block < c.blocksRead; ++block)
         EXPECT_FALSE(check.takeBlock()) << "a block read before any look is in doubt of its place";
     const StreamCheck::Verdict verdict = check.look(std::int64_t{c.blocksRead} * geometry.samplesPerSlot, c.queuedBytes, {c.atMs, c.atMs}, c.endedEarly);
@@ -93,7 +93,7 @@ TEST_P(StreamCheckLookFromTest, WaitsOutTheFrameInTheMakingOnly)
     ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
     StreamCheck check;
     check.reset(geometry, kRate);
-    check.startPace(0, 0);
+    check.startPace(0, 0, 0);
     check.takeBlock();
     const double lookAt = check.lookFrom(geometry.samplesPerSlot, c.readAtMs);
     EXPECT_NEAR(lookAt, c.lookAtMs, 1e-3);
@@ -116,6 +116,35 @@ TEST(StreamCheckLookFrom, WithoutAPaceLooksAtOnce)
     EXPECT_DOUBLE_EQ(check.lookFrom(8, 3), 3);
 }
 
+// The instrument may take the start a while after it was written: until a block of its own shows
+// how far ahead it is, a block is taken as surely ended only by when it would be had the start
+// been taken last, and a stray block standing in for one not yet made is not certified.
+struct StartCase {
+    const char* name;
+    double takenByMs;
+    bool certifies;
+};
+
+class StreamCheckStartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StreamCheckStartTest, JudgesTheFirstBlocksByTheLatestTheStartCanHaveBeenTaken)
+{
+    const StartCase& c = GetParam();
+    BlockGeometry geometry;
+    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    StreamCheck check;
+    check.reset(geometry, kRate);
+    check.startPace(0, 0, c.takenByMs);
+    check.takeBlock();
+    const StreamCheck::Verdict verdict = check.look(geometry.samplesPerSlot, 0, {75, 75}, false);
+    EXPECT_TRUE(verdict.inStep) << "a block that soon is no block too many";
+    EXPECT_EQ(verdict.certifies, c.certifies);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, StreamCheckStartTest,
+                         ::testing::Values(StartCase{"TakenAtOnce", 0, true}, StartCase{"TakenLate", 50, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // At a stop the instrument ends its block in progress and sends it at once. A stop taken so close
 // to a block's end that the instrument may have begun the next block leaves the look unable to
 // tell that block from a stray one; the blocks it surely sent are still its own.
@@ -136,7 +165,7 @@ TEST_P(StreamCheckStopTest, CertifiesTheBlocksTheInstrumentSurelySent)
     ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
     StreamCheck check;
     check.reset(geometry, kRate);
-    check.startPace(0, 0);
+    check.startPace(0, 0, 0);
     const StreamCheck::Verdict verdict = check.look(0, c.queuedBlocks * kBlockBytes, {c.atMs, c.atMs}, true);
     EXPECT_EQ(verdict.inStep, c.inStep);
     EXPECT_EQ(verdict.certifies, c.certifies);
@@ -170,7 +199,7 @@ TEST(StreamCheckCommandFrom, AimsWhereTheStopsBoundaryCanBeCounted)
     for (const double nowMs : {0.0, 20.0, 45.0, 58.0, 61.0, 100.0}) {
         StreamCheck check;
         check.reset(geometry, kRate);
-        check.startPace(0, 0);
+        check.startPace(0, 0, 0);
         const std::optional<double> at = check.commandFrom(0, nowMs);
         ASSERT_TRUE(at.has_value()) << nowMs;
         EXPECT_GE(*at, nowMs);
@@ -180,7 +209,7 @@ TEST(StreamCheckCommandFrom, AimsWhereTheStopsBoundaryCanBeCounted)
         EXPECT_TRUE(check.look(0, sent * kBlockBytes, {*at, *at}, true).certifies) << nowMs;
         StreamCheck withStray;
         withStray.reset(geometry, kRate);
-        withStray.startPace(0, 0);
+        withStray.startPace(0, 0, 0);
         EXPECT_FALSE(withStray.look(0, (sent + 1) * kBlockBytes, {*at, *at}, true).inStep) << nowMs;
     }
 }
@@ -214,7 +243,7 @@ TEST_P(StreamCheckDriftTest, CertifiesEveryBlockOfItsOwnAndStillSeesAStrayOne)
     ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
     StreamCheck check;
     check.reset(geometry, kRate);
-    check.startPace(0, 0);
+    check.startPace(0, 0, 0);
     const double framesPerMs = kRate / 1000.0 * (1 + c.drift);
     const auto cameAt = [&](std::int64_t end) { return (static_cast<double>(end) - c.phase) / framesPerMs; };
     constexpr std::int64_t kBlocks = BlockGeometry::kSlotsPerSecond * 600;
