@@ -20,7 +20,7 @@ void StreamCadence::start(std::int64_t counter, std::int32_t rate, double atMs, 
     onTime_.reset();
     lead_ = -std::max(takenByMs - atMs, 0.0) * framesPerMs_;
     leadMade_ = 0;
-    learnt_ = false;
+    writtenLead_ = 0;
     endedEarlyAt_ = 0;
     newest_.clear();
 }
@@ -47,7 +47,7 @@ double StreamCadence::leastLeadAt(double made) const
 // A clock of the instrument a thousandth fast gains as much.
 double StreamCadence::mostLeadAt(double made) const
 {
-    return (learnt_ ? lead_ : std::max(lead_, 0.0)) + 1.0 + kDrift * std::max(made - leadMade_, 0.0);
+    return writtenLead_ + 1.0 + kDrift * std::max(made - leadMade_, 0.0);
 }
 
 double StreamCadence::endedBy(std::int64_t endFrame) const
@@ -129,9 +129,10 @@ void StreamCadence::learn(const Newest& newest)
 {
     onTime_ = std::min(onTime_.value_or(newest.lag), newest.lag);
     const double made = newest.lag + static_cast<double>(newest.end - counter_ - 1);
-    lead_ = std::max(leastLeadAt(made), 1.0 - newest.lag);
+    const double drifted = kDrift * std::max(made - leadMade_, 0.0);
+    lead_ = std::max(lead_ - drifted, 1.0 - newest.lag);
+    writtenLead_ = std::max(writtenLead_ - drifted, 1.0 - newest.lag);
     leadMade_ = std::max(leadMade_, made);
-    learnt_ = true;
 }
 
 }  // namespace iozelvark

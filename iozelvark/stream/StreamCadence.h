@@ -106,8 +106,9 @@ private:
     // and the frames made then.
     double lead_ = 0;
     double leadMade_ = 0;
-    // A block of its own has shown the least lead; until then the most is the start's.
-    bool learnt_ = false;
+    // The same, had the instrument taken the start as it was written: how far ahead it can be at
+    // the most follows it.
+    double writtenLead_ = 0;
     // The end of the frames that ended early at the latest boundary, counted from the start.
     double endedEarlyAt_ = 0;
     // The newest blocks of earlier judgements still waiting, with how far behind they came.
