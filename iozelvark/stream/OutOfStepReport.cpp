@@ -34,19 +34,20 @@ void OutOfStepReport::add(std::int64_t frame, std::size_t strayBytes, std::int64
 
 void OutOfStepReport::notSent(std::int64_t from, std::int64_t to, std::int64_t frames)
 {
-    if (to <= from || frames <= 0)
-        return;
-    notSent_.widen(from, to);
-    notSent_.frames += frames;
-    noted();
+    addTo(notSent_, from, to, frames);
 }
 
 void OutOfStepReport::leftOut(std::int64_t from, std::int64_t to, std::int64_t frames)
 {
+    addTo(leftOut_, from, to, frames);
+}
+
+void OutOfStepReport::addTo(Range& range, std::int64_t from, std::int64_t to, std::int64_t frames)
+{
     if (to <= from || frames <= 0)
         return;
-    leftOut_.widen(from, to);
-    leftOut_.frames += frames;
+    range.widen(from, to);
+    range.frames += frames;
     noted();
 }
 

@@ -42,6 +42,7 @@ private:
         void widen(std::int64_t first, std::int64_t end);
     };
 
+    void addTo(Range& range, std::int64_t from, std::int64_t to, std::int64_t frames);
     void noted();
     QString framesAndTimes(const Range& range) const;
 
