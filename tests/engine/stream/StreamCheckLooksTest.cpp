@@ -17,6 +17,24 @@ using iozelvark::StreamCheck;
 constexpr std::int32_t kRate = 128;
 constexpr std::size_t kBlockBytes = 48;
 
+// The blocks of 3 channels at kRate.
+BlockGeometry threeChannels()
+{
+    BlockGeometry geometry;
+    EXPECT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    return geometry;
+}
+
+// A check of those blocks whose pace began at bus time 0 with frame 0 in the making, the start
+// taken by takenByMs.
+StreamCheck pacedCheck(double takenByMs)
+{
+    StreamCheck check;
+    check.reset(threeChannels(), kRate);
+    check.startPace(0, 0, takenByMs);
+    return check;
+}
+
 // Blocks read since the stream began, the bytes queued at the look, and the look's bus time.
 struct LookCase {
     const char* name;
@@ -37,11 +55,8 @@ class StreamCheckTest : public ::testing::TestWithParam<LookCase> {};
 TEST_P(StreamCheckTest, GivesOneVerdictFromPlaceAndPace)
 {
     const LookCase& c = GetParam();
-    BlockGeometry geometry;
-    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
-    StreamCheck check;
-    check.reset(geometry, kRate);
-    check.startPace(0, 0, 0);
+    const BlockGeometry geometry = threeChannels();
+    StreamCheck check = pacedCheck(0);
     for (int block = 0; block < c.blocksRead; ++block)
         EXPECT_FALSE(check.takeBlock()) << "a block read before any look is in doubt of its place";
     const StreamCheck::Verdict verdict = check.look(std::int64_t{c.blocksRead} * geometry.samplesPerSlot, c.queuedBytes, {c.atMs, c.atMs}, c.endedEarly);
@@ -89,11 +104,8 @@ class StreamCheckLookFromTest : public ::testing::TestWithParam<LookFromCase> {}
 TEST_P(StreamCheckLookFromTest, WaitsOutTheFrameInTheMakingOnly)
 {
     const LookFromCase& c = GetParam();
-    BlockGeometry geometry;
-    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
-    StreamCheck check;
-    check.reset(geometry, kRate);
-    check.startPace(0, 0, 0);
+    const BlockGeometry geometry = threeChannels();
+    StreamCheck check = pacedCheck(0);
     check.takeBlock();
     const double lookAt = check.lookFrom(geometry.samplesPerSlot, c.readAtMs);
     EXPECT_NEAR(lookAt, c.lookAtMs, 1e-3);
@@ -109,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StreamCheckLookFrom, WithoutAPaceLooksAtOnce)
 {
-    BlockGeometry geometry;
-    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    const BlockGeometry geometry = threeChannels();
     StreamCheck check;
     check.reset(geometry, kRate);
     EXPECT_DOUBLE_EQ(check.lookFrom(8, 3), 3);
@@ -130,11 +141,8 @@ class StreamCheckStartTest : public ::testing::TestWithParam<StartCase> {};
 TEST_P(StreamCheckStartTest, JudgesTheFirstBlocksByTheLatestTheStartCanHaveBeenTaken)
 {
     const StartCase& c = GetParam();
-    BlockGeometry geometry;
-    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
-    StreamCheck check;
-    check.reset(geometry, kRate);
-    check.startPace(0, 0, c.takenByMs);
+    const BlockGeometry geometry = threeChannels();
+    StreamCheck check = pacedCheck(c.takenByMs);
     check.takeBlock();
     const StreamCheck::Verdict verdict = check.look(geometry.samplesPerSlot, 0, {75, 75}, false);
     EXPECT_TRUE(verdict.inStep) << "a block that soon is no block too many";
@@ -161,11 +169,7 @@ class StreamCheckStopTest : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StreamCheckStopTest, CertifiesTheBlocksTheInstrumentSurelySent)
 {
     const StopCase& c = GetParam();
-    BlockGeometry geometry;
-    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
-    StreamCheck check;
-    check.reset(geometry, kRate);
-    check.startPace(0, 0, 0);
+    StreamCheck check = pacedCheck(0);
     const StreamCheck::Verdict verdict = check.look(0, c.queuedBlocks * kBlockBytes, {c.atMs, c.atMs}, true);
     EXPECT_EQ(verdict.inStep, c.inStep);
     EXPECT_EQ(verdict.certifies, c.certifies);
@@ -192,14 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
 // and one stray block more is seen.
 TEST(StreamCheckCommandFrom, AimsWhereTheStopsBoundaryCanBeCounted)
 {
-    BlockGeometry geometry;
-    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    const BlockGeometry geometry = threeChannels();
     const double frameMs = 1000.0 / kRate;
     const double blockMs = geometry.samplesPerSlot * frameMs;
     for (const double nowMs : {0.0, 20.0, 45.0, 58.0, 61.0, 100.0}) {
-        StreamCheck check;
-        check.reset(geometry, kRate);
-        check.startPace(0, 0, 0);
+        StreamCheck check = pacedCheck(0);
         const std::optional<double> at = check.commandFrom(0, nowMs);
         ASSERT_TRUE(at.has_value()) << nowMs;
         EXPECT_GE(*at, nowMs);
@@ -207,17 +208,14 @@ TEST(StreamCheckCommandFrom, AimsWhereTheStopsBoundaryCanBeCounted)
         EXPECT_TRUE(check.commandCountable(0, *at - frameMs) && check.commandCountable(0, *at + frameMs)) << nowMs;
         const auto sent = static_cast<std::size_t>(*at / blockMs) + 1;
         EXPECT_TRUE(check.look(0, sent * kBlockBytes, {*at, *at}, true).certifies) << nowMs;
-        StreamCheck withStray;
-        withStray.reset(geometry, kRate);
-        withStray.startPace(0, 0, 0);
+        StreamCheck withStray = pacedCheck(0);
         EXPECT_FALSE(withStray.look(0, (sent + 1) * kBlockBytes, {*at, *at}, true).inStep) << nowMs;
     }
 }
 
 TEST(StreamCheckCommandFrom, WithoutAPaceGoesAtOnce)
 {
-    BlockGeometry geometry;
-    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    const BlockGeometry geometry = threeChannels();
     StreamCheck check;
     check.reset(geometry, kRate);
     EXPECT_FALSE(check.commandFrom(0, 3).has_value());
@@ -239,11 +237,8 @@ class StreamCheckDriftTest : public ::testing::TestWithParam<DriftCase> {};
 TEST_P(StreamCheckDriftTest, CertifiesEveryBlockOfItsOwnAndStillSeesAStrayOne)
 {
     const DriftCase& c = GetParam();
-    BlockGeometry geometry;
-    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
-    StreamCheck check;
-    check.reset(geometry, kRate);
-    check.startPace(0, 0, 0);
+    const BlockGeometry geometry = threeChannels();
+    StreamCheck check = pacedCheck(0);
     const double framesPerMs = kRate / 1000.0 * (1 + c.drift);
     const auto cameAt = [&](std::int64_t end) { return (static_cast<double>(end) - c.phase) / framesPerMs; };
     constexpr std::int64_t kBlocks = BlockGeometry::kSlotsPerSecond * 600;
@@ -271,8 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Clocks, StreamCheckDriftTest,
 // Without a pace (the rate is not judged) the place alone decides, and every look certifies.
 TEST(StreamCheckWithoutPace, CertifiesWhatIsInStep)
 {
-    BlockGeometry geometry;
-    ASSERT_EQ(BlockGeometry::compute(BlockGeometry::kSlotsPerSecond, kRate, 3, geometry), 0);
+    const BlockGeometry geometry = threeChannels();
     StreamCheck check;
     check.reset(geometry, kRate);
     for (int block = 0; block < 5; ++block)
