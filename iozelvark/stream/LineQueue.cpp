@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace iozelvark {
@@ -20,14 +21,90 @@ constexpr std::chrono::milliseconds kPaceKeptFor{250};
 
 }  // namespace
 
-LineQueue::LineQueue(const protocol::Link& link) : link_(link) {}
+LineQueue::LineQueue(protocol::Link& link) : link_(link) {}
 
 std::uint32_t LineQueue::bytes() const
 {
     DWORD bytes = 0;
     if (link_.library().getQueueStatus(link_.handle(), &bytes) != 0)
+        bytes = 0;
+    return bytes + static_cast<std::uint32_t>(ahead_.size());
+}
+
+LineQueue::BlockRead LineQueue::readBlock(std::span<std::uint8_t> out, std::optional<double> lookAtMs)
+{
+    BlockRead result;
+    std::size_t got = takeAhead(out);
+    if (lookAtMs && got == 0)
+        got = readUntilLook(out, *lookAtMs, result);
+    if (result.status == 0 && got < out.size()) {
+        const protocol::Transfer rest = link_.read(out.data() + got, static_cast<DWORD>(out.size() - got));
+        result.status = static_cast<std::uint32_t>(rest.status);
+        got += rest.failed() ? 0 : rest.bytes;
+    }
+    result.whole = result.status == 0 && got == out.size();
+    return result;
+}
+
+// The wait for the block and the one for its look are one: the read asks for a byte more than
+// the block and gives up at the look's time, so the thread wakes once a block where the line is
+// clean. A byte that came after the block by then is kept for the next read, and no look was made.
+std::size_t LineQueue::readUntilLook(std::span<std::uint8_t> out, double lookAtMs, BlockRead& result)
+{
+    const double from = busNow();
+    const double waitMs = std::ceil(lookAtMs - from);
+    const auto& timing = link_.timing();
+    if (waitMs < 1 || waitMs >= static_cast<double>(timing.d2xxReadTimeout.count()) || !setReadTimeout(waitMs))
         return 0;
-    return bytes;
+    lookRead_.resize(out.size() + 1);
+    const protocol::Transfer read = link_.read(lookRead_.data(), static_cast<DWORD>(lookRead_.size()));
+    const double to = busNow();
+    if (!setReadTimeout(static_cast<double>(timing.d2xxReadTimeout.count())))
+        result.status = static_cast<std::uint32_t>(platform::d2xx::FT_OTHER_ERROR);
+    if (read.failed())
+        result.status = static_cast<std::uint32_t>(read.status);
+    if (result.status != 0)
+        return 0;
+    const std::size_t got = std::min<std::size_t>(read.bytes, out.size());
+    std::copy_n(lookRead_.begin(), got, out.begin());
+    ahead_.assign(lookRead_.begin() + static_cast<std::ptrdiff_t>(got), lookRead_.begin() + static_cast<std::ptrdiff_t>(read.bytes));
+    // A read that ended before its time ended for no time-out: it says nothing of the line then.
+    if (got == out.size() && ahead_.empty() && to >= from + waitMs) {
+        result.look = Settled{0, true, {from + waitMs, to}};
+        settledAt_ = {to, std::chrono::steady_clock::now()};
+    }
+    return got;
+}
+
+bool LineQueue::setReadTimeout(double milliseconds) const
+{
+    return link_.library().setTimeouts(link_.handle(), static_cast<ULONG>(milliseconds),
+                                       static_cast<ULONG>(link_.timing().d2xxWriteTimeout.count()))
+           == 0;
+}
+
+std::size_t LineQueue::takeAhead(std::span<std::uint8_t> out)
+{
+    const std::size_t taken = std::min(ahead_.size(), out.size());
+    std::copy_n(ahead_.begin(), taken, out.begin());
+    ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(taken));
+    return taken;
+}
+
+protocol::Transfer LineQueue::read(std::span<std::uint8_t> out)
+{
+    const auto taken = static_cast<DWORD>(takeAhead(out));
+    if (taken == out.size())
+        return {0, taken};
+    protocol::Transfer rest = link_.read(out.data() + taken, static_cast<DWORD>(out.size() - taken));
+    rest.bytes += taken;
+    return rest;
+}
+
+int LineQueue::drain()
+{
+    ahead_.clear();
+    return link_.drainInput();
 }
 
 double LineQueue::busNow() const
@@ -111,15 +188,25 @@ LineQueue::Boundary LineQueue::awaitBoundary(std::uint32_t blockBytes, StreamCad
     }
 }
 
+// Slept in one where the bus's pace is known, from the last quiet look or the first short wait.
 void LineQueue::awaitBusTime(double atMs) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + link_.timing().pauseWait;
-    for (double last = busNow(); last < atMs && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(kSettlePoll);
+    auto lookedAt = std::chrono::steady_clock::now();
+    const auto deadline = lookedAt + link_.timing().pauseWait;
+    double last = busNow();
+    std::optional<double> pace = paceSince(last, lookedAt);
+    while (last < atMs && lookedAt < deadline) {
+        const auto wait = pace ? std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::duration<double, std::milli>((atMs - last) * *pace))
+                               : kSettlePoll;
+        std::this_thread::sleep_for(std::max(kSettlePoll, wait));
         const double now = busNow();
         if (now == last)
             return;
+        const auto at = std::chrono::steady_clock::now();
+        pace = std::chrono::duration<double, std::milli>(at - lookedAt).count() / (now - last);
         last = now;
+        lookedAt = at;
     }
 }
 

@@ -40,6 +40,13 @@ void StreamCheck::restart()
     tookCertified_ = false;
 }
 
+std::optional<double> StreamCheck::endedBy(std::int64_t endFrame) const
+{
+    if (!cadence_.running())
+        return std::nullopt;
+    return cadence_.endedBy(endFrame);
+}
+
 // A block comes as the instrument ends it, but where the instrument stood within its frame in
 // the making when the stream began is not known: a look right after the block cannot be sure it
 // was ended, and would certify nothing. Waiting out that frame costs the reader no block, as the

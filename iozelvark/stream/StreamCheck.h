@@ -42,6 +42,8 @@ public:
     bool pacing() const { return cadence_.running(); }
     // How many frames the block that ends before endFrame came too soon.
     double framesEarly(std::int64_t endFrame, double nowMs) const { return cadence_.framesEarly(endFrame, nowMs); }
+    // The bus time by which the instrument has surely ended the block that ends before endFrame.
+    std::optional<double> endedBy(std::int64_t endFrame) const;
     // The bus time from which a look can tell the block that ends before endFrame, read by
     // nowMs, from a stray block standing in for it.
     double lookFrom(std::int64_t endFrame, double nowMs) const;

@@ -34,6 +34,10 @@ constexpr int kDrainingWaits = 25;
 constexpr std::size_t kCountAfterDoubtBlocks = 8;
 // Waits for a moment at which the stop's boundary can be judged, where the host was too slow.
 constexpr int kCommandAims = 3;
+// Reads whose wait goes on to the look, between reads that end as their block comes.
+constexpr int kLooksInReadPerArrival = 7;
+// A look in a read is made this long after its block is due to have come whole.
+constexpr double kLookAfterArrivalMs = 1.0;
 
 bool streams(std::uint16_t model)
 {
@@ -117,7 +121,7 @@ int StreamReader::prepareGeometry()
     outOfStep_.setRate(state_.instrument.frequency);
     poster_.postLog(QStringLiteral("begin threadReading"), 1);
     readerRunning_ = true;
-    link_.drainInput();
+    line_.drain();
     return protocol::kResultOk;
 }
 
@@ -172,7 +176,7 @@ int StreamReader::skipFramesHeld(std::int32_t frames)
     if (frames > geometry_.ringWords / geometry_.channels)
         return protocol::kResultWrongReply;
     std::vector<std::uint8_t> held(static_cast<std::size_t>(frames) * 2 * static_cast<std::size_t>(geometry_.channels));
-    const protocol::Transfer received = link_.read(held.data(), static_cast<DWORD>(held.size()));
+    const protocol::Transfer received = line_.read(held);
     if (received.failed())
         return static_cast<int>(received.status);
     return received.bytes < held.size() ? protocol::kResultShortReply : protocol::kResultOk;
@@ -196,7 +200,8 @@ bool StreamReader::readStep()
     }
     if (handReady())
         return transmitting_;
-    if (std::uint32_t status = 0; !readBlockBytes(block_, status)) {
+    const LineQueue::BlockRead read = line_.readBlock(block_, lookInRead());
+    if (!read.whole) {
         // What came before the failure is stream once a look at the quiet line certifies it;
         // what stays in doubt has nothing after it to settle it and stays out of the file. The
         // stop on its way still tells the instrument and reports the stop.
@@ -206,28 +211,49 @@ bool StreamReader::readStep()
         if (stopRequested_)
             endReader();
         else if (transmitting_)
-            endAfterError(status);
+            endAfterError(read.status);
         return false;
     }
-    takeRead();
+    takeRead(read.look);
     return transmitting_;
 }
 
+// Where the last look found the line quiet, in step and empty, the next block's look is made at
+// the end of its read's wait, once the block can have come whole, as the last block read as it
+// came did. Every few blocks the read ends as its block comes instead: how soon a block came
+// teaches the pace how far ahead the instrument is, which a look made later cannot.
+std::optional<double> StreamReader::lookInRead()
+{
+    const std::optional<double> endedBy = check_.endedBy(nextFrame() - skipFrames_ + geometry_.samplesPerSlot);
+    if (!endedBy || !quietInStep_ || looksInRead_ >= kLooksInReadPerArrival) {
+        looksInRead_ = 0;
+        return std::nullopt;
+    }
+    ++looksInRead_;
+    return *endedBy + std::max(arrivedAfterEnd_, 0.0) + kLookAfterArrivalMs;
+}
+
 // A block known in step was judged with the bytes queued at the last quiet look; one in doubt
-// waits for the next quiet look, and blocks no look could certify for the instrument's count.
-void StreamReader::takeRead()
+// waits for the next quiet look (made in its read, where it was), and blocks no look could
+// certify for the instrument's count.
+void StreamReader::takeRead(const std::optional<LineQueue::Settled>& lookInRead)
 {
     const double readAt = busNow();
     const bool inStep = check_.takeBlock();
     queue_.push(block_, check_.tookCertified() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
+    const std::optional<double> endedBy = check_.endedBy(nextFrame() - skipFrames_);
+    if (!lookInRead && endedBy)
+        arrivedAfterEnd_ = readAt - *endedBy;
+    quietInStep_ = false;
     if (!inStep) {
-        const LineQueue::Settled settled = line_.settle(check_.lookFrom(nextFrame() - skipFrames_, readAt));
+        const LineQueue::Settled settled = lookInRead ? *lookInRead : line_.settle(check_.lookFrom(nextFrame() - skipFrames_, readAt));
         // How soon the block came shows how far ahead the instrument is; a block queued meanwhile
         // is newer, and came by the look.
         const std::optional<double> newestRead = settled.bytes == 0 ? std::optional<double>(readAt) : std::nullopt;
         std::size_t taken = 0;
         if (settled.quiet && !judge(settled.bytes, {settled.seen.fromMs, settled.seen.toMs, newestRead}, false, taken))
             return;
+        quietInStep_ = settled.quiet && settled.bytes == 0 && check_.certifies();
     }
     // A line that outruns the instrument is no stream: nothing it brought goes on, lost frames
     // made up of it included.
@@ -280,8 +306,7 @@ bool StreamReader::resynchronise(const StreamCheck::Verdict& verdict, std::size_
     std::int64_t lostConfirmed = 0;
     bool read = true;
     while (read && taken + blockBytes <= split.confirmed) {
-        std::uint32_t status = 0;
-        read = readBlockBytes(block_, status);
+        read = readBlockBytes(block_);
         taken += blockBytes;
         if (read && dropConfirmed) {
             queue_.pushLost(spb);
@@ -292,7 +317,7 @@ bool StreamReader::resynchronise(const StreamCheck::Verdict& verdict, std::size_
     }
     if (read && split.dropped > 0) {
         std::vector<std::uint8_t> dropped(split.dropped);
-        const protocol::Transfer received = link_.read(dropped.data(), static_cast<DWORD>(dropped.size()));
+        const protocol::Transfer received = line_.read(dropped);
         read = !received.failed() && received.bytes == dropped.size();
         taken += split.dropped;
     }
@@ -329,7 +354,7 @@ bool StreamReader::readBoundary(const LineQueue::Boundary& boundary)
     const std::int64_t frame = nextFrame();
     std::int64_t lost = 0;
     for (std::size_t n = (boundary.bytes - std::min<std::size_t>(taken, boundary.bytes)) / blockBytes; n > 0; --n) {
-        if (std::uint32_t status = 0; !readBlockBytes(block_, status))
+        if (!readBlockBytes(block_))
             return false;
         const bool inStep = check_.takeBlock();
         check_.forgetHeld();
@@ -357,7 +382,7 @@ LineQueue::Boundary StreamReader::awaitHoldBoundary(StreamCadence::SeenAt held)
         if (boundary.quiet || boundary.bytes < blockBytes || waits >= kDrainingWaits || !readerRunning_)
             return boundary;
         for (std::uint32_t n = boundary.bytes / blockBytes; n > 0; --n) {
-            if (std::uint32_t status = 0; !readBlockBytes(block_, status))
+            if (!readBlockBytes(block_))
                 return boundary;
             check_.takeBlock();
             queue_.push(block_, BlockQueue::State::Doubt);
@@ -365,11 +390,9 @@ LineQueue::Boundary StreamReader::awaitHoldBoundary(StreamCadence::SeenAt held)
     }
 }
 
-bool StreamReader::readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status)
+bool StreamReader::readBlockBytes(std::span<std::uint8_t> out)
 {
-    const protocol::Transfer received = link_.read(out.data(), static_cast<DWORD>(out.size()));
-    status = static_cast<std::uint32_t>(received.status);
-    return !received.failed() && received.bytes == out.size();
+    return line_.readBlock(out, std::nullopt).whole;
 }
 
 // Firmware that keeps the frames made while held: the counter of a resume counts the frames sent.
@@ -601,7 +624,7 @@ int StreamReader::stopTransmission()
                 queue_.certifyAll();
         }
         handAll();
-        link_.drainInput();
+        line_.drain();
         endReader();
         paused_ = false;
         const bool memory = state_.savingOnZelvark;
@@ -657,8 +680,10 @@ void StreamReader::endReader()
     outOfStep_.flush();
     skipFrames_ = 0;
     readerRunning_ = false;
+    quietInStep_ = false;
     check_.stopPace();
     queue_.clear();
+    line_.forgetAhead();
 }
 
 // The whole blocks that come before the instrument holds its stream join the queue, and the
@@ -672,7 +697,7 @@ int StreamReader::pause()
     const LineQueue::Boundary boundary = awaitHoldBoundary({sentFrom, busNow()});
     if (readerRunning_)
         readBoundary(boundary);
-    link_.drainInput();
+    line_.drain();
     // Older firmware moves its counter on past the frames made while held: what came before the
     // hold goes on before the exchange (a file it opens starts after them), as its count
     // settles nothing.
@@ -692,7 +717,7 @@ int StreamReader::resume()
 
 int StreamReader::resumeAndCount(bool reportCounter)
 {
-    link_.drainInput();
+    line_.drain();
     int result = protocol::kResultOk;
     if (const protocol::Transfer sent = link_.sendCommand(20, 4); sent.failed()) {
         result = static_cast<int>(sent.status);

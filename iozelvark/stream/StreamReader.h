@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -84,13 +85,14 @@ private:
     void startCadence(std::int32_t counter, double atMs, double takenByMs);
     void takeCounter(std::int32_t counter);
 
-    void takeRead();
+    std::optional<double> lookInRead();
+    void takeRead(const std::optional<LineQueue::Settled>& lookInRead);
     bool judge(std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly, std::size_t& taken);
     bool resynchronise(const StreamCheck::Verdict& verdict, std::size_t& taken);
     void loseAligning();
     bool readBoundary(const LineQueue::Boundary& boundary);
     LineQueue::Boundary awaitHoldBoundary(StreamCadence::SeenAt held);
-    bool readBlockBytes(std::span<std::uint8_t> out, std::uint32_t& status);
+    bool readBlockBytes(std::span<std::uint8_t> out);
     void awaitCountableMoment();
 
     bool counts() const;
@@ -140,6 +142,11 @@ private:
     // A look out of step may have counted one of the instrument's blocks too many among those it
     // dropped: the instrument's count is asked for before anything after them goes on.
     bool countOwed_ = false;
+    // The last look found the line quiet, in step and empty; reads since that looked in the read.
+    bool quietInStep_ = false;
+    int looksInRead_ = 0;
+    // How long after the instrument had surely ended it the last block read as it came was whole.
+    double arrivedAfterEnd_ = 0;
     OutOfStepReport outOfStep_;
     StreamRing ring_;
 };

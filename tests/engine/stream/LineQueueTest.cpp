@@ -1,0 +1,102 @@
+#include "iozelvark/stream/LineQueue.h"
+#include "tests/engine/protocol/LinkFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+namespace iozelvark::protocol::testing {
+namespace {
+
+constexpr std::size_t kBlockBytes = 48;
+
+// Bytes first, first + 1, ...: every byte of a run tells where it stood on the line.
+std::vector<std::uint8_t> counting(std::size_t count, std::uint8_t first = 0)
+{
+    std::vector<std::uint8_t> bytes(count);
+    std::iota(bytes.begin(), bytes.end(), first);
+    return bytes;
+}
+
+class LineQueueTest : public LinkFixture {
+protected:
+    void inject(const std::vector<std::uint8_t>& bytes) const { ASSERT_TRUE(sim().injectRx(kNode, bytes)); }
+};
+
+TEST_F(LineQueueTest, ALookInTheReadWaitsForItsTimeAndFindsNothingAfterTheBlock)
+{
+    LineQueue line(*link_);
+    inject(counting(kBlockBytes));
+    std::vector<std::uint8_t> block(kBlockBytes);
+    const double lookAt = line.busNow() + 20;
+
+    const LineQueue::BlockRead read = line.readBlock(block, lookAt);
+
+    ASSERT_TRUE(read.whole);
+    EXPECT_EQ(block, counting(kBlockBytes));
+    ASSERT_TRUE(read.look.has_value());
+    EXPECT_TRUE(read.look->quiet);
+    EXPECT_EQ(read.look->bytes, 0u);
+    EXPECT_GE(read.look->seen.fromMs, lookAt);
+    EXPECT_GE(read.look->seen.toMs, read.look->seen.fromMs);
+}
+
+TEST_F(LineQueueTest, AByteAfterTheBlockEndsTheWaitWithoutALookAndIsReadFirstNext)
+{
+    LineQueue line(*link_);
+    inject(counting(kBlockBytes + 5));
+    std::vector<std::uint8_t> block(kBlockBytes);
+    const double lookAt = line.busNow() + 1000;
+
+    const LineQueue::BlockRead read = line.readBlock(block, lookAt);
+
+    ASSERT_TRUE(read.whole);
+    EXPECT_EQ(block, counting(kBlockBytes));
+    EXPECT_FALSE(read.look.has_value());
+    EXPECT_LT(line.busNow(), lookAt);
+    EXPECT_EQ(line.bytes(), 5u);
+    std::vector<std::uint8_t> rest(5);
+    const Transfer restRead = line.read(rest);
+    EXPECT_EQ(restRead.bytes, 5u);
+    EXPECT_EQ(rest, counting(5, kBlockBytes));
+    EXPECT_EQ(line.bytes(), 0u);
+}
+
+TEST_F(LineQueueTest, ABlockStillComingAtTheLooksTimeIsReadWholeWithoutALook)
+{
+    ASSERT_TRUE(sim().setTimeScale(1));
+    ASSERT_TRUE(sim().setLinkRate(kNode, 1000));
+    LineQueue line(*link_);
+    // The look's time comes before the InfoBlock's 48 bytes can, which take 48 ms of the bus
+    // after the command, however late the read begins.
+    const double lookAt = line.busNow() + 5;
+    const double sentAt = line.busNow();
+    ASSERT_FALSE(link_->sendCommand(1, 0).failed());
+    std::vector<std::uint8_t> block(kBlockBytes);
+
+    const LineQueue::BlockRead read = line.readBlock(block, lookAt);
+
+    EXPECT_TRUE(read.whole);
+    EXPECT_FALSE(read.look.has_value());
+    EXPECT_GE(line.busNow(), sentAt + 48);
+    EXPECT_EQ(line.bytes(), 0u);
+}
+
+TEST_F(LineQueueTest, ADrainEmptiesTheByteReadAhead)
+{
+    LineQueue line(*link_);
+    inject(counting(kBlockBytes + 1));
+    std::vector<std::uint8_t> block(kBlockBytes);
+    ASSERT_TRUE(line.readBlock(block, line.busNow() + 1000).whole);
+    ASSERT_EQ(line.bytes(), 1u);
+
+    line.drain();
+
+    EXPECT_EQ(line.bytes(), 0u);
+}
+
+}  // namespace
+}  // namespace iozelvark::protocol::testing
