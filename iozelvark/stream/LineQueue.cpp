@@ -38,7 +38,7 @@ LineQueue::BlockRead LineQueue::readBlock(std::span<std::uint8_t> out, std::opti
     if (lookAtMs && got == 0)
         got = readUntilLook(out, *lookAtMs, result);
     if (result.status == 0 && got < out.size()) {
-        const protocol::Transfer rest = link_.read(out.data() + got, static_cast<DWORD>(out.size() - got));
+        const protocol::Transfer rest = readOnLine(out.subspan(got));
         result.status = static_cast<std::uint32_t>(rest.status);
         got += rest.failed() ? 0 : rest.bytes;
     }
@@ -49,22 +49,23 @@ LineQueue::BlockRead LineQueue::readBlock(std::span<std::uint8_t> out, std::opti
 // The wait for the block and the one for its look are one: the read asks for a byte more than
 // the block and gives up at the look's time, so the thread wakes once a block where the line is
 // clean. A byte that came after the block by then is kept for the next read, and no look was made.
+// The look's time-out stays until a read waits for bytes as the link's own reads do.
 std::size_t LineQueue::readUntilLook(std::span<std::uint8_t> out, double lookAtMs, BlockRead& result)
 {
     const double from = busNow();
     const double waitMs = std::ceil(lookAtMs - from);
-    const auto& timing = link_.timing();
-    if (waitMs < 1 || waitMs >= static_cast<double>(timing.d2xxReadTimeout.count()) || !setReadTimeout(waitMs))
+    if (waitMs < 1 || waitMs >= static_cast<double>(link_.timing().d2xxReadTimeout.count()))
+        return 0;
+    lookTimeout_ = true;
+    if (!setReadTimeout(waitMs))
         return 0;
     lookRead_.resize(out.size() + 1);
     const protocol::Transfer read = link_.read(lookRead_.data(), static_cast<DWORD>(lookRead_.size()));
     const double to = busNow();
-    if (!setReadTimeout(static_cast<double>(timing.d2xxReadTimeout.count())))
-        result.status = static_cast<std::uint32_t>(platform::d2xx::FT_OTHER_ERROR);
-    if (read.failed())
+    if (read.failed()) {
         result.status = static_cast<std::uint32_t>(read.status);
-    if (result.status != 0)
         return 0;
+    }
     const std::size_t got = std::min<std::size_t>(read.bytes, out.size());
     std::copy_n(lookRead_.begin(), got, out.begin());
     ahead_.assign(lookRead_.begin() + static_cast<std::ptrdiff_t>(got), lookRead_.begin() + static_cast<std::ptrdiff_t>(read.bytes));
@@ -74,6 +75,21 @@ std::size_t LineQueue::readUntilLook(std::span<std::uint8_t> out, double lookAtM
         settledAt_ = {to, std::chrono::steady_clock::now()};
     }
     return got;
+}
+
+bool LineQueue::restoreReadTimeout()
+{
+    if (!lookTimeout_)
+        return true;
+    lookTimeout_ = false;
+    return setReadTimeout(static_cast<double>(link_.timing().d2xxReadTimeout.count()));
+}
+
+protocol::Transfer LineQueue::readOnLine(std::span<std::uint8_t> out)
+{
+    if (!restoreReadTimeout())
+        return {platform::d2xx::FT_OTHER_ERROR, 0};
+    return link_.read(out.data(), static_cast<DWORD>(out.size()));
 }
 
 bool LineQueue::setReadTimeout(double milliseconds) const
@@ -96,7 +112,7 @@ protocol::Transfer LineQueue::read(std::span<std::uint8_t> out)
     const auto taken = static_cast<DWORD>(takeAhead(out));
     if (taken == out.size())
         return {0, taken};
-    protocol::Transfer rest = link_.read(out.data() + taken, static_cast<DWORD>(out.size() - taken));
+    protocol::Transfer rest = readOnLine(out.subspan(taken));
     rest.bytes += taken;
     return rest;
 }
@@ -104,7 +120,15 @@ protocol::Transfer LineQueue::read(std::span<std::uint8_t> out)
 int LineQueue::drain()
 {
     ahead_.clear();
+    if (!restoreReadTimeout())
+        return platform::d2xx::FT_OTHER_ERROR;
     return link_.drainInput();
+}
+
+void LineQueue::release()
+{
+    ahead_.clear();
+    restoreReadTimeout();
 }
 
 double LineQueue::busNow() const

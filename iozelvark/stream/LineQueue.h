@@ -49,7 +49,8 @@ public:
     protocol::Transfer read(std::span<std::uint8_t> out);
     // Empties the line, a byte read ahead included.
     int drain();
-    void forgetAhead() { ahead_.clear(); }
+    // The stream is over: a byte read ahead goes, and the link's reads wait as long as before.
+    void release();
     // Bus time in milliseconds, the clock of the stream's pace.
     double busNow() const;
     // Not quiet before the bus time notBeforeMs, unless the bus's clock stands.
@@ -67,6 +68,8 @@ private:
 
     std::size_t takeAhead(std::span<std::uint8_t> out);
     std::size_t readUntilLook(std::span<std::uint8_t> out, double lookAtMs, BlockRead& result);
+    protocol::Transfer readOnLine(std::span<std::uint8_t> out);
+    bool restoreReadTimeout();
     bool setReadTimeout(double milliseconds) const;
     std::chrono::microseconds sleepFor(double toQuietMs, double toLookMs, double realPerBusMs) const;
     std::optional<double> paceSince(double busMs, std::chrono::steady_clock::time_point now) const;
@@ -77,6 +80,8 @@ private:
     // Bytes taken off the line after a block, in front of what the line holds.
     std::vector<std::uint8_t> ahead_;
     std::vector<std::uint8_t> lookRead_;
+    // The link's read time-out is a look's.
+    bool lookTimeout_ = false;
 };
 
 }  // namespace iozelvark

@@ -35,7 +35,7 @@ constexpr std::size_t kCountAfterDoubtBlocks = 8;
 // Waits for a moment at which the stop's boundary can be judged, where the host was too slow.
 constexpr int kCommandAims = 3;
 // Reads whose wait goes on to the look, between reads that end as their block comes.
-constexpr int kLooksInReadPerArrival = 7;
+constexpr int kLooksInReadPerArrival = 15;
 // A look in a read is made this long after its block is due to have come whole.
 constexpr double kLookAfterArrivalMs = 1.0;
 
@@ -118,6 +118,8 @@ int StreamReader::prepareGeometry()
     handing_ = 0;
     skipFrames_ = 0;
     countOwed_ = false;
+    quietInStep_ = false;
+    arrivedAfterEnd_ = 0;
     outOfStep_.setRate(state_.instrument.frequency);
     poster_.postLog(QStringLiteral("begin threadReading"), 1);
     readerRunning_ = true;
@@ -256,8 +258,9 @@ void StreamReader::takeRead(const std::optional<LineQueue::Settled>& lookInRead)
         quietInStep_ = settled.quiet && settled.bytes == 0 && check_.certifies();
     }
     // A line that outruns the instrument is no stream: nothing it brought goes on, lost frames
-    // made up of it included.
-    if (floodSeen()) {
+    // made up of it included. A look that found the line empty and the blocks in step has
+    // judged their pace already.
+    if (!quietInStep_ && floodSeen()) {
         endAfterFlood();
         return;
     }
@@ -680,10 +683,9 @@ void StreamReader::endReader()
     outOfStep_.flush();
     skipFrames_ = 0;
     readerRunning_ = false;
-    quietInStep_ = false;
     check_.stopPace();
     queue_.clear();
-    line_.forgetAhead();
+    line_.release();
 }
 
 // The whole blocks that come before the instrument holds its stream join the queue, and the
@@ -691,6 +693,7 @@ void StreamReader::endReader()
 int StreamReader::pause()
 {
     paused_ = true;
+    quietInStep_ = false;
     const double sentFrom = busNow();
     if (const protocol::Transfer sent = link_.sendCommand(20, 3); sent.failed())
         return static_cast<int>(sent.status);

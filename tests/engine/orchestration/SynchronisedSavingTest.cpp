@@ -548,6 +548,11 @@ TEST_P(LiveViewAfterTheGapTest, ComesBackAsItWas)
     openRecording();
     const zvtest::PageHost host(control(), true);
     control().setTransmittingToDisplay(liveView);
+    // The setter's own "pages to the host" is not the one that ends the gap.
+    if (liveView) {
+        ASSERT_TRUE(waitFor("status 13 1"));
+        events_.clear();
+    }
     control().setSaving(true);
     ASSERT_TRUE(waitFor("status 13 1"));
     ASSERT_TRUE(sim().setTimeScale(kStreamScale));

@@ -28,10 +28,12 @@ protected:
 
 TEST_F(LineQueueTest, ALookInTheReadWaitsForItsTimeAndFindsNothingAfterTheBlock)
 {
+    // At the bus's own pace, so that the look's time cannot pass before the read begins.
+    ASSERT_TRUE(sim().setTimeScale(1));
     LineQueue line(*link_);
     inject(counting(kBlockBytes));
     std::vector<std::uint8_t> block(kBlockBytes);
-    const double lookAt = line.busNow() + 20;
+    const double lookAt = line.busNow() + 100;
 
     const LineQueue::BlockRead read = line.readBlock(block, lookAt);
 
