@@ -37,6 +37,8 @@ LineQueue::BlockRead LineQueue::readBlock(std::span<std::uint8_t> out, std::opti
     std::size_t got = takeAhead(out);
     if (lookAtMs && got == 0)
         got = readUntilLook(out, *lookAtMs, result);
+    else
+        result.waited = got + bytes() < out.size();
     if (result.status == 0 && got < out.size()) {
         const protocol::Transfer rest = readOnLine(out.subspan(got));
         result.status = static_cast<std::uint32_t>(rest.status);
@@ -67,6 +69,7 @@ std::size_t LineQueue::readUntilLook(std::span<std::uint8_t> out, double lookAtM
         return 0;
     }
     const std::size_t got = std::min<std::size_t>(read.bytes, out.size());
+    result.waited = got < out.size();
     std::copy_n(lookRead_.begin(), got, out.begin());
     ahead_.assign(lookRead_.begin() + static_cast<std::ptrdiff_t>(got), lookRead_.begin() + static_cast<std::ptrdiff_t>(read.bytes));
     // A read that ended before its time ended for no time-out: it says nothing of the line then.

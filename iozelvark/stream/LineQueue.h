@@ -41,6 +41,8 @@ public:
         std::uint32_t status = 0;
         // Nothing came after the block by the look's time: the line was quiet with no byte queued.
         std::optional<Settled> look;
+        // The block was not whole when the read began: it came as the read ended.
+        bool waited = false;
     };
 
     std::uint32_t bytes() const;

@@ -51,12 +51,15 @@ std::optional<double> StreamCheck::endedBy(std::int64_t endFrame) const
 // the making when the stream began is not known: a look right after the block cannot be sure it
 // was ended, and would certify nothing. Waiting out that frame costs the reader no block, as the
 // next comes a whole block later; a block that came sooner than that wait is looked at at once.
-double StreamCheck::lookFrom(std::int64_t endFrame, double nowMs) const
+// On a clean line the wait may be longer: the trust in the instrument's clock wears between the
+// blocks that teach it, and a look at once would be blind.
+double StreamCheck::lookFrom(std::int64_t endFrame, double nowMs, bool lineClean) const
 {
     if (!cadence_.running() || rate_ <= 0)
         return nowMs;
     const double frameMs = kMillisecondsPerSecond / rate_;
-    const double longest = std::min(kLookWaitFrames * frameMs, kLookWaitBlocks * geometry_.samplesPerSlot * frameMs);
+    const double halfBlock = kLookWaitBlocks * geometry_.samplesPerSlot * frameMs;
+    const double longest = lineClean ? halfBlock : std::min(kLookWaitFrames * frameMs, halfBlock);
     const double endedBy = cadence_.endedBy(endFrame);
     return endedBy - nowMs <= longest ? std::max(endedBy, nowMs) : nowMs;
 }

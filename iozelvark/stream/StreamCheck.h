@@ -45,8 +45,9 @@ public:
     // The bus time by which the instrument has surely ended the block that ends before endFrame.
     std::optional<double> endedBy(std::int64_t endFrame) const;
     // The bus time from which a look can tell the block that ends before endFrame, read by
-    // nowMs, from a stray block standing in for it.
-    double lookFrom(std::int64_t endFrame, double nowMs) const;
+    // nowMs, from a stray block standing in for it. lineClean: the last look found the line
+    // quiet, in step and empty.
+    double lookFrom(std::int64_t endFrame, double nowMs, bool lineClean = false) const;
     // The bus time from which a stop or hold, which ends the instrument's block in progress
     // early, leaves a look at its boundary able to count the blocks the instrument sent; none
     // where the instrument's clock is known too loosely. framesRead: the frame number of the

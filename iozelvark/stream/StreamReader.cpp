@@ -216,7 +216,7 @@ bool StreamReader::readStep()
             endAfterError(read.status);
         return false;
     }
-    takeRead(read.look);
+    takeRead(read);
     return transmitting_;
 }
 
@@ -238,17 +238,20 @@ std::optional<double> StreamReader::lookInRead()
 // A block known in step was judged with the bytes queued at the last quiet look; one in doubt
 // waits for the next quiet look (made in its read, where it was), and blocks no look could
 // certify for the instrument's count.
-void StreamReader::takeRead(const std::optional<LineQueue::Settled>& lookInRead)
+void StreamReader::takeRead(const LineQueue::BlockRead& read)
 {
+    const std::optional<LineQueue::Settled>& lookInRead = read.look;
+    const bool lineClean = quietInStep_;
     const double readAt = busNow();
     const bool inStep = check_.takeBlock();
     queue_.push(block_, check_.tookCertified() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
+    // Only a block that came while its read waited tells when blocks come whole.
     const std::optional<double> endedBy = check_.endedBy(nextFrame() - skipFrames_);
-    if (!lookInRead && endedBy)
+    if (read.waited && endedBy)
         arrivedAfterEnd_ = readAt - *endedBy;
     quietInStep_ = false;
     if (!inStep) {
-        const LineQueue::Settled settled = lookInRead ? *lookInRead : line_.settle(check_.lookFrom(nextFrame() - skipFrames_, readAt));
+        const LineQueue::Settled settled = lookInRead ? *lookInRead : line_.settle(check_.lookFrom(nextFrame() - skipFrames_, readAt, lineClean));
         // How soon the block came shows how far ahead the instrument is; a block queued meanwhile
         // is newer, and came by the look.
         const std::optional<double> newestRead = settled.bytes == 0 ? std::optional<double>(readAt) : std::nullopt;

@@ -86,7 +86,7 @@ private:
     void takeCounter(std::int32_t counter);
 
     std::optional<double> lookInRead();
-    void takeRead(const std::optional<LineQueue::Settled>& lookInRead);
+    void takeRead(const LineQueue::BlockRead& read);
     bool judge(std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly, std::size_t& taken);
     bool resynchronise(const StreamCheck::Verdict& verdict, std::size_t& taken);
     void loseAligning();

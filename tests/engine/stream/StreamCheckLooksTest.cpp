@@ -91,12 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A block read just after it came is looked at once the instrument has surely ended it, which
-// the look then certifies; a block that came much sooner than that is looked at at once.
+// the look then certifies; a block that came much sooner than that is looked at at once, unless
+// the line was clean.
 struct LookFromCase {
     const char* name;
     double readAtMs;
     double lookAtMs;
     bool certifies;
+    bool lineClean = false;
 };
 
 class StreamCheckLookFromTest : public ::testing::TestWithParam<LookFromCase> {};
@@ -107,7 +109,7 @@ TEST_P(StreamCheckLookFromTest, WaitsOutTheFrameInTheMakingOnly)
     const BlockGeometry geometry = threeChannels();
     StreamCheck check = pacedCheck(0);
     check.takeBlock();
-    const double lookAt = check.lookFrom(geometry.samplesPerSlot, c.readAtMs);
+    const double lookAt = check.lookFrom(geometry.samplesPerSlot, c.readAtMs, c.lineClean);
     EXPECT_NEAR(lookAt, c.lookAtMs, 1e-3);
     EXPECT_EQ(check.look(geometry.samplesPerSlot, 0, {lookAt, lookAt}, false).certifies, c.certifies);
 }
@@ -116,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
     Looks, StreamCheckLookFromTest,
     ::testing::Values(LookFromCase{"CameWithinItsFrameInTheMaking", 58, 62.5626, true},
                       LookFromCase{"AlreadySurelyEnded", 70, 70, true},
-                      LookFromCase{"CameTooSoonToWaitFor", 40, 40, false}),
+                      LookFromCase{"CameTooSoonToWaitFor", 40, 40, false},
+                      LookFromCase{"CameSoonOnACleanLine", 40, 62.5626, true, true},
+                      LookFromCase{"CameTooSoonEvenOnACleanLine", 25, 25, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StreamCheckLookFrom, WithoutAPaceLooksAtOnce)
