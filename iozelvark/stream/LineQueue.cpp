@@ -26,8 +26,10 @@ LineQueue::LineQueue(protocol::Link& link) : link_(link) {}
 std::uint32_t LineQueue::bytes() const
 {
     DWORD bytes = 0;
+    // A line whose queue cannot be told (it is gone) shows nothing to judge, a byte read ahead
+    // of it neither.
     if (link_.library().getQueueStatus(link_.handle(), &bytes) != 0)
-        bytes = 0;
+        return 0;
     return bytes + static_cast<std::uint32_t>(ahead_.size());
 }
 

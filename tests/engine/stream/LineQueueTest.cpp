@@ -100,5 +100,20 @@ TEST_F(LineQueueTest, ADrainEmptiesTheByteReadAhead)
     EXPECT_EQ(line.bytes(), 0u);
 }
 
+// A line gone shows nothing to judge: a byte read ahead of it would look like a rest of bytes no
+// instrument sent, and cost the last block read.
+TEST_F(LineQueueTest, ALineGoneShowsNoByteReadAhead)
+{
+    LineQueue line(*link_);
+    inject(counting(kBlockBytes + 1));
+    std::vector<std::uint8_t> block(kBlockBytes);
+    ASSERT_TRUE(line.readBlock(block, line.busNow() + 1000).whole);
+    ASSERT_EQ(line.bytes(), 1u);
+
+    ASSERT_TRUE(sim().unplug(kNode));
+
+    EXPECT_EQ(line.bytes(), 0u);
+}
+
 }  // namespace
 }  // namespace iozelvark::protocol::testing
