@@ -24,6 +24,23 @@ using zvtest::patternFault;
 using zvtest::pumpFor;
 using zvtest::Watchdog;
 
+// Bytes the reader has taken off the line since the stream's start and its reply, as the wire
+// log shows them, whatever the size of each read.
+std::size_t streamBytesRead(const std::string& wire)
+{
+    const std::string read = "read ";
+    std::size_t at = wire.find("rx frame 20,1");
+    bool replyRead = false;
+    std::size_t bytes = 0;
+    while (at != std::string::npos && (at = wire.find(read, at)) != std::string::npos) {
+        at += read.size();
+        const std::size_t taken = std::stoul(wire.substr(at, wire.find(' ', at) - at));
+        bytes += replyRead ? taken : 0;
+        replyRead = true;
+    }
+    return bytes;
+}
+
 class StreamingTest : public zvtest::StreamFixture {
 protected:
     // Opens, sets the channels and the rate, and starts acquisition and the pages to a host.
@@ -323,14 +340,14 @@ TEST_F(StreamingTest, AStopWhileABlockIsReadIsNoError)
     recordWriter(3);
     ASSERT_TRUE(startAcquiring());
     ASSERT_TRUE(sim().setFault(0, ZV_FAULT_STREAM_STOPS, 3, false));
+    // Slow enough that the reader's wait outlasts a busy host's look at the wire.
+    ASSERT_TRUE(sim().setTimeScale(10));
     ASSERT_EQ(control().startTransmission(), 0);
-    // The stream's last block read, the reader waits on the line for a block that never comes.
+    // The stream's three blocks read, the reader waits on the line for a block that never comes.
     ASSERT_TRUE(pumpFor([this] {
         const std::string wire = sim().wireLog(0);
-        const std::size_t stopped = wire.find("stream stops");
-        return stopped != std::string::npos && wire.find("read 48 of 48 bytes", stopped) != std::string::npos;
+        return wire.find("stream stops") != std::string::npos && streamBytesRead(wire) >= 3 * 48;
     }));
-    ASSERT_TRUE(sim().setTimeScale(10));
     control().setAcquiring(false);
     ASSERT_TRUE(pumpFor([this] { return hasMessage(9); }));
     EXPECT_FALSE(hasMessage(13));
