@@ -24,6 +24,15 @@ std::vector<std::uint8_t> counting(std::size_t count, std::uint8_t first = 0)
 class LineQueueTest : public LinkFixture {
 protected:
     void inject(const std::vector<std::uint8_t>& bytes) const { ASSERT_TRUE(sim().injectRx(kNode, bytes)); }
+
+    // A block read whose wait for its look ended with the next byte, kept ahead of the line.
+    void readBlockLeavingAByteAhead(LineQueue& line) const
+    {
+        inject(counting(kBlockBytes + 1));
+        std::vector<std::uint8_t> block(kBlockBytes);
+        ASSERT_TRUE(line.readBlock(block, line.busNow() + 1000).whole);
+        ASSERT_EQ(line.bytes(), 1u);
+    }
 };
 
 TEST_F(LineQueueTest, ALookInTheReadWaitsForItsTimeAndFindsNothingAfterTheBlock)
@@ -90,10 +99,7 @@ TEST_F(LineQueueTest, ABlockStillComingAtTheLooksTimeIsReadWholeWithoutALook)
 TEST_F(LineQueueTest, ADrainEmptiesTheByteReadAhead)
 {
     LineQueue line(*link_);
-    inject(counting(kBlockBytes + 1));
-    std::vector<std::uint8_t> block(kBlockBytes);
-    ASSERT_TRUE(line.readBlock(block, line.busNow() + 1000).whole);
-    ASSERT_EQ(line.bytes(), 1u);
+    readBlockLeavingAByteAhead(line);
 
     line.drain();
 
@@ -105,10 +111,7 @@ TEST_F(LineQueueTest, ADrainEmptiesTheByteReadAhead)
 TEST_F(LineQueueTest, ALineGoneShowsNoByteReadAhead)
 {
     LineQueue line(*link_);
-    inject(counting(kBlockBytes + 1));
-    std::vector<std::uint8_t> block(kBlockBytes);
-    ASSERT_TRUE(line.readBlock(block, line.busNow() + 1000).whole);
-    ASSERT_EQ(line.bytes(), 1u);
+    readBlockLeavingAByteAhead(line);
 
     ASSERT_TRUE(sim().unplug(kNode));
 
