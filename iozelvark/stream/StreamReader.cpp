@@ -432,7 +432,8 @@ void StreamReader::settleDoubt()
 void StreamReader::count(std::int32_t counter)
 {
     countOwed_ = false;
-    const std::int64_t read = nextFrame();
+    // Frames still to drop were judged by an earlier count: they are not read again here.
+    const std::int64_t read = nextFrame() - skipFrames_;
     const std::int64_t countedAt = count_.countedAt();
     const bool backlog = counts();
     // Frames the count shows the instrument did not send may lie in blocks a look certified:

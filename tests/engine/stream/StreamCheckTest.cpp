@@ -1,5 +1,7 @@
 #include "tests/engine/stream/StrayLineFixture.h"
 
+#include "iozelvark/protocol/StreamPauseBracket.h"
+
 #include <QString>
 
 #include <string>
@@ -160,5 +162,32 @@ INSTANTIATE_TEST_SUITE_P(Lines, CleanRecordingTest,
                                            CleanLine{"TwelveChannelsAt1024HzOnASlowLinkReaderKeepsUp", 12, 1024, 27000, Host::KeepsUp},
                                            CleanLine{"TwelveChannelsAt1024HzOnASlowLinkReaderHeldUp", 12, 1024, 27000, Host::HeldUp}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A resume that the instrument takes up frames back sends them again, and the count after the
+// next hold comes before the reader has read them: that count judges the stream as the first
+// left it, so the frames sent again are dropped once and every later frame keeps its place.
+using RecountTest = zvtest::StrayLineFixture;
+
+TEST_F(RecountTest, FramesSentAgainAreDroppedOnceThoughAnotherCountFollowsAtOnce)
+{
+    const Watchdog watchdog;
+    ASSERT_NO_FATAL_FAILURE(openLine({3, 128, kPacedLink}, Host::None));
+    ASSERT_TRUE(startSaving());
+    ASSERT_TRUE(waitForLineFrames(32));
+    skipFramesAtResume(-40);
+    ASSERT_TRUE(control().linkThread().enqueue(
+        [this] {
+            for (int hold = 0; hold < 2; ++hold) {
+                const iozelvark::protocol::StreamPauseBracket pause(control().link());
+                control().link().sendCommand(1, 3);
+            }
+        },
+        iozelvark::LinkThread::Bracket::OutsidePause));
+    ASSERT_TRUE(waitForLineFrames(64));
+    ASSERT_TRUE(stopSaving());
+    const FileFrames file = judge(traceFiles().front());
+    EXPECT_EQ(file.foreign(), 0) << file.firstForeign();
+    EXPECT_GE(file.keptShare(), 0.9);
+}
 
 }  // namespace
