@@ -95,6 +95,7 @@ void TraceRecorder::installHooks(StreamHooks& hooks)
     hooks.appendTRCBlock = [this](StreamHooks::Block block) { return appendTRCBlock(block); };
     hooks.fillLostFrames = [this](std::int64_t frames) { fillLostFrames(frames); };
     hooks.closeTRCFile = [this] { closeTRCFile(); };
+    hooks.beforeBlock = [this] { beginPartWhenDue(); };
 }
 
 void TraceRecorder::threadSavingOnFile()
@@ -231,10 +232,6 @@ int TraceRecorder::appendTRCBlock(std::span<const std::uint16_t> block)
     if (!state_.savingOnFile || !file_.isOpen())
         return kResultNotRecording;
     keepFileInPlace();
-    if (file_.size() > link_.timing().continuationLimit && !newContinuationFile()) {
-        endSavingAfterFailure();
-        return kResultWriteFailed;
-    }
     if (!takeTimeBase() || !writeBlock(block)) {
         endSavingAfterFailure();
         return kResultWriteFailed;
@@ -299,20 +296,41 @@ int TraceRecorder::writingZeros(std::int64_t samples)
     return written ? kRecorderOk : kResultWriteFailed;
 }
 
-bool TraceRecorder::newContinuationFile()
+bool TraceRecorder::partDue() const
+{
+    return state_.savingOnFile && file_.isOpen() && file_.size() > link_.timing().continuationLimit;
+}
+
+// A file past the limit goes on in the next part of its series, at the boundary before a block.
+// The instrument learns the part's name first, in an exchange that holds the stream as any
+// other does. Neither the lock nor the switch is held across it: older firmware's hold hands on
+// the blocks read before it, into the part they came in.
+void TraceRecorder::beginPartWhenDue()
+{
+    std::unique_lock lock(accessLock_);
+    if (namingPart_ || !partDue())
+        return;
+    const GroupText next = nextGroupText(state_.instrument.header.nameData().group);
+    state_.instrument.nameData.group = next.text;
+    lock.unlock();
+    namingPart_ = true;
+    protocol::writeSiteSector(link_, state_.instrument);
+    namingPart_ = false;
+    lock.lock();
+    if (partDue() && !newContinuationFile(next))
+        endSavingAfterFailure();
+}
+
+bool TraceRecorder::newContinuationFile(const GroupText& next)
 {
     const bool exporting = state_.exportTrace && hooks_.liveExportOpen();
     const std::string closedPath = file_.path();
     const TraceFile::Finish closed = finishFile(ExportAfter::GoesOn);
     state_.exportTrace = exporting;
     prepareNextPart(closed.samplesPerChannel);
-    const GroupText next = nextGroupText(state_.instrument.header.nameData().group);
     if (next.part == 2)
         renameFirstPart(QFile::decodeName(closedPath.c_str()));
-    protocol::DeviceState& instrument = state_.instrument;
-    instrument.nameData.group = next.text;
-    protocol::writeSiteSector(link_, instrument);
-    instrument.header.setNameData(instrument.nameData);
+    state_.instrument.header.setNameData(state_.instrument.nameData);
     return openNextPart(closed.tail, next.part);
 }
 

@@ -16,6 +16,8 @@ class Clock;
 
 namespace iozelvark {
 
+struct GroupText;
+
 namespace protocol {
 class Link;
 }
@@ -91,7 +93,9 @@ private:
     bool olderFirmware() const;
     bool writeBlock(std::span<const std::uint16_t> block);
     bool takeTimeBase();
-    bool newContinuationFile();
+    bool partDue() const;
+    void beginPartWhenDue();
+    bool newContinuationFile(const GroupText& next);
     void renameFirstPart(const QString& closedPath);
     void prepareNextPart(std::uint32_t closedSamples);
     void setLostSamples(std::uint32_t lost, std::int32_t rate);
@@ -117,6 +121,8 @@ private:
     RecordingHooks hooks_;
 
     std::mutex accessLock_;
+    // The instrument is told the next part's name: blocks handed on meanwhile go to this part.
+    bool namingPart_ = false;
     TraceFile file_;
     // The recording's first file without ".trc": its series' parts are named after it.
     QString recordingStem_;

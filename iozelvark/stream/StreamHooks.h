@@ -27,8 +27,9 @@ struct StreamHooks {
     // When the reader ends on an error and the instrument does not answer its status query,
     // before the reading's end is reported.
     std::function<void()> linkLost = [] {};
-    // After each block is handed on, e.g. to begin a continuation file.
-    std::function<void()> afterBlock = [] {};
+    // At the boundary before a block of the running stream or of a gap is handed on: the only
+    // place a block's own exchanges (a new part of a series) may hold the stream.
+    std::function<void()> beforeBlock = [] {};
     // The open live export file's row writer; empty while none is open.
     TracePages::RowSink liveRows;
 };

@@ -115,7 +115,6 @@ int StreamReader::prepareGeometry()
     queue_.reset(2 * static_cast<std::size_t>(geometry_.channels));
     block_.assign(static_cast<std::size_t>(geometry_.bytesPerBlock()), 0);
     check_.reset(geometry_, state_.instrument.frequency);
-    handing_ = 0;
     skipFrames_ = 0;
     countOwed_ = false;
     quietInStep_ = false;
@@ -137,6 +136,13 @@ int StreamReader::beginGap(std::int32_t counterRead, double readAtMs)
     const int result = prepareGeometry();
     paused_ = result == protocol::kResultOk;
     return result;
+}
+
+// Nothing of the gap is on its way between its pieces: its blocks' own exchanges run there.
+void StreamReader::handGapBlock(std::span<const std::uint8_t> bytes)
+{
+    hooks_.beforeBlock();
+    handleBlock(bytes);
 }
 
 // The reply that follows the gap carries the counter of the first streamed frame.
@@ -460,12 +466,22 @@ void StreamReader::count(std::int32_t counter)
 }
 
 // Lost frames go on once the instrument can have made them: those a flood made up never do.
-bool StreamReader::handReady()
+bool StreamReader::frontReady() const
 {
     if (!queue_.ready())
         return false;
-    if (queue_.frontState() == BlockQueue::State::Lost && check_.pacing()
-        && check_.framesEarly(state_.currentSamples + queue_.frontFrames(), busNow()) > 0)
+    return queue_.frontState() != BlockQueue::State::Lost || !check_.pacing()
+           || check_.framesEarly(state_.currentSamples + queue_.frontFrames(), busNow()) <= 0;
+}
+
+// A block's own exchanges run at the boundary before it; the count of a hold they make may
+// change what is ready.
+bool StreamReader::handReady()
+{
+    if (!frontReady())
+        return false;
+    hooks_.beforeBlock();
+    if (!readerRunning_ || !frontReady())
         return false;
     BlockQueue::Entry entry = queue_.take();
     hand(entry);
@@ -499,21 +515,15 @@ void StreamReader::hand(const BlockQueue::Entry& entry)
     }
 }
 
-// The block's own exchanges (the alarm detection's, a continuation file's) hold the stream
-// while it is handed on: what the hold reads joins the queue behind it, and the count of the
-// resume judges it there.
+// A block's own exchanges ran at the boundary before it: nothing here holds the stream.
 void StreamReader::handleBlock(std::span<const std::uint8_t> bytes)
 {
     const std::span<const std::uint16_t> words = ring_.place(bytes);
-    handingBlock_ = true;
-    handing_ = static_cast<std::int64_t>(words.size()) / geometry_.channels;
+    const auto frames = static_cast<std::int32_t>(words.size() / static_cast<std::size_t>(geometry_.channels));
     hooks_.appendTRCBlock(words);
     ring_.fillPages(words, hooks_.liveRows);
     const int alarms = hooks_.detectAlarms(words);
-    takeCounter(static_cast<std::int32_t>(state_.currentSamples + handing_));
-    handing_ = 0;
-    hooks_.afterBlock();
-    handingBlock_ = false;
+    takeCounter(state_.currentSamples + frames);
     if (alarms != 0) {
         endAfterError(static_cast<std::uint32_t>(alarms));
         return;
@@ -524,7 +534,7 @@ void StreamReader::handleBlock(std::span<const std::uint8_t> bytes)
 // The frame number of the next block read: after every block handed on or queued.
 std::int64_t StreamReader::nextFrame() const
 {
-    return state_.currentSamples + handing_ + queue_.frames();
+    return state_.currentSamples + queue_.frames();
 }
 
 // A reader far behind its line counts the stray bytes among what waits as blocks too, a share
@@ -599,8 +609,8 @@ void StreamReader::endLiveView()
 // certifies it, the stop sent when that look can count the instrument's blocks; what stays in
 // doubt has nothing after it to settle it and stays out, named in the log. Older
 // firmware, which has no count to give, ends with the line. Nothing goes on before the stop:
-// a block's own exchanges (those opening a new part of a series) cannot hold a stream that is
-// ending, and the line they empty would take the instrument's frames with it.
+// a block's own exchanges could not hold a stream that is ending, and the line they empty
+// would take the instrument's frames with it. After it, the line holds nothing of the stream.
 int StreamReader::stopTransmission()
 {
     int result = protocol::kResultOk;
@@ -708,7 +718,7 @@ int StreamReader::pause()
     // Older firmware moves its counter on past the frames made while held: what came before the
     // hold goes on before the exchange (a file it opens starts after them), as its count
     // settles nothing.
-    if (!handingBlock_ && !counts()) {
+    if (!counts()) {
         queue_.certifyAll();
         handAll();
     }

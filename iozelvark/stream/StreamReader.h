@@ -71,8 +71,8 @@ public:
     // held, the frames go where live blocks go, and the instrument's reply then starts the stream.
     // The stream after it is paced from the instrument's counter as last read, at that bus time.
     int beginGap(std::int32_t counterRead, double readAtMs);
-    // Whole frames, at most one block of them.
-    void handGapBlock(std::span<const std::uint8_t> bytes) { handleBlock(bytes); }
+    // Whole frames, at most one block of them, handed on at a boundary of the gap's transfer.
+    void handGapBlock(std::span<const std::uint8_t> bytes);
     int endGap();
     const BlockGeometry& geometry() const { return geometry_; }
     // Bus time in milliseconds, the clock of the stream's pace.
@@ -101,6 +101,7 @@ private:
     int resumeAndCount(bool reportCounter);
     void count(std::int32_t counter);
 
+    bool frontReady() const;
     bool handReady();
     void handAll();
     void hand(const BlockQueue::Entry& entry);
@@ -133,10 +134,6 @@ private:
     StreamCount count_;
     std::int32_t gapCounter_ = 0;
     double gapCounterAt_ = 0;
-    // Frames of the block being handed on, read but not yet counted.
-    std::int64_t handing_ = 0;
-    // A block is being handed on: a hold made by its exchanges hands nothing on itself.
-    bool handingBlock_ = false;
     // Frames of the stream still to drop, whose places frames the instrument never sent took.
     std::int64_t skipFrames_ = 0;
     // A look out of step may have counted one of the instrument's blocks too many among those it

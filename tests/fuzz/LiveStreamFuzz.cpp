@@ -135,9 +135,9 @@ struct Rig {
         });
         if (options & 8)
             hooks.liveRows = [](const std::string&) {};
-        // An exchange inside the handling of a block, as the alarm detection's queries are.
+        // An exchange at the boundary before a block, as a new part of a series makes.
         if (options & 16)
-            hooks.afterBlock = [this] {
+            hooks.beforeBlock = [this] {
                 transmissionPause.pauseStream(link);
                 transmissionPause.resumeStream(link);
             };

@@ -117,7 +117,7 @@ TEST_F(ContinuationTest, APastTheLimitFileGoesOnInItsSecondPart)
     EXPECT_EQ(headerOf(two).finishedFlag(), 1);
 }
 
-// The site write of a new part pauses the stream inside the handling of a block, and the blocks
+// The site write of a new part pauses the stream at the boundary before a block, and the blocks
 // waiting on the wire are kept for the reader. They were sent before anything a stop then reads
 // from the wire, so they reach the new part first: its frames follow on without a jump.
 TEST_F(ContinuationTest, BlocksKeptAtTheSwitchReachThePartBeforeThoseAStopReads)

@@ -68,8 +68,8 @@ protected:
         ASSERT_EQ(control().versionDevice(), 20130916);
     }
 
-    // Unpaced, the instrument keeps four blocks queued, which a pause inside the handling of a
-    // block keeps back for the reader; it drops one block at every resume.
+    // Unpaced, the instrument keeps four blocks queued, which a pause hands on before its
+    // exchange; it drops one block at every resume.
     void openOldUnpaced(const iozelvark::ControlOptions& options)
     {
         iozelvark::ControlOptions unjudged = options;
@@ -139,9 +139,8 @@ TEST_F(OldFirmwareTest, EachPartOfASeriesFillsOnlyItsOwnSpan)
     }
 }
 
-// Parts of three blocks: a part begun by the first of four blocks kept back at one part's
-// pause ends, and the next begins, while the last of them still waits, so the next pause keeps
-// the blocks that followed the first resume behind it.
+// Parts of three blocks: the four blocks a new part's pause finds queued go into the part they
+// came in, past its limit, and the blocks after the resume go where its counter puts them.
 TEST_F(OldFirmwareTest, BlocksKeptAcrossTwoPausesGoWhereTheirResumePutsThem)
 {
     const Watchdog watchdog;

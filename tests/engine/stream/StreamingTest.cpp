@@ -380,14 +380,14 @@ TEST_F(StreamingTest, LiveRowsWhileAnExportFileIsOpen)
     }
 }
 
-// The link thread pausing for itself while it handles a block, as a continuation file does.
+// The link thread pausing for itself at the boundary before a block, as a continuation file does.
 TEST_F(StreamingTest, APauseOfTheLinkThreadItselfLosesNothing)
 {
     const Watchdog watchdog;
     openInstrument();
     recordWriter(3);
     std::atomic<int> blocks{0};
-    control().streamHooks().afterBlock = [this, &blocks] {
+    control().streamHooks().beforeBlock = [this, &blocks] {
         if (++blocks != 5)
             return;
         const iozelvark::protocol::StreamPauseBracket pause(control().link());
