@@ -232,7 +232,7 @@ bool StreamReader::readStep()
 // teaches the pace how far ahead the instrument is, which a look made later cannot.
 std::optional<double> StreamReader::lookInRead()
 {
-    const std::optional<double> endedBy = check_.endedBy(nextFrame() - skipFrames_ + geometry_.samplesPerSlot);
+    const std::optional<double> endedBy = check_.endedBy(streamFrame() + geometry_.samplesPerSlot);
     if (!endedBy || !quietInStep_ || looksInRead_ >= kLooksInReadPerArrival) {
         looksInRead_ = 0;
         return std::nullopt;
@@ -252,12 +252,12 @@ void StreamReader::takeRead(const LineQueue::BlockRead& read)
     const bool inStep = check_.takeBlock();
     queue_.push(block_, check_.tookCertified() ? BlockQueue::State::Certified : BlockQueue::State::Doubt);
     // Only a block that came while its read waited tells when blocks come whole.
-    const std::optional<double> endedBy = check_.endedBy(nextFrame() - skipFrames_);
+    const std::optional<double> endedBy = check_.endedBy(streamFrame());
     if (read.waited && endedBy)
         arrivedAfterEnd_ = readAt - *endedBy;
     quietInStep_ = false;
     if (!inStep) {
-        const LineQueue::Settled settled = lookInRead ? *lookInRead : line_.settle(check_.lookFrom(nextFrame() - skipFrames_, readAt, lineClean));
+        const LineQueue::Settled settled = lookInRead ? *lookInRead : line_.settle(check_.lookFrom(streamFrame(), readAt, lineClean));
         // How soon the block came shows how far ahead the instrument is; a block queued meanwhile
         // is newer, and came by the look.
         const std::optional<double> newestRead = settled.bytes == 0 ? std::optional<double>(readAt) : std::nullopt;
@@ -281,7 +281,7 @@ void StreamReader::takeRead(const LineQueue::BlockRead& read)
 // seen a block too many; out of step, they are dropped. taken: the queued bytes read meanwhile.
 bool StreamReader::judge(std::size_t queuedBytes, StreamCadence::SeenAt seen, bool blockEndedEarly, std::size_t& taken)
 {
-    const StreamCheck::Verdict verdict = check_.look(nextFrame() - skipFrames_, queuedBytes, seen, blockEndedEarly);
+    const StreamCheck::Verdict verdict = check_.look(streamFrame(), queuedBytes, seen, blockEndedEarly);
     if (!verdict.inStep)
         return resynchronise(verdict, taken);
     if (verdict.certifies)
@@ -438,8 +438,7 @@ void StreamReader::settleDoubt()
 void StreamReader::count(std::int32_t counter)
 {
     countOwed_ = false;
-    // Frames still to drop were judged by an earlier count: they are not read again here.
-    const std::int64_t read = nextFrame() - skipFrames_;
+    const std::int64_t read = streamFrame();
     const std::int64_t countedAt = count_.countedAt();
     const bool backlog = counts();
     // Frames the count shows the instrument did not send may lie in blocks a look certified:
@@ -537,6 +536,13 @@ std::int64_t StreamReader::nextFrame() const
     return state_.currentSamples + queue_.frames();
 }
 
+// The instrument's number of the next frame read: frames still to drop, judged by an earlier
+// count, take no place in its stream.
+std::int64_t StreamReader::streamFrame() const
+{
+    return nextFrame() - skipFrames_;
+}
+
 // A reader far behind its line counts the stray bytes among what waits as blocks too, a share
 // of it however long the wait: a line floods only where it outruns the instrument by more than
 // that share as well as by the allowance. The allowance for the instrument's clock grows with
@@ -549,7 +555,7 @@ bool StreamReader::floodSeen() const
     const double allowed = link_.timing().streamAhead.count() * state_.instrument.frequency / kStreamMsPerSecond;
     const std::int64_t onLine = static_cast<std::int64_t>(line_.bytes() / static_cast<std::uint32_t>(geometry_.bytesPerBlock())) * geometry_.samplesPerSlot;
     const std::int64_t waiting = onLine + queue_.doubtFrames();
-    const double ahead = check_.framesEarly(nextFrame() + onLine, busNow());
+    const double ahead = check_.framesEarly(streamFrame() + onLine, busNow());
     return ahead > std::max({allowed, 1.0 * geometry_.samplesPerSlot, kStrayShareOfWaiting * static_cast<double>(waiting)});
 }
 
@@ -662,7 +668,7 @@ int StreamReader::stopTransmission()
 // comes after it to settle them. A wait that overran its moment aims again, a few times at most.
 void StreamReader::awaitCountableMoment()
 {
-    const std::int64_t framesRead = nextFrame() - skipFrames_;
+    const std::int64_t framesRead = streamFrame();
     for (int aims = 0; aims < kCommandAims; ++aims) {
         const std::optional<double> at = check_.commandFrom(framesRead, busNow());
         if (!at)

@@ -107,6 +107,7 @@ private:
     void hand(const BlockQueue::Entry& entry);
     void handleBlock(std::span<const std::uint8_t> bytes);
     std::int64_t nextFrame() const;
+    std::int64_t streamFrame() const;
 
     bool floodSeen() const;
     void endAfterFlood();
