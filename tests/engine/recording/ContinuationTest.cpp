@@ -7,8 +7,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -63,10 +65,26 @@ QString partPath(const QString& first, int part)
 
 class ContinuationTest : public zvtest::RecordingFixture {
 protected:
-    // Grows the open file past the limit under the writer's lock; answers its size before.
+    // Grows the open file past the limit on the link thread between two of its steps, as the
+    // writer's own blocks do; answers its size before.
     std::int64_t growOpenFile(std::int64_t size)
     {
+        const auto before = std::make_shared<std::atomic<std::int64_t>>(-1);
+        EXPECT_TRUE(control().linkThread().enqueue([this, before, size] { *before = truncateOpenFile(size); },
+                                                   iozelvark::LinkThread::Bracket::OutsidePause));
+        EXPECT_TRUE(pumpFor([&before] { return *before >= 0; }));
+        return *before;
+    }
+
+    // The same while the link thread is held in a block's hand-on, under the writer's lock.
+    std::int64_t growOpenFileWhileHeld(std::int64_t size)
+    {
         const std::lock_guard lock(control().traceRecorder().accessLock());
+        return truncateOpenFile(size);
+    }
+
+    std::int64_t truncateOpenFile(std::int64_t size)
+    {
         platform::File file;
         EXPECT_TRUE(file.open(tracePath().toStdString(), platform::File::Mode::OpenExisting));
         const std::int64_t before = file.size();
@@ -140,7 +158,7 @@ TEST_F(ContinuationTest, BlocksKeptAtTheSwitchReachThePartBeforeThoseAStopReads)
     acknowledging = false;
     QCoreApplication::processEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    growOpenFile(2'000'000'004);
+    growOpenFileWhileHeld(2'000'000'004);
     // The next block begins the new part with the pile kept; the host then holds its pages.
     acknowledging = true;
     control().endPlotTraces();
