@@ -518,11 +518,11 @@ void StreamReader::hand(const BlockQueue::Entry& entry)
 void StreamReader::handleBlock(std::span<const std::uint8_t> bytes)
 {
     const std::span<const std::uint16_t> words = ring_.place(bytes);
-    const auto frames = static_cast<std::int32_t>(words.size() / static_cast<std::size_t>(geometry_.channels));
+    const auto frames = static_cast<std::int64_t>(words.size()) / geometry_.channels;
     hooks_.appendTRCBlock(words);
     ring_.fillPages(words, hooks_.liveRows);
     const int alarms = hooks_.detectAlarms(words);
-    takeCounter(state_.currentSamples + frames);
+    takeCounter(static_cast<std::int32_t>(state_.currentSamples + frames));
     if (alarms != 0) {
         endAfterError(static_cast<std::uint32_t>(alarms));
         return;

@@ -114,7 +114,7 @@ void StreamOracle::replyBytes(std::span<const std::uint8_t> answer, std::optiona
 void StreamOracle::memoryFrames(std::int64_t first, std::span<const std::uint8_t> bytes)
 {
     for (std::size_t at = 0; frameBytes_ != 0 && at + frameBytes_ <= bytes.size(); at += frameBytes_)
-        frames_[first++].emplace(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + frameBytes_));
+        frames_[static_cast<std::int32_t>(first++)].emplace(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + frameBytes_));
 }
 
 bool StreamOracle::inPlace(std::int64_t first, std::span<const std::uint16_t> words) const
@@ -125,7 +125,7 @@ bool StreamOracle::inPlace(std::int64_t first, std::span<const std::uint16_t> wo
     for (std::size_t at = 0; frameWords != 0 && at + frameWords <= words.size(); at += frameWords, ++first) {
         std::vector<std::uint8_t> frame(frameBytes_);
         std::memcpy(frame.data(), words.data() + at, frameBytes_);
-        const auto sent = frames_.find(first);
+        const auto sent = frames_.find(static_cast<std::int32_t>(first));
         if (sent == frames_.end() || !sent->second.contains(frame))
             return false;
     }

@@ -50,8 +50,9 @@ private:
     std::size_t frameBytes_;
     std::size_t blockBytes_;
     std::optional<std::int64_t> next_;
-    // A frame number can be sent twice, by a resume further back: each is that frame.
-    std::map<std::int64_t, std::set<std::vector<std::uint8_t>>> frames_;
+    // A frame number can be sent twice, by a resume further back: each is that frame. Numbers
+    // wrap as the control's signed 32-bit counter does.
+    std::map<std::int32_t, std::set<std::vector<std::uint8_t>>> frames_;
     void guessIfTooSoon(bool blockEndedEarly);
 
     bool judged_ = true;
