@@ -57,10 +57,12 @@ TEST_F(LineQueueTest, ALookInTheReadWaitsForItsTimeAndFindsNothingAfterTheBlock)
 
 TEST_F(LineQueueTest, AByteAfterTheBlockEndsTheWaitWithoutALookAndIsReadFirstNext)
 {
+    // A look a minute of the bus's own pace away: a read that waited for it would show.
+    ASSERT_TRUE(sim().setTimeScale(1));
     LineQueue line(*link_);
     inject(counting(kBlockBytes + 5));
     std::vector<std::uint8_t> block(kBlockBytes);
-    const double lookAt = line.busNow() + 1000;
+    const double lookAt = line.busNow() + 60'000;
 
     const LineQueue::BlockRead read = line.readBlock(block, lookAt);
 
