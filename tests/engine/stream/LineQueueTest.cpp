@@ -12,6 +12,9 @@ namespace iozelvark::protocol::testing {
 namespace {
 
 constexpr std::size_t kBlockBytes = 48;
+// A look this far ahead at the bus's own pace: within the link's read time-out, so that the read
+// waits for it, and more than a busy host takes between two calls.
+constexpr double kFarLookMs = 2000;
 
 // Bytes first, first + 1, ...: every byte of a run tells where it stood on the line.
 std::vector<std::uint8_t> counting(std::size_t count, std::uint8_t first = 0)
@@ -28,9 +31,12 @@ protected:
     // A block read whose wait for its look ended with the next byte, kept ahead of the line.
     void readBlockLeavingAByteAhead(LineQueue& line) const
     {
+        ASSERT_TRUE(sim().setTimeScale(1));
         inject(counting(kBlockBytes + 1));
         std::vector<std::uint8_t> block(kBlockBytes);
-        ASSERT_TRUE(line.readBlock(block, line.busNow() + 1000).whole);
+        const LineQueue::BlockRead read = line.readBlock(block, line.busNow() + kFarLookMs);
+        ASSERT_TRUE(read.whole);
+        ASSERT_FALSE(read.look.has_value());
         ASSERT_EQ(line.bytes(), 1u);
     }
 };
@@ -57,12 +63,11 @@ TEST_F(LineQueueTest, ALookInTheReadWaitsForItsTimeAndFindsNothingAfterTheBlock)
 
 TEST_F(LineQueueTest, AByteAfterTheBlockEndsTheWaitWithoutALookAndIsReadFirstNext)
 {
-    // A look a minute of the bus's own pace away: a read that waited for it would show.
     ASSERT_TRUE(sim().setTimeScale(1));
     LineQueue line(*link_);
     inject(counting(kBlockBytes + 5));
     std::vector<std::uint8_t> block(kBlockBytes);
-    const double lookAt = line.busNow() + 60'000;
+    const double lookAt = line.busNow() + kFarLookMs;
 
     const LineQueue::BlockRead read = line.readBlock(block, lookAt);
 
