@@ -5,9 +5,9 @@
 //   byte      how many times the file's bytes follow each other, less one, so that a short input
 //             reaches past the size the note may have
 //   ...       the file's bytes
-// Every read returns, owes only what can be an instrument's serial, and logs at most one short
-// line however often it is read; a restart owed afterwards is kept and settled in place of what
-// stood there.
+// Every read returns, owes only what can be an instrument's serial, as the blank-padded key of its
+// window, and logs at most one short line however often it is read; a restart owed afterwards,
+// with or without the padding, is kept once and settled in place of what stood there.
 
 #include "manager/scheduler/EntryRanges.h"
 #include "manager/scheduler/ScheduleFolder.h"
@@ -82,7 +82,7 @@ void checkOwed(const QStringList& serials)
 {
     check(serials.size() <= scheduler::OwedRestarts::kMostSerials);
     for (const QString& serial : serials) {
-        check(serial.size() <= kSerialLength && !serial.contains(u'\n'));
+        check(serial.size() == kSerialLength && !serial.contains(u'\n'));
         check(!scheduler::EntryRanges::unusableSerial(serial));
         check(serials.count(serial) == 1);
     }
@@ -110,8 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Kept in place of what stood there, but for a folder, which a file cannot replace.
     owed.owe(kSerial);
-    check(owed.owed().contains(kSerial) == (kind != kFolder));
-    owed.settle(kSerial);
+    owed.owe(kSerial.trimmed());
+    check(owed.owed().count(kSerial) == (kind != kFolder ? 1 : 0));
+    owed.settle(kSerial.trimmed());
     check(!owed.owed().contains(kSerial));
     return 0;
 }

@@ -26,8 +26,18 @@ bool isControlCharacter(QChar c)
     return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
 }
 
-// Why a line of the note can be no instrument's serial; none for a line that can. The program
-// pads its serials with blanks: a NUL here is no padding, whatever a schedule's own field allows.
+// The program pads its serials with blanks: a NUL here is no padding, whatever a schedule's own
+// field allows.
+QString withoutPadding(const QString& serial)
+{
+    qsizetype end = serial.size();
+    while (end > 0 && serial.at(end - 1) == u' ')
+        --end;
+    return serial.left(end);
+}
+
+// Why a line of the note, its padding taken off, can be no instrument's serial; none for a line
+// that can.
 std::optional<QString> whyNoSerial(const QString& line)
 {
     if (const auto control = std::find_if(line.begin(), line.end(), isControlCharacter); control != line.end())
@@ -39,6 +49,14 @@ std::optional<QString> whyNoSerial(const QString& line)
     return EntryRanges::unusableSerial(line);
 }
 
+// The key the program gives an instrument, blank-padded to the width of a serial, from a line
+// with or without that padding: one typed by hand, or left by an editor that trims trailing
+// blanks, names the same window as the line the program wrote.
+QString keyOf(const QString& serial)
+{
+    return withoutPadding(serial).leftJustified(kSerialLength, u' ');
+}
+
 struct NoteLines {
     QStringList serials;
     // The lines passed by, counted from 1, and why the first of them is no serial.
@@ -47,8 +65,8 @@ struct NoteLines {
     QString firstWhy;
 };
 
-// One serial a line, its padding kept: the windows are found by the whole text. A line may end
-// in CR LF, as one edited on another system does; a blank line is no line.
+// One serial a line, as the key that finds its window. A line may end in CR LF, as one edited
+// on another system does; a blank line is no line.
 NoteLines linesIn(const QByteArray& bytes)
 {
     NoteLines lines;
@@ -59,13 +77,13 @@ NoteLines linesIn(const QByteArray& bytes)
             line.chop(1);
         if (line.trimmed().isEmpty())
             continue;
-        if (const std::optional<QString> why = whyNoSerial(line)) {
+        if (const std::optional<QString> why = whyNoSerial(withoutPadding(line))) {
             if (lines.passed++ == 0) {
                 lines.firstPassed = i + 1;
                 lines.firstWhy = *why;
             }
-        } else if (!lines.serials.contains(line)) {
-            lines.serials.append(line);
+        } else if (const QString key = keyOf(line); !lines.serials.contains(key)) {
+            lines.serials.append(key);
         }
     }
     return lines;
@@ -81,16 +99,17 @@ OwedRestarts::OwedRestarts(const ScheduleFolder& folder, shell::LogSink& log) : 
 void OwedRestarts::owe(const QString& serial)
 {
     QStringList serials = owed();
-    if (serials.contains(serial))
+    const QString key = keyOf(serial);
+    if (serials.contains(key))
         return;
-    serials.append(serial);
+    serials.append(key);
     store(serials);
 }
 
 void OwedRestarts::settle(const QString& serial)
 {
     QStringList serials = owed();
-    if (serials.removeAll(serial) > 0)
+    if (serials.removeAll(keyOf(serial)) > 0)
         store(serials);
 }
 

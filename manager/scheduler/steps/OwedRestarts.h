@@ -24,11 +24,13 @@ public:
 
     OwedRestarts(const ScheduleFolder& folder, shell::LogSink& log);
 
-    // Stored before the stop is sent.
+    // Stored before the stop is sent. A serial is taken with or without its padding, here and
+    // in the file alike.
     void owe(const QString& serial);
     // Settled: started again, or the operator told why not.
     void settle(const QString& serial);
-    // What the file holds now, oldest first: the lines that can be an instrument's serial. A
+    // What the file holds now, oldest first: the lines that can be an instrument's serial, each
+    // blank-padded to 16 characters as the key of the instrument's window and list row. A
     // file that is not a regular one, that is larger than any list of serials, or that cannot
     // be read owes nothing, and neither do its lines that cannot be serials; the log says so
     // once, until the file reads whole and clean again.

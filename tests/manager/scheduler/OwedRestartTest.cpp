@@ -40,6 +40,17 @@ const QString kOwedStart = QStringLiteral("setAcquisition(%1, 1)").arg(kOwedKey)
 const QString kResumed = kOwedKey + QStringLiteral(": the program ended before the acquisition that a planned recording "
                                                "stopped started again; it starts once its window shows");
 
+// Virtual time in the watches' steps until what the test judges has come.
+bool lookUntil(StepsHarness& harness, const std::function<bool()>& came)
+{
+    return platform::pumpUntil(
+        [&] {
+            harness.base.clock.advance(200ms);
+            return came();
+        },
+        30s);
+}
+
 // An instrument acquiring before its run, which recorded into its memory and has just been
 // stopped at the planned end: its acquisition has not ended yet.
 class OwedRestartTest : public ::testing::Test {
@@ -58,16 +69,7 @@ protected:
 
     shelltest::ScriptedEngine& engine() { return window_.engine; }
     bool owed() const { return QFileInfo::exists(harness_.base.folderPath + scheduler::OwedRestarts::kFileName); }
-    // Virtual time in the watches' steps until what the test judges has come.
-    bool lookUntil(const std::function<bool()>& came)
-    {
-        return platform::pumpUntil(
-            [&] {
-                harness_.base.clock.advance(200ms);
-                return came();
-            },
-            30s);
-    }
+    bool lookUntil(const std::function<bool()>& came) { return ::lookUntil(harness_, came); }
     bool logged(const QString& line) { return harness_.base.log.lines.contains(line); }
     // The instrument as a kill leaves it: stopped, and the program gone before its restart.
     void killAndStartAgain()
@@ -261,15 +263,15 @@ TEST_F(OwedRestartNoteTest, OnlyTheLinesThatCanBeSerialsAreOwedAndTheOthersAreSa
         QString said;
     };
     const Case cases[] = {
-        {"CR LF", serial + "\r\nQMA/1002\r\n\r\n", {kOwedKey, QStringLiteral("QMA/1002")}, {}},
+        {"CR LF", serial + "\r\nQMA/1002\r\n\r\n", {kOwedKey, QStringLiteral("QMA/1002        ")}, {}},
         {"a NUL after the serial", bare + '\0' + "\r\n", {},
             passedOne.arg(1).arg(QStringLiteral("it holds \\x00 at character 9, which no instrument's serial has"))},
-        {"a NUL after the padded serial", serial + '\0' + "\nQMA/1002\n", {QStringLiteral("QMA/1002")},
+        {"a NUL after the padded serial", serial + '\0' + "\nQMA/1002\n", {QStringLiteral("QMA/1002        ")},
             passedOne.arg(1).arg(QStringLiteral("it holds \\x00 at character 17, which no instrument's serial has"))},
-        {"a CR alone", "QMA/1002\n" + bare + "\rQMA/1002\n", {QStringLiteral("QMA/1002")},
+        {"a CR alone", "QMA/1002\n" + bare + "\rQMA/1002\n", {QStringLiteral("QMA/1002        ")},
             passedOne.arg(2).arg(QStringLiteral("it holds \\x0d at character 9, which no instrument's serial has"))},
         {"several", serial + "\n" + QByteArray(40, 'A') + "\nQM3/\x01" + "\n\n../../etc\n" + serial + "\nQMA/1002\n",
-            {kOwedKey, QStringLiteral("QMA/1002")},
+            {kOwedKey, QStringLiteral("QMA/1002        ")},
             QStringLiteral("\": 3 lines passed by, no restart owed is read from them; the first, line 2: longer than the 16 "
                            "characters of a serial")},
     };
@@ -281,6 +283,42 @@ TEST_F(OwedRestartNoteTest, OnlyTheLinesThatCanBeSerialsAreOwedAndTheOthersAreSa
             c.said.isEmpty() ? std::string() : (QStringLiteral("Schedule: \"") + notePath() + c.said).toStdString());
         EXPECT_EQ(resumed(), c.owed);
         EXPECT_TRUE(refusals().isEmpty());
+    }
+}
+
+// A note as a person types it, or as an editor that trims trailing blanks leaves it, owes the
+// restart of the window whose key is the serial padded, once that window shows.
+TEST_F(OwedRestartNoteTest, ASerialIsOwedWithOrWithoutItsPadding)
+{
+    const QByteArray padded = kOwedKey.toUtf8();
+    const QByteArray bare = kOwedKey.trimmed().toUtf8();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"padded", padded + "\n"},
+        {"bare with LF", bare + "\n"},
+        {"bare with CR LF", bare + "\r\n"},
+        {"bare without a line end", bare},
+        {"blanks past the padding", bare + QByteArray(12, ' ') + "\r\n"},
+        {"bare and padded", bare + "\n" + padded + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness_.unbindWindow();
+        startOnNote(c.bytes);
+        EXPECT_EQ(resumed(), QStringList{kOwedKey});
+
+        shelltest::ScriptedEngine& engine = harness_.bindWindow().engine;
+        engine.isAcquiring = false;
+        harness_.fleet.journal.clear();
+        const auto leftStopped = [&] { return !harness_.base.log.lines.filter(QStringLiteral("left stopped")).isEmpty(); };
+        ASSERT_TRUE(lookUntil(harness_, [&] { return !harness_.fleet.journal.isEmpty() || leftStopped(); }));
+        EXPECT_EQ(harness_.fleet.journal, QStringList{kOwedStart});
+        engine.isAcquiring = true;
+        EXPECT_TRUE(lookUntil(harness_, [&] { return !QFileInfo::exists(notePath()); }));
+        EXPECT_FALSE(leftStopped()) << harness_.base.log.lines.join(u'\n').toStdString();
     }
 }
 
