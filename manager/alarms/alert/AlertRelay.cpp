@@ -52,6 +52,7 @@ void AlertRelay::load()
     link_.setCloseLimit(timing.alertBoxCloseLimit);
     retried_ = false;
     ended_ = false;
+    unanswered_ = false;
 }
 
 bool AlertRelay::setRelay(bool on)
@@ -108,6 +109,7 @@ void AlertRelay::sendPending()
         showFailure();
         return;
     }
+    replyAwaited_ = true;
     timerTimeOut_.start();
 }
 
@@ -133,6 +135,7 @@ std::int32_t AlertRelay::lookUpPort()
 bool AlertRelay::openUSBAlertBox()
 {
     failureText_.clear();
+    replyAwaited_ = false;
     const std::int32_t port = alertBoxPort() == 0 ? lookUpPort() : alertBoxPort();
     if (port <= 0) {
         if (failureText_.isEmpty())
@@ -175,10 +178,16 @@ bool AlertRelay::retryWithFreshPort()
 
 void AlertRelay::closeUSBAlertBox()
 {
+    replyAwaited_ = false;
     timerTimeOut_.stop();
     openWait_.stop();
     pendingCommand_.clear();
     link_.setPortOpen(false);
+}
+
+bool AlertRelay::isReply(char reply)
+{
+    return reply >= '0' && reply <= '4';
 }
 
 QString AlertRelay::statusTextOf(char reply)
@@ -207,6 +216,11 @@ void AlertRelay::takeReply()
     if (!received)
         return;
     const char first = reply.isEmpty() ? '\0' : reply.front();
+    if (!isReply(first)) {
+        tellNoAnswer();
+        return;
+    }
+    tellAnsweredAgain();
     shell::ShellContext& context = context_();
     context.mainFrame().setStatusText(statusTextOf(first));
     if (first == kRedButton) {
@@ -217,8 +231,29 @@ void AlertRelay::takeReply()
 
 void AlertRelay::timeOut()
 {
+    const bool relayCommand = replyAwaited_;
     closeUSBAlertBox();
+    if (relayCommand)
+        tellNoAnswer();
     emit timedOut();
+}
+
+// Said once until the box answers again: every alarm sends it a command, and whoever relies on
+// its siren must know it may be silent, without a line for each alarm.
+void AlertRelay::tellNoAnswer()
+{
+    if (std::exchange(unanswered_, true))
+        return;
+    const QString text = QStringLiteral("AlertBox did not answer (COM%1)").arg(link_.commPort());
+    shell::ShellContext& context = context_();
+    context.log().addLogLine(text);
+    context.mainFrame().setStatusText(text);
+}
+
+void AlertRelay::tellAnsweredAgain()
+{
+    if (std::exchange(unanswered_, false))
+        context_().log().addLogLine(QStringLiteral("AlertBox answers again (COM%1)").arg(link_.commPort()));
 }
 
 // The port is closed already.

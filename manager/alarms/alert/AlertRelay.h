@@ -24,7 +24,9 @@ namespace alarms {
 // The exchange with the relay box: each command opens the box's port, sends one character once
 // the line has settled and closes the port when the reply came or the reply time ran out. The
 // waits run on the event loop. The reply shows in the first status panel; a press of the box's
-// red button stops the alert; a line lost during the exchange shows with its reason.
+// red button stops the alert; a line lost during the exchange shows with its reason. A relay
+// command left without a reply, or with one the box does not give, is told in the log and the
+// status panel once, and the first reply after it in the log.
 class AlertRelay final : public QObject {
     Q_OBJECT
 
@@ -77,6 +79,9 @@ signals:
 private:
     static constexpr char kRedButton = '2';
 
+    // One of the box's replies to "1" or "0".
+    static bool isReply(char reply);
+
     bool sendCommand(const QByteArray& command);
     bool tryOpen(int port);
     bool retryWithFreshPort();
@@ -87,6 +92,8 @@ private:
     void showFailure();
     void takeReply();
     void timeOut();
+    void tellNoAnswer();
+    void tellAnsweredAgain();
     void takeLineFailure();
 
     ContextSource context_;
@@ -98,6 +105,10 @@ private:
     QByteArray pendingCommand_;
     QString failureText_;
     bool retried_ = false;
+    // A relay command went and its exchange is not over: the box owes it a reply.
+    bool replyAwaited_ = false;
+    // The box left the last relay command without a reply of its own.
+    bool unanswered_ = false;
     // The last relay command that reached the line was "1".
     bool switchedOn_ = false;
     // The end switched the relay off: nothing switches it on again.

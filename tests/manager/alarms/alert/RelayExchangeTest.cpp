@@ -5,11 +5,17 @@
 
 #include <QMetaObject>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 using namespace std::chrono_literals;
 using alerttest::AlertFixture;
 using RelayExchangeTest = AlertFixture;
+
+const QString kNoAnswer = QStringLiteral("AlertBox did not answer (COM12)");
+const QString kAnswersAgain = QStringLiteral("AlertBox answers again (COM12)");
 
 TEST_F(RelayExchangeTest, PressingTheToolSendsOneAtTheBoxsLineSettings)
 {
@@ -31,7 +37,7 @@ TEST_F(RelayExchangeTest, TheReplyShowsInTheFirstStatusPanel)
         QString status;
     };
     const Case cases[] = {{'1', QStringLiteral("AlertBox ON")}, {'0', QStringLiteral("AlertBox OFF")},
-        {'3', QStringLiteral("AlertBox un-plugged")}, {'4', QString()}, {'x', QString()}};
+        {'3', QStringLiteral("AlertBox un-plugged")}, {'4', QString()}, {'x', kNoAnswer}};
     int exchanges = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -67,7 +73,7 @@ TEST_F(RelayExchangeTest, TheRedButtonStopsTheAlertAsStopDoes)
     EXPECT_EQ(alertTool().caption(), QStringLiteral("ALERT"));
 }
 
-TEST_F(RelayExchangeTest, WithoutAReplyThePortClosesAndTheStatusStays)
+TEST_F(RelayExchangeTest, WithoutAReplyThePortClosesAtTheReplyTime)
 {
     box_.setSilent();
     context().mainFrame().setStatusText(QStringLiteral("kept"));
@@ -75,9 +81,55 @@ TEST_F(RelayExchangeTest, WithoutAReplyThePortClosesAndTheStatusStays)
     ASSERT_TRUE(eventually([&] { return box_.peer().receivedText() == "1"; }));
     ASSERT_TRUE(advance(1999ms, [&] { return alert_.relay().timerTimeOut().isActive(); }));
     EXPECT_TRUE(alert_.relay().link().portOpen());
+    EXPECT_EQ(statusText(), QStringLiteral("kept"));
     ASSERT_TRUE(advance(1ms, [&] { return !alert_.relay().link().portOpen(); }));
     EXPECT_TRUE(boxGot("1"));
-    EXPECT_EQ(statusText(), QStringLiteral("kept"));
+    EXPECT_EQ(statusText(), kNoAnswer);
+}
+
+// Alarms every 3 s switch a box on that stays silent or answers what it never answers: whoever
+// relies on its siren is told once that it did not answer, and once that it answers again.
+TEST_F(RelayExchangeTest, ABoxThatDoesNotAnswerIsToldOnceEachWay)
+{
+    struct Case {
+        const char* name;
+        std::function<void(standin::AlertBox&)> script;
+        bool replies;
+    };
+    const Case cases[] = {
+        {"silent", [](standin::AlertBox& box) { box.setSilent(); }, false},
+        {"garbage", [](standin::AlertBox& box) { box.setReply('x'); }, true},
+    };
+    const auto count = [&](const QString& text) { return logLines().filter(text).size(); };
+    std::string sent;
+    const auto alarm = [&](bool replies) {
+        ASSERT_TRUE(alert_.setRelay(true));
+        sent += '1';
+        ASSERT_TRUE(eventually([&] { return box_.peer().receivedText() == sent; }));
+        if (replies) {
+            ASSERT_TRUE(eventually([&] { return !alert_.relay().exchanging(); }));
+        }
+        ASSERT_TRUE(advance(3s, [&] { return !alert_.relay().exchanging(); }));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype toldBefore = count(kNoAnswer);
+        c.script(box_);
+        for (int i = 0; i < 4; ++i) {
+            alarm(c.replies);
+            EXPECT_EQ(statusText().toStdString(), kNoAnswer.toStdString());
+        }
+        EXPECT_EQ(count(kNoAnswer), toldBefore + 1) << logLines().join(u'\n').toStdString();
+
+        const qsizetype answeredBefore = count(kAnswersAgain);
+        box_.answerAsTheBoard();
+        for (int i = 0; i < 2; ++i) {
+            alarm(true);
+            EXPECT_EQ(statusText().toStdString(), "AlertBox ON");
+        }
+        EXPECT_EQ(count(kAnswersAgain), answeredBefore + 1) << logLines().join(u'\n').toStdString();
+        EXPECT_EQ(count(kNoAnswer), toldBefore + 1);
+    }
 }
 
 // The last word goes to the box: "STOP" right after "ALERT" switches it off, not on.
