@@ -249,12 +249,16 @@ void IOZelvark::setDuration(qint32 duration_, qint32 loop_)
     runDurationSetting([this, duration_, loop_] { return settings_.setDuration(duration_, loop_); });
 }
 
+// The staging goes out on the link thread and the member returns at once: a wait here would run
+// whatever is posted meanwhile inside it, another window's clock setting among it. The commit,
+// queued on the same thread when its second begins, follows the staging; statusChange 23 ends
+// the setting.
 void IOZelvark::setLocalTime()
 {
     if (state_.fileMode)
         return;
     const ClockSetting setting = clockSetter_.arm();
-    runSetting([this, &setting] { settings_.stageClock(setting.second); });
+    linkThread_.enqueue([this, second = setting.second] { settings_.stageClock(second); });
 }
 
 // The check for a late commit is made on the link thread, right before the commit goes out: a

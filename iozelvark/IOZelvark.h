@@ -201,6 +201,7 @@ public:
     // Registers the host's device list record for every control of the process.
     static void getDevicesInfoLink(shared::DevicesInfoLink& infoLink);
     void setDuration(qint32 duration_, qint32 loop_);
+    // Returns once the setting is under way, without waiting for the link; statusChange 23 ends it.
     void setLocalTime();
     void beep();
     void ButtonLeft();

@@ -64,7 +64,6 @@ protected:
 
     SchedulerTest()
     {
-        timing_.stepPause = 0ms;
         timers_.setProcedure([this](std::uint32_t id) { scheduler_.scheduleTimerProc(id); });
     }
 

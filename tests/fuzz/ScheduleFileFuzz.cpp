@@ -28,9 +28,6 @@ bridge::Bridge& library()
     static bridge::Bridge bridge;
     static const bool ready = [] {
         bridge.setClock(clock);
-        bridge::BridgeTiming timing;
-        timing.schedule.stepPause = std::chrono::milliseconds(0);
-        bridge.setTiming(timing);
         return true;
     }();
     static_cast<void>(ready);

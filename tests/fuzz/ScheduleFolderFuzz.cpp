@@ -53,9 +53,6 @@ bridge::Bridge& library()
     static bridge::Bridge made;
     static const bool ready = [] {
         made.setClock(frozenClock());
-        bridge::BridgeTiming timing;
-        timing.schedule.stepPause = 0ms;
-        made.setTiming(timing);
         return true;
     }();
     static_cast<void>(ready);

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace bridge {
 
@@ -143,11 +142,6 @@ void Scheduler::post(std::uint32_t step, std::int32_t lParam) const
 void Scheduler::arm(int slot, std::chrono::milliseconds delay)
 {
     parts_.timers.arm(table_[static_cast<std::size_t>(slot)].timerId, std::max(delay, std::chrono::milliseconds(0)));
-}
-
-void Scheduler::pause() const
-{
-    std::this_thread::sleep_for(parts_.timing.stepPause);
 }
 
 std::uint32_t Scheduler::flags(int slot) const
@@ -391,11 +385,8 @@ void Scheduler::startingStep(int slot)
 {
     const std::uint32_t f = flags(slot);
     post(shared::WEPM_SCHEDULE_DURATION_TIME, slot);
-    pause();
-    if (f & F::kRecordOnFile) {
+    if (f & F::kRecordOnFile)
         post(shared::WEPM_SCHEDULE_EXPORT_TRACE, slot);
-        pause();
-    }
     std::uint32_t& state = states_[static_cast<std::size_t>(slot)];
     const bool onInstrument = f & F::kRecordOnInstrument;
     const bool onFile = f & F::kRecordOnFile;

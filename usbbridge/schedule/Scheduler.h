@@ -99,7 +99,6 @@ private:
     void killTimers(int slot, std::uint32_t namedTimerId);
     void post(std::uint32_t step, std::int32_t lParam) const;
     void arm(int slot, std::chrono::milliseconds delay);
-    void pause() const;
 
     std::int16_t addEntry(shared::ScheduleEntry& entry);
     std::int16_t replaceEntry(const shared::ScheduleEntry& entry);

@@ -37,6 +37,17 @@ void ScheduleWait::forget(std::int32_t timerId)
     steps_.erase(timerId);
 }
 
+bool ScheduleWait::awaitsClock(std::int32_t timerId) const
+{
+    const auto found = steps_.find(timerId);
+    return found != steps_.end() && found->second == shared::WEPM_SCHEDULE_SET_CLOCK;
+}
+
+void ScheduleWait::joinClock(std::int32_t setterTimerId, std::int32_t timerId)
+{
+    joined_[setterTimerId].push_back(timerId);
+}
+
 std::int32_t ScheduleWait::slotAwaitingReport(std::int32_t timerId)
 {
     const auto found = steps_.find(timerId);
@@ -44,6 +55,25 @@ std::int32_t ScheduleWait::slotAwaitingReport(std::int32_t timerId)
         return -1;
     const std::int64_t step = found->second;
     steps_.erase(found);
+    releaseJoined(timerId);
+    return slotAwaiting(timerId, step);
+}
+
+void ScheduleWait::releaseJoined(std::int32_t setterTimerId)
+{
+    const auto found = joined_.find(setterTimerId);
+    if (found == joined_.end())
+        return;
+    const std::vector<std::int32_t> joined = std::move(found->second);
+    joined_.erase(found);
+    for (const std::int32_t timerId : joined) {
+        if (const std::int32_t slot = slotAwaiting(timerId, shared::WEPM_SCHEDULE_SET_CLOCK); slot >= 0)
+            bridge_.readyToNextTimer(slot);
+    }
+}
+
+std::int32_t ScheduleWait::slotAwaiting(std::int32_t timerId, std::int64_t step) const
+{
     const int slot = module_.slotOfTimer(timerId);
     if (slot < 0)
         return -1;

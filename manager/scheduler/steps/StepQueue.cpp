@@ -3,6 +3,8 @@
 #include "manager/scheduler/ModuleSchedule.h"
 #include "manager/shell/windows/WindowOpener.h"
 
+#include <QScopedValueRollback>
+
 #include <utility>
 
 namespace scheduler {
@@ -14,12 +16,14 @@ StepQueue::StepQueue(shell::WindowOpener& opener, const ModuleSchedule& module, 
 
 void StepQueue::post(std::int64_t step, int slot)
 {
-    if (held_.empty() && !opener_.isBinding()) {
-        handle_(step, slot);
+    if (held_.empty() && !running_ && !opener_.isBinding()) {
+        run(step, slot);
+        drain();
         return;
     }
     held_.push_back({step, module_.entry(slot).timerId});
-    askToDrain();
+    if (!running_)
+        askToDrain();
 }
 
 void StepQueue::askToDrain()
@@ -35,19 +39,23 @@ void StepQueue::askToDrain()
 
 void StepQueue::drain()
 {
-    if (draining_)
+    if (running_)
         return;
-    draining_ = true;
     while (!held_.empty() && !opener_.isBinding()) {
         const Held next = held_.front();
         held_.pop_front();
         // An entry removed meanwhile has no step left to take.
         if (const int slot = module_.slotOfTimer(next.timerId); slot >= 0)
-            handle_(next.step, slot);
+            run(next.step, slot);
     }
-    draining_ = false;
     if (!held_.empty())
         askToDrain();
+}
+
+void StepQueue::run(std::int64_t step, int slot)
+{
+    const QScopedValueRollback<bool> running(running_, true);
+    handle_(step, slot);
 }
 
 }  // namespace scheduler

@@ -14,10 +14,14 @@ namespace scheduler {
 
 class ModuleSchedule;
 
-// Holds back the steps that arrive while a device window binds, in the order they came, until
-// no window binds: a second binding started beside the first would race it for the instruments,
-// and a step of an entry whose window is still binding would find none. A held step finds its
-// entry again by its timer id, since the table may shift meanwhile.
+// Carries out the steps one at a time, in the order they came. A step whose member waits lets
+// events be handled meanwhile (an engine member waiting for its link thread, a window that
+// binds): the next step would run inside that wait, the one after inside its wait, and none
+// would return before the last, so every entry's chain would go on only once the last had. A
+// step that arrives while another runs, or while a device window binds, is held and handled
+// once that has ended: a second binding started beside the first would race it for the
+// instruments, and a step of an entry whose window is still binding would find none. A held
+// step finds its entry again by its timer id, since the table may shift meanwhile.
 class StepQueue {
 public:
     using Handle = std::function<void(std::int64_t step, int slot)>;
@@ -26,7 +30,8 @@ public:
     StepQueue(const StepQueue&) = delete;
     StepQueue& operator=(const StepQueue&) = delete;
 
-    // Handles the step of the entry in that slot now, or holds it behind those held.
+    // Handles the step of the entry in that slot now, then those held meanwhile; or holds it
+    // behind those held.
     void post(std::int64_t step, int slot);
     std::size_t held() const { return held_.size(); }
 
@@ -37,16 +42,16 @@ private:
     };
 
     void askToDrain();
-    // A step handled here may bind a window: what arrives meanwhile joins the queue, and this
-    // loop goes on with it once the binding has ended.
+    // Not inside a step: the running one goes on with the queue once it returns.
     void drain();
+    void run(std::int64_t step, int slot);
 
     shell::WindowOpener& opener_;
     const ModuleSchedule& module_;
     const Handle handle_;
     std::deque<Held> held_;
     bool drainAsked_ = false;
-    bool draining_ = false;
+    bool running_ = false;
     // Receives the drain from the event loop; gone with the queue.
     QObject receiver_;
 };

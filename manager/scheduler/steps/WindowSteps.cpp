@@ -188,6 +188,13 @@ int WindowSteps::setClock(int slot, shell::DeviceWindowPort& window)
         parts_.bridge.readyToNextTimer(slot);
         return slot;
     }
+    // One setting serves every entry whose clock step comes while it runs: a second one would
+    // replace it, and the entry it was for would wait for a report that never comes.
+    if (const shell::DeviceWindowMembers& members = window.members();
+        members.indexSchedule >= 0 && parts_.wait.awaitsClock(members.scheduleTimerId)) {
+        parts_.wait.joinClock(members.scheduleTimerId, parts_.module.entry(slot).timerId);
+        return slot;
+    }
     awaitReport(window, slot, shared::WEPM_SCHEDULE_SET_CLOCK);
     window.setToolEnabled(kSetClockTool, false);
     window.control().setLocalTime();

@@ -210,6 +210,7 @@ TEST_F(SettingsTest, LocalTimeStagesTheSecondTwoAheadAndCommitsWhenItBegins)
 
         control().setLocalTime();
 
+        ASSERT_TRUE(zvtest::pumpFor([this] { return timesStaged() == 1; }));
         EXPECT_EQ(sent(), (Strings{"24,1", c.datePacket, "23,1", "24,1", c.timePacket, "23,1"}));
         EXPECT_TRUE(control().clockCommitTimer().isActive());
         EXPECT_TRUE(control().clockCommitTimer().isSingleShot());
@@ -221,6 +222,25 @@ TEST_F(SettingsTest, LocalTimeStagesTheSecondTwoAheadAndCommitsWhenItBegins)
         EXPECT_EQ(sent().at(7), parameterPacket("00 00 00 0F 00 00"));
         EXPECT_EQ(sim().clock(1), c.committed);
     }
+}
+
+// The member stages on the link thread and returns: a host that waited here would run what was
+// posted meanwhile inside the wait, another window's clock setting among it.
+TEST_F(SettingsTest, LocalTimeReturnsBeforeTheLinkThreadStagesIt)
+{
+    setClockTo(QTime(10, 0, 0, 700));
+    resetWire();
+    bool ranInside = false;
+    QMetaObject::invokeMethod(&control(), [&ranInside] { ranInside = true; }, Qt::QueuedConnection);
+
+    control().setLocalTime();
+
+    EXPECT_FALSE(ranInside) << "the member waited and ran what was posted";
+    EXPECT_TRUE(control().clockCommitTimer().isActive());
+    ASSERT_TRUE(zvtest::pumpFor([this] { return !fired(kStatusChange).empty(); }));
+    EXPECT_EQ(fired(kStatusChange), (std::vector<QVariantList>{{23, 0}}));
+    EXPECT_EQ(timesStaged(), 1U);
+    EXPECT_EQ(sim().clock(1), "2015-06-01 10:00:02");
 }
 
 // The control's clock moves 40 s at once while the commit is pending, as a stopped process sees it.

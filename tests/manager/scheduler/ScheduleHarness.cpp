@@ -65,7 +65,7 @@ ScheduleHarness::ScheduleHarness()
       messages(shell::VersionInfo{}, log),
       clock(shelltest::localTime(frozenNow().date(), frozenNow().time())),
       timers(clock, 1ms),
-      timing{.stepPause = 0ms},
+      timing{},
       scheduler({bridgeTimers,
                     [this](std::uint32_t message, std::uint32_t step, std::int32_t slot) {
                         if (message != shared::WEPM_SCHEDULE)

@@ -47,6 +47,10 @@ protected:
             [step](const HandledStep& handled) { return handled.step == step; });
         return found == harness_.handled.end() ? std::nullopt : std::optional<std::int64_t>(found->atMs);
     }
+    long countOf(std::int64_t step) const
+    {
+        return std::ranges::count_if(harness_.handled, [step](const HandledStep& handled) { return handled.step == step; });
+    }
     // The window's engine reports the end of the work it was handed.
     void report()
     {
@@ -80,6 +84,26 @@ TEST_F(ScheduleWaitGuardTest, ClockReportGoesOnWithTheEntrysCurrentSlot)
     const std::int64_t reported = harness_.nowMs();
     runUntilHandled(shared::WEPM_SCHEDULE_DURATION_TIME);
     EXPECT_EQ(*timeOf(shared::WEPM_SCHEDULE_DURATION_TIME) - reported, 3000);
+}
+
+// Entries of one instrument for the same second: one clock setting serves them all, as a second
+// would replace the first, and its report lets each go on.
+TEST_F(ScheduleWaitGuardTest, ClockStepsOfOneWindowGoOnWithItsOneReport)
+{
+    for (int entry = 0; entry < 3; ++entry)
+        add(kOnInstrument | F::kSetClock);
+    runUntilHandled(shared::WEPM_SCHEDULE_SET_CLOCK);
+    ASSERT_EQ(countOf(shared::WEPM_SCHEDULE_SET_CLOCK), 3);
+    EXPECT_EQ(harness_.windowCalls.count(QStringLiteral("setLocalTime")), 1);
+
+    report();
+
+    QStringList ready = harness_.readyCalls();
+    ready.sort();
+    EXPECT_EQ(ready, (QStringList{QStringLiteral("readyToNextTimer(0)"), QStringLiteral("readyToNextTimer(1)"),
+                         QStringLiteral("readyToNextTimer(2)")}));
+    runUntilHandled(shared::WEPM_SCHEDULE_DURATION_TIME);
+    EXPECT_EQ(countOf(shared::WEPM_SCHEDULE_DURATION_TIME), 3);
 }
 
 TEST_F(ScheduleWaitGuardTest, LateSavingReportAfterTheCloseCallsNothing)

@@ -59,12 +59,23 @@ shelltest::FakeDeviceWindow& StepsHarness::bindWindow(const QString& serial)
 {
     if (windows.empty())
         windows.push_back(std::make_unique<shelltest::FakeDeviceWindow>(area, 0, windowCalls));
-    auto& window = static_cast<shelltest::FakeDeviceWindow&>(*windows.front());
+    base.lists.current().flags[0] |= shared::DevicesInfoLink::kFlagOpen;
+    return bound(static_cast<shelltest::FakeDeviceWindow&>(*windows.front()), 0, serial);
+}
+
+shelltest::FakeDeviceWindow& StepsHarness::addWindow(const QString& serial)
+{
+    const auto index = static_cast<int>(windows.size());
+    windows.push_back(std::make_unique<shelltest::FakeDeviceWindow>(area, index, windowCalls));
+    return bound(static_cast<shelltest::FakeDeviceWindow&>(*windows.back()), index, serial);
+}
+
+shelltest::FakeDeviceWindow& StepsHarness::bound(shelltest::FakeDeviceWindow& window, int index, const QString& serial)
+{
     window.serial = serial;
     window.engine.serial = serial;
-    window.members().indexPlot = 0;
+    window.members().indexPlot = static_cast<std::int16_t>(index);
     window.members().binding = shell::BindingState::Bound;
-    base.lists.current().flags[0] |= shared::DevicesInfoLink::kFlagOpen;
     return window;
 }
 

@@ -41,6 +41,8 @@ public:
     // A bound window 0 showing the serial, and the instrument held open in the bridge's list.
     shelltest::FakeDeviceWindow& bindWindow(const QString& serial = kSerial);
     void unbindWindow();
+    // One more bound window, showing that serial.
+    shelltest::FakeDeviceWindow& addWindow(const QString& serial);
     // The program ends without a word and starts again on the same schedules folder: the
     // bridge's scheduler starts empty, and the stored entries are loaded again.
     void restartProgram();
@@ -71,6 +73,7 @@ public:
 
 private:
     scheduler::ProgramSchedule::Parts parts();
+    static shelltest::FakeDeviceWindow& bound(shelltest::FakeDeviceWindow& window, int index, const QString& serial);
 
     std::chrono::steady_clock::time_point origin_;
     qsizetype logSeen_ = 0;

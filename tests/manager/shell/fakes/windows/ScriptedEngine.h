@@ -161,11 +161,22 @@ public:
     QString partPath() const override { return part; }
     bool defaultName() const override { return namedByDefault; }
     QString nameTRC() const override { return traceName; }
+    // Runs inside setDuration and setLocalTime, after they are logged: a member that waits for
+    // its link thread lets events be handled there.
+    std::function<void()> whileLinkWorks;
+
     void setDuration(std::int32_t duration, std::int32_t loop) override
     {
         calls_.append(QStringLiteral("setDuration(%1, %2)").arg(duration).arg(loop));
+        if (whileLinkWorks)
+            whileLinkWorks();
     }
-    void setLocalTime() override { calls_.append(QStringLiteral("setLocalTime")); }
+    void setLocalTime() override
+    {
+        calls_.append(QStringLiteral("setLocalTime"));
+        if (whileLinkWorks)
+            whileLinkWorks();
+    }
     std::int32_t exportTRC2DAT(const QString& fileName, double start, double length) override
     {
         calls_.append(QStringLiteral("exportTRC2DAT(%1, %2, %3)").arg(fileName).arg(start).arg(length));
