@@ -5,6 +5,7 @@
 #include "manager/shell/windows/Twips.h"
 #include "manager/shell/splash/ModuleTransparence.h"
 #include "manager/shell/splash/SplashPicture.h"
+#include "platform/sync/NestedWaits.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -158,6 +159,7 @@ void FormPresentation::showModal()
     activateWindow();
     QEventLoop loop;
     connect(this, &FormPresentation::unloaded, &loop, &QEventLoop::quit);
+    const platform::NestedWaits::Loop wait;
     loop.exec();
     setWindowModality(Qt::NonModal);
 }
