@@ -189,6 +189,14 @@ void FormPresentation::onTimerTimeOut()
     unload();
 }
 
+// A close from outside (the end closes the modal window that stands) ends the about box's
+// showing, which would otherwise go on without a window to end it.
+void FormPresentation::closeEvent(QCloseEvent* event)
+{
+    unload();
+    QWidget::closeEvent(event);
+}
+
 void FormPresentation::keyPressEvent(QKeyEvent* /*event*/)
 {
     unload();
