@@ -1,6 +1,7 @@
 #include "manager/program/ManagerProgram.h"
 
 #include "manager/shell/mainwindow/MDIFormMain.h"
+#include "platform/sync/NestedWaits.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -94,9 +95,14 @@ std::chrono::milliseconds ManagerProgram::snapshotWaitLimit() const
 // A loaded machine can take longer to start, or to draw the live traces, than the snapshot's
 // time: the picture is of the started program with its windows drawn, so that is waited for
 // once. A modal window or a refused close would keep the program: it then ends where it stands.
-// A shutdown that waits for its windows ends the program itself.
+// A shutdown that waits for its windows ends the program itself. Inside another's wait, which the
+// end never begins in, the snapshot is taken once that wait has returned.
 void ManagerProgram::endSnapshot(const QString& file)
 {
+    if (platform::NestedWaits::inside()) {
+        sceneWait_.start([] { return true; }, {}, [this, file](bool) { endSnapshot(file); });
+        return;
+    }
     const auto pictured = [this] { return !startingUp() && scene_.ready(); };
     if (!sceneWaited_ && !pictured() && !QApplication::activeModalWidget()) {
         sceneWaited_ = true;

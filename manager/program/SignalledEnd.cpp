@@ -2,6 +2,7 @@
 
 #include "manager/program/ProgramWiring.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
+#include "platform/sync/NestedWaits.h"
 
 #include <QApplication>
 
@@ -31,7 +32,9 @@ void SignalledEnd::begin(int signal)
     poll_.start();
 }
 
-// A close that is refused (an opening has begun meanwhile) is tried again on the next tick.
+// A close that is refused (an opening has begun meanwhile) is tried again on the next tick, as
+// is a tick inside another's wait, such as an open waiting for its instrument: the end would
+// free what that code still holds.
 void SignalledEnd::closeWhenFree()
 {
     shell::MDIFormMain* window = wiring_.context().loadedMainWindow();
@@ -43,7 +46,7 @@ void SignalledEnd::closeWhenFree()
         modal->close();
         return;
     }
-    if (startingUp_() || !window)
+    if (startingUp_() || !window || platform::NestedWaits::inside())
         return;
     if (window->close() || window->shuttingDown())
         poll_.stop();

@@ -1,5 +1,6 @@
 #include "platform/app/GuardedApplication.h"
 
+#include "platform/sync/NestedWaits.h"
 #include "platform/sync/PumpGuard.h"
 
 #include <QEvent>
@@ -52,6 +53,7 @@ GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(ar
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
+    const NestedWaits::Delivery delivery;
     if (const char* what = forbiddenDelivery(event->type())) {
         const NoPumpScope scope(what);
         return QApplication::notify(receiver, event);

@@ -1,5 +1,6 @@
 #include "platform/sync/ConditionWatch.h"
 
+#include "platform/sync/NestedWaits.h"
 #include "platform/sync/PumpUntil.h"
 
 #include <utility>
@@ -31,6 +32,8 @@ void ConditionWatch::stop()
 // done may start the next watch on this same object, so the finished one is cleared first.
 void ConditionWatch::check()
 {
+    if (NestedWaits::inside())
+        return;
     const bool held = condition_();
     if (!held && std::chrono::steady_clock::now() < deadline_)
         return;

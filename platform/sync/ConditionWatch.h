@@ -10,7 +10,9 @@ namespace platform {
 // Waits for a condition on the GUI thread as a state instead of a pump: a timer tests it every
 // kPumpPollInterval, and done runs once, from that timer, with true when the condition held and
 // false when the limit ran out first. Nothing else runs early, so a close or a destroy can start
-// a watch and return. Stopping or destroying the watch drops its done.
+// a watch and return. Nor does done run inside another's wait (NestedWaits): what follows a close
+// or a step of the end waits until that wait has returned. Stopping or destroying the watch drops
+// its done.
 class ConditionWatch {
 public:
     ConditionWatch();

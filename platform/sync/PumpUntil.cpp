@@ -1,6 +1,7 @@
 #include "platform/sync/PumpUntil.h"
 
 #include "platform/sync/InputHoldBack.h"
+#include "platform/sync/NestedWaits.h"
 #include "platform/sync/PumpGuard.h"
 
 #include <QAbstractEventDispatcher>
@@ -62,6 +63,7 @@ std::chrono::milliseconds nextWake(SteadyClock::time_point now, SteadyClock::tim
 
 bool pumpOnGuiThread(const std::function<bool()>& predicate, SteadyClock::time_point deadline)
 {
+    const NestedWaits::Loop wait;
     const InputHoldBack holdBack;
     QTimer wake;
     wake.setSingleShot(true);
@@ -119,6 +121,7 @@ void pumpOnce()
 {
     if (!onGuiThread() || refusedHere())
         return;
+    const NestedWaits::Loop wait;
     const InputHoldBack holdBack;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -13,8 +13,9 @@ inline constexpr std::chrono::milliseconds kPumpPollInterval{10};
 // On the GUI thread (the thread of the QCoreApplication) the wait keeps the application alive:
 // it runs posted events, queued calls and timers, but holds back user input (mouse, keys, wheel,
 // touch, tablet, context menus) until the outermost pump returns, so a wait never re-enters the
-// user interface; the held input then reaches its widgets on the event loop's next pass. On any
-// other thread it sleeps on a process-wide condition variable.
+// user interface; the held input then reaches its widgets on the event loop's next pass. Started
+// by code that receives an event, it is a wait (NestedWaits). On any other thread it sleeps on a
+// process-wide condition variable.
 //
 // The predicate is re-checked after every batch of events (GUI thread), whenever notifyWaiters()
 // is called, and at least every kPumpPollInterval. Code that changes state somebody may wait for

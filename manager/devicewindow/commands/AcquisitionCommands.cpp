@@ -11,8 +11,7 @@
 #include "manager/shell/ports/MainFramePort.h"
 #include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/common/ProgramGlobals.h"
-
-#include <QCoreApplication>
+#include "platform/sync/PumpUntil.h"
 
 namespace devicewindow {
 
@@ -52,7 +51,7 @@ void AcquisitionCommands::askStopAll()
 void AcquisitionCommands::radio()
 {
     context_.mainFrame.setStatusText(QString());
-    QCoreApplication::processEvents();
+    platform::pumpOnce();
     const bool on = tools_.tool(QStringLiteral("ID_Radio")).isPressed();
     pressQuietly(tools_, state_.enableKeys, QStringLiteral("ID_SaveOnZelvark"), on);
     context_.fleet.setRadio(state_.windowKey, on);

@@ -12,8 +12,8 @@
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/messages/Prompter.h"
 #include "manager/shell/browser/ModuleBrowser.h"
+#include "platform/sync/PumpUntil.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace devicewindow {
@@ -57,7 +57,7 @@ void TransferCommands::startExport()
     }
     banner_.setInfoLabel(context_.messages.message(shell::MessageTable::kPleaseWait) + QStringLiteral(" ..."),
         static_cast<std::uint32_t>(config_().block2.display.infoColour), kWaitSeconds);
-    QCoreApplication::processEvents();
+    platform::pumpOnce();
     engine_.exportTRC2DAT(QString(), 0, -1);
 }
 

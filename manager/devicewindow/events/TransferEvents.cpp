@@ -6,9 +6,9 @@
 #include "manager/shell/common/KeysOff.h"
 #include "manager/shell/log/LogSink.h"
 #include "manager/shell/messages/MessageTable.h"
+#include "platform/sync/PumpUntil.h"
 #include "plotter/core/PlotterCore.h"
 
-#include <QCoreApplication>
 #include <QProgressBar>
 #include <QScrollBar>
 
@@ -85,7 +85,7 @@ void TransferEvents::exportOpened(std::int32_t total)
     pagingSaved_ = true;
     back.setEnabled(false);
     next.setEnabled(false);
-    QCoreApplication::processEvents();
+    platform::pumpOnce();
 }
 
 void TransferEvents::exportProgress(std::int32_t left)

@@ -1,5 +1,7 @@
 #include "manager/shell/browser/QtFileChooser.h"
 
+#include "platform/sync/NestedWaits.h"
+
 #include <QFileDialog>
 
 namespace shell {
@@ -7,11 +9,12 @@ namespace shell {
 namespace {
 
 // The dialog as the static helpers make it, except that, waiting for the answer, it stands over
-// windows kept on top, the log's by default.
+// windows kept on top, the log's by default. Its caller waits for the answer (NestedWaits).
 QString askFor(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    const platform::NestedWaits::Loop wait;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

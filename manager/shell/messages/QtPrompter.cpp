@@ -1,5 +1,7 @@
 #include "manager/shell/messages/QtPrompter.h"
 
+#include "platform/sync/NestedWaits.h"
+
 #include <QMessageBox>
 
 #include <cstdio>
@@ -52,6 +54,8 @@ Prompter::Answer QtPrompter::ask(Icon icon, const QString& title, const QString&
     if (unattended_)
         return answerUnattended(title, text, buttons);
     QMessageBox box(boxIcon(icon), title, text);
+    // Whoever asks waits for the answer: nothing that closes its window may run meanwhile.
+    const platform::NestedWaits::Loop wait;
     box.setObjectName(QStringLiteral("systemMessageBox"));
     // Waiting for the answer, it must not stand behind a window kept on top, the log's by default.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -5,6 +5,7 @@
 #include "manager/shell/windows/Twips.h"
 #include "manager/shell/splash/ModuleTransparence.h"
 #include "manager/shell/splash/SplashPicture.h"
+#include "platform/sync/NestedWaits.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -158,6 +159,7 @@ void FormPresentation::showModal()
     activateWindow();
     QEventLoop loop;
     connect(this, &FormPresentation::unloaded, &loop, &QEventLoop::quit);
+    const platform::NestedWaits::Loop wait;
     loop.exec();
     setWindowModality(Qt::NonModal);
 }
@@ -185,6 +187,14 @@ void FormPresentation::onTimerTimeOut()
     TimerTimeOut.stop();
     transparence_.setFormAlpha(*this, 0);
     unload();
+}
+
+// A close from outside (the end closes the modal window that stands) ends the about box's
+// showing, which would otherwise go on without a window to end it.
+void FormPresentation::closeEvent(QCloseEvent* event)
+{
+    unload();
+    QWidget::closeEvent(event);
 }
 
 void FormPresentation::keyPressEvent(QKeyEvent* /*event*/)

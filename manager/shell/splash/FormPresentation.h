@@ -37,7 +37,7 @@ public:
     // The start-up fade-in; the argument is not used. The fade-out starts when the owner
     // starts TimerTimeOut; where the platform cannot fade, that first tick unloads it.
     void startLogoZelvarkManager(int pausa);
-    // The about box: loads, shows opaque and returns when unloaded.
+    // The about box: loads, shows opaque and returns when unloaded, as a close unloads it too.
     void showModal();
 
     QTimer TimerTimeOut;
@@ -46,6 +46,7 @@ signals:
     void unloaded();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

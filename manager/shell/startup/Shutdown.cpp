@@ -14,6 +14,7 @@
 #include "manager/shell/windows/Twips.h"
 #include "manager/shell/windows/WindowOpener.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
+#include "platform/sync/NestedWaits.h"
 
 namespace shell {
 
@@ -26,13 +27,11 @@ constexpr std::int16_t kShutdownState = 6;
 Shutdown::Shutdown(ShellContext& context, std::function<void()> finished)
     : context_(context), finished_(std::move(finished))
 {
-    pause_.setSingleShot(true);
-    QObject::connect(&pause_, &QTimer::timeout, [this] { unloadDeviceWindows(); });
 }
 
 bool Shutdown::start()
 {
-    if (running_ || context_.globals().busy)
+    if (running_ || context_.globals().busy || platform::NestedWaits::inside())
         return false;
     running_ = true;
     MDIFormMain& window = context_.mainWindow();
@@ -66,7 +65,7 @@ void Shutdown::closeBoundWindows()
         ++closed;
     }
     if (closed > 0)
-        pause_.start(context_.timing().shutdownPause);
+        pause_.start([] { return false; }, context_.timing().shutdownPause, [this](bool) { unloadDeviceWindows(); });
     else
         unloadDeviceWindows();
 }

@@ -13,12 +13,14 @@
 #include "manager/shell/windows/WindowRoutines.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "manager/shell/mainwindow/MainTools.h"
+#include "platform/sync/NestedWaits.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 namespace shell {
 
@@ -204,6 +206,10 @@ bool WindowManager::closeWindow(const QString& key, int unloadMode, bool isFile)
     const int index = windowToClose(key, isFile);
     if (index < 0)
         return false;
+    if (platform::NestedWaits::inside()) {
+        closeOutsideWaits({key, unloadMode, isFile});
+        return true;
+    }
     DeviceWindowPort& window = *context_.plotterWindows()[static_cast<std::size_t>(index)];
     DeviceWindowMembers& members = window.members();
     members.binding = BindingState::Closing;
@@ -228,6 +234,20 @@ bool WindowManager::closeWindow(const QString& key, int unloadMode, bool isFile)
     window.control().Close();
     window.redraw();
     return true;
+}
+
+void WindowManager::closeOutsideWaits(PendingClose close)
+{
+    pendingCloses_.push_back(std::move(close));
+    if (!pendingWatch_.active())
+        pendingWatch_.start([] { return true; }, {}, [this](bool) { closePending(); });
+}
+
+// A window closed or rebound meanwhile is left as it is.
+void WindowManager::closePending()
+{
+    for (const PendingClose& close : std::exchange(pendingCloses_, {}))
+        closeWindow(close.key, close.unloadMode, close.isFile);
 }
 
 void WindowManager::forgetActiveWindow(int index)

@@ -3,10 +3,12 @@
 #include "manager/shell/windows/BindingGate.h"
 #include "manager/shell/windows/WindowOpener.h"
 #include "manager/shell/windows/WindowPlaceKeeper.h"
+#include "platform/sync/ConditionWatch.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace shell {
 
@@ -16,7 +18,9 @@ class ShellContext;
 
 // Opens, closes and reopens the device windows: takes a free window and has it bind, stores a
 // closing window's state into its configuration, and keeps the instrument's open mark in the
-// program's device-list record in step with both.
+// program's device-list record in step with both. A close asked for inside another's wait (a
+// scheduler step or a list update that arrives while a member waits for its instrument) is
+// carried out once that wait has returned: the code waiting there may hold the window.
 class WindowManager final : public WindowOpener {
 public:
     explicit WindowManager(ShellContext& context) : context_(context), places_(context) {}
@@ -39,6 +43,12 @@ public:
     QString listedSerial(const QString& serial) const;
 
 private:
+    struct PendingClose {
+        QString key;
+        int unloadMode;
+        bool isFile;
+    };
+
     std::int32_t bindFreeWindow(const QString& serialOrPath, bool isFile);
     int firstFreeWindow() const;
     void opened(const QString& serialOrPath, bool isFile);
@@ -49,6 +59,8 @@ private:
     bool errorStillShown();
     void closeWaitingNote();
     int windowToClose(const QString& key, bool isFile) const;
+    void closeOutsideWaits(PendingClose close);
+    void closePending();
     void releaseFromDeviceList(DeviceWindowPort& window, const QString& serial, int unloadMode);
     void countClosed();
     // The active window's slot goes with the window.
@@ -68,6 +80,8 @@ private:
     BindingGate gate_;
     WindowPlaceKeeper places_;
     bool errorShown_ = false;
+    std::vector<PendingClose> pendingCloses_;
+    platform::ConditionWatch pendingWatch_;
 };
 
 }  // namespace shell

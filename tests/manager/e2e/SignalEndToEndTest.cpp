@@ -2,10 +2,16 @@
 // or Ctrl+C ends it: by a signal, while it records and while a box waits for an answer.
 #include "iozelvark/IOZelvark.h"
 #include "manager/devicewindow/binding/WindowEnginePort.h"
+#include "manager/fleet/grid/Grid.h"
+#include "manager/fleet/list/DeviceList.h"
+#include "manager/fleet/list/FormLink.h"
+#include "manager/shell/ports/DeviceWindowPort.h"
+#include "manager/shell/windows/WindowOpener.h"
 #include "manager/shell/settings/IniSettingsCodec.h"
 #include "manager/shell/startup/TerminationSignals.h"
 #include "tests/engine/recording/TraceContent.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
+#include "tests/support/Simulator.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -216,6 +222,90 @@ TEST_F(SignalEndToEndTest, NoBoxHoldsTheEnd)
     EXPECT_EQ(*answer, shell::Prompter::Answer::No);
     EXPECT_EQ(e2etest::visibleTopLevel<QMessageBox>(), nullptr);
     EXPECT_TRUE(logHas(QStringLiteral("The settings could not be saved to"))) << logLines().join(u'\n').toStdString();
+}
+
+// The first instrument records; the third answers on a slow line, so that its open waits for it.
+const char kOpeningInstruments[] = "nodes = 3\n"
+                                   "node.0.model = 192\n"
+                                   "node.0.serial = SIM0001\n"
+                                   "node.0.acquiring = 1\n"
+                                   "node.1.model = 192\n"
+                                   "node.1.serial = SIM0002\n"
+                                   "node.2.model = 192\n"
+                                   "node.2.serial = SIM0003\n";
+constexpr int kSlowNode = 2;
+// Bytes a second: each of the open's replies takes a good part of the line's read time-out.
+constexpr double kSlowLine = 30000;
+
+class SignalWhileOpeningTest : public SignalEndToEndTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        e2etest::ProgramFixture::SetUpTestSuite();
+        useInstruments(kOpeningInstruments);
+    }
+
+    // The end's pause after closing the bound windows is over at the first look.
+    static shell::ShellTiming endWithoutPause()
+    {
+        shell::ShellTiming timing = e2etest::shortTiming();
+        timing.shutdownPause = std::chrono::milliseconds(1);
+        return timing;
+    }
+
+    fleet::FormLink& link() { return program_->wiring().deviceList().form(); }
+    bool listedAll()
+    {
+        return QTest::qWaitFor([this] { return link().MSHFlexGridLink.Rows() == 4; }, e2etest::kGenerousMs);
+    }
+    bool bound(const QString& serial)
+    {
+        for (const auto& window : context().plotterWindows()) {
+            if (window->members().binding == shell::BindingState::Bound && window->getSerialNumber().trimmed() == serial)
+                return true;
+        }
+        return false;
+    }
+
+    zvtest::Simulator simulator_{qEnvironmentVariable("ZELVARK_D2XX").toStdString()};
+};
+
+// A log-out while "Open ALL" opens the windows: the end comes between two opens, as its timer
+// finds the program free there, and the next open then waits for its slow instrument. The end
+// waits until every open has returned, then ends the program as Exit does: no window is bound
+// while it runs, and the recording is finished.
+TEST_F(SignalWhileOpeningTest, TheEndWaitsForTheOpensUnderWay)
+{
+    startWithWindowOpen(kSignalledSerial, endWithoutPause());
+    const QString path = startRecording();
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(listedAll());
+    ASSERT_EQ(link().rows().serialOf(3).trimmed(), QStringLiteral("SIM0003")) << "the slow instrument opens last";
+    ASSERT_TRUE(simulator_.setLinkRate(kSlowNode, kSlowLine));
+
+    bool signalled = false;
+    bool boundWhileEnding = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const bool binding = context().neighbours().windows.isBinding();
+        boundWhileEnding = boundWhileEnding || (binding && main().shuttingDown());
+        if (signalled || binding || !bound(QStringLiteral("SIM0002")))
+            return;
+        signalled = true;
+        signalProgram(SIGTERM);
+        signalProgram(SIGHUP);
+        main().close();
+    });
+    watch.start();
+    QTest::mouseClick(&link().CommandSelectAll, Qt::LeftButton);
+    ASSERT_TRUE(signalled) << "the end came between two opens";
+    EXPECT_TRUE(bound(QStringLiteral("SIM0003"))) << "the open under way ended as without the end";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main().shutDown(); }, e2etest::kGenerousMs));
+    watch.stop();
+    EXPECT_FALSE(boundWhileEnding);
+    EXPECT_EQ(logLines().filter(QStringLiteral(" received: the program ends")).size(), 1);
+    expectEndedAsExitEnds(path);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -186,6 +187,24 @@ TEST(FormPresentationTest, AboutBoxIsModalOpaqueAndEndsOnAKey)
     EXPECT_TRUE(wasModal);
     EXPECT_FALSE(splash.form().isVisible());
     EXPECT_EQ(splash.alphas, std::vector<int>{255}) << "no fading";
+}
+
+// The end closes the modal window that stands: the about box's showing then ends as on a key.
+TEST(FormPresentationTest, AboutBoxEndsWhenItIsClosed)
+{
+    Splash splash(1024, 768);
+    bool unloadedByFallback = false;
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [&] {
+        unloadedByFallback = true;
+        splash.form().unload();
+    });
+    fallback.start(std::chrono::seconds(30));
+    QTimer::singleShot(0, &splash.form(), [&] { splash.form().close(); });
+    splash.form().showModal();
+    EXPECT_FALSE(unloadedByFallback);
+    EXPECT_FALSE(splash.form().isVisible());
 }
 
 }  // namespace

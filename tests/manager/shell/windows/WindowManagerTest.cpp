@@ -1,6 +1,7 @@
 #include "manager/shell/settings/DeviceConfigStore.h"
 #include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/windows/WindowManager.h"
+#include "platform/sync/PumpUntil.h"
 #include "shared/DevicesInfoLink.h"
 #include "tests/engine/link/TraceFileBuilder.h"
 #include "tests/manager/shell/support/FocusingWindowManager.h"
@@ -18,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -343,6 +347,34 @@ TEST_F(WindowManagerTest, ClosingAnInstrumentWindowReleasesItInOrder)
     EXPECT_EQ(window(0).members().indexPlot, -1);
     EXPECT_EQ(window(0).members().binding, BindingState::Free);
     EXPECT_EQ(manager_.findWindowBySerial(QStringLiteral("QMB123")), -1);
+}
+
+// A scheduler step or a list update may ask for the close while code that received an event
+// waits in a pump, a member waiting for its instrument: that code may hold the window, which
+// closes once the wait has returned.
+TEST_F(WindowManagerTest, ACloseAskedForInsideAWaitClosesOnceTheWaitHasReturned)
+{
+    ASSERT_EQ(manager_.openWindow(QStringLiteral("QMB123"), false, true), 0);
+    bool closeTaken = false;
+    std::optional<BindingState> afterInnerClose;
+    const auto queue = [](std::function<void()> call) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+    };
+    queue([&] {
+        bool asked = false;
+        queue([&] {
+            closeTaken = manager_.closeWindow(QStringLiteral("QMB123"), shell::WindowOpener::kUnloadByCode, false);
+            asked = true;
+        });
+        platform::pumpUntil([&asked] { return asked; }, std::chrono::seconds(30));
+        afterInnerClose = window(0).members().binding;
+    });
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return afterInnerClose && window(0).members().binding == BindingState::Free; }, 30000));
+    EXPECT_TRUE(closeTaken);
+    EXPECT_EQ(*afterInnerClose, BindingState::Bound);
+    EXPECT_TRUE(harness_.logged(QStringLiteral("QMB123close")));
 }
 
 TEST_F(WindowManagerTest, TheDeviceListStatusAfterCloseFollowsTheLinkStatus)

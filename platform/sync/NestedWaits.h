@@ -1,0 +1,38 @@
+#pragma once
+
+namespace platform {
+
+// Tells whether what runs now runs inside a wait: a pump that code receiving an event started and
+// is stuck in until it returns, as a member waiting for its link thread is. That code still holds
+// the windows and controls it works on, so whatever closes a window or ends the program must not
+// run there: it waits until the outermost such pump has returned. A modal loop (a box waiting for
+// its answer) counts as a pump; one at the top of a thread (start-up before the event loop, a
+// test's own wait) is no such wait.
+class NestedWaits {
+public:
+    // One delivery of an event on this thread, for its duration; the application marks every one.
+    class Delivery {
+    public:
+        Delivery();
+        ~Delivery();
+        Delivery(const Delivery&) = delete;
+        Delivery& operator=(const Delivery&) = delete;
+    };
+
+    // One pump or modal loop on this thread, for its duration; a wait when it starts inside a
+    // delivery.
+    class Loop {
+    public:
+        Loop();
+        ~Loop();
+        Loop(const Loop&) = delete;
+        Loop& operator=(const Loop&) = delete;
+
+    private:
+        const bool wait_;
+    };
+
+    static bool inside();
+};
+
+}  // namespace platform
