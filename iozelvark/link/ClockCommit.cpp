@@ -4,22 +4,21 @@
 #include "iozelvark/link/InstrumentSettings.h"
 #include "platform/time/Clock.h"
 
+#include <chrono>
+#include <cstdlib>
+
 namespace iozelvark {
 
 namespace {
 
+using Rule = shared::ClockCommitRule;
+
 constexpr qint64 kMsPerSecond = 1000;
 const QString kTimeFormat = QStringLiteral("hh:mm:ss");
 
-// Past the second it was staged for, a commit would set a clock that is already behind.
-bool missed(const QDateTime& second, const QDateTime& now)
+QString secondsOff(qint64 sinceStagedMs)
 {
-    return second.msecsTo(now) >= kMsPerSecond;
-}
-
-QString secondsLate(const QDateTime& second, const QDateTime& now)
-{
-    return QString::number(static_cast<double>(second.msecsTo(now)) / kMsPerSecond, 'f', 1);
+    return QString::number(static_cast<double>(std::abs(sinceStagedMs)) / kMsPerSecond, 'f', 1);
 }
 
 }  // namespace
@@ -29,12 +28,15 @@ ClockCommit::ClockCommit(Parts parts) : parts_(std::move(parts)) {}
 void ClockCommit::run(const ClockSetting& setting)
 {
     const QDateTime now = parts_.clock.localNow();
-    if (!missed(setting.second, now)) {
+    const qint64 sinceStaged = setting.second.msecsTo(now);
+    const Rule::Moment moment = Rule::judge(std::chrono::milliseconds(sinceStaged));
+    if (moment == Rule::Moment::InItsSecond) {
         parts_.settings.commitClock();
         return;
     }
-    parts_.poster.postLog(QStringLiteral("Clock: the commit for %1 came %2 s late")
-                              .arg(setting.second.toString(kTimeFormat), secondsLate(setting.second, now)),
+    parts_.poster.postLog(QStringLiteral("Clock: the commit for %1 came %2 s %3")
+                              .arg(setting.second.toString(kTimeFormat), secondsOff(sinceStaged),
+                                   moment == Rule::Moment::Late ? QStringLiteral("late") : QStringLiteral("early")),
                           0);
     if (setting.newSeconds >= kMostNewSeconds)
         giveUp(now);
@@ -53,7 +55,7 @@ void ClockCommit::stageAgain(const ClockSetting& setting, const QDateTime& now)
 // The setting ends as a commit would end it, so that the clock tool and a waiting schedule go on.
 void ClockCommit::giveUp(const QDateTime& now)
 {
-    parts_.poster.postLog(QStringLiteral("Clock not set: %1 late commits in a row, the last at %2")
+    parts_.poster.postLog(QStringLiteral("Clock not set: %1 commits in a row missed their second, the last at %2")
                               .arg(kMostNewSeconds + 1)
                               .arg(now.toString(kTimeFormat)),
                           0);

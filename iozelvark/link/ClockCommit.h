@@ -1,6 +1,7 @@
 #pragma once
 
 #include "iozelvark/link/ClockSetter.h"
+#include "shared/ClockCommitRule.h"
 
 #include <functional>
 
@@ -13,13 +14,13 @@ namespace iozelvark {
 class EventPoster;
 class InstrumentSettings;
 
-// The commit of a staged clock setting, on the link thread. A commit that comes after the second
-// it was staged for would set the clock behind by its delay (a held-up process, a busy link), so
-// a new second is staged instead and its commit timed again; the log says so. After a few late
-// commits in a row the clock is left as it was, and the log says that too.
+// The commit of a staged clock setting, on the link thread. A commit that comes outside the second
+// it was staged for would set the clock off by as much (a held-up process, a busy link, the PC's
+// clock set since), so a new second is staged instead and its commit timed again; the log says
+// so. After a few such commits in a row the clock is left as it was, and the log says that too.
 class ClockCommit {
 public:
-    static constexpr int kMostNewSeconds = 3;
+    static constexpr int kMostNewSeconds = shared::ClockCommitRule::kMostNewSeconds;
 
     struct Parts {
         InstrumentSettings& settings;

@@ -21,6 +21,7 @@ class TimerHost;
 
 namespace shell {
 class BridgeApi;
+class LogSink;
 class MessageTable;
 struct FormGeometry;
 }
@@ -58,8 +59,9 @@ public:
         const shell::MessageTable& messages;
         platform::TimerHost& timers;
         shell::BridgeApi& bridge;
-        // Local time, for the count to a start.
+        // Local time, for the count to a start and the moment a recording starts.
         const platform::Clock& clock;
+        shell::LogSink& log;
         ScheduleTable& schedules;
         // The store, made after the window whose grid it fills.
         std::function<ModuleSchedule&()> module;

@@ -13,7 +13,7 @@ struct ProgramSchedule::Loaded {
     Loaded(const Parts& parts, ScheduleTable& schedules)
         : folder(parts.folder, parts.log),
           form(new FormSchedule({parts.area, parts.place, parts.messages, parts.timers, parts.bridge, parts.clock,
-              schedules, [this]() -> ModuleSchedule& { return module; }, parts.listedSerials, parts.alert,
+              parts.log, schedules, [this]() -> ModuleSchedule& { return module; }, parts.listedSerials, parts.alert,
               {parts.timing.scheduleLabelHold, parts.timing.scheduleTimeToStartTick, parts.timing.schedulePanelTick,
                   parts.timing.scheduleReadPause, parts.timing.scheduleAddPassPause}})),
           module({parts.bridge, parts.log, folder, form->grid(), schedules, parts.clock, parts.alert}),

@@ -2,7 +2,11 @@
 
 #include "shared/Windows1252.h"
 
+#include <QDate>
+#include <QTime>
+
 #include <algorithm>
+#include <cmath>
 
 namespace scheduler {
 
@@ -61,6 +65,17 @@ void ScheduleEntry::takeWrittenBack(const shared::ScheduleEntry& packed)
 {
     index = packed.index;
     timerId = static_cast<std::int32_t>(packed.timerId);
+}
+
+QDateTime ScheduleEntry::startNearest(const QDateTime& moment) const
+{
+    const QDateTime first(QDate(start.year, start.month, start.day), QTime(start.hour, start.minute, start.second));
+    const double period = std::trunc(repeat);
+    const qint64 sinceFirst = first.secsTo(moment);
+    if (period <= 0.0 || sinceFirst <= 0)
+        return first;
+    const auto periods = static_cast<qint64>(std::llround(static_cast<double>(sinceFirst) / period));
+    return first.addSecs(periods * static_cast<qint64>(period));
 }
 
 QString ScheduleEntry::id() const

@@ -3,6 +3,7 @@
 #include "shared/ScheduleEntry.h"
 #include "shared/SystemTime.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <array>
@@ -34,6 +35,10 @@ struct ScheduleEntry {
     shared::ScheduleEntry toPacked() const;
     // The fields the bridge writes into the packed record it was handed.
     void takeWrittenBack(const shared::ScheduleEntry& packed);
+
+    // The start of the run nearest to the moment: the entry's first, or a repetition of it. A
+    // run's steps come some seconds around its start, while its repetitions lie a period apart.
+    QDateTime startNearest(const QDateTime& moment) const;
 
     QString id() const;
     // The serial without the blanks or NULs that pad it to its field.

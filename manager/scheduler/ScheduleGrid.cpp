@@ -1,11 +1,14 @@
 #include "manager/scheduler/ScheduleGrid.h"
 
 #include "manager/fleet/grid/Grid.h"
+#include "manager/scheduler/EntryRanges.h"
 #include "manager/scheduler/RepeatList.h"
 #include "manager/shell/common/CommonFunctions.h"
+#include "manager/shell/log/LogSink.h"
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/windows/Twips.h"
 #include "platform/sync/PumpUntil.h"
+#include "platform/time/Clock.h"
 #include "shared/ScheduleFlags.h"
 #include "shared/ScheduleSteps.h"
 
@@ -245,6 +248,32 @@ void ScheduleGrid::updateStatusLabel(std::int64_t index, std::int64_t step)
     writeStatus(row, QString::fromLatin1(status->text), status->bold);
     if (step == shared::WEPM_SCHEDULE_EXPIRED)
         parts_.grid.setCellBackColor(kExpiredColor);
+}
+
+void ScheduleGrid::showRecordingStart(std::int64_t index, std::int64_t step)
+{
+    updateStatusLabel(index, step);
+    if (index < 0 || index + 1 >= parts_.grid.Rows())
+        return;
+    const int row = static_cast<int>(index + 1);
+    if (const QString late = lateStart(index); !late.isEmpty())
+        writeStatus(row, parts_.grid.TextMatrix(row, kStatusColumn) + late, true);
+}
+
+// " N s late" for a recording that starts N whole seconds after its run's planned second, told
+// to the log as well; nothing for one on time or early.
+QString ScheduleGrid::lateStart(std::int64_t index) const
+{
+    const ScheduleEntry& entry = parts_.table[static_cast<std::size_t>(index)];
+    const QDateTime now = parts_.clock.localNow();
+    const QDateTime planned = entry.startNearest(now);
+    const qint64 late = planned.secsTo(now);
+    if (late < 1)
+        return {};
+    parts_.log.addLogLine(QStringLiteral("Schedule: the recording of %1 planned for %2 starts %3 s late")
+                              .arg(EntryRanges::quotedSerial(entry.serial), planned.toString(QStringLiteral("hh:mm:ss")))
+                              .arg(late));
+    return QStringLiteral(" %1 s late").arg(late);
 }
 
 void ScheduleGrid::setRowColor(int row, std::uint32_t oleColor)

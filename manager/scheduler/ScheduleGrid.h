@@ -18,10 +18,12 @@ class Grid;
 }
 
 namespace platform {
+class Clock;
 class TimerHost;
 }
 
 namespace shell {
+class LogSink;
 class MessageTable;
 }
 
@@ -51,6 +53,9 @@ public:
         fleet::Grid& grid;
         ScheduleTable& table;
         const shell::MessageTable& messages;
+        // Local time, and the program log: a recording that starts late says so in both.
+        const platform::Clock& clock;
+        shell::LogSink& log;
         platform::TimerHost& timers;
         std::chrono::milliseconds labelHold;
         // Disables the window's row commands "Copy", "Modify" and "Delete".
@@ -74,6 +79,9 @@ public:
 
     // The step's text in the "Status" cell of the entry in slot index.
     void updateStatusLabel(std::int64_t index, std::int64_t step);
+    // The text of the saving step that starts the run's recording; a start after the second the
+    // run was planned for adds how late, and the log says so.
+    void showRecordingStart(std::int64_t index, std::int64_t step);
     // "Save failed" in the "Status" cell of the entry in slot index: its run records nothing more.
     void showSaveFailed(std::int64_t index);
     // "In <file>" in the "Status" cell of the entry in slot index: a recording that ran already
@@ -94,6 +102,7 @@ private:
     };
 
     int statusWidth() const;
+    QString lateStart(std::int64_t index) const;
     int fittingWidth(const QStringList& texts) const;
     void writeCell(int row, int col, const QString& text, bool bold);
     void writeStatus(int row, const QString& text, bool bold);

@@ -115,6 +115,14 @@ protected:
             clock);
     }
 
+    // As the platform's timer fires: once its delay has passed.
+    void fireWhenDue()
+    {
+        ASSERT_TRUE(timer_.armed());
+        clock_.advance(*timer_.armed());
+        timer_.fire();
+    }
+
     bool logSays(const std::string& text)
     {
         const std::vector<std::string> texts = logTexts(sink().take(shared::WEPM_LOG));
@@ -185,7 +193,7 @@ TEST_F(ClockSetterTest, WithoutIdleHeldInstrumentsOnlyTheNotificationFollows)
     ASSERT_TRUE(timer_.armed());
     EXPECT_GE(*timer_.armed(), 1000ms);
     EXPECT_LE(*timer_.armed(), 2000ms);
-    timer_.fire();
+    fireWhenDue();
     for (int node = 0; node < 4; ++node)
         EXPECT_TRUE(received(node).empty()) << node;
     EXPECT_EQ(posts_, (std::vector<MessageSink::Message>{{shared::WEPM_CLOCK_SET, 1, 0}}));
@@ -234,7 +242,7 @@ TEST_F(ClockSetterTest, FailedAcknowledgementsStillEndWithTheNotification)
     sim().setFault(0, ZV_FAULT_ACK_TAIL, 0, true);
     sim().setFault(1, ZV_FAULT_ACK_TAIL, 0, true);
     setter_->setLocalTimeAll();
-    timer_.fire();
+    fireWhenDue();
     EXPECT_EQ(received(1).size(), 9u) << "every write went out";
     EXPECT_EQ(posts_, (std::vector<MessageSink::Message>{{shared::WEPM_CLOCK_SET, 1, 0}}));
 }
@@ -275,7 +283,57 @@ TEST_F(ClockSetterTest, CommitsLateTimeAfterTimeLeaveTheClocksAsTheyWere)
     EXPECT_EQ(posts_, (std::vector<MessageSink::Message>{{shared::WEPM_CLOCK_SET, 1, 0}})) << "the setting is over";
     EXPECT_FALSE(setter_->pending());
     EXPECT_EQ(received(0).size(), 6u * (bridge::ClockSetter::kMostNewSeconds + 1)) << "dates and times, no commit";
-    EXPECT_TRUE(logSays("Clock not set: 4 late commits in a row"));
+    EXPECT_TRUE(logSays("Clock not set: 4 commits in a row missed their second"));
+}
+
+// The timer runs on the machine's steady time; the PC's clock, which the commit is judged by, may
+// be set meanwhile. Staged at 10:15:30.400 for 10:15:32, the timer fires 1.6 s later, when the
+// PC's clock reads the staged second plus the offset.
+TEST_F(ClockSetterTest, CommitGoesOutOnlyWithinItsSecondByThePCsClock)
+{
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds offset;
+        // Empty: committed.
+        std::string logLine;
+        std::string timePacket;
+    };
+    const Case cases[] = {
+        {"clock set back an hour", -1h, "Clock: the commit for 10:15:32 came 3600.0 s early", "0D 0A 03 00 00 22 0E 09 0F 0D 0A"},
+        {"clock set back half a second", -500ms, "Clock: the commit for 10:15:32 came 0.5 s early",
+         "0D 0A 03 00 00 21 0E 0A 0F 0D 0A"},
+        {"at the second's start", 0ms, "", ""},
+        {"at the second's end", 999ms, "", ""},
+        {"a second late", 1s, "Clock: the commit for 10:15:32 came 1.0 s late", "0D 0A 03 00 00 23 0E 0A 0F 0D 0A"},
+        {"clock set forward an hour", 1h, "Clock: the commit for 10:15:32 came 3600.0 s late", "0D 0A 03 00 00 22 0E 0B 0F 0D 0A"},
+    };
+    const Frames commit = parameterWrite("0D 0A 03 00 00 00 0F 00 00 0D 0A");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock_.setSystemNow(systemAt(2013, 7, 31, 10, 15, 30, 400));
+        posts_.clear();
+        setter_->setLocalTimeAll();
+        sim().clearWireLog(0);
+        sink().take(shared::WEPM_LOG);
+
+        clock_.setSystemNow(systemAt(2013, 7, 31, 10, 15, 32, 0) + c.offset);
+        timer_.fire();
+
+        if (c.logLine.empty()) {
+            EXPECT_EQ(received(0), commit);
+            EXPECT_EQ(posts_, (std::vector<MessageSink::Message>{{shared::WEPM_CLOCK_SET, 1, 0}}));
+            continue;
+        }
+        const Frames staged = received(0);
+        ASSERT_EQ(staged.size(), 6u) << "a new date and time, no commit";
+        EXPECT_EQ(staged[4], "packet " + c.timePacket) << "the second that begins a second or more from now";
+        EXPECT_TRUE(posts_.empty());
+        EXPECT_TRUE(logSays(c.logLine));
+
+        fireWhenDue();
+        EXPECT_EQ(received(0), concat({staged, commit}));
+        EXPECT_EQ(posts_, (std::vector<MessageSink::Message>{{shared::WEPM_CLOCK_SET, 1, 0}}));
+    }
 }
 
 // The machine's clock and the platform's timer, with the GUI thread held up between the staging

@@ -254,6 +254,81 @@ TEST_F(SchedulerTest, TypicalFileRecordingPostsItsStepsAtTheirTimes)
     EXPECT_EQ(scheduler_.state(0), 16u);
 }
 
+// The program is held up in the clock step, which the bridge posts at T - 13 s, and reports the
+// clock set 2 s after it returns: the recording starts at its planned second when the rest of
+// the run leaves time for it, otherwise 3 s after the start of the acquisition, and stops at
+// the end its plan gives either way.
+TEST_F(SchedulerTest, ClockStepHeldUpMovesNeitherTheStartNorTheStop)
+{
+    struct Case {
+        const char* name;
+        std::chrono::seconds heldUp;
+        std::int64_t startingMs;
+        std::int64_t savingMs;
+    };
+    const Case cases[] = {
+        {"not held up", 0s, 52'000, 60'000},
+        {"held up 5 s", 5s, 57'000, 60'000},
+        {"held up 40 s", 40s, 92'000, 95'000},
+    };
+    listInstrument(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scheduler_.reset();
+        const std::int64_t origin = elapsedMs();
+        ScheduleEntry entry = entryStartingIn(60, F::kByTime | F::kSetClock | F::kRecordOnFile, 0, 60);
+        scheduler_.setSchedule(entry);
+        timers_.advance(47s);
+        ASSERT_EQ(steps_.back().code, shared::WEPM_SCHEDULE_SET_CLOCK);
+        clock_.advance(c.heldUp);
+        timers_.advance(2s);
+        scheduler_.readyToNextTimer(0);
+        timers_.advance(std::chrono::hours(1));
+
+        using namespace shared;
+        std::vector<Step> steps;
+        for (Step step : takeSteps()) {
+            step.atMs -= origin;
+            steps.push_back(step);
+        }
+        const std::vector<Step> expected{
+            {0, WEPM_SCHEDULE_READY, 0},
+            {47'000, WEPM_SCHEDULE_SET_CLOCK, 0},
+            {c.startingMs, WEPM_SCHEDULE_DURATION_TIME, 0},
+            {c.startingMs, WEPM_SCHEDULE_EXPORT_TRACE, 0},
+            {c.startingMs, WEPM_SCHEDULE_START_ACQUIRE, 0},
+            {c.savingMs, WEPM_SCHEDULE_SAVING_ON_FILE, 0},
+            {123'000, WEPM_SCHEDULE_STOP_ACQUIRE, 0},
+            {126'000, WEPM_SCHEDULE_DELETE, 0},
+        };
+        EXPECT_EQ(steps, expected);
+    }
+}
+
+// A run whose window opens late: its steps catch up with the plan at once, each in its order.
+TEST_F(SchedulerTest, StepsBehindThePlanCatchUpInTheirOrder)
+{
+    listInstrument(false);
+    ScheduleEntry entry = entryStartingIn(60, F::kByTime | F::kRecordOnInstrument, 0, 60);
+    scheduler_.setSchedule(entry);
+    timers_.advance(40s);
+    // The program held up for 30 s before the open step's timer could run.
+    clock_.advance(30s);
+    timers_.advance(std::chrono::hours(1));
+
+    using namespace shared;
+    const std::vector<Step> expected{
+        {0, WEPM_SCHEDULE_READY, 0},
+        {70'000, WEPM_SCHEDULE_OPEN, 0},
+        {70'000, WEPM_SCHEDULE_DURATION_TIME, 0},
+        {70'000, WEPM_SCHEDULE_START_ACQUIRE, 0},
+        {73'000, WEPM_SCHEDULE_SAVING_ON_ZELVARK, 0},
+        {118'000, WEPM_SCHEDULE_STOP_ACQUIRE, 0},
+        {121'000, WEPM_SCHEDULE_DELETE, 0},
+    };
+    EXPECT_EQ(takeSteps(), expected);
+}
+
 TEST_F(SchedulerTest, RepeatingEntryIsArmedForItsNextPeriodAfterTheRun)
 {
     listInstrument(true);

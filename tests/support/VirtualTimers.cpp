@@ -42,11 +42,12 @@ void VirtualTimers::advance(std::chrono::steady_clock::duration span)
         if (due == deadlines_.end())
             break;
         const std::uint32_t id = due->first;
-        clock_.advance(due->second - clock_.steadyNow());
+        // One that fell due while the clock moved without it runs late, as a held-up timer does.
+        clock_.advance(std::max(due->second - clock_.steadyNow(), std::chrono::steady_clock::duration::zero()));
         deadlines_.erase(due);
         procedure_(id);
     }
-    clock_.advance(end - clock_.steadyNow());
+    clock_.advance(std::max(end - clock_.steadyNow(), std::chrono::steady_clock::duration::zero()));
 }
 
 }  // namespace zvtest

@@ -3,6 +3,7 @@
 #include "platform/d2xx/D2xxLibrary.h"
 #include "platform/time/Clock.h"
 #include "shared/BridgeMessages.h"
+#include "shared/ClockCommitRule.h"
 #include "shared/DeviceCommand.h"
 #include "shared/WireRecords.h"
 #include "usbbridge/clock/ClockTimerPort.h"
@@ -11,6 +12,8 @@
 #include "usbbridge/link/BridgeResult.h"
 #include "usbbridge/link/DeviceLists.h"
 #include "usbbridge/link/NodeTable.h"
+
+#include <cmath>
 
 namespace bridge {
 
@@ -22,6 +25,8 @@ constexpr int kDateParameter = 13;
 constexpr int kTimeParameter = 14;
 constexpr int kCommitParameter = 15;
 constexpr std::uint32_t kIdleState = 2;
+
+using Rule = shared::ClockCommitRule;
 
 }  // namespace
 
@@ -69,9 +74,9 @@ void ClockSetter::stageComingSecond()
 
 void ClockSetter::clockTimerProc()
 {
-    const std::int64_t late = LocalTicks::of(clock_->localNow()) - target_;
-    if (late >= LocalTicks::kPerSecond) {
-        stageAgainOrGiveUp(late);
+    const std::int64_t sinceStaged = LocalTicks::of(clock_->localNow()) - target_;
+    if (const Rule::Moment moment = Rule::judge(LocalTicks::Duration(sinceStaged)); moment != Rule::Moment::InItsSecond) {
+        stageAgainOrGiveUp(moment, sinceStaged);
         return;
     }
     sendToIdleInstruments(kCommitParameter, 0, 0, 0, 0);
@@ -79,13 +84,14 @@ void ClockSetter::clockTimerProc()
     cancel();
 }
 
-// Past the second it was staged for, a commit would set clocks that are already behind.
-void ClockSetter::stageAgainOrGiveUp(std::int64_t lateTicks)
+// Outside the second it was staged for, a commit would set clocks that are off by as much.
+void ClockSetter::stageAgainOrGiveUp(shared::ClockCommitRule::Moment moment, std::int64_t sinceStagedTicks)
 {
     cancel();
     const shared::SystemTime missed = LocalTicks::toSystemTime(target_);
-    parts_.log.writeFormatted("Clock: the commit for %02d:%02d:%02d came %.1f s late", missed.hour, missed.minute,
-                              missed.second, static_cast<double>(lateTicks) / LocalTicks::kPerSecond);
+    const double seconds = std::abs(static_cast<double>(sinceStagedTicks)) / LocalTicks::kPerSecond;
+    parts_.log.writeFormatted("Clock: the commit for %02d:%02d:%02d came %.1f s %s", missed.hour, missed.minute,
+                              missed.second, seconds, moment == Rule::Moment::Late ? "late" : "early");
     if (newSeconds_ < kMostNewSeconds) {
         ++newSeconds_;
         stageComingSecond();
@@ -94,7 +100,7 @@ void ClockSetter::stageAgainOrGiveUp(std::int64_t lateTicks)
                                   next.second);
         return;
     }
-    parts_.log.writeFormatted("Clock not set: %d late commits in a row", kMostNewSeconds + 1);
+    parts_.log.writeFormatted("Clock not set: %d commits in a row missed their second", kMostNewSeconds + 1);
     // The setting is over all the same: the program gives the clock tools back on it.
     parts_.post(shared::WEPM_CLOCK_SET, 1, 0);
 }

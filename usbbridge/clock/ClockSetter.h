@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ClockCommitRule.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -19,12 +21,13 @@ class NodeTable;
 // device list, and the commit when that second comes, then WEPM_CLOCK_SET (1, 0). Runs on
 // the GUI thread; at most one setting is pending.
 //
-// A commit that comes after the second it was staged for (a held-up process) would set the
-// clocks behind by its delay: a new second is staged instead and its commit timed again, and
-// the log says so. After a few late commits in a row the clocks are left as they were.
+// A commit that comes outside the second it was staged for (a held-up process, the PC's clock
+// set since) would set the clocks off by as much: a new second is staged instead and its commit
+// timed again, and the log says so. After a few such commits in a row the clocks are left as
+// they were.
 class ClockSetter {
 public:
-    static constexpr int kMostNewSeconds = 3;
+    static constexpr int kMostNewSeconds = shared::ClockCommitRule::kMostNewSeconds;
 
     using Poster = std::function<void(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam)>;
 
@@ -55,14 +58,14 @@ public:
 
 private:
     void stageComingSecond();
-    void stageAgainOrGiveUp(std::int64_t lateTicks);
+    void stageAgainOrGiveUp(shared::ClockCommitRule::Moment moment, std::int64_t sinceStagedTicks);
     bool qualifies(int position) const;
     void sendToIdleInstruments(int id, int p1, int p2, int p3, int p4) const;
 
     Parts parts_;
     const platform::Clock* clock_;
     std::uint32_t timerId_ = 0;
-    // The second staged, in local ticks, and how many late commits staged a new one.
+    // The second staged, in local ticks, and how many commits outside it staged a new one.
     std::int64_t target_ = 0;
     int newSeconds_ = 0;
 };

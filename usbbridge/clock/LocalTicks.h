@@ -3,6 +3,7 @@
 #include "shared/FileTimeCalendar.h"
 #include "shared/SystemTime.h"
 
+#include <chrono>
 #include <cstdint>
 
 class QDateTime;
@@ -16,6 +17,8 @@ class LocalTicks {
 public:
     static constexpr std::int64_t kPerMillisecond = shared::kFileTimeTicksPerMillisecond;
     static constexpr std::int64_t kPerSecond = shared::kFileTimeTicksPerSecond;
+    // A span of them.
+    using Duration = std::chrono::duration<std::int64_t, std::ratio<1, kPerSecond>>;
 
     // An impossible date, or one outside the years 1601-30827, counts as 0, the earliest time.
     static std::int64_t of(const shared::SystemTime& time);

@@ -50,6 +50,7 @@ void Scheduler::reset()
     table_ = {};
     states_ = {};
     firstPassMarks_ = {};
+    runStarts_ = {};
     count_ = 0;
     nextTimerId_ = 0;
 }
@@ -88,6 +89,11 @@ std::int64_t Scheduler::durationSeconds(const ScheduleEntry& entry)
 std::chrono::milliseconds Scheduler::seconds(std::int64_t count)
 {
     return std::chrono::milliseconds(count * 1000);
+}
+
+std::int64_t Scheduler::ticks(std::chrono::milliseconds span)
+{
+    return span.count() * LocalTicks::kPerMillisecond;
 }
 
 std::uint32_t Scheduler::secondsToNextStart(const ScheduleEntry& entry) const
@@ -138,10 +144,52 @@ void Scheduler::post(std::uint32_t step, std::int32_t lParam) const
     parts_.post(shared::WEPM_SCHEDULE, step, lParam);
 }
 
-// A delay that comes out negative arms at once.
+// A delay that comes out negative arms at once: a moment that has passed.
 void Scheduler::arm(int slot, std::chrono::milliseconds delay)
 {
     parts_.timers.arm(table_[static_cast<std::size_t>(slot)].timerId, std::max(delay, std::chrono::milliseconds(0)));
+}
+
+// Negative for a moment that has passed.
+std::chrono::milliseconds Scheduler::untilMoment(std::int64_t moment) const
+{
+    return std::chrono::ceil<std::chrono::milliseconds>(LocalTicks::Duration(moment - LocalTicks::of(clock_->localNow())));
+}
+
+// When the step of a state is due in a run that keeps to its plan: where the chain of delays
+// from the step 20 s ahead of the start puts it when no step before it was held up.
+std::int64_t Scheduler::plannedMoment(int slot, std::uint32_t state) const
+{
+    const ScheduleTiming& timing = parts_.timing;
+    const std::int64_t ahead = runStarts_[static_cast<std::size_t>(slot)] - kLeadSeconds * LocalTicks::kPerSecond;
+    const std::int64_t starting = ahead + ticks(timing.heldToStart);
+    switch (state) {
+    case kOpening:
+        return ahead + ticks(timing.openWindow);
+    case kClock:
+        return ahead + ticks(timing.heldToClock);
+    case kStarting:
+        return starting;
+    case kRecordingBoth:
+    case kRecordingInstrument:
+        return starting + ticks(timing.openWindow);
+    case kRecordingFile:
+        return starting + ticks(timing.heldToStart);
+    default:
+        return ahead;
+    }
+}
+
+// The start that armNextStart arms for: the entry's own, or the next of its repetitions.
+std::int64_t Scheduler::nextStartTicks(const ScheduleEntry& entry) const
+{
+    const std::int64_t start = LocalTicks::of(entry.start);
+    const std::int64_t now = LocalTicks::of(clock_->localNow());
+    const std::int64_t period = repeatSeconds(entry);
+    if (start >= now || period == 0)
+        return start;
+    const std::int64_t elapsed = (now - start) / LocalTicks::kPerSecond;
+    return LocalTicks::plusWholeSeconds(start, static_cast<double>(elapsed - elapsed % period + period));
 }
 
 std::uint32_t Scheduler::flags(int slot) const
@@ -224,16 +272,20 @@ void Scheduler::armNextStart(int slot, std::uint32_t t)
         return;
     }
     state = kWaiting;
+    const ScheduleEntry& entry = table_[static_cast<std::size_t>(slot)];
+    std::int64_t& runStart = runStarts_[static_cast<std::size_t>(slot)];
+    runStart = nextStartTicks(entry);
     if (t > kLeadSeconds) {
         arm(slot, seconds(t - kLeadSeconds));
         post(shared::WEPM_SCHEDULE_READY, slot);
         return;
     }
-    const std::int64_t period = repeatSeconds(table_[static_cast<std::size_t>(slot)]);
+    const std::int64_t period = repeatSeconds(entry);
     if (period == 0) {
         post(shared::WEPM_SCHEDULE_EXPIRED, slot);
         return;
     }
+    runStart = LocalTicks::plusWholeSeconds(runStart, static_cast<double>(period));
     arm(slot, seconds(period + t - kLeadSeconds));
     post(shared::WEPM_SCHEDULE_READY, slot);
 }
@@ -267,6 +319,7 @@ void Scheduler::moveSlot(int from, int to)
     table_[t].index = to;
     states_[t] = states_[f];
     firstPassMarks_[t] = firstPassMarks_[f];
+    runStarts_[t] = runStarts_[f];
 }
 
 std::int32_t Scheduler::getStatusSchedule(std::int32_t index) const
@@ -349,28 +402,18 @@ void Scheduler::waitingStep(int slot)
     const std::uint32_t f = flags(slot);
     firstPassMarks_[static_cast<std::size_t>(slot)] = (f & F::kCloseWhileRecording) ? 0 : 1;
     std::uint32_t& state = states_[static_cast<std::size_t>(slot)];
-    if (parts_.lists.findDeviceSlot(table_[static_cast<std::size_t>(slot)].serial.data()) == kNotHeld) {
+    if (parts_.lists.findDeviceSlot(table_[static_cast<std::size_t>(slot)].serial.data()) == kNotHeld)
         state = kOpening;
-        arm(slot, parts_.timing.openWindow);
-    } else if (f & F::kSetClock) {
-        state = kClock;
-        arm(slot, parts_.timing.heldToClock);
-    } else {
-        state = kStarting;
-        arm(slot, parts_.timing.heldToStart);
-    }
+    else
+        state = (f & F::kSetClock) ? kClock : kStarting;
+    arm(slot, untilMoment(plannedMoment(slot, state)));
 }
 
 void Scheduler::openingStep(int slot)
 {
     std::uint32_t& state = states_[static_cast<std::size_t>(slot)];
-    if (flags(slot) & F::kSetClock) {
-        state = kClock;
-        arm(slot, parts_.timing.openToClock);
-    } else {
-        state = kStarting;
-        arm(slot, parts_.timing.openWindow);
-    }
+    state = (flags(slot) & F::kSetClock) ? kClock : kStarting;
+    arm(slot, untilMoment(plannedMoment(slot, state)));
     post(shared::WEPM_SCHEDULE_OPEN, slot);
 }
 
@@ -390,21 +433,26 @@ void Scheduler::startingStep(int slot)
     std::uint32_t& state = states_[static_cast<std::size_t>(slot)];
     const bool onInstrument = f & F::kRecordOnInstrument;
     const bool onFile = f & F::kRecordOnFile;
-    if (onInstrument) {
-        state = onFile ? kRecordingBoth : kRecordingInstrument;
-        arm(slot, parts_.timing.openWindow);
-    } else if (onFile) {
-        state = kRecordingFile;
-        arm(slot, parts_.timing.heldToStart);
+    if (onInstrument || onFile) {
+        if (onInstrument)
+            state = onFile ? kRecordingBoth : kRecordingInstrument;
+        else
+            state = kRecordingFile;
+        // Behind its plan, the run still gives the acquisition it starts now time to run.
+        const std::int64_t soonest = LocalTicks::of(clock_->localNow()) + ticks(parts_.timing.startToSaving);
+        arm(slot, untilMoment(std::max(plannedMoment(slot, state), soonest)));
     }
     post(shared::WEPM_SCHEDULE_START_ACQUIRE, slot);
 }
 
-// The recording starts now and lasts its duration; the step after it comes 3 s later.
+// The recording starts now and lasts its duration; the step after it comes 3 s after the end
+// that the plan gives, however late it started.
 void Scheduler::recordingStep(int slot, std::uint32_t recordingStepCode)
 {
-    states_[static_cast<std::size_t>(slot)] = kRecorded;
-    arm(slot, seconds(durationSeconds(table_[static_cast<std::size_t>(slot)]) + 3));
+    std::uint32_t& state = states_[static_cast<std::size_t>(slot)];
+    const std::int64_t started = plannedMoment(slot, state);
+    state = kRecorded;
+    arm(slot, untilMoment(started) + seconds(durationSeconds(table_[static_cast<std::size_t>(slot)]) + 3));
     postExports(slot);
     post(recordingStepCode, slot);
 }

@@ -93,12 +93,16 @@ private:
     static std::int64_t repeatSeconds(const shared::ScheduleEntry& entry);
     static std::int64_t durationSeconds(const shared::ScheduleEntry& entry);
     static std::chrono::milliseconds seconds(std::int64_t count);
+    static std::int64_t ticks(std::chrono::milliseconds span);
 
     int findScheduleByTimer(std::uint32_t timerId) const;
     void killUnlessOwnedByAnother(std::uint32_t timerId, int slot);
     void killTimers(int slot, std::uint32_t namedTimerId);
     void post(std::uint32_t step, std::int32_t lParam) const;
     void arm(int slot, std::chrono::milliseconds delay);
+    std::chrono::milliseconds untilMoment(std::int64_t moment) const;
+    std::int64_t plannedMoment(int slot, std::uint32_t state) const;
+    std::int64_t nextStartTicks(const shared::ScheduleEntry& entry) const;
 
     std::int16_t addEntry(shared::ScheduleEntry& entry);
     std::int16_t replaceEntry(const shared::ScheduleEntry& entry);
@@ -128,6 +132,9 @@ private:
     std::array<shared::ScheduleEntry, kSlots> table_{};
     std::array<std::uint32_t, kSlots> states_{};
     std::array<std::uint8_t, kSlots> firstPassMarks_{};
+    // The planned start of each entry's current run, in local ticks: the steps that start and
+    // stop its recording are timed from it, whatever the steps before them took.
+    std::array<std::int64_t, kSlots> runStarts_{};
     std::uint32_t count_ = 0;
     std::uint32_t nextTimerId_ = 0;
 };

@@ -4,9 +4,6 @@
 #include "platform/time/Clock.h"
 #include "platform/timers/TimerHost.h"
 
-#include <QDate>
-#include <QTime>
-
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -23,25 +20,6 @@ platform::TimerHost::Name stopTimer(std::int32_t timerId)
     return {kStopTimers, static_cast<std::uint32_t>(timerId)};
 }
 
-QDateTime startOf(const ScheduleEntry& entry)
-{
-    const shared::SystemTime& start = entry.start;
-    return QDateTime(QDate(start.year, start.month, start.day), QTime(start.hour, start.minute, start.second));
-}
-
-// The start nearest to the moment: a run's steps come some seconds ahead of its start, while
-// its repetitions lie a whole period apart.
-QDateTime plannedStart(const ScheduleEntry& entry, const QDateTime& moment)
-{
-    const QDateTime first = startOf(entry);
-    const double period = std::trunc(entry.repeat);
-    const qint64 sinceFirst = first.secsTo(moment);
-    if (period <= 0.0 || sinceFirst <= 0)
-        return first;
-    const auto periods = static_cast<qint64>(std::llround(static_cast<double>(sinceFirst) / period));
-    return first.addSecs(periods * static_cast<qint64>(period));
-}
-
 }  // namespace
 
 PlannedRuns::PlannedRuns(const platform::Clock& clock, platform::TimerHost& timers) : clock_(clock), timers_(timers) {}
@@ -55,7 +33,7 @@ PlannedRuns::~PlannedRuns()
 QDateTime PlannedRuns::beginRun(const ScheduleEntry& entry, Found found)
 {
     failed_.erase(entry.timerId);
-    const QDateTime end = plannedStart(entry, clock_.localNow()).addMSecs(std::llround(entry.duration * 1000.0));
+    const QDateTime end = entry.startNearest(clock_.localNow()).addMSecs(std::llround(entry.duration * 1000.0));
     const QDateTime stop = end.addMSecs(kEndMarginMs);
     runs_[entry.timerId] = {stop, found};
     return stop;

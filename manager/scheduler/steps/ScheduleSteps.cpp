@@ -117,9 +117,9 @@ void ScheduleSteps::handleEntryStep(std::int64_t step, int slot)
     case shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK_AND_FILE:
     case shared::WEPM_SCHEDULE_SAVING_ON_ZELVARK:
     case shared::WEPM_SCHEDULE_SAVING_ON_FILE:
-        if (!startSaving(step, slot, window))
-            return;
-        break;
+        if (startSaving(step, slot, window))
+            parts_.grid.showRecordingStart(slot, step);
+        return;
     case shared::WEPM_SCHEDULE_DELETE:
         // The removal shifts the later rows: the status goes first.
         status(step, slot);

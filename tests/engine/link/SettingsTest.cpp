@@ -216,6 +216,7 @@ TEST_F(SettingsTest, LocalTimeStagesTheSecondTwoAheadAndCommitsWhenItBegins)
         EXPECT_TRUE(control().clockCommitTimer().isSingleShot());
         EXPECT_EQ(control().clockCommitTimer().interval(), c.delayMs);
 
+        clock_.advance(std::chrono::milliseconds(c.delayMs));
         ASSERT_TRUE(zvtest::pumpFor([this] { return !fired(kStatusChange).empty(); }));
         EXPECT_EQ(fired(kStatusChange), (std::vector<QVariantList>{{23, 0}}));
         EXPECT_EQ(sent().at(6), "24,1");
@@ -249,6 +250,8 @@ TEST_F(SettingsTest, LateCommitStagesANewSecondAndCommitsThatOne)
     setClockTo(QTime(10, 0, 0, 700));
     control().setLocalTime();
     clock_.advance(std::chrono::seconds(40));
+    ASSERT_TRUE(zvtest::pumpFor([this] { return timesStaged() == 2; }));
+    clock_.advance(std::chrono::milliseconds(1300));
 
     ASSERT_TRUE(zvtest::pumpFor([this] { return !fired(kStatusChange).empty(); }));
     EXPECT_EQ(fired(kStatusChange), (std::vector<QVariantList>{{23, 0}}));
@@ -259,6 +262,44 @@ TEST_F(SettingsTest, LateCommitStagesANewSecondAndCommitsThatOne)
     EXPECT_EQ(sim().clock(1), "2015-06-01 10:00:42");
     EXPECT_TRUE(logSays("Clock: the commit for 10:00:02 came 38.7 s late"));
     EXPECT_TRUE(logSays("Clock: 10:00:42 sent instead, to commit when it begins"));
+}
+
+// The commit timer runs on the machine's steady time; the PC's clock, which the commit is judged
+// by, is set while the commit of 10:00:02 is pending. The second staged instead is committed.
+TEST_F(SettingsTest, CommitOutsideItsSecondByThePCsClockStagesANewSecond)
+{
+    struct Case {
+        const char* name;
+        QTime clockSetTo;
+        const char* logLine;
+        std::string timePacket;
+        QTime restaged;
+    };
+    const Case cases[] = {
+        {"set back an hour", QTime(9, 0, 2), "Clock: the commit for 10:00:02 came 3600.0 s early",
+         parameterPacket("00 00 04 0E 09 00"), QTime(9, 0, 4)},
+        {"set forward an hour", QTime(11, 0, 2), "Clock: the commit for 10:00:02 came 3600.0 s late",
+         parameterPacket("00 00 04 0E 0B 00"), QTime(11, 0, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetWire();
+        setClockTo(QTime(10, 0, 0, 700));
+        control().setLocalTime();
+
+        setClockTo(c.clockSetTo);
+        ASSERT_TRUE(zvtest::pumpFor([this] { return timesStaged() == 2; }));
+        EXPECT_EQ(sent().at(10), c.timePacket);
+        EXPECT_TRUE(fired(kStatusChange).empty()) << "nothing committed";
+        EXPECT_TRUE(logSays(QString::fromLatin1(c.logLine)));
+
+        setClockTo(c.restaged);
+        ASSERT_TRUE(zvtest::pumpFor([this] { return !fired(kStatusChange).empty(); }));
+        EXPECT_EQ(fired(kStatusChange), (std::vector<QVariantList>{{23, 0}}));
+        EXPECT_EQ(sent().back(), "23,1");
+        EXPECT_EQ(sent().at(sent().size() - 2), parameterPacket("00 00 00 0F 00 00"));
+        EXPECT_EQ(sim().clock(1), "2015-06-01 " + c.restaged.toString(QStringLiteral("hh:mm:ss")).toStdString());
+    }
 }
 
 TEST_F(SettingsTest, CommitsLateTimeAfterTimeLeaveTheClockAsItWas)
@@ -275,7 +316,7 @@ TEST_F(SettingsTest, CommitsLateTimeAfterTimeLeaveTheClockAsItWas)
     EXPECT_EQ(fired(kStatusChange), (std::vector<QVariantList>{{23, 0}})) << "the setting is over";
     EXPECT_EQ(timesStaged(), kMostStagings);
     EXPECT_TRUE(sim().clock(1).empty()) << "no commit";
-    EXPECT_TRUE(logSays("Clock not set: 4 late commits in a row"));
+    EXPECT_TRUE(logSays("Clock not set: 4 commits in a row missed their second"));
 }
 
 TEST_F(SettingsTest, LocalTimeSendsNothingOnARecording)

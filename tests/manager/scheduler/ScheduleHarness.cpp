@@ -77,7 +77,7 @@ ScheduleHarness::ScheduleHarness()
                     lists, timing},
           clock),
       bridge(scheduler),
-      grid({gridWidget, table, messages, timers, 2000ms, [this] { ++rowCommandsDisabled; }}),
+      grid({gridWidget, table, messages, clock, log, timers, 2000ms, [this] { ++rowCommandsDisabled; }}),
       rows(grid),
       folder([this] { return folderPath; }, log,
           [this](const char* filePath) {
