@@ -124,7 +124,7 @@ struct Store {
     explicit Store(const QString& folderPath)
         : messages(shell::VersionInfo{}, log),
           timers(frozenClock(), 1ms),
-          grid({gridWidget, table, messages, timers, 2000ms, [] {}}),
+          grid({gridWidget, table, messages, frozenClock(), log, timers, 2000ms, [] {}}),
           folder([folderPath] { return folderPath; }, log),
           module({bridge, log, folder, grid, table, frozenClock(), [](const QString&) {}})
     {

@@ -288,10 +288,10 @@ TEST_F(SettingsTest, CommitOutsideItsSecondByThePCsClockStagesANewSecond)
         control().setLocalTime();
 
         setClockTo(c.clockSetTo);
-        ASSERT_TRUE(zvtest::pumpFor([this] { return timesStaged() == 2; }));
+        // The log line reaches the control after the link thread has staged the new second.
+        ASSERT_TRUE(zvtest::pumpFor([&] { return timesStaged() == 2 && logSays(QString::fromLatin1(c.logLine)); }));
         EXPECT_EQ(sent().at(10), c.timePacket);
         EXPECT_TRUE(fired(kStatusChange).empty()) << "nothing committed";
-        EXPECT_TRUE(logSays(QString::fromLatin1(c.logLine)));
 
         setClockTo(c.restaged);
         ASSERT_TRUE(zvtest::pumpFor([this] { return !fired(kStatusChange).empty(); }));
