@@ -238,6 +238,9 @@ TEST_F(SettingsTest, LocalTimeReturnsBeforeTheLinkThreadStagesIt)
 
     EXPECT_FALSE(ranInside) << "the member waited and ran what was posted";
     EXPECT_TRUE(control().clockCommitTimer().isActive());
+    ASSERT_TRUE(zvtest::pumpFor([this] { return timesStaged() == 1; }));
+    // The commit goes out only within the staged second by the PC's clock.
+    clock_.advance(std::chrono::milliseconds(1300));
     ASSERT_TRUE(zvtest::pumpFor([this] { return !fired(kStatusChange).empty(); }));
     EXPECT_EQ(fired(kStatusChange), (std::vector<QVariantList>{{23, 0}}));
     EXPECT_EQ(timesStaged(), 1U);
