@@ -1,6 +1,7 @@
 #include "manager/program/SignalledEnd.h"
 
 #include "manager/program/ProgramWiring.h"
+#include "manager/shell/log/Log.h"
 #include "manager/shell/mainwindow/MDIFormMain.h"
 #include "platform/sync/NestedWaits.h"
 
@@ -27,8 +28,9 @@ SignalledEnd::SignalledEnd(ProgramWiring& wiring, std::function<bool()> starting
 void SignalledEnd::begin(int signal)
 {
     wiring_.answerNoBoxes();
-    wiring_.context().log().addLogLine(shell::TerminationSignals::name(signal)
-        + QStringLiteral(" received: the program ends as on Exit"));
+    shell::Log& log = wiring_.context().log();
+    log.echoToStandardError();
+    log.addLogLine(shell::TerminationSignals::name(signal) + QStringLiteral(" received: the program ends as on Exit"));
     poll_.start();
 }
 

@@ -142,7 +142,7 @@ void FormOptions::load()
 
 void FormOptions::restore()
 {
-    OptionsDialog& window = dialog();
+    dialog();
     shell::ShellContext& context = context_();
     parts_->general->restore();
     parts_->mailSettings->restore();
@@ -150,9 +150,23 @@ void FormOptions::restore()
     parts_->alert->restore(context.settings());
     if (colours_.restore)
         colours_.restore();
-    // Before the window takes its size, so that the note on waiting commands has its room.
-    enabledCommand(shell::WindowRoutines(context).isNoWindowAcquiring());
-    window.showAndFocus();
+    showInFront();
+}
+
+void FormOptions::open()
+{
+    if (dialog_ && dialog_->isShown())
+        showInFront();
+    else
+        restore();
+}
+
+// The commands' state first, so that the note on waiting commands has its room as the window
+// takes its size.
+void FormOptions::showInFront()
+{
+    enabledCommand(shell::WindowRoutines(context_()).isNoWindowAcquiring());
+    dialog().showAndFocus();
 }
 
 // A dialog not built yet shows the stored flag when it is built.

@@ -47,6 +47,7 @@ public:
     FormOptions& operator=(const FormOptions&) = delete;
 
     void restore() override;
+    void open() override;
     void updateCheckSameFolder(int check) override;
     void enabledCommand(bool enabled) override;
     void load() override;
@@ -85,6 +86,7 @@ private:
     void handFoldersToBridge();
     void applyToOpenDevices();
     void showAlertTool();
+    void showInFront();
     void hideDialog();
 
     std::function<shell::ShellContext&()> context_;

@@ -27,7 +27,7 @@ void ShellServices::reportMessage(const QString& text)
 {
     const QString line = text.simplified();
     log_.addLogLine(line);
-    if (unattended_)
+    if (unattended_ && !log_.echoesToStandardError())
         std::fprintf(stderr, "ZelvarkManager: %s\n", qPrintable(line));
 }
 

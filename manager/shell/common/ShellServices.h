@@ -40,7 +40,7 @@ public:
     // Made on first use, then kept.
     MsgBox& msgBox();
     // Every message of the message box goes to the log as one line; when unattended, also to
-    // standard error, where someone may read it.
+    // standard error, where someone may read it, once: a log that echoes has written it there.
     void reportMessage(const QString& text);
     void setUnattended(bool unattended) { unattended_ = unattended; }
 

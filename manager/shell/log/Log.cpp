@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cstdio>
+
 namespace shell {
 
 namespace {
@@ -47,6 +49,8 @@ void Log::applyLogFlags(quint32 flags)
 
 void Log::addLogLine(const QString& text)
 {
+    if (echo_)
+        std::fprintf(stderr, "ZelvarkManager: %s\n", qPrintable(text));
     if (isPaused())
         return;
     if (++counter_ > kMaxLines)

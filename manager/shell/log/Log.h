@@ -54,6 +54,11 @@ public:
     // The word the settings keep at shutdown: bit 1 then follows the window.
     quint32 unloadLog();
 
+    // From now on every line goes to standard error as well, paused or not: for an end nobody
+    // watches, whose log window closes with the program, since a desktop's journal keeps that.
+    void echoToStandardError() { echo_ = true; }
+    bool echoesToStandardError() const { return echo_; }
+
     quint32 flags() const { return flags_; }
     qint32 counter() const { return counter_; }
     const QStringList& lines() const { return lines_; }
@@ -78,6 +83,7 @@ private:
     QStringList lines_;
     shared::LogRing ring_{};
     std::unique_ptr<LogWindow> window_;
+    bool echo_ = false;
 };
 
 }  // namespace shell

@@ -76,7 +76,7 @@ void MainCommands::toolClick(const QString& key)
     else if (key == u"ID_FullScreen")
         window_.fullScreenSwitch().toggle();
     else if (key == u"ID_Options")
-        ports.options.restore();
+        ports.options.open();
     else if (key == u"ID_Schedule")
         schedule();
     else if (key == u"ID_About")

@@ -9,6 +9,9 @@ public:
 
     // Fills the dialog from the current settings, shows it and gives it the focus.
     virtual void restore() = 0;
+    // The operator's command: a dialog that stands open, behind another window too, comes to the
+    // front as it stands, keeping what was typed and not applied; a hidden one is restored.
+    virtual void open() = 0;
 
     // 1 ticks the "Same as trace folder" box, which disables the alarm-folder controls.
     virtual void updateCheckSameFolder(int check) = 0;

@@ -50,6 +50,14 @@ bool namesExistingFile(const QString& path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
+// The window binds a recording by its folder and name: a name given relative to the folder the
+// program was started from is completed from there. One that names nothing is reported as given.
+QString fromCurrentFolder(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.isRelative() && file.exists() ? file.absoluteFilePath() : path;
+}
+
 }  // namespace
 
 const QString Startup::kLockFileName = QStringLiteral("ZelvarkManager.lock");
@@ -365,13 +373,13 @@ void Startup::openCommandLineFile()
     WindowOpener& windows = context_.neighbours().windows;
     const QStringList& args = context_.globals().commandArgs;
     if (const int i = findArgument(QStringLiteral("file=")); i >= 0) {
-        windows.openWindow(args.at(i).mid(5), true, true);
+        windows.openWindow(fromCurrentFolder(args.at(i).mid(5)), true, true);
         return;
     }
     QString text = args.join(u' ');
     text.remove(u'"');
     if (text.endsWith(QStringLiteral(".trc")))
-        windows.openWindow(text, true, false);
+        windows.openWindow(fromCurrentFolder(text), true, false);
 }
 
 Startup::Outcome Startup::startupFailed()

@@ -183,6 +183,52 @@ TEST_F(OptionsMailEndToEndTest, TheAlertTabHoldsTheRelayBoxTests)
     EXPECT_FALSE(getVersion->isEnabled());
 }
 
+// Options chosen again while the dialog stands behind another window brings it to the front as
+// the operator left it, typed addresses and all; once hidden, it shows the stored settings again.
+TEST_F(OptionsMailEndToEndTest, OptionsChosenAgainKeepWhatWasTypedUntilTheDialogIsHidden)
+{
+    ASSERT_EQ(start({QStringLiteral("/nopresentation")}), shell::Startup::Outcome::Running);
+    closeFirstRunBox();
+    action("ID_Options").trigger();
+    ASSERT_TRUE(dialog().isShown());
+    QTabBar* tabs = dialog().SSTabOptions.tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    const shell::IniSettings& stored = context().settings();
+    const struct {
+        QLineEdit& box;
+        QString typed;
+        const QString& stored;
+    } fields[] = {{mail().TextFrom, QStringLiteral("sender@x.test"), stored.mailFrom},
+        {mail().TextTo, QStringLiteral("reader@y.test"), stored.mailTo},
+        {mail().TextServerSMTP, QStringLiteral("smtp.x.test"), stored.smtpServer}};
+    QTest::mouseClick(&mail().CheckEnabledEMail, Qt::LeftButton, {}, QPoint(8, mail().CheckEnabledEMail.height() / 2));
+    for (const auto& field : fields) {
+        typeInto(field.box, field.typed);
+        ASSERT_EQ(field.box.text(), field.typed);
+    }
+
+    // The main tool hides the device list and shows it again, in front of the dialog.
+    QMdiSubWindow& list = program_->wiring().deviceList().form().subWindow();
+    ASSERT_TRUE(list.isVisible());
+    clickOnBar("ID_Link");
+    clickOnBar("ID_Link");
+    QMdiArea& area = main().mdiArea();
+    ASSERT_EQ(area.activeSubWindow(), &list);
+    action("ID_Options").trigger();
+    EXPECT_EQ(area.activeSubWindow(), &dialog().subWindow());
+    for (const auto& field : fields)
+        EXPECT_EQ(field.box.text(), field.typed);
+
+    QTest::mouseClick(&dialog().CommandCancel, Qt::LeftButton);
+    ASSERT_FALSE(dialog().isShown());
+    action("ID_Options").trigger();
+    ASSERT_TRUE(dialog().isShown());
+    for (const auto& field : fields) {
+        EXPECT_NE(field.stored, field.typed);
+        EXPECT_EQ(field.box.text(), field.stored);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -9,13 +9,16 @@
 #include "manager/shell/windows/WindowOpener.h"
 #include "manager/shell/settings/IniSettingsCodec.h"
 #include "manager/shell/startup/TerminationSignals.h"
+#include "platform/files/File.h"
 #include "tests/engine/recording/TraceContent.h"
 #include "tests/manager/e2e/ProgramTestSupport.h"
 #include "tests/support/Simulator.h"
+#include "tests/support/StandardErrorCapture.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <optional>
@@ -200,6 +203,42 @@ INSTANTIATE_TEST_SUITE_P(LogOut, SignalPairTest,
         SignalPairCase{"HupThenTermAfter200ms", SIGHUP, SIGTERM, std::chrono::milliseconds(200)},
         SignalPairCase{"TermTwice50msApart", SIGTERM, SIGTERM, std::chrono::milliseconds(50)}),
     [](const ::testing::TestParamInfo<SignalPairCase>& info) { return std::string(info.param.name); });
+
+// Writes to one file refused, as to a file made immutable, while it lives.
+class RefusedWrites {
+public:
+    explicit RefusedWrites(const QString& path) { platform::File::failWritesOf(path.toStdString()); }
+    ~RefusedWrites() { platform::File::failWritesOf({}); }
+    RefusedWrites(const RefusedWrites&) = delete;
+    RefusedWrites& operator=(const RefusedWrites&) = delete;
+};
+
+// The log window goes with the program: from the signal on, what the end says goes to standard
+// error as well, where a desktop's journal keeps it, a recording it cannot finish above all.
+TEST_F(SignalEndToEndTest, ARecordingTheEndCannotFinishIsNamedOnStandardError)
+{
+    startWithWindowOpen(kSignalledSerial, e2etest::shortTiming());
+    const QString path = startRecording();
+    ASSERT_FALSE(path.isEmpty());
+    const RefusedWrites refused(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logHas(QStringLiteral("Save failed: the recording file \"%1\"").arg(path)); },
+        e2etest::kGenerousMs));
+    const zvtest::StandardErrorCapture errors;
+    ASSERT_TRUE(errors.capturing());
+
+    signalProgram(SIGTERM);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main().shutDown(); }, e2etest::kGenerousMs));
+    const auto said = [&errors](const QString& text) {
+        const QStringList lines = errors.text().split(u'\n');
+        return std::ranges::any_of(lines, [&text](const QString& line) {
+            return line.startsWith(QStringLiteral("ZelvarkManager: ")) && line.contains(text);
+        });
+    };
+    const QString unfinished = QStringLiteral("The recording file \"%1\" cannot be finished (").arg(path);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return said(unfinished); }, e2etest::kGenerousMs)) << errors.text().toStdString();
+    EXPECT_TRUE(said(QStringLiteral("SIGTERM received: the program ends as on Exit")));
+    EXPECT_EQ(zvtest::readTraceContent(path).header.finishedFlag(), 0);
+}
 
 // Nobody is there: a box that stands when the signal comes is closed with its escape answer, and
 // the end's own box (settings that cannot be saved) does not wait either.

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 
@@ -174,6 +175,23 @@ TEST_F(WindowsEndToEndTest, RecordingsOpenFromTheCommandLineADropAndTheRecentFil
     EXPECT_EQ(sub(0).windowTitle(), QStringLiteral("rec1.trc"));
     EXPECT_EQ(sub(0).geometry(), placed);
     saveGrab(main(), QStringLiteral("window-rec1-again"));
+}
+
+// A recording named relative to the folder the program is started from opens as by its full path.
+TEST_F(WindowsEndToEndTest, ARecordingNamedRelativeToTheCurrentFolderOpens)
+{
+    recording(QStringLiteral("cut.trc"));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder_.path()));
+    const auto back = qScopeGuard([&previous] { QDir::setCurrent(previous); });
+    const QString path = QDir::current().filePath(QStringLiteral("cut.trc"));
+    ASSERT_EQ(start({QStringLiteral("/nopresentation"), QStringLiteral("file=cut.trc")}), Outcome::Running);
+    closeFirstRunBox();
+    ASSERT_TRUE(sub(0).isVisible()) << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(sub(0).windowTitle(), QStringLiteral("cut.trc"));
+    EXPECT_EQ(boundWindows(), 1);
+    EXPECT_TRUE(logged(QStringLiteral("Open: ") + path));
+    EXPECT_EQ(context().settings().recentFiles.value(0), path);
 }
 
 TEST_F(WindowsEndToEndTest, WindowsLeftOpenByAKilledRunAreReopenedAndANormalExitLeavesNoneToReopen)

@@ -2,10 +2,12 @@
 
 #include "platform/time/ManualClock.h"
 #include "tests/manager/shell/support/LocalClock.h"
+#include "tests/support/StandardErrorCapture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,27 @@ TEST_F(LogTest, PauseDropsLinesWithoutCountingThem)
     log_.setPause(false);
     log_.addLogLine("kept");
     EXPECT_TRUE(log_.lines().last().startsWith("[003  "));
+}
+
+// Once it echoes, every line goes to standard error as well, also while paused; what came
+// before stays in the log alone.
+TEST_F(LogTest, OnceEchoingEveryLineGoesToStandardErrorAsWellPausedOrNot)
+{
+    const zvtest::StandardErrorCapture errors;
+    ASSERT_TRUE(errors.capturing());
+    log_.addLogLine("before");
+    EXPECT_FALSE(log_.echoesToStandardError());
+    log_.echoToStandardError();
+    log_.addLogLine("after");
+    log_.setPause(true);
+    log_.addLogLine("paused");
+    log_.addLogLine("last");
+
+    const QString echoed = QStringLiteral("ZelvarkManager: after\nZelvarkManager: paused\nZelvarkManager: last\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return errors.text().endsWith(QStringLiteral("last\n")); }));
+    EXPECT_EQ(errors.text(), echoed);
+    EXPECT_EQ(log_.lines().size(), 2);
+    EXPECT_TRUE(log_.lines().last().endsWith("after"));
 }
 
 TEST_F(LogTest, RingRangesWrapAtTheRingSize)

@@ -1,10 +1,12 @@
 // What the one message box shows reaches the log, a question it replaces comes back, and a
 // waiting note leaves the status bar however its wait ends; the active device window is known.
 
+#include "manager/shell/common/ShellServices.h"
 #include "manager/shell/messages/MsgBox.h"
 #include "manager/shell/settings/DeviceConfigStore.h"
 #include "manager/shell/windows/WindowManager.h"
 #include "tests/manager/shell/support/ShellHarness.h"
+#include "tests/support/StandardErrorCapture.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -151,6 +154,30 @@ TEST_P(QuestionWhileOpeningTest, TheFirstRunQuestionStandsWhileAWindowOpens)
 
 INSTANTIATE_TEST_SUITE_P(EachWay, QuestionWhileOpeningTest, ::testing::ValuesIn(kQuestionOpeningWays),
     [](const ::testing::TestParamInfo<QuestionOpeningWay>& info) { return std::string(info.param.name); });
+
+// Nobody there: what the box says goes to standard error as well, once, also when the log
+// already writes every line there.
+TEST_F(MessageBoxReportsTest, UnattendedWhatTheBoxSaysGoesToStandardErrorOnce)
+{
+    shell::ShellServices& services = harness_.context().services();
+    services.setUnattended(true);
+    for (const bool logEchoes : {false, true}) {
+        SCOPED_TRACE(logEchoes ? "the log echoes" : "the log alone");
+        if (logEchoes)
+            services.log().echoToStandardError();
+        const zvtest::StandardErrorCapture errors;
+        ASSERT_TRUE(errors.capturing());
+        const QString said = QStringLiteral("Told %1").arg(logEchoes);
+        box().setTypeOfMessage(1);
+        box().msgBx(said);
+        const QString line = QStringLiteral("ZelvarkManager: ") + said + u'\n';
+        // Standard error keeps its order: all the box wrote is there once the mark is.
+        std::fprintf(stderr, "mark\n");
+        ASSERT_TRUE(QTest::qWaitFor([&errors] { return errors.text().endsWith(QStringLiteral("mark\n")); }));
+        EXPECT_EQ(errors.text().count(line), 1) << errors.text().toStdString();
+        box().closeMsg();
+    }
+}
 
 TEST_F(MessageBoxReportsTest, EachOfSeveralBadDroppedFilesReachesTheLog)
 {

@@ -7,8 +7,10 @@
 #include "tests/manager/shell/support/ShellHarness.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -220,6 +222,38 @@ TEST(StartupTest, CommandLinesOpenWhatTheyNameAndReopenTheLastWindowsLast)
         if (c.arguments.isEmpty()) {
             EXPECT_EQ(harness.globals().commandArgs, QStringList{QStringLiteral("test")});
         }
+        harness.main().close();
+    }
+}
+
+// A recording named relative to the folder the program starts from is opened by its full path,
+// after the switch or alone; a name that names nothing is reported as given.
+TEST(StartupTest, ARecordingNamedRelativelyIsTakenFromTheCurrentFolder)
+{
+    QTemporaryDir files;
+    ASSERT_TRUE(QDir().mkpath(files.filePath(QStringLiteral("sub"))));
+    for (const char* name : {"cut.trc", "sub/cut.trc"}) {
+        QFile file(files.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(files.path()));
+    const auto back = qScopeGuard([&previous] { QDir::setCurrent(previous); });
+    const QString here = QDir::currentPath();
+    const struct {
+        QString argument;
+        QString opened;
+    } cases[] = {
+        {QStringLiteral("file=cut.trc"), QStringLiteral("openWindow(%1/cut.trc, True, True)").arg(here)},
+        {QStringLiteral("cut.trc"), QStringLiteral("openWindow(%1/cut.trc, True, False)").arg(here)},
+        {QStringLiteral("file=sub/cut.trc"), QStringLiteral("openWindow(%1/sub/cut.trc, True, True)").arg(here)},
+        {QStringLiteral("file=gone.trc"), QStringLiteral("openWindow(file=gone.trc, True, False)")},
+    };
+    for (const auto& c : cases) {
+        ShellHarness harness;
+        ASSERT_EQ(harness.start({c.argument}), Outcome::Running);
+        EXPECT_EQ(harness.windows.calls, (QStringList{c.opened, QStringLiteral("reopenLastWindows(False)")}))
+            << c.argument.toStdString() << ": " << harness.windows.calls.join(u'|').toStdString();
         harness.main().close();
     }
 }

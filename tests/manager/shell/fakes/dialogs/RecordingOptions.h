@@ -12,6 +12,7 @@ namespace shelltest {
 class RecordingOptions final : public shell::OptionsPort, public RecordingNeighbour {
 public:
     void restore() override { ++restores; }
+    void open() override { ++opens; }
     void updateCheckSameFolder(int check) override { sameFolderChecks.push_back(check); }
     void enabledCommand(bool enabled) override
     {
@@ -22,6 +23,7 @@ public:
     void unload() override { ++unloads; }
 
     int restores = 0;
+    int opens = 0;
     int loads = 0;
     int hides = 0;
     int unloads = 0;
