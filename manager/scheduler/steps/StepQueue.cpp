@@ -18,8 +18,7 @@ StepQueue::StepQueue(shell::WindowOpener& opener, const ModuleSchedule& module, 
 void StepQueue::post(std::int64_t step, int slot)
 {
     if (held_.empty() && mayRunNow()) {
-        run([this, step, slot] { handle_(step, slot); });
-        drain();
+        carryOut([this, step, slot] { handle_(step, slot); });
         return;
     }
     hold([this, step, timerId = module_.entry(slot).timerId] {
