@@ -1,5 +1,6 @@
 // Code that receives an event and pumps waits in that pump: what runs inside it runs inside a
-// wait, and a watch's continuation waits until that pump has returned.
+// wait, and a watch's continuation waits until that pump has returned. A box waiting for the
+// operator's answer is a wait too, but no wait for work.
 
 #include "platform/sync/ConditionWatch.h"
 #include "platform/sync/NestedWaits.h"
@@ -8,12 +9,14 @@
 #include "tests/support/TestApplication.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 using platform::NestedWaits;
@@ -53,10 +56,11 @@ TEST_F(NestedWaitsTest, OnlyWhatAPumpOfAReceiverRunsIsInsideAWait)
         const char* where;
         std::function<void(std::function<void()> look)> run;
         bool inside;
+        bool forWork;
     };
     const Case cases[] = {
-        {"the test itself", [](auto look) { look(); }, false},
-        {"a queued call of the test's own pump", [](auto look) { queueOnGui(look); }, false},
+        {"the test itself", [](auto look) { look(); }, false, false},
+        {"a queued call of the test's own pump", [](auto look) { queueOnGui(look); }, false, false},
         {"a queued call inside a receiver's pumpUntil",
             [](auto look) {
                 queueOnGui([look] {
@@ -64,7 +68,7 @@ TEST_F(NestedWaitsTest, OnlyWhatAPumpOfAReceiverRunsIsInsideAWait)
                     pumpUntilPostedRan();
                 });
             },
-            true},
+            true, true},
         {"a queued call inside a receiver's pumpOnce",
             [](auto look) {
                 queueOnGui([look] {
@@ -72,7 +76,20 @@ TEST_F(NestedWaitsTest, OnlyWhatAPumpOfAReceiverRunsIsInsideAWait)
                     platform::pumpOnce();
                 });
             },
-            true},
+            true, true},
+        {"a queued call inside a receiver's box waiting for its answer",
+            [](auto look) {
+                queueOnGui([look] {
+                    const NestedWaits::Loop answer(NestedWaits::For::Answer);
+                    QEventLoop box;
+                    queueOnGui([look, &box] {
+                        look();
+                        box.quit();
+                    });
+                    box.exec();
+                });
+            },
+            true, false},
         {"a receiver after its pump returned",
             [](auto look) {
                 queueOnGui([look] {
@@ -80,16 +97,22 @@ TEST_F(NestedWaitsTest, OnlyWhatAPumpOfAReceiverRunsIsInsideAWait)
                     look();
                 });
             },
-            false},
+            false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         std::optional<bool> inside;
-        c.run([&inside] { inside = NestedWaits::inside(); });
+        bool forWork = false;
+        c.run([&inside, &forWork] {
+            inside = NestedWaits::inside();
+            forWork = NestedWaits::insideWorkWait();
+        });
         ASSERT_TRUE(platform::pumpUntil([&inside] { return inside.has_value(); }, kGenerous));
         EXPECT_EQ(*inside, c.inside);
+        EXPECT_EQ(forWork, c.forWork);
     }
     EXPECT_FALSE(NestedWaits::inside());
+    EXPECT_FALSE(NestedWaits::insideWorkWait());
 }
 
 // A receiver starts a watch whose condition holds at once and then waits longer than the watch's
@@ -115,4 +138,57 @@ TEST_F(NestedWaitsTest, AWatchEndsOnlyOnceTheWaitItCameDueInHasReturned)
     ASSERT_TRUE(platform::pumpUntil([&] { return doneInside.has_value(); }, kGenerous));
     EXPECT_FALSE(doneWhileReceiverWaited);
     EXPECT_FALSE(*doneInside);
+}
+
+// Asked for inside a wait nested in another, what waits for the waits for work runs once the
+// outermost has returned, and once the receiver that waited has returned, since it waits again
+// before it returns; only while its receiver lives; asked for outside any, it runs from the
+// event loop all the same.
+TEST_F(NestedWaitsTest, WhatWaitsForTheWaitsForWorkRunsOnceTheOutermostHasReturned)
+{
+    struct Case {
+        const char* name;
+        bool askedInsideWaits;
+        bool receiverGone;
+    };
+    for (const Case& c : {Case{"inside nested waits", true, false}, Case{"outside any wait", false, false},
+             Case{"receiver gone", true, true}}) {
+        SCOPED_TRACE(c.name);
+        auto receiver = std::make_unique<QObject>();
+        int runs = 0;
+        std::optional<bool> ranInside;
+        bool outerReturned = false;
+        bool ranBeforeOuterReturned = false;
+        const auto ask = [&] {
+            NestedWaits::whenWorkWaitsEnd(*receiver, [&] {
+                ++runs;
+                ranInside = NestedWaits::insideWorkWait();
+                ranBeforeOuterReturned = !outerReturned;
+            });
+        };
+        if (c.askedInsideWaits) {
+            queueOnGui([&] {
+                queueOnGui([&] {
+                    ask();
+                    pumpUntilPostedRan();
+                });
+                pumpUntilPostedRan();
+                pumpUntilPostedRan();
+                if (c.receiverGone)
+                    receiver.reset();
+                outerReturned = true;
+            });
+        } else {
+            outerReturned = true;
+            ask();
+        }
+        ASSERT_TRUE(platform::pumpUntil([&] { return outerReturned; }, kGenerous));
+        // Posted events keep their order: what was posted as the outermost wait returned has run.
+        pumpUntilPostedRan();
+        EXPECT_EQ(runs, c.receiverGone ? 0 : 1);
+        if (runs > 0) {
+            EXPECT_FALSE(*ranInside);
+            EXPECT_FALSE(ranBeforeOuterReturned);
+        }
+    }
 }

@@ -17,7 +17,9 @@
 #include "manager/shell/messages/MessageTable.h"
 #include "manager/shell/ports/OptionsPort.h"
 #include "manager/shell/tools/ToolSet.h"
+#include "platform/sync/NestedWaits.h"
 
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
@@ -50,6 +52,8 @@ constexpr std::int32_t kReadySeconds = 5;
 constexpr std::int32_t kBeepSeconds = 1;
 constexpr std::int32_t kSaveFailed = numberOf(iozelvark::EngineMessageCode::SavingFailed);
 constexpr std::int32_t kDataError = numberOf(iozelvark::DeviceErrorCode::WrongReply);
+// Starts of live traces waiting for their link threads on the GUI thread, any window's.
+int liveStartsUnderWay = 0;
 
 }  // namespace
 
@@ -145,7 +149,7 @@ void EngineEvents::idle(std::int32_t)
 void EngineEvents::acquiring(std::int32_t status_)
 {
     if (status_ == 0) {
-        form_.engine().setTransmittingToDisplay(true);
+        startLiveTraces();
         offerSaving();
         // A start that undoes a failed Save can run ahead of the window, which then sees its
         // stop while the engine acquires again and keeps Save pressed.
@@ -155,6 +159,24 @@ void EngineEvents::acquiring(std::int32_t status_)
     form_.tools().tool(QStringLiteral("ID_FileName")).setCaption(QStringLiteral(" "));
     form_.tools().tool(QStringLiteral("ID_Explorer")).setToolTip(saving_.recordingFolder());
     optionsCommandsOff();
+}
+
+// Instruments that start acquiring together report it within a moment: a window's start that
+// came inside another's wait for its link thread would hold that one until it returned, and the
+// next would come inside it, a dozen deep. It waits instead until no start is under way, and then
+// starts if the instrument still acquires with its live traces offered (a recording into its
+// memory alone takes them away).
+void EngineEvents::startLiveTraces()
+{
+    if (liveStartsUnderWay > 0) {
+        platform::NestedWaits::whenWorkWaitsEnd(form_, [this] {
+            if (form_.engine().acquiring() && form_.tools().tool(QStringLiteral("ID_ViewTraces")).isEnabled())
+                startLiveTraces();
+        });
+        return;
+    }
+    const QScopedValueRollback<int> underWay(liveStartsUnderWay, liveStartsUnderWay + 1);
+    form_.engine().setTransmittingToDisplay(true);
 }
 
 void EngineEvents::offerSaving()

@@ -63,6 +63,8 @@ private:
     void advanceSiteNumber();
     void streamStopped();
     void streamBack();
+    // Never inside another window's start of its live traces.
+    void startLiveTraces();
     // The saving tools as a start offers them.
     void offerSaving();
     // Releases the saving tools when the engine acquires and records nothing; whether it did.

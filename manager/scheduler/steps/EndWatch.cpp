@@ -1,5 +1,6 @@
 #include "manager/scheduler/steps/EndWatch.h"
 
+#include "manager/scheduler/steps/StepQueue.h"
 #include "platform/timers/TimerHost.h"
 
 #include <utility>
@@ -16,29 +17,32 @@ platform::TimerHost::Name watchTimer(std::uint64_t kind, std::int32_t timerId)
 
 }  // namespace
 
-EndWatch::EndWatch(platform::TimerHost& timers, std::chrono::milliseconds limit, std::uint64_t kind)
-    : timers_(timers), looks_(static_cast<int>(limit / kLookEvery)), kind_(kind)
+EndWatch::EndWatch(platform::TimerHost& timers, StepQueue& queue, std::chrono::milliseconds limit, std::uint64_t kind)
+    : timers_(timers), queue_(queue), looks_(static_cast<int>(limit / kLookEvery)), kind_(kind)
 {
 }
 
 EndWatch::~EndWatch()
 {
-    for (const std::int32_t timerId : pending_)
+    for (const auto& [timerId, generation] : pending_)
         timers_.stopNamed(watchTimer(kind_, timerId));
 }
 
 void EndWatch::watch(std::int32_t timerId, std::function<bool()> came, std::function<void(bool)> then)
 {
-    look(timerId, looks_, std::move(came), std::move(then));
+    watch(timerId, std::move(came), std::move(then), looks_ * kLookEvery);
 }
 
 void EndWatch::watch(std::int32_t timerId, std::function<bool()> came, std::function<void(bool)> then,
     std::chrono::milliseconds limit)
 {
-    look(timerId, static_cast<int>(limit / kLookEvery), std::move(came), std::move(then));
+    const std::uint64_t generation = ++lastGeneration_;
+    pending_[timerId] = generation;
+    look(timerId, generation, static_cast<int>(limit / kLookEvery), std::move(came), std::move(then));
 }
 
-void EndWatch::look(std::int32_t timerId, int looksLeft, std::function<bool()> came, std::function<void(bool)> then)
+void EndWatch::look(std::int32_t timerId, std::uint64_t generation, int looksLeft, std::function<bool()> came,
+    std::function<void(bool)> then)
 {
     const bool done = came();
     if (done || looksLeft <= 0) {
@@ -47,10 +51,12 @@ void EndWatch::look(std::int32_t timerId, int looksLeft, std::function<bool()> c
         then(done);
         return;
     }
-    pending_.insert(timerId);
     timers_.startNamed(watchTimer(kind_, timerId), kLookEvery, platform::TimerPrecision::Coarse,
-        [this, timerId, looksLeft, came = std::move(came), then = std::move(then)]() mutable {
-            look(timerId, looksLeft - 1, std::move(came), std::move(then));
+        [this, timerId, generation, looksLeft, came = std::move(came), then = std::move(then)] {
+            queue_.carryOut([this, timerId, generation, looksLeft, came, then] {
+                if (const auto pending = pending_.find(timerId); pending != pending_.end() && pending->second == generation)
+                    look(timerId, generation, looksLeft - 1, came, then);
+            });
         });
 }
 

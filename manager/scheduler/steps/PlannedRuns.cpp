@@ -1,6 +1,7 @@
 #include "manager/scheduler/steps/PlannedRuns.h"
 
 #include "manager/scheduler/ScheduleEntry.h"
+#include "manager/scheduler/steps/StepQueue.h"
 #include "platform/time/Clock.h"
 #include "platform/timers/TimerHost.h"
 
@@ -22,7 +23,10 @@ platform::TimerHost::Name stopTimer(std::int32_t timerId)
 
 }  // namespace
 
-PlannedRuns::PlannedRuns(const platform::Clock& clock, platform::TimerHost& timers) : clock_(clock), timers_(timers) {}
+PlannedRuns::PlannedRuns(const platform::Clock& clock, platform::TimerHost& timers, StepQueue& queue)
+    : clock_(clock), timers_(timers), queue_(queue)
+{
+}
 
 PlannedRuns::~PlannedRuns()
 {
@@ -100,12 +104,22 @@ void PlannedRuns::stopAtPlannedEnd(std::int32_t timerId, std::function<void()> s
         return;
     }
     run->second.stopPending = true;
+    const std::uint64_t armed = ++lastArmed_;
+    stopsArmed_[timerId] = armed;
     timers_.startNamed(stopTimer(timerId), std::chrono::milliseconds(wait), platform::TimerPrecision::Precise,
-        [this, timerId, stop = std::move(stop)] {
-            if (const auto due = runs_.find(timerId); due != runs_.end())
-                due->second.stopPending = false;
-            stop();
+        [this, timerId, armed, stop = std::move(stop)] {
+            queue_.carryOut([this, timerId, armed, stop] { stopArmed(timerId, armed, stop); });
         });
+}
+
+void PlannedRuns::stopArmed(std::int32_t timerId, std::uint64_t armed, const std::function<void()>& stop)
+{
+    if (const auto last = stopsArmed_.find(timerId); last == stopsArmed_.end() || last->second != armed)
+        return;
+    stopsArmed_.erase(timerId);
+    if (const auto due = runs_.find(timerId); due != runs_.end())
+        due->second.stopPending = false;
+    stop();
 }
 
 }  // namespace scheduler

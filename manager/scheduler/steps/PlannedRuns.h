@@ -14,6 +14,7 @@ class TimerHost;
 
 namespace scheduler {
 
+class StepQueue;
 struct ScheduleEntry;
 
 // The planned interval of each entry's current run, by the entry's timer identifier. The
@@ -22,10 +23,11 @@ struct ScheduleEntry;
 // header dates its start in whole seconds, at or before its first sample: the stop comes a
 // second past the planned end, so that the file's own times cover the planned interval. A run
 // that could not record is remembered until the entry's next run, so that later steps of the
-// run do not claim otherwise.
+// run do not claim otherwise. A stop whose moment comes is carried out as a step of the queue:
+// stops of many entries in one moment run one after another, none inside another's wait.
 class PlannedRuns {
 public:
-    PlannedRuns(const platform::Clock& clock, platform::TimerHost& timers);
+    PlannedRuns(const platform::Clock& clock, platform::TimerHost& timers, StepQueue& queue);
     ~PlannedRuns();
     PlannedRuns(const PlannedRuns&) = delete;
     PlannedRuns& operator=(const PlannedRuns&) = delete;
@@ -74,8 +76,11 @@ public:
     bool failed(std::int32_t timerId) const { return failed_.contains(timerId); }
 
 private:
+    void stopArmed(std::int32_t timerId, std::uint64_t armed, const std::function<void()>& stop);
+
     const platform::Clock& clock_;
     platform::TimerHost& timers_;
+    StepQueue& queue_;
     struct Run {
         QDateTime stop;
         Found found;
@@ -86,6 +91,10 @@ private:
 
     std::map<std::int32_t, Run> runs_;
     std::set<std::int32_t> failed_;
+    // The stop timer last armed for each entry: a stop held in the queue while a new one
+    // replaced its timer is dropped.
+    std::map<std::int32_t, std::uint64_t> stopsArmed_;
+    std::uint64_t lastArmed_ = 0;
 };
 
 }  // namespace scheduler

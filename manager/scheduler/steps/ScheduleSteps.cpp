@@ -37,13 +37,13 @@ constexpr std::uint64_t kBeginWatches = 0x4245'4749;
 
 ScheduleSteps::ScheduleSteps(Parts parts)
     : parts_(std::move(parts)),
-      runs_(parts_.clock, parts_.timers),
-      endWatch_(parts_.timers, kAcquisitionEndLimit),
-      beginWatch_(parts_.timers, kAcquisitionEndLimit, kBeginWatches),
+      queue_(parts_.neighbours.opener, parts_.module, [this](std::int64_t step, int slot) { handleEntryStep(step, slot); }),
+      runs_(parts_.clock, parts_.timers, queue_),
+      endWatch_(parts_.timers, queue_, kAcquisitionEndLimit),
+      beginWatch_(parts_.timers, queue_, kAcquisitionEndLimit, kBeginWatches),
       owed_(parts_.folder, parts_.log),
       wait_(parts_.module, parts_.bridge),
-      windowSteps_({parts_.module, parts_.bridge, parts_.log, parts_.messages, wait_, runs_, endWatch_, parts_.neighbours}),
-      queue_(parts_.neighbours.opener, parts_.module, [this](std::int64_t step, int slot) { handleEntryStep(step, slot); })
+      windowSteps_({parts_.module, parts_.bridge, parts_.log, parts_.messages, wait_, runs_, endWatch_, parts_.neighbours})
 {
 }
 

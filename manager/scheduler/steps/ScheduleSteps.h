@@ -100,6 +100,8 @@ private:
     void failRun(std::int32_t timerId, const QString& serial, const QString& why);
 
     Parts parts_;
+    // Before the parts whose timers carry out their work through it.
+    StepQueue queue_;
     PlannedRuns runs_;
     EndWatch endWatch_;
     // Apart from the end watches: a run's start can come while its entry's last run still
@@ -108,7 +110,6 @@ private:
     OwedRestarts owed_;
     ScheduleWait wait_;
     WindowSteps windowSteps_;
-    StepQueue queue_;
 };
 
 }  // namespace scheduler

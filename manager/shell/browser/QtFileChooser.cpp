@@ -14,7 +14,7 @@ QString askFor(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-    const platform::NestedWaits::Loop wait;
+    const platform::NestedWaits::Loop wait(platform::NestedWaits::For::Answer);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

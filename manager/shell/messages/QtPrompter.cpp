@@ -55,7 +55,7 @@ Prompter::Answer QtPrompter::ask(Icon icon, const QString& title, const QString&
         return answerUnattended(title, text, buttons);
     QMessageBox box(boxIcon(icon), title, text);
     // Whoever asks waits for the answer: nothing that closes its window may run meanwhile.
-    const platform::NestedWaits::Loop wait;
+    const platform::NestedWaits::Loop wait(platform::NestedWaits::For::Answer);
     box.setObjectName(QStringLiteral("systemMessageBox"));
     // Waiting for the answer, it must not stand behind a window kept on top, the log's by default.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);

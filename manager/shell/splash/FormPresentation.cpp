@@ -159,7 +159,7 @@ void FormPresentation::showModal()
     activateWindow();
     QEventLoop loop;
     connect(this, &FormPresentation::unloaded, &loop, &QEventLoop::quit);
-    const platform::NestedWaits::Loop wait;
+    const platform::NestedWaits::Loop wait(platform::NestedWaits::For::Answer);
     loop.exec();
     setWindowModality(Qt::NonModal);
 }

@@ -160,6 +160,8 @@ void FakeEngine::setExportTrace(bool on)
 void FakeEngine::setTransmittingToDisplay(bool on)
 {
     calls.append(QStringLiteral("transmittingToDisplay=%1").arg(flag(on)));
+    if (on && whileStartingTransmission)
+        whileStartingTransmission();
     transmittingFlag = on;
 }
 

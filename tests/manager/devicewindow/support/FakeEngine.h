@@ -166,6 +166,9 @@ public:
     void setExportTrace(bool on) override;
     bool transmittingToDisplay() const override { return transmittingFlag; }
     void setTransmittingToDisplay(bool on) override;
+    // Runs inside setTransmittingToDisplay(true), after it is logged: the engine waits there for
+    // its link thread and lets events be handled.
+    std::function<void()> whileStartingTransmission;
     std::int32_t currentSamples() const override { return samples; }
     double totalLengthTime() const override { return lengthTime; }
     double lostTime() const override { return lostSeconds; }
